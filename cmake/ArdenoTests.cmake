@@ -1,0 +1,28 @@
+# Test helpers: one throwaway MariaDB server for the whole ctest run, started and stopped by CTest
+# fixtures, in a directory of this build tree (two build trees never share a server or a port).
+set(ARDENO_TEST_SERVER_DIR ${CMAKE_BINARY_DIR}/test-server)
+
+add_test(NAME db_server_start
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/dbserver.sh start ${ARDENO_TEST_SERVER_DIR})
+set_tests_properties(db_server_start PROPERTIES FIXTURES_SETUP db_server)
+add_test(NAME db_server_stop
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/dbserver.sh stop ${ARDENO_TEST_SERVER_DIR})
+set_tests_properties(db_server_stop PROPERTIES FIXTURES_CLEANUP db_server)
+
+# ardeno_add_test(name SOURCES ... LIBS ... [DB]) — one GoogleTest binary, run as one ctest test.
+# DB: the test needs the server; it gets its own fresh databases (see tests/support/TestDatabase.h).
+function(ardeno_add_test name)
+  cmake_parse_arguments(ARG "DB" "" "SOURCES;LIBS;LOCKS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ardeno_testsupport ${ARG_LIBS} ardeno_warnings)
+  add_test(NAME ${name} COMMAND ${name})
+  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  if(ARG_DB)
+    list(APPEND env "ARDENO_TEST_SERVER=${ARDENO_TEST_SERVER_DIR}/client.ini")
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED db_server)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  if(ARG_LOCKS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_LOCKS}")
+  endif()
+endfunction()

@@ -1,0 +1,449 @@
+#include "Connection.h"
+
+#include "SqlText.h"
+
+#include <errmsg.h>
+#include <mysql.h>
+
+namespace ardeno::db {
+
+namespace {
+
+constexpr unsigned kMariaDbConnectionKilled = 1927;
+constexpr unsigned kMySqlClientInactivity = 4031; // MySQL >= 8.0.24 only
+constexpr unsigned long kMySqlInactivityVersion = 80024;
+
+QString driverMessage(MYSQL* m)
+{
+    return QString::fromUtf8(mysql_error(m));
+}
+
+bool isRepeatable(const QString& statement)
+{
+    if (sql::isReadOnlyStatement(statement))
+        return true;
+    const QString head = statement.trimmed().left(17).toUpper();
+    return head.startsWith(QStringLiteral("START TRANSACTION")) || head.startsWith(QStringLiteral("BEGIN"));
+}
+
+// Splits "db.table" into its parts; a plain name gives an empty database.
+std::pair<QString, QString> splitTableName(const QString& table)
+{
+    const qsizetype dot = table.indexOf(u'.');
+    if (dot < 0)
+        return {QString(), table};
+    return {table.left(dot), table.mid(dot + 1)};
+}
+
+QString qualified(const QString& database, const QString& table)
+{
+    return database.isEmpty() ? sql::identifier(table)
+                              : sql::identifier(database) + QStringLiteral(".") + sql::identifier(table);
+}
+
+} // namespace
+
+void ResultDeleter::operator()(st_mysql_res* res) const noexcept
+{
+    if (res)
+        mysql_free_result(res);
+}
+
+Connection::Connection(QString name)
+    : m_name(std::move(name))
+{
+}
+
+Connection::~Connection()
+{
+    disconnect();
+}
+
+void Connection::connect()
+{
+    disconnect();
+    openSession();
+}
+
+void Connection::disconnect()
+{
+    if (m_mysql) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+    }
+    m_inTransaction = false;
+}
+
+void Connection::openSession()
+{
+    MYSQL* m = mysql_init(nullptr);
+    if (!m)
+        throw Error(QStringLiteral("Memória insuficiente para abrir a conexão %1.").arg(m_name));
+    if (m_params.connectTimeout > 0) {
+        const unsigned timeout = static_cast<unsigned>(m_params.connectTimeout);
+        mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    }
+    mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    const unsigned noLocalInfile = 0;
+    mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &noLocalInfile);
+
+    const QByteArray host = m_params.unixSocket.isEmpty() ? m_params.host.toUtf8() : QByteArrayLiteral("localhost");
+    const QByteArray user = m_params.user.toUtf8();
+    const QByteArray password = m_params.password.toUtf8();
+    const QByteArray database = m_params.database.toUtf8();
+    const QByteArray socket = m_params.unixSocket.toUtf8();
+    // CLIENT_FOUND_ROWS: an UPDATE reports the rows it matched, so "no row matched" can be told apart
+    // from "nothing changed".
+    if (!mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(),
+                            password.constData(), database.isEmpty() ? nullptr : database.constData(),
+                            static_cast<unsigned>(m_params.port), socket.isEmpty() ? nullptr : socket.constData(),
+                            CLIENT_FOUND_ROWS)) {
+        const QString message = driverMessage(m);
+        const unsigned code = mysql_errno(m);
+        mysql_close(m);
+        throw Error(message, code);
+    }
+    m_mysql = m;
+    const char* info = mysql_get_server_info(m);
+    m_serverIsMySql = info && !QString::fromUtf8(info).contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive);
+    m_serverVersion = mysql_get_server_version(m);
+    try {
+        restoreSessionState();
+    } catch (...) {
+        disconnect();
+        throw;
+    }
+    m_sinceLastTalk.start();
+}
+
+void Connection::restoreSessionState()
+{
+    auto raw = [this](const QString& statement) {
+        const QByteArray text = statement.toUtf8();
+        if (mysql_real_query(m_mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
+            throw Error(driverMessage(m_mysql), mysql_errno(m_mysql));
+    };
+    // Backslash is an ordinary character in literals: doubling single quotes is then a complete escape.
+    raw(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"));
+    // Texts and user variables of the session compare with the tables' own collation.
+    raw(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
+    for (const QString& table : std::as_const(m_workTables)) {
+        const auto [database, name] = splitTableName(table);
+        const QString shadow = qualified(database, name + QStringLiteral("__tmp"));
+        raw(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + shadow);
+        raw(QStringLiteral("CREATE TEMPORARY TABLE ") + shadow + QStringLiteral(" LIKE ") +
+            qualified(database, name));
+        raw(QStringLiteral("ALTER TABLE ") + shadow + QStringLiteral(" RENAME TO ") + qualified(database, name));
+    }
+}
+
+void Connection::setDatabase(const QString& database)
+{
+    m_params.database = database;
+    if (!m_mysql)
+        return;
+    const QByteArray name = database.toUtf8();
+    if (mysql_select_db(m_mysql, name.constData()) != 0)
+        throw Error(driverMessage(m_mysql), mysql_errno(m_mysql));
+}
+
+bool Connection::isLostError(unsigned code) const
+{
+    if (code == CR_SERVER_LOST || code == CR_SERVER_GONE_ERROR || code == kMariaDbConnectionKilled)
+        return true;
+#ifdef CR_SERVER_LOST_EXTENDED
+    if (code == CR_SERVER_LOST_EXTENDED)
+        return true;
+#endif
+    return code == kMySqlClientInactivity && m_serverIsMySql && m_serverVersion >= kMySqlInactivityVersion;
+}
+
+bool Connection::sendOnce(const QString& statement, Kind kind, ResultPtr& result, unsigned& err,
+                          QString& message)
+{
+    const QByteArray text = statement.toUtf8();
+    auto fail = [&] {
+        err = mysql_errno(m_mysql);
+        message = driverMessage(m_mysql);
+        return false;
+    };
+    if (kind == Kind::Batch && mysql_set_server_option(m_mysql, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0)
+        return fail();
+    if (mysql_real_query(m_mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+        const bool ok = fail();
+        if (kind == Kind::Batch && !isLostError(err))
+            mysql_set_server_option(m_mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF);
+        return ok;
+    }
+    switch (kind) {
+    case Kind::Select:
+        result.reset(mysql_store_result(m_mysql));
+        if (!result && mysql_errno(m_mysql) != 0)
+            return fail();
+        break;
+    case Kind::Execute:
+        if (mysql_field_count(m_mysql) > 0) {
+            ResultPtr discard(mysql_store_result(m_mysql));
+            if (!discard && mysql_errno(m_mysql) != 0)
+                return fail();
+        }
+        m_lastInsertId = mysql_insert_id(m_mysql);
+        break;
+    case Kind::Batch: {
+        int status = 0;
+        do {
+            ResultPtr discard(mysql_store_result(m_mysql));
+            if (!discard && mysql_field_count(m_mysql) > 0 && mysql_errno(m_mysql) != 0)
+                break;
+        } while ((status = mysql_next_result(m_mysql)) == 0);
+        if (status > 0 || mysql_errno(m_mysql) != 0) {
+            const bool ok = fail();
+            if (!isLostError(err))
+                mysql_set_server_option(m_mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF);
+            return ok;
+        }
+        if (mysql_set_server_option(m_mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0)
+            return fail();
+        break;
+    }
+    }
+    return true;
+}
+
+void Connection::lost(const QString& statement, unsigned code, const QString& message, bool safeToRepeat,
+                      bool& repeat)
+{
+    repeat = false;
+    RetryAction action = RetryAction::Raise;
+    if (m_lostHandler)
+        m_lostHandler(*this, ConnectionLoss{statement, code, message, safeToRepeat}, action);
+    // The dead session is of no further use whatever the answer.
+    mysql_close(m_mysql);
+    m_mysql = nullptr;
+    if (action == RetryAction::Raise)
+        throw ConnectionLostError(message, code);
+    openSession();
+    if (action == RetryAction::Reconnect)
+        throw ConnectionLostError(message, code);
+    if (!safeToRepeat)
+        throw ConnectionLostError(
+            QStringLiteral("A conexão com o servidor caiu enquanto a gravação era enviada, e não é possível "
+                           "saber se ela foi gravada. A conexão foi restabelecida: confira os dados antes "
+                           "de repetir a operação.\n(%1)")
+                .arg(message),
+            code);
+    repeat = true;
+}
+
+ResultPtr Connection::run(const QString& statement, Kind kind)
+{
+    if (!m_mysql)
+        openSession();
+    const bool repeatable = kind != Kind::Batch && isRepeatable(statement);
+    for (;;) {
+        bool repeat = false;
+        // A write after an idle spell: find a connection lost while idle before sending anything.
+        if (!repeatable && !m_inTransaction && m_sinceLastTalk.isValid() &&
+            m_sinceLastTalk.elapsed() >= m_idlePingMs && mysql_ping(m_mysql) != 0) {
+            const unsigned code = mysql_errno(m_mysql);
+            if (!isLostError(code))
+                throw Error(driverMessage(m_mysql), code);
+            lost(statement, code, driverMessage(m_mysql), true, repeat);
+            continue;
+        }
+        if (m_recorder && m_quiet == 0)
+            m_recorder(statement);
+        ResultPtr result;
+        unsigned code = 0;
+        QString message;
+        if (sendOnce(statement, kind, result, code, message)) {
+            m_sinceLastTalk.start();
+            return result;
+        }
+        if (!isLostError(code))
+            throw Error(message, code);
+        if (m_inTransaction) {
+            // The server rolled the whole transaction back when the session died; repeating this one
+            // statement on a new session would store only the rest of the command.
+            mysql_close(m_mysql);
+            m_mysql = nullptr;
+            m_inTransaction = false;
+            throw ConnectionLostError(
+                QStringLiteral("A conexão com o servidor caiu durante a operação. O servidor desfez a "
+                               "operação inteira e nada dela foi gravado; repita a operação.\n(%1)")
+                    .arg(message),
+                code);
+        }
+        lost(statement, code, message, repeatable, repeat);
+    }
+}
+
+quint64 Connection::execute(const QString& statement)
+{
+    run(statement, Kind::Execute);
+    return mysql_affected_rows(m_mysql);
+}
+
+ResultPtr Connection::select(const QString& statement)
+{
+    ResultPtr result = run(statement, Kind::Select);
+    if (!result)
+        throw Error(QStringLiteral("A instrução não devolveu registros: %1").arg(statement.left(200)));
+    return result;
+}
+
+QVariant Connection::selectValue(const QString& statement)
+{
+    ResultPtr result = select(statement);
+    MYSQL_ROW row = mysql_fetch_row(result.get());
+    if (!row || mysql_num_fields(result.get()) == 0 || !row[0])
+        return {};
+    const unsigned long* lengths = mysql_fetch_lengths(result.get());
+    return QString::fromUtf8(row[0], static_cast<qsizetype>(lengths[0]));
+}
+
+void Connection::executeBatch(const QString& statements)
+{
+    run(statements, Kind::Batch);
+}
+
+QString Connection::quote(const QString& text) const
+{
+    if (!m_mysql)
+        return sql::quoteText(text);
+    const QByteArray from = text.toUtf8();
+    QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
+    const unsigned long n =
+        mysql_real_escape_string(m_mysql, to.data(), from.constData(), static_cast<unsigned long>(from.size()));
+    if (n == static_cast<unsigned long>(-1))
+        return sql::quoteText(text);
+    return QStringLiteral("'") + QString::fromUtf8(to.constData(), static_cast<qsizetype>(n)) + QStringLiteral("'");
+}
+
+QString Connection::literal(const QVariant& value) const
+{
+    const int type = value.typeId();
+    if (value.isValid() && !value.isNull() && (type == QMetaType::QString || type == QMetaType::QChar))
+        return quote(value.toString());
+    return sql::literal(value);
+}
+
+unsigned long Connection::threadId() const
+{
+    return m_mysql ? mysql_thread_id(m_mysql) : 0;
+}
+
+const QStringList& Connection::primaryKey(const QString& database, const QString& table)
+{
+    const QString cacheKey = (database + QStringLiteral(".") + table).toLower();
+    auto it = m_keys.constFind(cacheKey);
+    if (it != m_keys.constEnd())
+        return *it;
+    ++m_quiet;
+    ResultPtr result;
+    try {
+        const QString schema = database.isEmpty() ? QStringLiteral("DATABASE()") : quote(database);
+        result = select(QStringLiteral("SELECT t.TABLE_TYPE, s.COLUMN_NAME FROM information_schema.TABLES t "
+                                       "LEFT JOIN information_schema.STATISTICS s ON s.TABLE_SCHEMA = "
+                                       "t.TABLE_SCHEMA AND s.TABLE_NAME = t.TABLE_NAME AND s.INDEX_NAME = "
+                                       "'PRIMARY' WHERE t.TABLE_SCHEMA = ") +
+                        schema + QStringLiteral(" AND t.TABLE_NAME = ") + quote(table) +
+                        QStringLiteral(" ORDER BY s.SEQ_IN_INDEX"));
+    } catch (...) {
+        --m_quiet;
+        throw;
+    }
+    --m_quiet;
+    QStringList columns;
+    QString type;
+    while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
+        type = QString::fromUtf8(row[0] ? row[0] : "");
+        if (row[1])
+            columns.append(QString::fromUtf8(row[1]));
+    }
+    if (type.isEmpty())
+        throw Error(QStringLiteral("Tabela %1 não encontrada.").arg(table));
+    if (type != u"BASE TABLE")
+        throw Error(QStringLiteral("%1 não é uma tabela; seus registros não podem ser alterados.").arg(table));
+    if (columns.isEmpty())
+        throw Error(QStringLiteral("A tabela %1 não tem chave primária; seus registros não podem ser alterados.")
+                        .arg(table));
+    return *m_keys.insert(cacheKey, columns);
+}
+
+void Connection::useLocalWorkTable(const QString& table)
+{
+    if (m_workTables.contains(table, Qt::CaseInsensitive))
+        return;
+    m_workTables.append(table);
+    if (!m_mysql)
+        return; // made when the session opens
+    try {
+        const auto [database, name] = splitTableName(table);
+        const QString shadow = qualified(database, name + QStringLiteral("__tmp"));
+        run(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + shadow, Kind::Execute);
+        run(QStringLiteral("CREATE TEMPORARY TABLE ") + shadow + QStringLiteral(" LIKE ") +
+                qualified(database, name),
+            Kind::Execute);
+        run(QStringLiteral("ALTER TABLE ") + shadow + QStringLiteral(" RENAME TO ") + qualified(database, name),
+            Kind::Execute);
+    } catch (...) {
+        m_workTables.removeAll(table);
+        throw;
+    }
+}
+
+void Connection::dropLocalWorkTable(const QString& table)
+{
+    for (qsizetype i = 0; i < m_workTables.size(); ++i) {
+        if (m_workTables[i].compare(table, Qt::CaseInsensitive) == 0) {
+            m_workTables.removeAt(i);
+            if (m_mysql) {
+                const auto [database, name] = splitTableName(table);
+                run(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + qualified(database, name), Kind::Execute);
+            }
+            return;
+        }
+    }
+}
+
+Connection::Transaction::Transaction(Connection& connection)
+    : m_connection(connection)
+{
+    if (connection.m_inTransaction)
+        throw Error(QStringLiteral("Já existe uma transação aberta na conexão %1.").arg(connection.m_name));
+    connection.execute(QStringLiteral("START TRANSACTION"));
+    connection.m_inTransaction = true;
+}
+
+Connection::Transaction::~Transaction()
+{
+    if (m_done || !m_connection.m_inTransaction)
+        return;
+    m_connection.m_inTransaction = false;
+    if (m_connection.m_mysql) {
+        static const char rollback[] = "ROLLBACK";
+        if (mysql_real_query(m_connection.m_mysql, rollback, sizeof(rollback) - 1) != 0)
+            m_connection.disconnect(); // a session that cannot roll back is not reused
+    }
+}
+
+void Connection::Transaction::commit()
+{
+    if (m_done)
+        return;
+    try {
+        m_connection.execute(QStringLiteral("COMMIT"));
+    } catch (const ConnectionLostError& e) {
+        // Lost while committing: the server may or may not have made it durable.
+        throw ConnectionLostError(QStringLiteral("A conexão com o servidor caiu durante a confirmação da "
+                                                 "operação; não é possível saber se ela foi gravada. "
+                                                 "Confira os dados antes de repetir.\n(%1)")
+                                      .arg(e.message()),
+                                  e.code());
+    }
+    m_connection.m_inTransaction = false;
+    m_done = true;
+}
+
+} // namespace ardeno::db

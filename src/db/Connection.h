@@ -1,0 +1,167 @@
+#pragma once
+
+#include "Error.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+struct st_mysql;
+struct st_mysql_res;
+
+namespace ardeno::db {
+
+struct ConnectionParams
+{
+    QString host;
+    int port = 0;
+    QString database;
+    QString user;
+    QString password;
+    QString unixSocket;      // used instead of host/port when not empty
+    int connectTimeout = 0;  // seconds; 0 leaves the client library's default
+    bool pooling = false;    // kept for the configuration; one connection is one session here
+};
+
+// What the lost-connection hook decides.
+enum class RetryAction
+{
+    Raise,            // fail the statement with the driver's error
+    Reconnect,        // reconnect, then fail the statement
+    ReconnectExecute, // reconnect and execute the statement again
+};
+
+// What the hook is told about the loss.
+struct ConnectionLoss
+{
+    QString statement;
+    unsigned errorCode = 0;
+    QString errorMessage;
+    // True when executing the statement again cannot store anything twice: it only reads, or the loss
+    // was found before the statement was sent. A write whose outcome is unknown is never repeated,
+    // whatever the hook answers: the layer reconnects and raises a clear error instead.
+    bool safeToRepeat = false;
+};
+
+// Owns the rows of one stored result (mysql_store_result).
+struct ResultDeleter
+{
+    void operator()(st_mysql_res* res) const noexcept;
+};
+using ResultPtr = std::unique_ptr<st_mysql_res, ResultDeleter>;
+
+// One MariaDB/MySQL session. Every session runs with NO_BACKSLASH_ESCAPES added to its sql_mode and
+// utf8mb4 as its character set, so text quoted by doubling single quotes is always safe.
+class Connection
+{
+public:
+    using LostHandler = std::function<void(Connection&, const ConnectionLoss&, RetryAction&)>;
+    using Recorder = std::function<void(const QString& statement)>;
+
+    explicit Connection(QString name = {});
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& name() const { return m_name; }
+    const ConnectionParams& params() const { return m_params; }
+    void setParams(const ConnectionParams& params) { m_params = params; }
+    ConnectionParams& params() { return m_params; }
+
+    void connect();
+    void disconnect();
+    bool isConnected() const { return m_mysql != nullptr; }
+
+    // Changes the current database while connected (or the one used at the next connect).
+    void setDatabase(const QString& database);
+    QString database() const { return m_params.database; }
+
+    // Runs a statement that returns no rows; returns the number of affected (matched) rows.
+    quint64 execute(const QString& statement);
+    // Runs a statement and keeps all its rows in the client library's memory.
+    ResultPtr select(const QString& statement);
+    // First column of the first row, or a null QVariant when there is no row.
+    QVariant selectValue(const QString& statement);
+    // Runs several statements separated by ';' as one batch; stops at the first error.
+    void executeBatch(const QString& statements);
+
+    quint64 lastInsertId() const { return m_lastInsertId; }
+
+    // Quoted text literal ('...'), escaped by the client library for this session's sql_mode.
+    QString quote(const QString& text) const;
+    // Literal for any value: numbers, dates and NULL as such, text quoted.
+    QString literal(const QVariant& value) const;
+
+    void setLostHandler(LostHandler handler) { m_lostHandler = std::move(handler); }
+    // Records every statement text exactly as it is sent (for the tests).
+    void setRecorder(Recorder recorder) { m_recorder = std::move(recorder); }
+    // A statement that writes after the session sat idle this long is preceded by a ping, so that a
+    // connection lost while idle is found before anything is sent (and the write can be repeated).
+    void setIdlePingMs(qint64 ms) { m_idlePingMs = ms; }
+
+    // All-or-nothing scope for commands that write several rows. Rolled back on destruction unless
+    // commit() ran. A connection lost inside it fails the command; nothing is repeated.
+    class Transaction
+    {
+    public:
+        explicit Transaction(Connection& connection);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void commit();
+
+    private:
+        Connection& m_connection;
+        bool m_done = false;
+    };
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Shadows a shared work table with a temporary table of the same name and layout for this session
+    // only; statements naming the table then see this session's rows. Re-created after a reconnect.
+    void useLocalWorkTable(const QString& table);
+    void dropLocalWorkTable(const QString& table);
+
+    // Primary-key columns of a base table, in key order (cached). Raises an Error for a view, a
+    // missing table or a table without a primary key.
+    const QStringList& primaryKey(const QString& database, const QString& table);
+
+    // Server thread id of the session (for KILL in tests and diagnostics).
+    unsigned long threadId() const;
+    bool isMySqlServer() const { return m_serverIsMySql; }
+
+private:
+    enum class Kind
+    {
+        Execute,
+        Select,
+        Batch,
+    };
+    ResultPtr run(const QString& statement, Kind kind);
+    bool sendOnce(const QString& statement, Kind kind, ResultPtr& result, unsigned& err, QString& message);
+    bool isLostError(unsigned code) const;
+    void openSession();
+    void restoreSessionState();
+    void lost(const QString& statement, unsigned code, const QString& message, bool safeToRepeat,
+              bool& repeat);
+
+    QString m_name;
+    ConnectionParams m_params;
+    st_mysql* m_mysql = nullptr;
+    bool m_serverIsMySql = false;
+    unsigned long m_serverVersion = 0;
+    LostHandler m_lostHandler;
+    Recorder m_recorder;
+    quint64 m_lastInsertId = 0;
+    bool m_inTransaction = false;
+    QStringList m_workTables;
+    qint64 m_idlePingMs = 1000;
+    QElapsedTimer m_sinceLastTalk;
+    QHash<QString, QStringList> m_keys;
+    int m_quiet = 0; // > 0: the layer's own look-ups are not recorded
+};
+
+} // namespace ardeno::db

@@ -1,0 +1,991 @@
+#include "Dataset.h"
+
+#include "FilterExpression.h"
+
+#include <QLocale>
+#include <algorithm>
+
+namespace ardeno::db {
+
+namespace {
+
+constexpr size_t kCalcCacheLimit = 20000;
+
+QStringList splitNames(const QString& names)
+{
+    QStringList out;
+    for (const QString& part : names.split(u';', Qt::SkipEmptyParts)) {
+        const QString t = part.trimmed();
+        if (!t.isEmpty())
+            out.append(t);
+    }
+    return out;
+}
+
+QString keyText(const QVariantList& values)
+{
+    QString out;
+    for (const QVariant& v : values) {
+        if (!out.isEmpty())
+            out += QChar(0x1f);
+        if (v.typeId() == QMetaType::Double) {
+            const double d = v.toDouble();
+            out += QString::number(d, 'g', 17);
+        } else if (v.isNull()) {
+            out += QChar(0x1e);
+        } else if (v.canConvert<double>() && v.typeId() != QMetaType::QString) {
+            out += QString::number(v.toDouble(), 'g', 17);
+        } else {
+            out += v.toString();
+        }
+    }
+    return out;
+}
+
+// Orders two values of one field: nulls first, numbers as numbers, dates as dates, text as text.
+int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return a.toString().compare(b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const QPartialOrdering order = QVariant::compare(a, b);
+    if (order == QPartialOrdering::Less)
+        return -1;
+    if (order == QPartialOrdering::Greater)
+        return 1;
+    return 0;
+}
+
+bool sameValue(const QVariant& a, const QVariant& b)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn;
+    if (a.typeId() == b.typeId())
+        return a == b;
+    return compareValues(a, b, false) == 0 && a.toString() == b.toString();
+}
+
+} // namespace
+
+Dataset::Dataset(QObject* parent)
+    : QObject(parent)
+{
+    m_refreshTimer.setSingleShot(false);
+    QObject::connect(&m_refreshTimer, &QTimer::timeout, this, &Dataset::onRefreshTimer);
+    QObject::connect(this, &Dataset::rowsReset, this, [this] { m_keyIndex.clear(); });
+    QObject::connect(this, &Dataset::rowChanged, this, [this] { m_keyIndex.clear(); });
+}
+
+Dataset::~Dataset() = default;
+
+FieldDef& Dataset::defineField(const QString& name, FieldType type, int size)
+{
+    FieldDef def;
+    def.name = name;
+    def.type = type;
+    def.size = size;
+    def.kind = FieldKind::Data;
+    m_declared.push_back(def);
+    return m_declared.back();
+}
+
+FieldDef& Dataset::addCalculatedField(const QString& name, FieldType type, int size)
+{
+    FieldDef& def = defineField(name, type, size);
+    def.kind = FieldKind::Calculated;
+    return def;
+}
+
+FieldDef& Dataset::addLookupField(const QString& name, FieldType type, const QString& keyFields, Dataset* lookup,
+                                  const QString& lookupKeyFields, const QString& resultField, int size)
+{
+    FieldDef& def = defineField(name, type, size);
+    def.kind = FieldKind::Lookup;
+    def.keyFields = keyFields;
+    def.lookupDataset = lookup;
+    def.lookupKeyFields = lookupKeyFields;
+    def.lookupResultField = resultField;
+    if (lookup)
+        QObject::connect(lookup, &Dataset::rowsReset, this, &Dataset::invalidateCalculated);
+    return def;
+}
+
+void Dataset::setDisplayFormat(const QString& field, const QString& format)
+{
+    for (auto& d : m_declared) {
+        if (d.name.compare(field, Qt::CaseInsensitive) == 0) {
+            d.displayFormat = format;
+            break;
+        }
+    }
+    const int i = fieldIndex(field);
+    if (i >= 0)
+        m_fields[static_cast<size_t>(i)].displayFormat = format;
+    else if (!isActive() && std::none_of(m_declared.begin(), m_declared.end(), [&](const FieldDef& d) {
+                 return d.name.compare(field, Qt::CaseInsensitive) == 0;
+             })) {
+        FieldDef def;
+        def.name = field;
+        def.kind = FieldKind::Data;
+        def.size = -1; // format only: type and width come from the result
+        def.displayFormat = format;
+        m_declared.push_back(def);
+    }
+}
+
+void Dataset::addDataField(FieldDef def)
+{
+    m_fields.push_back(std::move(def));
+}
+
+void Dataset::applyOpenFieldDefs()
+{
+    // Persistent declarations refine the result's data fields; calculated and lookup fields follow them.
+    for (const FieldDef& declared : m_declared) {
+        if (declared.kind != FieldKind::Data)
+            continue;
+        auto it = std::find_if(m_fields.begin(), m_fields.end(), [&](const FieldDef& f) {
+            return f.name.compare(declared.name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == m_fields.end())
+            throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(declared.name));
+        if (declared.size >= 0) {
+            it->type = declared.type;
+            it->size = declared.size;
+        }
+        if (!declared.displayFormat.isEmpty())
+            it->displayFormat = declared.displayFormat;
+        if (!declared.displayLabel.isEmpty())
+            it->displayLabel = declared.displayLabel;
+        it->visible = declared.visible;
+    }
+    for (const FieldDef& declared : m_declared) {
+        if (declared.kind != FieldKind::Data)
+            m_fields.push_back(declared);
+    }
+    m_fieldIndex.clear();
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const QString key = m_fields[i].name.toLower();
+        if (!m_fieldIndex.contains(key))
+            m_fieldIndex.insert(key, static_cast<int>(i));
+    }
+}
+
+void Dataset::checkActive() const
+{
+    if (!isActive())
+        throw Error(QStringLiteral("Operação não permitida: a tabela está fechada."));
+}
+
+void Dataset::open()
+{
+    if (isActive())
+        return;
+    if (beforeOpen)
+        beforeOpen(*this);
+    m_fields.clear();
+    m_appended.clear();
+    m_overrides.clear();
+    m_calcCache.clear();
+    try {
+        doOpen();
+        applyOpenFieldDefs();
+    } catch (...) {
+        doClose();
+        m_fields.clear();
+        throw;
+    }
+    ++m_generation;
+    m_removed.assign(static_cast<size_t>(storedRowCount()), false);
+    m_state = DatasetState::Browse;
+    rebuildView();
+    setCurrent(m_view.empty() ? -1 : 0, false);
+    m_bof = true;
+    m_eof = m_view.empty();
+    if (m_refreshSeconds > 0)
+        m_refreshTimer.start(m_refreshSeconds * 1000);
+    emit stateChanged();
+    emit rowsReset();
+    emit currentRowChanged();
+    if (afterOpen)
+        afterOpen(*this);
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void Dataset::close()
+{
+    if (!isActive())
+        return;
+    m_refreshTimer.stop();
+    m_state = DatasetState::Inactive;
+    doClose();
+    m_view.clear();
+    m_appended.clear();
+    m_overrides.clear();
+    m_removed.clear();
+    m_calcCache.clear();
+    m_buffer.clear();
+    m_current = -1;
+    m_eof = m_bof = true;
+    emit stateChanged();
+    emit rowsReset();
+}
+
+QVariantList Dataset::keyValuesOf(int physicalRow) const
+{
+    QVariantList out;
+    for (int f : keyFieldIndexes())
+        out.append(rawValue(physicalRow, f));
+    return out;
+}
+
+Bookmark Dataset::bookmark() const
+{
+    if (m_current < 0)
+        return {};
+    const int phys = physicalOf(m_current);
+    return Bookmark{phys, m_generation, keyValuesOf(phys)};
+}
+
+bool Dataset::gotoBookmark(const Bookmark& mark)
+{
+    if (!mark.isValid() || !isActive())
+        return false;
+    checkBrowseMode();
+    if (mark.generation == m_generation) {
+        const auto it = std::find(m_view.begin(), m_view.end(), mark.physicalRow);
+        if (it == m_view.end())
+            return false;
+        setCurrent(static_cast<int>(it - m_view.begin()));
+        return true;
+    }
+    const std::vector<int> keys = keyFieldIndexes();
+    if (keys.empty() || mark.key.isEmpty())
+        return false;
+    QStringList names;
+    for (int k : keys)
+        names.append(m_fields[static_cast<size_t>(k)].name);
+    const int row = findRow(names.join(u';'), mark.key);
+    if (row < 0)
+        return false;
+    setCurrent(row);
+    return true;
+}
+
+void Dataset::reopenKeepingPosition()
+{
+    const Bookmark mark = bookmark();
+    const int oldRow = m_current;
+    const bool wasOpen = isActive();
+    if (wasOpen) {
+        m_refreshTimer.stop();
+        m_state = DatasetState::Inactive;
+        doClose();
+    }
+    m_fields.clear();
+    m_appended.clear();
+    m_overrides.clear();
+    m_calcCache.clear();
+    try {
+        doOpen();
+        applyOpenFieldDefs();
+    } catch (...) {
+        doClose();
+        m_fields.clear();
+        m_view.clear();
+        m_current = -1;
+        emit stateChanged();
+        emit rowsReset();
+        throw;
+    }
+    ++m_generation;
+    m_removed.assign(static_cast<size_t>(storedRowCount()), false);
+    m_state = DatasetState::Browse;
+    rebuildView();
+    int row = -1;
+    if (!mark.key.isEmpty()) {
+        QStringList names;
+        for (int k : keyFieldIndexes())
+            names.append(m_fields[static_cast<size_t>(k)].name);
+        row = findRow(names.join(u';'), mark.key);
+    }
+    if (row < 0 && !m_view.empty())
+        row = std::clamp(oldRow, 0, static_cast<int>(m_view.size()) - 1);
+    m_current = row;
+    m_eof = m_view.empty();
+    m_bof = m_view.empty();
+    if (m_refreshSeconds > 0)
+        m_refreshTimer.start(m_refreshSeconds * 1000);
+    emit stateChanged();
+    emit rowsReset();
+    emit currentRowChanged();
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void Dataset::refresh()
+{
+    checkActive();
+    checkBrowseMode();
+    reopenKeepingPosition();
+}
+
+bool Dataset::reloadRow(int, std::vector<QVariant>&)
+{
+    return true;
+}
+
+void Dataset::refreshRecord()
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_current < 0)
+        return;
+    const int phys = physicalOf(m_current);
+    std::vector<QVariant> values;
+    if (!reloadRow(phys, values)) {
+        m_removed[static_cast<size_t>(phys)] = true;
+        m_view.erase(m_view.begin() + m_current);
+        m_calcCache.erase(phys);
+        if (m_current >= static_cast<int>(m_view.size()))
+            m_current = static_cast<int>(m_view.size()) - 1;
+        emit rowsReset();
+        emit currentRowChanged();
+        return;
+    }
+    if (!values.empty())
+        setRowOverride(phys, std::move(values));
+    emit rowChanged(m_current);
+}
+
+void Dataset::setRowOverride(int physicalRow, std::vector<QVariant> values)
+{
+    values.resize(m_fields.size());
+    const int stored = storedRowCount();
+    if (physicalRow >= stored)
+        m_appended[static_cast<size_t>(physicalRow - stored)] = std::move(values);
+    else
+        m_overrides[physicalRow] = std::move(values);
+    m_calcCache.erase(physicalRow);
+}
+
+int Dataset::rowCount() const
+{
+    return static_cast<int>(m_view.size());
+}
+
+int Dataset::fieldIndex(const QString& name) const
+{
+    return m_fieldIndex.value(name.toLower(), -1);
+}
+
+Field Dataset::field(const QString& name)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+    return Field(this, i);
+}
+
+std::optional<Field> Dataset::findField(const QString& name)
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        return std::nullopt;
+    return Field(this, i);
+}
+
+QVariant Dataset::rawValue(int physicalRow, int fieldIndex) const
+{
+    const FieldDef& def = m_fields[static_cast<size_t>(fieldIndex)];
+    const int stored = storedRowCount();
+    if (physicalRow >= stored) {
+        const auto& row = m_appended[static_cast<size_t>(physicalRow - stored)];
+        return static_cast<size_t>(fieldIndex) < row.size() ? row[static_cast<size_t>(fieldIndex)] : QVariant();
+    }
+    if (!m_overrides.empty()) {
+        const auto it = m_overrides.find(physicalRow);
+        if (it != m_overrides.end())
+            return it->second[static_cast<size_t>(fieldIndex)];
+    }
+    return storedValue(physicalRow, def.column, def.type);
+}
+
+QVariant Dataset::lookupValue(int fieldIndex, const std::function<QVariant(int)>& dataValue) const
+{
+    const FieldDef& def = m_fields[static_cast<size_t>(fieldIndex)];
+    Dataset* other = def.lookupDataset;
+    if (!other || !other->isActive())
+        return {};
+    QVariantList key;
+    for (const QString& name : splitNames(def.keyFields)) {
+        const int i = this->fieldIndex(name);
+        if (i < 0)
+            return {};
+        key.append(dataValue(i));
+    }
+    const int row = other->findRow(def.lookupKeyFields, key);
+    if (row < 0)
+        return {};
+    const int result = other->fieldIndex(def.lookupResultField);
+    return result < 0 ? QVariant() : other->value(row, result);
+}
+
+void Dataset::computeCalculated(int physicalRow, std::vector<QVariant>& out) const
+{
+    out.assign(m_fields.size(), QVariant());
+    auto dataValue = [&](int f) {
+        return physicalRow >= 0 ? rawValue(physicalRow, f) : m_buffer[static_cast<size_t>(f)];
+    };
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].kind == FieldKind::Lookup)
+            out[i] = lookupValue(static_cast<int>(i), dataValue);
+    }
+    if (!onCalcFields)
+        return;
+    CalcContext context{physicalRow, &out};
+    const CalcContext* previous = m_calc;
+    const DatasetState previousState = m_state;
+    m_calc = &context;
+    auto* self = const_cast<Dataset*>(this);
+    self->m_state = DatasetState::CalcFields;
+    try {
+        onCalcFields(*self);
+    } catch (...) {
+        self->m_state = previousState;
+        m_calc = previous;
+        throw;
+    }
+    self->m_state = previousState;
+    m_calc = previous;
+}
+
+const std::vector<QVariant>& Dataset::calculatedValues(int physicalRow) const
+{
+    auto it = m_calcCache.find(physicalRow);
+    if (it != m_calcCache.end())
+        return it->second;
+    if (m_calcCache.size() >= kCalcCacheLimit)
+        m_calcCache.clear();
+    std::vector<QVariant> values;
+    computeCalculated(physicalRow, values);
+    return m_calcCache.emplace(physicalRow, std::move(values)).first->second;
+}
+
+void Dataset::invalidateCalculated()
+{
+    if (m_calcCache.empty())
+        return;
+    m_calcCache.clear();
+    emit rowsReset();
+}
+
+QVariant Dataset::value(int row, int fieldIndex) const
+{
+    if (row < 0 || row >= rowCount() || fieldIndex < 0 || fieldIndex >= fieldCount())
+        return {};
+    if (row == m_current && (m_state == DatasetState::Edit || m_state == DatasetState::Insert))
+        return m_buffer[static_cast<size_t>(fieldIndex)];
+    const int phys = physicalOf(row);
+    if (m_fields[static_cast<size_t>(fieldIndex)].kind != FieldKind::Data)
+        return calculatedValues(phys)[static_cast<size_t>(fieldIndex)];
+    return rawValue(phys, fieldIndex);
+}
+
+QString Dataset::displayText(int row, int fieldIndex) const
+{
+    return displayValue(value(row, fieldIndex), m_fields[static_cast<size_t>(fieldIndex)], QLocale());
+}
+
+QVariant Dataset::currentValue(int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= fieldCount())
+        return {};
+    const auto f = static_cast<size_t>(fieldIndex);
+    if (m_calc) {
+        if (m_fields[f].kind != FieldKind::Data)
+            return (*m_calc->target)[f];
+        return m_calc->physicalRow >= 0 ? rawValue(m_calc->physicalRow, fieldIndex) : m_buffer[f];
+    }
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+        return m_buffer[f];
+    if (m_current < 0)
+        return {};
+    return value(m_current, fieldIndex);
+}
+
+void Dataset::setCurrentValue(int fieldIndex, const QVariant& value)
+{
+    const auto f = static_cast<size_t>(fieldIndex);
+    const FieldDef& def = m_fields.at(f);
+    QVariant v = value;
+    if (def.size > 0 && (def.type == FieldType::String) && v.isValid() && !v.isNull()) {
+        // A text longer than the field is cut to its width, as the server would refuse it.
+        QString text = v.toString();
+        if (text.size() > def.size) {
+            qsizetype cut = def.size;
+            if (text[cut - 1].isHighSurrogate())
+                --cut;
+            text.truncate(cut);
+        }
+        v = text;
+    }
+    if (m_calc) {
+        if (def.kind == FieldKind::Data)
+            throw Error(QStringLiteral("O campo %1 não pode ser alterado durante o cálculo.").arg(def.name));
+        (*m_calc->target)[f] = v;
+        return;
+    }
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        throw Error(QStringLiteral("A tabela não está em modo de edição ou inclusão (campo %1).").arg(def.name));
+    if (def.kind == FieldKind::Lookup)
+        throw Error(QStringLiteral("O campo %1 não pode ser alterado.").arg(def.name));
+    m_buffer[f] = v;
+    m_modified[f] = true;
+    if (def.kind == FieldKind::Data) {
+        std::vector<QVariant> calc;
+        computeCalculated(-1, calc);
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            if (m_fields[i].kind != FieldKind::Data)
+                m_buffer[i] = calc[i];
+        }
+    }
+    emit fieldChanged(fieldIndex);
+}
+
+bool Dataset::isModified(int fieldIndex) const
+{
+    return (m_state == DatasetState::Edit || m_state == DatasetState::Insert) &&
+           m_modified.at(static_cast<size_t>(fieldIndex));
+}
+
+void Dataset::setCurrent(int row, bool notify)
+{
+    const bool moved = row != m_current;
+    m_current = row;
+    if (moved && notify) {
+        emit currentRowChanged();
+        if (afterScroll)
+            afterScroll(*this);
+    }
+}
+
+void Dataset::checkBrowseMode()
+{
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+        post();
+}
+
+void Dataset::first()
+{
+    checkActive();
+    checkBrowseMode();
+    setCurrent(m_view.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_view.empty();
+}
+
+void Dataset::last()
+{
+    checkActive();
+    checkBrowseMode();
+    setCurrent(static_cast<int>(m_view.size()) - 1);
+    m_eof = true;
+    m_bof = m_view.empty();
+}
+
+void Dataset::next()
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_current + 1 < rowCount()) {
+        setCurrent(m_current + 1);
+        m_eof = false;
+    } else {
+        m_eof = true;
+    }
+    m_bof = m_view.empty();
+    if (!m_view.empty())
+        m_bof = false;
+}
+
+void Dataset::prior()
+{
+    checkActive();
+    checkBrowseMode();
+    if (m_current > 0) {
+        setCurrent(m_current - 1);
+        m_bof = false;
+    } else {
+        m_bof = true;
+    }
+    m_eof = m_view.empty();
+}
+
+void Dataset::moveTo(int row)
+{
+    checkActive();
+    if (row < 0 || row >= rowCount())
+        return;
+    checkBrowseMode();
+    setCurrent(row);
+    m_eof = m_bof = false;
+}
+
+void Dataset::append()
+{
+    checkActive();
+    checkBrowseMode();
+    m_buffer.assign(m_fields.size(), QVariant());
+    m_modified.assign(m_fields.size(), false);
+    m_rowBeforeInsert = m_current;
+    m_state = DatasetState::Insert;
+    std::vector<QVariant> calc;
+    computeCalculated(-1, calc);
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].kind != FieldKind::Data)
+            m_buffer[i] = calc[i];
+    }
+    emit stateChanged();
+    if (afterInsert)
+        afterInsert(*this);
+}
+
+void Dataset::edit()
+{
+    checkActive();
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+        return;
+    if (m_current < 0) {
+        append();
+        return;
+    }
+    m_buffer.resize(m_fields.size());
+    for (int i = 0; i < fieldCount(); ++i)
+        m_buffer[static_cast<size_t>(i)] = value(m_current, i);
+    m_modified.assign(m_fields.size(), false);
+    m_state = DatasetState::Edit;
+    emit stateChanged();
+    if (afterEdit)
+        afterEdit(*this);
+}
+
+void Dataset::post()
+{
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        return;
+    if (beforePost)
+        beforePost(*this);
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        return; // the hook cancelled
+    std::vector<QVariant> values(m_fields.size());
+    std::vector<bool> modified(m_fields.size(), false);
+    const bool editing = m_state == DatasetState::Edit;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].kind == FieldKind::Data) {
+            values[i] = m_buffer[i];
+            // A field set back to the value it had is not written.
+            modified[i] = m_modified[i] &&
+                          !(editing && sameValue(m_buffer[i], rawValue(physicalOf(m_current), static_cast<int>(i))));
+        }
+    }
+    if (m_state == DatasetState::Insert) {
+        applyInsert(values, modified);
+        m_appended.push_back(values);
+        const int phys = storedRowCount() + static_cast<int>(m_appended.size()) - 1;
+        m_removed.push_back(false);
+        m_view.push_back(phys);
+        m_state = DatasetState::Browse;
+        m_current = static_cast<int>(m_view.size()) - 1;
+        m_eof = m_bof = false;
+        emit stateChanged();
+        emit rowsReset();
+        emit currentRowChanged();
+    } else {
+        const int phys = physicalOf(m_current);
+        if (std::any_of(modified.begin(), modified.end(), [](bool b) { return b; }))
+            applyUpdate(phys, values, modified);
+        setRowOverride(phys, std::move(values));
+        m_state = DatasetState::Browse;
+        emit stateChanged();
+        emit rowChanged(m_current);
+    }
+    if (afterPost)
+        afterPost(*this);
+}
+
+void Dataset::cancel()
+{
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        return;
+    const bool inserting = m_state == DatasetState::Insert;
+    m_state = DatasetState::Browse;
+    m_buffer.clear();
+    if (inserting)
+        m_current = m_rowBeforeInsert < rowCount() ? m_rowBeforeInsert : rowCount() - 1;
+    emit stateChanged();
+    if (m_current >= 0)
+        emit rowChanged(m_current);
+    if (afterCancel)
+        afterCancel(*this);
+}
+
+void Dataset::remove()
+{
+    checkActive();
+    if (m_state == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == DatasetState::Edit)
+        cancel();
+    if (m_current < 0)
+        throw Error(QStringLiteral("Não há registro para excluir."));
+    if (beforeDelete)
+        beforeDelete(*this);
+    const int phys = physicalOf(m_current);
+    applyDelete(phys);
+    m_removed[static_cast<size_t>(phys)] = true;
+    m_calcCache.erase(phys);
+    m_view.erase(m_view.begin() + m_current);
+    if (m_current >= rowCount())
+        m_current = rowCount() - 1;
+    m_eof = m_view.empty();
+    m_bof = m_view.empty();
+    emit rowsReset();
+    emit currentRowChanged();
+    if (afterDelete)
+        afterDelete(*this);
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void Dataset::setFilter(const QString& expression)
+{
+    m_filterText = expression;
+    m_filterExpr = expression.trimmed().isEmpty()
+                       ? nullptr
+                       : std::make_shared<FilterExpression>(FilterExpression::parse(expression));
+    if (m_filtered && isActive()) {
+        checkBrowseMode();
+        rebuildView();
+        setCurrent(m_view.empty() ? -1 : 0);
+        emit rowsReset();
+    }
+}
+
+void Dataset::setFiltered(bool on)
+{
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    if (isActive()) {
+        checkBrowseMode();
+        rebuildView();
+        setCurrent(m_view.empty() ? -1 : 0);
+        m_eof = m_bof = m_view.empty();
+        emit rowsReset();
+    }
+}
+
+void Dataset::setFilterCaseInsensitive(bool on)
+{
+    m_filterCaseInsensitive = on;
+    if (m_filtered && isActive()) {
+        rebuildView();
+        setCurrent(m_view.empty() ? -1 : 0);
+        emit rowsReset();
+    }
+}
+
+void Dataset::setIndexFieldNames(const QString& fields)
+{
+    m_indexFieldNames = fields;
+    if (isActive()) {
+        checkBrowseMode();
+        const int phys = m_current >= 0 ? physicalOf(m_current) : -1;
+        rebuildView();
+        const auto it = std::find(m_view.begin(), m_view.end(), phys);
+        m_current = it == m_view.end() ? (m_view.empty() ? -1 : 0) : static_cast<int>(it - m_view.begin());
+        emit rowsReset();
+        emit currentRowChanged();
+    }
+}
+
+void Dataset::rebuildView()
+{
+    m_view.clear();
+    m_keyIndex.clear();
+    const int total = storedRowCount() + static_cast<int>(m_appended.size());
+    m_view.reserve(static_cast<size_t>(total));
+    const bool filtering = m_filtered && (m_filterExpr || onFilterRecord);
+    for (int phys = 0; phys < total; ++phys) {
+        if (m_removed[static_cast<size_t>(phys)])
+            continue;
+        if (filtering) {
+            auto valueOf = [&](const QString& name) -> QVariant {
+                const int f = fieldIndex(name);
+                if (f < 0)
+                    throw Error(QStringLiteral("Campo '%1' do filtro não encontrado.").arg(name));
+                if (m_fields[static_cast<size_t>(f)].kind != FieldKind::Data)
+                    return calculatedValues(phys)[static_cast<size_t>(f)];
+                return rawValue(phys, f);
+            };
+            if (m_filterExpr && !m_filterExpr->matches(valueOf, m_filterCaseInsensitive))
+                continue;
+            if (onFilterRecord) {
+                std::vector<QVariant> calc = calculatedValues(phys);
+                CalcContext ctx{phys, &calc};
+                m_calc = &ctx;
+                bool keep = false;
+                try {
+                    keep = onFilterRecord(*this);
+                } catch (...) {
+                    m_calc = nullptr;
+                    throw;
+                }
+                m_calc = nullptr;
+                if (!keep)
+                    continue;
+            }
+        }
+        m_view.push_back(phys);
+    }
+    const QStringList order = splitNames(m_indexFieldNames);
+    if (order.isEmpty())
+        return;
+    struct SortKey
+    {
+        int field;
+        bool descending;
+    };
+    std::vector<SortKey> keys;
+    for (const QString& part : order) {
+        const QStringList words = part.split(u' ', Qt::SkipEmptyParts);
+        const int f = fieldIndex(words.value(0));
+        if (f < 0)
+            throw Error(QStringLiteral("Campo '%1' da ordenação não encontrado.").arg(words.value(0)));
+        const bool desc = words.size() > 1 && words.at(1).compare(u"DESC", Qt::CaseInsensitive) == 0;
+        keys.push_back({f, desc});
+    }
+    // Extract the keys once, then sort positions.
+    std::vector<std::vector<QVariant>> extracted(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k) {
+        extracted[k].reserve(m_view.size());
+        const bool data = m_fields[static_cast<size_t>(keys[k].field)].kind == FieldKind::Data;
+        for (int phys : m_view)
+            extracted[k].push_back(data ? rawValue(phys, keys[k].field)
+                                        : calculatedValues(phys)[static_cast<size_t>(keys[k].field)]);
+    }
+    std::vector<int> positions(m_view.size());
+    for (size_t i = 0; i < positions.size(); ++i)
+        positions[i] = static_cast<int>(i);
+    std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            const int c = compareValues(extracted[k][static_cast<size_t>(a)], extracted[k][static_cast<size_t>(b)],
+                                        false);
+            if (c != 0)
+                return keys[k].descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::vector<int> sorted;
+    sorted.reserve(m_view.size());
+    for (int p : positions)
+        sorted.push_back(m_view[static_cast<size_t>(p)]);
+    m_view.swap(sorted);
+}
+
+bool Dataset::locate(const QString& fields, const QVariantList& values, LocateOptions options)
+{
+    checkActive();
+    checkBrowseMode();
+    const QStringList names = splitNames(fields);
+    if (names.size() != values.size())
+        throw Error(QStringLiteral("Localizar: %1 campos e %2 valores.").arg(names.size()).arg(values.size()));
+    std::vector<int> idx;
+    for (const QString& n : names) {
+        const int f = fieldIndex(n);
+        if (f < 0)
+            throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(n));
+        idx.push_back(f);
+    }
+    const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int row = 0; row < rowCount(); ++row) {
+        bool all = true;
+        for (size_t k = 0; k < idx.size() && all; ++k) {
+            const QVariant v = value(row, idx[k]);
+            const QVariant& want = values[static_cast<qsizetype>(k)];
+            const FieldType type = m_fields[static_cast<size_t>(idx[k])].type;
+            if (type == FieldType::String || type == FieldType::Memo || want.typeId() == QMetaType::QString) {
+                if (v.isNull() != want.isNull() && !(want.toString().isEmpty() && options.partialKey)) {
+                    all = false;
+                    break;
+                }
+                const QString have = valueToText(v, type);
+                const QString w = want.toString();
+                all = options.partialKey ? have.startsWith(w, cs) : have.compare(w, cs) == 0;
+            } else {
+                all = compareValues(v, want, false) == 0;
+            }
+        }
+        if (all) {
+            setCurrent(row);
+            m_eof = m_bof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+int Dataset::findRow(const QString& keyFields, const QVariantList& values) const
+{
+    auto it = m_keyIndex.find(keyFields);
+    if (it == m_keyIndex.end()) {
+        std::vector<int> idx;
+        for (const QString& n : splitNames(keyFields)) {
+            const int f = fieldIndex(n);
+            if (f < 0)
+                return -1;
+            idx.push_back(f);
+        }
+        QHash<QString, int> index;
+        index.reserve(rowCount());
+        for (int row = rowCount() - 1; row >= 0; --row) {
+            QVariantList key;
+            for (int f : idx)
+                key.append(value(row, f));
+            index.insert(keyText(key), row); // the first row of equal keys wins
+        }
+        it = m_keyIndex.insert(keyFields, index);
+    }
+    return it->value(keyText(values), -1);
+}
+
+void Dataset::setRefreshInterval(int seconds)
+{
+    m_refreshSeconds = seconds;
+    if (seconds > 0 && isActive())
+        m_refreshTimer.start(seconds * 1000);
+    else
+        m_refreshTimer.stop();
+}
+
+void Dataset::onRefreshTimer()
+{
+    if (m_state != DatasetState::Browse)
+        return;
+    try {
+        reopenKeepingPosition();
+    } catch (const Error& e) {
+        emit refreshFailed(e.message());
+    }
+}
+
+} // namespace ardeno::db

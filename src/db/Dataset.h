@@ -1,0 +1,235 @@
+#pragma once
+
+#include "Error.h"
+#include "Field.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace ardeno::db {
+
+class FilterExpression;
+
+enum class DatasetState
+{
+    Inactive,
+    Browse,
+    Edit,
+    Insert,
+    CalcFields,
+};
+
+struct LocateOptions
+{
+    bool partialKey = false;      // text fields match when they start with the value
+    bool caseInsensitive = false; // text fields compare without regard to letter case
+};
+
+// A remembered row; see Dataset::bookmark.
+struct Bookmark
+{
+    int physicalRow = -1;
+    quint64 generation = 0;
+    QVariantList key;
+    bool isValid() const { return physicalRow >= 0; }
+};
+
+// Rows with fields, a current row and an edit state: the common part of queries, tables and in-memory
+// tables. Field values are read on demand from the storage of the derived class (for queries the client
+// library's own result: no copies), so any row is reached in O(1) and a grid asks only for the rows it
+// paints. Edited and appended rows live beside the stored ones.
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    using Hook = std::function<void(Dataset&)>;
+
+    explicit Dataset(QObject* parent = nullptr);
+    ~Dataset() override;
+
+    // --- fields declared before opening (persistent, calculated and lookup fields)
+    // Declares a data field's type, text width and display format; the column must be in the result.
+    FieldDef& defineField(const QString& name, FieldType type, int size = 0);
+    FieldDef& addCalculatedField(const QString& name, FieldType type, int size = 0);
+    FieldDef& addLookupField(const QString& name, FieldType type, const QString& keyFields, Dataset* lookup,
+                             const QString& lookupKeyFields, const QString& resultField, int size = 0);
+    void setDisplayFormat(const QString& field, const QString& format);
+
+    // --- life cycle
+    void open();
+    void close();
+    bool isActive() const { return m_state != DatasetState::Inactive; }
+    // Reads every row again and returns to the current row (by key when the rows have one).
+    void refresh();
+
+    // --- navigation (moving away from an edited row posts it first)
+    void first();
+    void last();
+    void next();
+    void prior();
+    void moveTo(int row); // 0-based position among the visible rows
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const { return rowCount() == 0; }
+    int rowCount() const;
+    int recordCount() const { return rowCount(); }
+    int currentRow() const { return m_current; }
+
+    Bookmark bookmark() const;
+    bool gotoBookmark(const Bookmark& mark);
+
+    // --- fields
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    const FieldDef& fieldDef(int index) const { return m_fields.at(static_cast<size_t>(index)); }
+    int fieldIndex(const QString& name) const; // -1 when missing
+    Field field(const QString& name);          // raises when missing
+    Field fieldByName(const QString& name) { return field(name); }
+    Field fieldAt(int index) { return Field(this, index); }
+    std::optional<Field> findField(const QString& name);
+
+    // Value of a field in any visible row, without moving (for grids and reports).
+    QVariant value(int row, int fieldIndex) const;
+    QString displayText(int row, int fieldIndex) const;
+
+    // --- editing
+    void append();
+    void insert() { append(); }
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+    DatasetState state() const { return m_state; }
+    bool isModified(int fieldIndex) const;
+
+    // --- filtering, ordering, locating
+    // Filter expression ("Ativo = 'S'", "descricao is not null and qt > 0"); applied while filtered.
+    void setFilter(const QString& expression);
+    QString filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool isFiltered() const { return m_filtered; }
+    void setFilterCaseInsensitive(bool on);
+    std::function<bool(Dataset&)> onFilterRecord; // also applied while filtered
+    // Client-side ordering by field names: "descricao", "grupo;descricao DESC".
+    void setIndexFieldNames(const QString& fields);
+    QString indexFieldNames() const { return m_indexFieldNames; }
+    bool locate(const QString& fields, const QVariantList& values, LocateOptions options = {});
+    bool locate(const QString& field, const QVariant& value, LocateOptions options = {})
+    {
+        return locate(field, QVariantList{value}, options);
+    }
+
+    // Visible row whose key fields equal the values, through a hash index kept until the rows change
+    // (lookup fields use it); -1 when none.
+    int findRow(const QString& keyFields, const QVariantList& values) const;
+
+    // --- re-reading every N seconds while browsing (0: off)
+    void setRefreshInterval(int seconds);
+    int refreshInterval() const { return m_refreshSeconds; }
+
+    // --- hooks
+    Hook beforeOpen, afterOpen, beforePost, afterPost, afterEdit, afterInsert, afterCancel, beforeDelete,
+        afterDelete, afterScroll, onCalcFields;
+
+    // Used by Field; reads and writes the current row (or the row being calculated).
+    QVariant currentValue(int fieldIndex) const;
+    void setCurrentValue(int fieldIndex, const QVariant& value);
+
+signals:
+    void rowsReset();          // rows re-read, filtered, ordered, appended or removed
+    void currentRowChanged();  // the current row moved
+    void rowChanged(int row);  // values of one visible row changed (posted)
+    void stateChanged();
+    void fieldChanged(int fieldIndex); // a field of the edited row was set
+    void refreshFailed(const QString& message);
+
+protected:
+    // Storage of the derived class.
+    virtual void doOpen() = 0;  // fills the data fields (m_fields) and makes storedRowCount() rows available
+    virtual void doClose() = 0;
+    virtual int storedRowCount() const = 0;
+    virtual QVariant storedValue(int physicalRow, int column, FieldType type) const = 0;
+    // Writes to the database: throw on failure. `modified` flags the changed data fields.
+    virtual void applyInsert(std::vector<QVariant>& values, const std::vector<bool>& modified) = 0;
+    virtual void applyUpdate(int physicalRow, const std::vector<QVariant>& values,
+                             const std::vector<bool>& modified) = 0;
+    virtual void applyDelete(int physicalRow) = 0;
+    // Reads one row again; returns false when it is gone.
+    virtual bool reloadRow(int physicalRow, std::vector<QVariant>& values);
+    // Key field indexes that identify a row across re-reads (empty: positions are used).
+    virtual std::vector<int> keyFieldIndexes() const { return {}; }
+
+    std::vector<FieldDef>& fields() { return m_fields; }
+    const std::vector<FieldDef>& declaredFields() const { return m_declared; }
+    void addDataField(FieldDef def); // used by doOpen
+    QVariant rawValue(int physicalRow, int fieldIndex) const; // data fields only
+    void setRowOverride(int physicalRow, std::vector<QVariant> values);
+    // Called by refreshes of derived classes: re-reads with the current row kept.
+    void reopenKeepingPosition();
+    void checkActive() const;
+    void invalidateCalculated();
+
+    // Quick refresh of the current row from storage.
+public:
+    void refreshRecord();
+
+private:
+    struct CalcContext
+    {
+        int physicalRow = -1;          // row whose data fields are read; -1: the edit buffer
+        std::vector<QVariant>* target; // where calculated fields are written
+    };
+
+    int physicalOf(int row) const { return m_view[static_cast<size_t>(row)]; }
+    const std::vector<QVariant>& calculatedValues(int physicalRow) const;
+    void computeCalculated(int physicalRow, std::vector<QVariant>& out) const;
+    QVariant lookupValue(int fieldIndex, const std::function<QVariant(int)>& dataValue) const;
+    void rebuildView();
+    void checkBrowseMode();
+    void setCurrent(int row, bool notify = true);
+    void applyOpenFieldDefs();
+    QVariantList keyValuesOf(int physicalRow) const;
+    void onRefreshTimer();
+
+    std::vector<FieldDef> m_declared;
+    std::vector<FieldDef> m_fields;
+    QHash<QString, int> m_fieldIndex;
+
+    std::vector<int> m_view; // visible rows, in order: physical row numbers
+    std::vector<std::vector<QVariant>> m_appended;
+    std::unordered_map<int, std::vector<QVariant>> m_overrides;
+    std::vector<bool> m_removed;
+
+    mutable std::unordered_map<int, std::vector<QVariant>> m_calcCache;
+    mutable const CalcContext* m_calc = nullptr;
+    mutable DatasetState m_stateBeforeCalc = DatasetState::Inactive;
+
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    DatasetState m_state = DatasetState::Inactive;
+    std::vector<QVariant> m_buffer;
+    std::vector<bool> m_modified;
+    int m_rowBeforeInsert = -1;
+    quint64 m_generation = 0;
+
+    QString m_filterText;
+    std::shared_ptr<FilterExpression> m_filterExpr;
+    bool m_filtered = false;
+    bool m_filterCaseInsensitive = false;
+    QString m_indexFieldNames;
+
+    mutable QHash<QString, QHash<QString, int>> m_keyIndex;
+
+    int m_refreshSeconds = 0;
+    QTimer m_refreshTimer;
+};
+
+} // namespace ardeno::db

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace ardeno::db {
+
+// Every failure of the database layer: a server error (code and message of the driver) or one of the
+// layer's own checks (code 0). The windows do not catch it; the application's error box shows message().
+class Error : public std::runtime_error
+{
+public:
+    explicit Error(const QString& message, unsigned code = 0)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+        , m_code(code)
+    {
+    }
+    const QString& message() const noexcept { return m_message; }
+    unsigned code() const noexcept { return m_code; }
+
+private:
+    QString m_message;
+    unsigned m_code;
+};
+
+// The connection was lost and the layer did not (or could not safely) repeat the statement.
+class ConnectionLostError : public Error
+{
+public:
+    using Error::Error;
+};
+
+} // namespace ardeno::db

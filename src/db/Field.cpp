@@ -1,0 +1,183 @@
+#include "Field.h"
+
+#include "Dataset.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace ardeno::db {
+
+const FieldDef& Field::def() const
+{
+    return m_dataset->fieldDef(m_index);
+}
+
+QVariant Field::value() const
+{
+    return m_dataset->currentValue(m_index);
+}
+
+bool Field::isNull() const
+{
+    const QVariant v = value();
+    return !v.isValid() || v.isNull();
+}
+
+QString Field::asString() const
+{
+    return valueToText(value(), type());
+}
+
+double Field::asFloat() const
+{
+    const QVariant v = value();
+    if (!v.isValid() || v.isNull())
+        return 0.0;
+    if (v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = QLocale().toDouble(v.toString(), &ok);
+        return ok ? d : v.toString().toDouble();
+    }
+    return v.toDouble();
+}
+
+qint64 Field::asInteger() const
+{
+    const QVariant v = value();
+    if (!v.isValid() || v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double)
+        return static_cast<qint64>(std::llround(v.toDouble()));
+    return v.toLongLong();
+}
+
+bool Field::asBoolean() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QString)
+        return v.toString() == u"S" || v.toString() == u"1" || v.toString().compare(u"true", Qt::CaseInsensitive) == 0;
+    return v.toBool();
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return v.toDate();
+}
+
+QTime Field::asTime() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time();
+    return v.toTime();
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    return v.toDateTime();
+}
+
+QString Field::displayText() const
+{
+    return displayValue(value(), def(), QLocale());
+}
+
+void Field::setValue(const QVariant& value)
+{
+    m_dataset->setCurrentValue(m_index, value);
+}
+
+void Field::setAsString(const QString& text)
+{
+    switch (type()) {
+    case FieldType::Integer:
+    case FieldType::LargeInt:
+    case FieldType::Float: {
+        if (text.trimmed().isEmpty()) {
+            clear();
+            return;
+        }
+        bool ok = false;
+        double d = QLocale().toDouble(text.trimmed(), &ok);
+        if (!ok)
+            d = text.trimmed().toDouble(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text.left(40), name()));
+        setValue(d);
+        return;
+    }
+    case FieldType::Date: {
+        const QDate d = QLocale().toDate(text.trimmed(), QLocale::ShortFormat);
+        setValue(d.isValid() ? d : QDate::fromString(text.trimmed(), Qt::ISODate));
+        return;
+    }
+    default:
+        setValue(text);
+    }
+}
+
+QString formatNumber(double value, const QString& format, const QLocale& locale)
+{
+    // Masks of the form [prefix]#,##0.00[suffix]: ',' asks for digit grouping, the zeros after '.' give
+    // the number of decimals.
+    qsizetype start = 0;
+    while (start < format.size() && !QStringLiteral("#0,.").contains(format[start]))
+        ++start;
+    qsizetype end = start;
+    while (end < format.size() && QStringLiteral("#0,.").contains(format[end]))
+        ++end;
+    const QString mask = format.mid(start, end - start);
+    const qsizetype dot = mask.indexOf(u'.');
+    const int decimals = dot < 0 ? 0 : static_cast<int>(mask.size() - dot - 1);
+    const bool grouping = mask.contains(u',');
+    QLocale l = locale;
+    l.setNumberOptions(grouping ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+    QString text = l.toString(value, 'f', decimals);
+    if (text.startsWith(u'-') && l.toDouble(text) == 0.0)
+        text.remove(0, 1); // no "-0,00"
+    return format.left(start) + text + format.mid(end);
+}
+
+QString valueToText(const QVariant& value, FieldType type)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (type) {
+    case FieldType::Float: {
+        QLocale l;
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l.toString(value.toDouble(), 'g', 15);
+    }
+    case FieldType::Date:
+        return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    case FieldType::Time:
+        return QLocale().toString(value.toTime(), QLocale::LongFormat);
+    case FieldType::DateTime:
+        return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
+    default:
+        return value.toString();
+    }
+}
+
+QString displayValue(const QVariant& value, const FieldDef& def, const QLocale& locale)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (!def.displayFormat.isEmpty() &&
+        (def.type == FieldType::Float || def.type == FieldType::Integer || def.type == FieldType::LargeInt))
+        return formatNumber(value.toDouble(), def.displayFormat, locale);
+    if (def.type == FieldType::Float) {
+        QLocale l = locale;
+        l.setNumberOptions(QLocale::OmitGroupSeparator);
+        return l.toString(value.toDouble(), 'g', 15);
+    }
+    return valueToText(value, def.type);
+}
+
+} // namespace ardeno::db

@@ -1,0 +1,488 @@
+#include "Query.h"
+
+#include "SqlText.h"
+
+#include <mariadb_ctype.h>
+#include <mysql.h>
+
+#include <algorithm>
+
+namespace ardeno::db {
+
+namespace {
+
+QStringList splitNames(const QString& names)
+{
+    QStringList out;
+    for (const QString& part : names.split(u';', Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty())
+            out.append(part.trimmed());
+    return out;
+}
+
+int digits(const char* p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+QDate parseDate(const char* d, unsigned long len)
+{
+    if (len < 10)
+        return {};
+    const int y = digits(d, 4);
+    const int m = digits(d + 5, 2);
+    const int day = digits(d + 8, 2);
+    if (y <= 0 || m <= 0 || day <= 0)
+        return {}; // 0000-00-00 and partial zero dates are "no date"
+    return QDate(y, m, day);
+}
+
+QTime parseTime(const char* d, unsigned long len)
+{
+    if (len < 8)
+        return {};
+    const int h = digits(d, 2);
+    const int m = digits(d + 3, 2);
+    const int s = digits(d + 6, 2);
+    if (h < 0 || m < 0 || s < 0)
+        return {};
+    return QTime(h % 24, m, s);
+}
+
+QVariant convert(const char* d, unsigned long len, FieldType type)
+{
+    if (!d)
+        return {};
+    const QByteArray raw = QByteArray::fromRawData(d, static_cast<qsizetype>(len));
+    switch (type) {
+    case FieldType::Integer: {
+        bool ok = false;
+        const int v = raw.toInt(&ok);
+        return ok ? QVariant(v) : QVariant(static_cast<int>(raw.toDouble()));
+    }
+    case FieldType::LargeInt:
+        return QVariant(raw.toLongLong());
+    case FieldType::Float:
+        return QVariant(raw.toDouble());
+    case FieldType::Date: {
+        const QDate date = parseDate(d, len);
+        return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
+    }
+    case FieldType::Time: {
+        const QTime time = parseTime(d, len);
+        return time.isValid() ? QVariant(time) : QVariant(QMetaType(QMetaType::QTime));
+    }
+    case FieldType::DateTime: {
+        const QDate date = parseDate(d, len);
+        if (!date.isValid())
+            return QVariant(QMetaType(QMetaType::QDateTime));
+        const QTime time = len >= 19 ? parseTime(d + 11, len - 11) : QTime(0, 0);
+        return QVariant(QDateTime(date, time.isValid() ? time : QTime(0, 0)));
+    }
+    case FieldType::Blob:
+        return QVariant(QByteArray(d, static_cast<qsizetype>(len)));
+    case FieldType::String:
+    case FieldType::Memo:
+        break;
+    }
+    return QVariant(QString::fromUtf8(d, static_cast<qsizetype>(len)));
+}
+
+FieldDef describe(const MYSQL_FIELD& f, int column)
+{
+    FieldDef def;
+    def.name = QString::fromUtf8(f.name, static_cast<qsizetype>(f.name_length));
+    def.column = column;
+    def.table = QString::fromUtf8(f.table, static_cast<qsizetype>(f.table_length));
+    def.baseTable = QString::fromUtf8(f.org_table, static_cast<qsizetype>(f.org_table_length));
+    def.database = QString::fromUtf8(f.db, static_cast<qsizetype>(f.db_length));
+    def.originName = QString::fromUtf8(f.org_name, static_cast<qsizetype>(f.org_name_length));
+    def.autoIncrement = (f.flags & AUTO_INCREMENT_FLAG) != 0;
+    const bool binary = f.charsetnr == 63;
+    unsigned maxLen = 1;
+    if (!binary) {
+        const MARIADB_CHARSET_INFO* cs = mariadb_get_charset_by_nr(f.charsetnr);
+        maxLen = cs && cs->char_maxlen > 0 ? cs->char_maxlen : 4;
+    }
+    switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_YEAR:
+    case MYSQL_TYPE_BIT:
+        def.type = (f.type == MYSQL_TYPE_LONG && (f.flags & UNSIGNED_FLAG)) ? FieldType::LargeInt : FieldType::Integer;
+        break;
+    case MYSQL_TYPE_LONGLONG:
+        def.type = FieldType::LargeInt;
+        break;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        def.type = FieldType::Float;
+        break;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        def.type = FieldType::Date;
+        break;
+    case MYSQL_TYPE_TIME:
+        def.type = FieldType::Time;
+        break;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        def.type = FieldType::DateTime;
+        break;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+        def.type = binary ? FieldType::Blob : FieldType::Memo;
+        break;
+    default:
+        def.type = binary ? FieldType::Blob : FieldType::String;
+        if (!binary)
+            def.size = static_cast<int>(f.length / maxLen);
+        break;
+    }
+    return def;
+}
+
+} // namespace
+
+Query::Query(Connection* connection, QObject* parent)
+    : Dataset(parent)
+    , m_connection(connection)
+{
+}
+
+Query::~Query() = default;
+
+Connection& Query::requireConnection() const
+{
+    if (!m_connection)
+        throw Error(QStringLiteral("Consulta sem conexão."));
+    return *m_connection;
+}
+
+void Query::setSql(const QString& statement)
+{
+    close();
+    m_sql = statement;
+}
+
+void Query::addSql(const QString& line)
+{
+    close();
+    m_sql = m_sql.isEmpty() ? line : m_sql + u'\n' + line;
+}
+
+void Query::setParam(const QString& name, const QVariant& value)
+{
+    QString key = name.toLower();
+    if (key.startsWith(u':'))
+        key.remove(0, 1);
+    m_params.insert(key, value);
+}
+
+QVariant Query::param(const QString& name) const
+{
+    return m_params.value(name.toLower());
+}
+
+QStringList Query::paramNames() const
+{
+    QStringList out;
+    for (const auto& marker : sql::findParams(m_sql))
+        if (!out.contains(marker.name, Qt::CaseInsensitive))
+            out.append(marker.name);
+    return out;
+}
+
+void Query::setMaster(Dataset* master, const QString& masterFields, const QString& detailFields)
+{
+    if (m_master)
+        QObject::disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_masterFields = splitNames(masterFields);
+    m_detailFields = splitNames(detailFields);
+    if (m_masterFields.size() != m_detailFields.size())
+        throw Error(QStringLiteral("Ligação mestre-detalhe com %1 campos mestre e %2 campos detalhe.")
+                        .arg(m_masterFields.size())
+                        .arg(m_detailFields.size()));
+    if (master) {
+        QObject::connect(master, &Dataset::currentRowChanged, this, &Query::onMasterMoved);
+        QObject::connect(master, &Dataset::rowsReset, this, &Query::onMasterMoved);
+        QObject::connect(master, &Dataset::rowChanged, this, &Query::onMasterMoved);
+    }
+}
+
+void Query::onMasterMoved()
+{
+    if (!isActive() || state() != DatasetState::Browse)
+        return;
+    close();
+    open();
+}
+
+QString Query::expandedSql() const
+{
+    const Connection& conn = requireConnection();
+    QString text = m_sql;
+    const auto markers = sql::findParams(text);
+    for (auto it = markers.rbegin(); it != markers.rend(); ++it)
+        text.replace(it->position, it->length, conn.literal(m_params.value(it->name.toLower())));
+    if (m_master) {
+        QStringList conditions;
+        for (qsizetype i = 0; i < m_masterFields.size(); ++i) {
+            QVariant v;
+            if (m_master->isActive()) {
+                const int f = m_master->fieldIndex(m_masterFields[i]);
+                if (f < 0)
+                    throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(m_masterFields[i]));
+                v = m_master->currentValue(f);
+            }
+            conditions.append(m_detailFields[i] + QStringLiteral(" = ") + conn.literal(v));
+        }
+        text = sql::addCondition(text, conditions.join(QStringLiteral(" AND ")));
+    }
+    if (!m_filterSql.trimmed().isEmpty())
+        text = sql::addCondition(text, m_filterSql);
+    return text;
+}
+
+void Query::doOpen()
+{
+    Connection& conn = requireConnection();
+    m_target.reset();
+    m_lastStatement = expandedSql();
+    m_result = conn.select(m_lastStatement);
+    MYSQL_RES* res = m_result.get();
+    m_rows.clear();
+    m_rows.reserve(static_cast<size_t>(mysql_num_rows(res)));
+    for (;;) {
+        MYSQL_ROW_OFFSET offset = mysql_row_tell(res);
+        if (!mysql_fetch_row(res))
+            break;
+        m_rows.push_back(offset);
+    }
+    m_fetched = -1;
+    const unsigned count = mysql_num_fields(res);
+    const MYSQL_FIELD* defs = mysql_fetch_fields(res);
+    for (unsigned i = 0; i < count; ++i)
+        addDataField(describe(defs[i], static_cast<int>(i)));
+}
+
+void Query::doClose()
+{
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_result.reset();
+    m_fetched = -1;
+    m_row = nullptr;
+    m_lengths = nullptr;
+    m_target.reset();
+}
+
+void Query::fetchRow(int physicalRow) const
+{
+    if (m_fetched == physicalRow)
+        return;
+    MYSQL_RES* res = m_result.get();
+    mysql_row_seek(res, m_rows[static_cast<size_t>(physicalRow)]);
+    m_row = mysql_fetch_row(res);
+    m_lengths = mysql_fetch_lengths(res);
+    m_fetched = physicalRow;
+}
+
+QVariant Query::storedValue(int physicalRow, int column, FieldType type) const
+{
+    if (column < 0 || physicalRow < 0 || physicalRow >= storedRowCount())
+        return {};
+    fetchRow(physicalRow);
+    return convert(m_row[column], m_lengths[column], type);
+}
+
+Query::Target Query::target() const
+{
+    if (m_target)
+        return *m_target;
+    const auto& defs = const_cast<Query*>(this)->fields();
+    auto first = std::find_if(defs.begin(), defs.end(),
+                              [](const FieldDef& f) { return f.kind == FieldKind::Data && !f.baseTable.isEmpty(); });
+    if (first == defs.end())
+        throw Error(QStringLiteral("Os registros desta consulta não pertencem a uma tabela e não podem ser gravados."));
+    Target t;
+    const QString database = first->database;
+    const QString base = first->baseTable;
+    t.keys = requireConnection().primaryKey(database, base);
+    t.table = database.isEmpty() ? sql::identifier(base)
+                                 : sql::identifier(database) + QStringLiteral(".") + sql::identifier(base);
+    for (const QString& key : t.keys) {
+        auto it = std::find_if(defs.begin(), defs.end(), [&](const FieldDef& f) {
+            return f.kind == FieldKind::Data && f.baseTable == base && f.database == database &&
+                   f.originName.compare(key, Qt::CaseInsensitive) == 0;
+        });
+        if (it == defs.end())
+            throw Error(QStringLiteral("A chave (%1) da tabela %2 não está entre os campos da consulta; o registro "
+                                       "não pode ser gravado.")
+                            .arg(t.keys.join(QStringLiteral(", ")), base));
+        t.keyFields.push_back(static_cast<int>(it - defs.begin()));
+    }
+    m_target = t;
+    return t;
+}
+
+std::vector<int> Query::keyFieldIndexes() const
+{
+    if (!isActive())
+        return {};
+    try {
+        return target().keyFields;
+    } catch (const Error&) {
+        return {};
+    }
+}
+
+QString Query::keyCondition(const Target& t, int physicalRow) const
+{
+    const Connection& conn = requireConnection();
+    const auto& defs = const_cast<Query*>(this)->fields();
+    QStringList parts;
+    for (size_t i = 0; i < t.keyFields.size(); ++i) {
+        const int f = t.keyFields[i];
+        const QVariant v = rawValue(physicalRow, f);
+        const QString column = sql::identifier(defs[static_cast<size_t>(f)].originName);
+        parts.append(v.isNull() ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = ") + conn.literal(v));
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+void Query::applyInsert(std::vector<QVariant>& values, const std::vector<bool>& modified)
+{
+    Connection& conn = requireConnection();
+    const Target t = target();
+    auto& defs = fields();
+    const FieldDef& keyDef = defs[static_cast<size_t>(t.keyFields.front())];
+    QStringList columns;
+    QStringList literals;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (!modified[i])
+            continue;
+        const FieldDef& d = defs[i];
+        if (d.baseTable != keyDef.baseTable || d.database != keyDef.database)
+            throw Error(QStringLiteral("O campo %1 não pertence à tabela %2 e não pode ser gravado.").arg(d.name, t.table));
+        columns.append(sql::identifier(d.originName));
+        literals.append(conn.literal(values[i]));
+    }
+    conn.execute(QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") + columns.join(u',') +
+                 QStringLiteral(") VALUES (") + literals.join(u',') + QStringLiteral(")"));
+    const quint64 id = conn.lastInsertId();
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (defs[i].autoIncrement && (values[i].isNull() || !modified[i]) && id != 0) {
+            switch (defs[i].type) {
+            case FieldType::Integer:
+                values[i] = static_cast<int>(id);
+                break;
+            case FieldType::Float:
+                values[i] = static_cast<double>(id);
+                break;
+            default:
+                values[i] = static_cast<qint64>(id);
+            }
+        }
+    }
+}
+
+void Query::applyUpdate(int physicalRow, const std::vector<QVariant>& values, const std::vector<bool>& modified)
+{
+    Connection& conn = requireConnection();
+    const Target t = target();
+    const auto& defs = fields();
+    const FieldDef& keyDef = defs[static_cast<size_t>(t.keyFields.front())];
+    QStringList sets;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (!modified[i])
+            continue;
+        const FieldDef& d = defs[i];
+        if (d.baseTable != keyDef.baseTable || d.database != keyDef.database)
+            throw Error(QStringLiteral("O campo %1 não pertence à tabela %2 e não pode ser gravado.").arg(d.name, t.table));
+        sets.append(sql::identifier(d.originName) + QStringLiteral(" = ") + conn.literal(values[i]));
+    }
+    if (sets.isEmpty())
+        return;
+    const quint64 matched = conn.execute(QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ") +
+                                         sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                                         keyCondition(t, physicalRow));
+    if (matched == 0)
+        throw Error(QStringLiteral("O registro não foi encontrado na tabela %1: foi excluído ou teve a chave alterada "
+                                   "em outra estação. Atualize a tela e repita a alteração.")
+                        .arg(keyDef.baseTable));
+}
+
+void Query::applyDelete(int physicalRow)
+{
+    const Target t = target();
+    requireConnection().execute(QStringLiteral("DELETE FROM ") + t.table + QStringLiteral(" WHERE ") +
+                                keyCondition(t, physicalRow));
+}
+
+bool Query::reloadRow(int physicalRow, std::vector<QVariant>& values)
+{
+    const Target t = target();
+    Connection& conn = requireConnection();
+    const auto& defs = fields();
+    QStringList parts;
+    for (int f : t.keyFields) {
+        const FieldDef& d = defs[static_cast<size_t>(f)];
+        const QVariant v = rawValue(physicalRow, f);
+        const QString column = (d.table.isEmpty() ? QString() : sql::identifier(d.table) + u'.') +
+                               sql::identifier(d.originName);
+        parts.append(v.isNull() ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = ") + conn.literal(v));
+    }
+    const QString statement = sql::addCondition(expandedSql(), parts.join(QStringLiteral(" AND ")));
+    ResultPtr result = conn.select(statement);
+    MYSQL_ROW row = mysql_fetch_row(result.get());
+    if (!row)
+        return false;
+    const unsigned long* lengths = mysql_fetch_lengths(result.get());
+    values.assign(defs.size(), QVariant());
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (defs[i].kind == FieldKind::Data && defs[i].column >= 0)
+            values[i] = convert(row[defs[i].column], lengths[defs[i].column], defs[i].type);
+    }
+    return true;
+}
+
+quint64 Query::execute()
+{
+    Connection& conn = requireConnection();
+    m_lastStatement = expandedSql();
+    return conn.execute(m_lastStatement);
+}
+
+Table::Table(Connection* connection, QObject* parent)
+    : Query(connection, parent)
+{
+}
+
+void Table::setTableName(const QString& name)
+{
+    m_tableName = name;
+    setSql(QStringLiteral("SELECT * FROM ") + name);
+}
+
+void Table::emptyTable()
+{
+    requireConnection().execute(QStringLiteral("TRUNCATE TABLE ") + m_tableName);
+    if (isActive())
+        refresh();
+}
+
+} // namespace ardeno::db

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "Connection.h"
+#include "Dataset.h"
+
+struct st_mysql_rows;
+
+namespace ardeno::db {
+
+// A dataset over a statement: ":Name" parameters set by name (their values always become quoted or
+// plain numeric literals, never raw text), rows kept in the client library's stored result, editing
+// posted as INSERT/UPDATE/DELETE of the row's base table by its primary key.
+class Query : public Dataset
+{
+    Q_OBJECT
+public:
+    explicit Query(Connection* connection = nullptr, QObject* parent = nullptr);
+    ~Query() override;
+
+    Connection* connection() const { return m_connection; }
+    void setConnection(Connection* connection) { m_connection = connection; }
+
+    // The statement, given as one text or line by line (lines joined with "\n").
+    void setSql(const QString& statement);
+    void setSql(const QStringList& lines) { setSql(lines.join(u'\n')); }
+    const QString& sql() const { return m_sql; }
+    void clearSql() { setSql(QString()); }
+    void addSql(const QString& line);
+
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+    QStringList paramNames() const;
+
+    // A condition added to the statement's WHERE clause when it runs (server-side filter).
+    void setFilterSql(const QString& condition) { m_filterSql = condition; }
+    const QString& filterSql() const { return m_filterSql; }
+
+    // Master-detail: this dataset shows the rows whose detail fields equal the master's current row;
+    // it runs again whenever the master moves or re-reads. Fields are ';'-separated and paired in order.
+    void setMaster(Dataset* master, const QString& masterFields, const QString& detailFields);
+
+    // Runs a statement that returns no rows (the dataset's statement with its parameters).
+    quint64 execute();
+
+    // The statement text exactly as sent the last time.
+    const QString& lastStatement() const { return m_lastStatement; }
+    // The statement that would be sent now.
+    QString expandedSql() const;
+
+protected:
+    void doOpen() override;
+    void doClose() override;
+    int storedRowCount() const override { return static_cast<int>(m_rows.size()); }
+    QVariant storedValue(int physicalRow, int column, FieldType type) const override;
+    void applyInsert(std::vector<QVariant>& values, const std::vector<bool>& modified) override;
+    void applyUpdate(int physicalRow, const std::vector<QVariant>& values,
+                     const std::vector<bool>& modified) override;
+    void applyDelete(int physicalRow) override;
+    bool reloadRow(int physicalRow, std::vector<QVariant>& values) override;
+    std::vector<int> keyFieldIndexes() const override;
+
+    Connection& requireConnection() const;
+
+private:
+    struct Target
+    {
+        QString table;     // qualified base table
+        QStringList keys;  // key column names
+        std::vector<int> keyFields;
+    };
+    Target target() const;
+    QString keyCondition(const Target& t, int physicalRow) const;
+    void onMasterMoved();
+    void fetchRow(int physicalRow) const;
+
+    Connection* m_connection = nullptr;
+    QString m_sql;
+    QHash<QString, QVariant> m_params; // by lower-case name
+    QString m_filterSql;
+    Dataset* m_master = nullptr;
+    QStringList m_masterFields;
+    QStringList m_detailFields;
+    QString m_lastStatement;
+
+    ResultPtr m_result;
+    std::vector<st_mysql_rows*> m_rows; // O(1) access to every stored row
+    mutable int m_fetched = -1;
+    mutable char** m_row = nullptr;
+    mutable const unsigned long* m_lengths = nullptr;
+    mutable std::optional<Target> m_target;
+};
+
+// A dataset over a whole table.
+class Table : public Query
+{
+    Q_OBJECT
+public:
+    explicit Table(Connection* connection = nullptr, QObject* parent = nullptr);
+    void setTableName(const QString& name);
+    const QString& tableName() const { return m_tableName; }
+    // Empties the table on the server ("TRUNCATE TABLE " + name) and the rows shown.
+    void emptyTable();
+
+private:
+    QString m_tableName;
+};
+
+} // namespace ardeno::db

@@ -1,0 +1,258 @@
+#include "SqlText.h"
+
+#include "Error.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTime>
+
+namespace ardeno::db::sql {
+
+namespace {
+
+bool isIdentChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// Walks a statement and calls visit(index) for every character that is outside literals, quoted
+// identifiers and comments; returns early when visit returns false.
+template <typename Visit> void scanCode(const QString& s, Visit visit)
+{
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            const QChar q = c;
+            ++i;
+            while (i < n) {
+                if (s[i] == q) {
+                    if (i + 1 < n && s[i + 1] == q) {
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++i;
+            }
+            ++i;
+            continue;
+        }
+        if (c == u'#' || (c == u'-' && i + 2 < n && s[i + 1] == u'-' && s[i + 2].isSpace())) {
+            while (i < n && s[i] != u'\n')
+                ++i;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        if (!visit(i))
+            return;
+        ++i;
+    }
+}
+
+struct Keyword
+{
+    qsizetype position;
+    QString word;
+};
+
+// Top-level (depth 0) keywords of interest, upper-cased.
+std::vector<Keyword> topLevelKeywords(const QString& s)
+{
+    static const QStringList interesting = {QStringLiteral("WHERE"), QStringLiteral("GROUP"),
+                                            QStringLiteral("HAVING"), QStringLiteral("ORDER"),
+                                            QStringLiteral("LIMIT"), QStringLiteral("UNION"),
+                                            QStringLiteral("FOR"), QStringLiteral("LOCK"),
+                                            QStringLiteral("PROCEDURE"), QStringLiteral("INTO")};
+    std::vector<Keyword> out;
+    int depth = 0;
+    qsizetype skipUntil = -1;
+    scanCode(s, [&](qsizetype i) {
+        if (i < skipUntil)
+            return true;
+        const QChar c = s[i];
+        if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && c.isLetter() && (i == 0 || !isIdentChar(s[i - 1]))) {
+            qsizetype j = i;
+            while (j < s.size() && isIdentChar(s[j]))
+                ++j;
+            const QString word = s.mid(i, j - i).toUpper();
+            if (interesting.contains(word))
+                out.push_back({i, word});
+            skipUntil = j;
+        }
+        return true;
+    });
+    return out;
+}
+
+} // namespace
+
+std::vector<ParamMarker> findParams(const QString& statement)
+{
+    std::vector<ParamMarker> out;
+    scanCode(statement, [&](qsizetype i) {
+        if (statement[i] != u':')
+            return true;
+        if (i > 0 && (statement[i - 1] == u':' || isIdentChar(statement[i - 1])))
+            return true; // "::" or a time such as 10:30 written unquoted
+        qsizetype j = i + 1;
+        while (j < statement.size() && isIdentChar(statement[j]))
+            ++j;
+        if (j > i + 1 && !statement[i + 1].isDigit())
+            out.push_back({i, j - i, statement.mid(i + 1, j - i - 1)});
+        return true;
+    });
+    return out;
+}
+
+QString addCondition(const QString& statement, const QString& condition)
+{
+    if (condition.trimmed().isEmpty())
+        return statement;
+    QString s = statement;
+    // Trailing semicolons and blanks stay outside the clause we add.
+    qsizetype end = s.size();
+    while (end > 0 && (s[end - 1].isSpace() || s[end - 1] == u';'))
+        --end;
+    const QString tail = s.mid(end);
+    s.truncate(end);
+
+    const auto keywords = topLevelKeywords(s);
+    qsizetype wherePos = -1;
+    qsizetype clauseEnd = s.size();
+    for (const auto& k : keywords) {
+        if (k.word == u"WHERE" && wherePos < 0) {
+            wherePos = k.position;
+            continue;
+        }
+        if (k.word == u"INTO" && wherePos < 0)
+            continue;
+        if (k.position > wherePos) {
+            clauseEnd = k.position;
+            break;
+        }
+    }
+    if (wherePos >= 0) {
+        const qsizetype bodyStart = wherePos + 5;
+        const QString body = s.mid(bodyStart, clauseEnd - bodyStart).trimmed();
+        const QString rest = s.mid(clauseEnd).trimmed();
+        return s.left(bodyStart) + QStringLiteral(" (") + body + QStringLiteral(") AND (") + condition +
+               QStringLiteral(")") + (rest.isEmpty() ? QString() : QStringLiteral(" ") + rest) + tail;
+    }
+    QString head = s.left(clauseEnd);
+    while (!head.isEmpty() && head.back().isSpace())
+        head.chop(1);
+    const QString rest = s.mid(clauseEnd).trimmed();
+    return head + QStringLiteral(" WHERE (") + condition + QStringLiteral(")") +
+           (rest.isEmpty() ? QString() : QStringLiteral(" ") + rest) + tail;
+}
+
+QString identifier(const QString& name)
+{
+    QString out = name;
+    out.replace(QStringLiteral("`"), QStringLiteral("``"));
+    return QStringLiteral("`") + out + QStringLiteral("`");
+}
+
+QString quoteText(const QString& text)
+{
+    QString out = text;
+    out.replace(QStringLiteral("'"), QStringLiteral("''"));
+    return QStringLiteral("'") + out + QStringLiteral("'");
+}
+
+QString literal(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return QStringLiteral("NULL");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return value.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(value.toDouble(), 'g', 17);
+    case QMetaType::QDate:
+        return QStringLiteral("'") + value.toDate().toString(QStringLiteral("yyyy-MM-dd")) +
+               QStringLiteral("'");
+    case QMetaType::QTime:
+        return QStringLiteral("'") + value.toTime().toString(QStringLiteral("HH:mm:ss")) +
+               QStringLiteral("'");
+    case QMetaType::QDateTime:
+        return QStringLiteral("'") +
+               value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("'");
+    case QMetaType::QByteArray:
+        return QStringLiteral("X'") + QString::fromLatin1(value.toByteArray().toHex()) + QStringLiteral("'");
+    default:
+        return quoteText(value.toString());
+    }
+}
+
+QString plainNumber(const QString& typed, const QString& what)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    const QString t = typed.trimmed();
+    if (!pattern.match(t).hasMatch())
+        throw Error(QStringLiteral("%1 inválido: \"%2\". Digite somente números.").arg(what, typed.left(60)));
+    QString canonical = t;
+    canonical.replace(u',', u'.');
+    if (canonical.startsWith(u'+'))
+        canonical.remove(0, 1);
+    if (canonical.endsWith(u'.'))
+        canonical.chop(1);
+    if (canonical.startsWith(u'.'))
+        canonical.prepend(u'0');
+    else if (canonical.startsWith(QStringLiteral("-.")))
+        canonical.insert(1, u'0');
+    return canonical;
+}
+
+bool isReadOnlyStatement(const QString& statement)
+{
+    QString first;
+    scanCode(statement, [&](qsizetype i) {
+        const QChar c = statement[i];
+        if (c == u'(') {
+            first = QStringLiteral("(");
+            return false;
+        }
+        if (c.isLetter()) {
+            qsizetype j = i;
+            while (j < statement.size() && isIdentChar(statement[j]))
+                ++j;
+            first = statement.mid(i, j - i).toUpper();
+            return false;
+        }
+        return true;
+    });
+    static const QStringList reads = {QStringLiteral("SELECT"),  QStringLiteral("SHOW"),
+                                      QStringLiteral("DESCRIBE"), QStringLiteral("DESC"),
+                                      QStringLiteral("EXPLAIN"), QStringLiteral("SET"),
+                                      QStringLiteral("USE"),     QStringLiteral("("),
+                                      QStringLiteral("WITH")};
+    if (!reads.contains(first))
+        return false;
+    // A SELECT ... INTO OUTFILE or FOR UPDATE still only reads rows, but SELECT ... FOR UPDATE takes locks
+    // inside a transaction; neither changes data, so both count as reads here.
+    return true;
+}
+
+} // namespace ardeno::db::sql

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+// Helpers for statement texts: parameter markers, WHERE conditions, literals and user-typed numbers.
+namespace ardeno::db::sql {
+
+// A ":Name" parameter marker found in a statement (outside quotes, backquotes and comments).
+struct ParamMarker
+{
+    qsizetype position = 0; // index of the ':'
+    qsizetype length = 0;   // ':' plus the name
+    QString name;
+};
+std::vector<ParamMarker> findParams(const QString& statement);
+
+// Adds a condition to a SELECT: into its top-level WHERE (joined with AND) or as a new WHERE before
+// GROUP BY / HAVING / ORDER BY / LIMIT / the end.
+QString addCondition(const QString& statement, const QString& condition);
+
+// Quotes an identifier with backquotes (doubling any backquote inside).
+QString identifier(const QString& name);
+
+// Quoted text literal by doubling single quotes. Only sound while the session runs with
+// NO_BACKSLASH_ESCAPES, which every Connection sets; prefer Connection::quote where one is at hand.
+QString quoteText(const QString& text);
+
+// Literal for a value of a numeric, date or time type, or NULL; text goes through quoteText.
+QString literal(const QVariant& value);
+
+// A number typed by the user that a statement takes unquoted. Accepts an optional sign, digits and at
+// most one decimal point or comma, surrounding blanks ignored; anything else raises an Error whose text
+// names what was expected ("Código do produto inválido: ..."). Returns the canonical text of the number.
+QString plainNumber(const QString& typed, const QString& what = QStringLiteral("número"));
+
+// True when the statement only reads (SELECT, SHOW, DESCRIBE, EXPLAIN, SET, USE, a parenthesised SELECT).
+bool isReadOnlyStatement(const QString& statement);
+
+} // namespace ardeno::db::sql

@@ -1,0 +1,93 @@
+#include "DatasetModel.h"
+
+namespace ardeno::ui {
+
+DatasetModel::DatasetModel(db::Dataset* dataset, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_dataset(dataset)
+{
+    connect(dataset, &db::Dataset::rowsReset, this, [this] {
+        beginResetModel();
+        resolveColumns();
+        endResetModel();
+    });
+    connect(dataset, &db::Dataset::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < rowCount())
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+    connect(dataset, &db::Dataset::fieldChanged, this, [this] {
+        const int row = m_dataset->currentRow();
+        if (row >= 0 && row < rowCount())
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+}
+
+void DatasetModel::setColumns(const QList<Column>& columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    resolveColumns();
+    endResetModel();
+}
+
+void DatasetModel::resolveColumns()
+{
+    m_fieldIndexes.clear();
+    if (!m_dataset)
+        return;
+    if (m_columns.isEmpty() && m_dataset->isActive()) {
+        for (int i = 0; i < m_dataset->fieldCount(); ++i)
+            if (m_dataset->fieldDef(i).visible)
+                m_fieldIndexes.push_back(i);
+        return;
+    }
+    for (const Column& c : m_columns)
+        m_fieldIndexes.push_back(m_dataset->fieldIndex(c.field));
+}
+
+int DatasetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || !m_dataset || !m_dataset->isActive() ? 0 : m_dataset->rowCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_fieldIndexes.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !m_dataset)
+        return {};
+    const int f = m_fieldIndexes[static_cast<size_t>(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return f < 0 ? QVariant() : QVariant(m_dataset->displayText(index.row(), f));
+    case Qt::EditRole:
+        return f < 0 ? QVariant() : m_dataset->value(index.row(), f);
+    case Qt::TextAlignmentRole: {
+        if (index.column() < m_columns.size() && m_columns[index.column()].alignment != Qt::Alignment())
+            return QVariant::fromValue(m_columns[index.column()].alignment);
+        if (f < 0)
+            return {};
+        const db::FieldType t = m_dataset->fieldDef(f).type;
+        const bool numeric = t == db::FieldType::Float || t == db::FieldType::Integer || t == db::FieldType::LargeInt;
+        return QVariant::fromValue(numeric ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    default:
+        return m_rowStyle ? m_rowStyle(index.row(), role) : QVariant();
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section < m_columns.size())
+        return m_columns[section].title;
+    const int f = m_fieldIndexes[static_cast<size_t>(section)];
+    const auto& def = m_dataset->fieldDef(f);
+    return def.displayLabel.isEmpty() ? def.name : def.displayLabel;
+}
+
+} // namespace ardeno::ui

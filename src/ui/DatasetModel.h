@@ -1,0 +1,47 @@
+#pragma once
+
+#include "db/Dataset.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <functional>
+
+namespace ardeno::ui {
+
+// A grid's model over a dataset: it asks the dataset only for the cells the view paints, so a list of a
+// million rows costs nothing per row. Columns are fields chosen by name with their titles.
+class DatasetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    struct Column
+    {
+        QString field;
+        QString title;
+        int width = 0; // characters; 0: the view decides
+        Qt::Alignment alignment = {};
+    };
+    using RowBrush = std::function<QVariant(int row, int role)>; // row colours and fonts
+
+    explicit DatasetModel(db::Dataset* dataset, QObject* parent = nullptr);
+
+    void setColumns(const QList<Column>& columns);
+    const QList<Column>& columns() const { return m_columns; }
+    void setRowStyle(RowBrush style) { m_rowStyle = std::move(style); }
+    db::Dataset* dataset() const { return m_dataset; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    void resolveColumns();
+
+    QPointer<db::Dataset> m_dataset;
+    QList<Column> m_columns;
+    std::vector<int> m_fieldIndexes;
+    RowBrush m_rowStyle;
+};
+
+} // namespace ardeno::ui
