@@ -270,7 +270,7 @@ SELECT
   p.`n`, p.`n`, CAST(p.`n` AS CHAR), '1', 1, 'LOJA CENTRO',
   p.`descricao`, LEFT(p.`descricao`, 30), NULLIF(SUBSTRING(p.`descricao`, 31, 30), ''), p.`referencia`, 'UN', 'UN',
   ELT(1 + MOD(p.`n`, 5), 'F', 'F', 'N', 'A', 'F'),
-  IF(MOD(p.`n`, 23) = 0, 'N', 'S'),
+  IF(MOD(p.`n`, 23) = 0 AND p.`codprodtipo` <> '04', 'N', 'S'),
   IF(MOD(p.`n`, 29) = 0, 'S', 'N'),
   IF(MOD(p.`n`, 17) = 0, 'S', 'N'),
   IF(MOD(p.`n`, 17) = 0, ROUND(p.`preco` * 0.85, 2), NULL),

@@ -6,7 +6,8 @@
 -- gives a fresh, empty schema.
 --
 -- Conventions: codes, quantities, prices and percentages are DOUBLE;
--- text columns are VARCHAR; every column except the row key is nullable.
+-- text columns are VARCHAR (a few rarely used produto columns are TEXT,
+-- see there); every column except the row key is nullable.
 -- Table names are lower case (the server runs with lower_case_table_names=1);
 -- column names keep the suite's spelling.
 --
@@ -513,7 +514,7 @@ CREATE TABLE `saida` (
 
 -- Items of outgoing sales.
 -- Live lines have NFCancelada not 'S' and codigodevolucao 0, as for
--- itensnota (same defaults).
+-- itensnota (same defaults); the product's sales history filters on both.
 DROP TABLE IF EXISTS `itenssaida`;
 CREATE TABLE `itenssaida` (
   `Contador` INT NOT NULL AUTO_INCREMENT,
@@ -1064,7 +1065,8 @@ CREATE TABLE `cson` (
   KEY `idx_cson_cson` (`cson`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
 
--- PIS tax situation codes
+-- PIS tax situation codes (Descricao as wide as in cst_cofins: the longest
+-- official description has 126 characters)
 DROP TABLE IF EXISTS `cst_pis`;
 CREATE TABLE `cst_pis` (
   `id` INT NOT NULL AUTO_INCREMENT,

@@ -13,12 +13,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Ardeno"));
 
     const QStringList args = QApplication::arguments();
-    const QString login = args.value(1);
+    const QString login = args.value(2);
 
     db::Connection store(QStringLiteral("MyConnection1"));
     try {
-        const app::IniFile ini =
-            app::IniFile::load(QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Admin.ini")));
+        const app::IniFile ini = app::IniFile::load(
+            QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Admin.ini")));
         db::ConnectionParams p;
         p.host = ini.readString(QStringLiteral("LOCAL"), QStringLiteral("SERVIDOR"));
         p.port = ini.readInteger(QStringLiteral("LOCAL"), QStringLiteral("PORTA"));

@@ -12,7 +12,7 @@ namespace ardeno::app {
 class IniFile
 {
 public:
-    static constexpr qint64 kMaxSize = 1024 * 1024;
+    static constexpr qint64 kMaxSize = qint64(1024) * 1024;
 
     IniFile() = default;
     // A missing file reads as empty. A file that cannot be read or is larger than kMaxSize raises
@@ -21,7 +21,8 @@ public:
     static IniFile fromText(const QString& text);
 
     bool exists() const { return m_exists; }
-    QString readString(const QString& section, const QString& key, const QString& defaultValue = QString()) const;
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue = QString()) const;
     // A value that is not a whole number gives 0; a missing key gives the default.
     int readInteger(const QString& section, const QString& key, int defaultValue = 0) const;
 

@@ -51,8 +51,7 @@ void ResultDeleter::operator()(st_mysql_res* res) const noexcept
 
 Connection::Connection(QString name)
     : m_name(std::move(name))
-{
-}
+{}
 
 Connection::~Connection()
 {
@@ -87,7 +86,8 @@ void Connection::openSession()
     const unsigned noLocalInfile = 0;
     mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &noLocalInfile);
 
-    const QByteArray host = m_params.unixSocket.isEmpty() ? m_params.host.toUtf8() : QByteArrayLiteral("localhost");
+    const QByteArray host =
+        m_params.unixSocket.isEmpty() ? m_params.host.toUtf8() : QByteArrayLiteral("localhost");
     const QByteArray user = m_params.user.toUtf8();
     const QByteArray password = m_params.password.toUtf8();
     const QByteArray database = m_params.database.toUtf8();
@@ -96,8 +96,8 @@ void Connection::openSession()
     // from "nothing changed".
     if (!mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(),
                             password.constData(), database.isEmpty() ? nullptr : database.constData(),
-                            static_cast<unsigned>(m_params.port), socket.isEmpty() ? nullptr : socket.constData(),
-                            CLIENT_FOUND_ROWS)) {
+                            static_cast<unsigned>(m_params.port),
+                            socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS)) {
         const QString message = driverMessage(m);
         const unsigned code = mysql_errno(m);
         mysql_close(m);
@@ -105,7 +105,8 @@ void Connection::openSession()
     }
     m_mysql = m;
     const char* info = mysql_get_server_info(m);
-    m_serverIsMySql = info && !QString::fromUtf8(info).contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive);
+    m_serverIsMySql =
+        info && !QString::fromUtf8(info).contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive);
     m_serverVersion = mysql_get_server_version(m);
     try {
         restoreSessionState();
@@ -133,7 +134,8 @@ void Connection::restoreSessionState()
         raw(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + shadow);
         raw(QStringLiteral("CREATE TEMPORARY TABLE ") + shadow + QStringLiteral(" LIKE ") +
             qualified(database, name));
-        raw(QStringLiteral("ALTER TABLE ") + shadow + QStringLiteral(" RENAME TO ") + qualified(database, name));
+        raw(QStringLiteral("ALTER TABLE ") + shadow + QStringLiteral(" RENAME TO ") +
+            qualified(database, name));
     }
 }
 
@@ -313,11 +315,12 @@ QString Connection::quote(const QString& text) const
         return sql::quoteText(text);
     const QByteArray from = text.toUtf8();
     QByteArray to(from.size() * 2 + 1, Qt::Uninitialized);
-    const unsigned long n =
-        mysql_real_escape_string(m_mysql, to.data(), from.constData(), static_cast<unsigned long>(from.size()));
+    const unsigned long n = mysql_real_escape_string(m_mysql, to.data(), from.constData(),
+                                                     static_cast<unsigned long>(from.size()));
     if (n == static_cast<unsigned long>(-1))
         return sql::quoteText(text);
-    return QStringLiteral("'") + QString::fromUtf8(to.constData(), static_cast<qsizetype>(n)) + QStringLiteral("'");
+    return QStringLiteral("'") + QString::fromUtf8(to.constData(), static_cast<qsizetype>(n)) +
+           QStringLiteral("'");
 }
 
 QString Connection::literal(const QVariant& value) const
@@ -364,10 +367,12 @@ const QStringList& Connection::primaryKey(const QString& database, const QString
     if (type.isEmpty())
         throw Error(QStringLiteral("Tabela %1 não encontrada.").arg(table));
     if (type != u"BASE TABLE")
-        throw Error(QStringLiteral("%1 não é uma tabela; seus registros não podem ser alterados.").arg(table));
+        throw Error(
+            QStringLiteral("%1 não é uma tabela; seus registros não podem ser alterados.").arg(table));
     if (columns.isEmpty())
-        throw Error(QStringLiteral("A tabela %1 não tem chave primária; seus registros não podem ser alterados.")
-                        .arg(table));
+        throw Error(
+            QStringLiteral("A tabela %1 não tem chave primária; seus registros não podem ser alterados.")
+                .arg(table));
     return *m_keys.insert(cacheKey, columns);
 }
 
@@ -385,7 +390,8 @@ void Connection::useLocalWorkTable(const QString& table)
         run(QStringLiteral("CREATE TEMPORARY TABLE ") + shadow + QStringLiteral(" LIKE ") +
                 qualified(database, name),
             Kind::Execute);
-        run(QStringLiteral("ALTER TABLE ") + shadow + QStringLiteral(" RENAME TO ") + qualified(database, name),
+        run(QStringLiteral("ALTER TABLE ") + shadow + QStringLiteral(" RENAME TO ") +
+                qualified(database, name),
             Kind::Execute);
     } catch (...) {
         m_workTables.removeAll(table);
@@ -400,7 +406,8 @@ void Connection::dropLocalWorkTable(const QString& table)
             m_workTables.removeAt(i);
             if (m_mysql) {
                 const auto [database, name] = splitTableName(table);
-                run(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + qualified(database, name), Kind::Execute);
+                run(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + qualified(database, name),
+                    Kind::Execute);
             }
             return;
         }

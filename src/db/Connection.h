@@ -22,9 +22,9 @@ struct ConnectionParams
     QString database;
     QString user;
     QString password;
-    QString unixSocket;      // used instead of host/port when not empty
-    int connectTimeout = 0;  // seconds; 0 leaves the client library's default
-    bool pooling = false;    // kept for the configuration; one connection is one session here
+    QString unixSocket;     // used instead of host/port when not empty
+    int connectTimeout = 0; // seconds; 0 leaves the client library's default
+    bool pooling = false;   // kept for the configuration; one connection is one session here
 };
 
 // What the lost-connection hook decides.

@@ -101,8 +101,9 @@ FieldDef& Dataset::addCalculatedField(const QString& name, FieldType type, int s
     return def;
 }
 
-FieldDef& Dataset::addLookupField(const QString& name, FieldType type, const QString& keyFields, Dataset* lookup,
-                                  const QString& lookupKeyFields, const QString& resultField, int size)
+FieldDef& Dataset::addLookupField(const QString& name, FieldType type, const QString& keyFields,
+                                  Dataset* lookup, const QString& lookupKeyFields, const QString& resultField,
+                                  int size)
 {
     FieldDef& def = defineField(name, type, size);
     def.kind = FieldKind::Lookup;
@@ -407,7 +408,8 @@ QVariant Dataset::rawValue(int physicalRow, int fieldIndex) const
     const int stored = storedRowCount();
     if (physicalRow >= stored) {
         const auto& row = m_appended[static_cast<size_t>(physicalRow - stored)];
-        return static_cast<size_t>(fieldIndex) < row.size() ? row[static_cast<size_t>(fieldIndex)] : QVariant();
+        return static_cast<size_t>(fieldIndex) < row.size() ? row[static_cast<size_t>(fieldIndex)]
+                                                            : QVariant();
     }
     if (!m_overrides.empty()) {
         const auto it = m_overrides.find(physicalRow);
@@ -543,7 +545,8 @@ void Dataset::setCurrentValue(int fieldIndex, const QVariant& value)
         return;
     }
     if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
-        throw Error(QStringLiteral("A tabela não está em modo de edição ou inclusão (campo %1).").arg(def.name));
+        throw Error(
+            QStringLiteral("A tabela não está em modo de edição ou inclusão (campo %1).").arg(def.name));
     if (def.kind == FieldKind::Lookup)
         throw Error(QStringLiteral("O campo %1 não pode ser alterado.").arg(def.name));
     m_buffer[f] = v;
@@ -691,8 +694,9 @@ void Dataset::post()
         if (m_fields[i].kind == FieldKind::Data) {
             values[i] = m_buffer[i];
             // A field set back to the value it had is not written.
-            modified[i] = m_modified[i] &&
-                          !(editing && sameValue(m_buffer[i], rawValue(physicalOf(m_current), static_cast<int>(i))));
+            modified[i] =
+                m_modified[i] &&
+                !(editing && sameValue(m_buffer[i], rawValue(physicalOf(m_current), static_cast<int>(i))));
         }
     }
     if (m_state == DatasetState::Insert) {
@@ -888,8 +892,8 @@ void Dataset::rebuildView()
         positions[i] = static_cast<int>(i);
     std::stable_sort(positions.begin(), positions.end(), [&](int a, int b) {
         for (size_t k = 0; k < keys.size(); ++k) {
-            const int c = compareValues(extracted[k][static_cast<size_t>(a)], extracted[k][static_cast<size_t>(b)],
-                                        false);
+            const int c = compareValues(extracted[k][static_cast<size_t>(a)],
+                                        extracted[k][static_cast<size_t>(b)], false);
             if (c != 0)
                 return keys[k].descending ? c > 0 : c < 0;
         }
@@ -908,7 +912,8 @@ bool Dataset::locate(const QString& fields, const QVariantList& values, LocateOp
     checkBrowseMode();
     const QStringList names = splitNames(fields);
     if (names.size() != values.size())
-        throw Error(QStringLiteral("Localizar: %1 campos e %2 valores.").arg(names.size()).arg(values.size()));
+        throw Error(
+            QStringLiteral("Localizar: %1 campos e %2 valores.").arg(names.size()).arg(values.size()));
     std::vector<int> idx;
     for (const QString& n : names) {
         const int f = fieldIndex(n);

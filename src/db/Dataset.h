@@ -143,16 +143,16 @@ public:
     void setCurrentValue(int fieldIndex, const QVariant& value);
 
 signals:
-    void rowsReset();          // rows re-read, filtered, ordered, appended or removed
-    void currentRowChanged();  // the current row moved
-    void rowChanged(int row);  // values of one visible row changed (posted)
+    void rowsReset();         // rows re-read, filtered, ordered, appended or removed
+    void currentRowChanged(); // the current row moved
+    void rowChanged(int row); // values of one visible row changed (posted)
     void stateChanged();
     void fieldChanged(int fieldIndex); // a field of the edited row was set
     void refreshFailed(const QString& message);
 
 protected:
     // Storage of the derived class.
-    virtual void doOpen() = 0;  // fills the data fields (m_fields) and makes storedRowCount() rows available
+    virtual void doOpen() = 0; // fills the data fields (m_fields) and makes storedRowCount() rows available
     virtual void doClose() = 0;
     virtual int storedRowCount() const = 0;
     virtual QVariant storedValue(int physicalRow, int column, FieldType type) const = 0;
@@ -168,7 +168,7 @@ protected:
 
     std::vector<FieldDef>& fields() { return m_fields; }
     const std::vector<FieldDef>& declaredFields() const { return m_declared; }
-    void addDataField(FieldDef def); // used by doOpen
+    void addDataField(FieldDef def);                          // used by doOpen
     QVariant rawValue(int physicalRow, int fieldIndex) const; // data fields only
     void setRowOverride(int physicalRow, std::vector<QVariant> values);
     // Called by refreshes of derived classes: re-reads with the current row kept.
@@ -184,7 +184,7 @@ private:
     struct CalcContext
     {
         int physicalRow = -1;          // row whose data fields are read; -1: the edit buffer
-        std::vector<QVariant>* target; // where calculated fields are written
+        std::vector<QVariant>* target = nullptr; // where calculated fields are written
     };
 
     int physicalOf(int row) const { return m_view[static_cast<size_t>(row)]; }

@@ -14,8 +14,7 @@ public:
         : std::runtime_error(message.toStdString())
         , m_message(message)
         , m_code(code)
-    {
-    }
+    {}
     const QString& message() const noexcept { return m_message; }
     unsigned code() const noexcept { return m_code; }
 

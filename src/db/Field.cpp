@@ -55,7 +55,8 @@ bool Field::asBoolean() const
 {
     const QVariant v = value();
     if (v.typeId() == QMetaType::QString)
-        return v.toString() == u"S" || v.toString() == u"1" || v.toString().compare(u"true", Qt::CaseInsensitive) == 0;
+        return v.toString() == u"S" || v.toString() == u"1" ||
+               v.toString().compare(u"true", Qt::CaseInsensitive) == 0;
     return v.toBool();
 }
 
@@ -108,7 +109,8 @@ void Field::setAsString(const QString& text)
         if (!ok)
             d = text.trimmed().toDouble(&ok);
         if (!ok)
-            throw Error(QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text.left(40), name()));
+            throw Error(
+                QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text.left(40), name()));
         setValue(d);
         return;
     }

@@ -49,8 +49,8 @@ struct FieldDef
 
     // Filled from the result's metadata when the dataset opens.
     int column = -1;
-    QString table;      // the table or alias the column is read from
-    QString baseTable;  // the underlying base table (empty for expressions)
+    QString table;     // the table or alias the column is read from
+    QString baseTable; // the underlying base table (empty for expressions)
     QString database;
     QString originName; // the column's own name in its table
     bool autoIncrement = false;
@@ -63,8 +63,7 @@ public:
     Field(Dataset* dataset, int index)
         : m_dataset(dataset)
         , m_index(index)
-    {
-    }
+    {}
 
     const FieldDef& def() const;
     const QString& name() const { return def().name; }

@@ -22,7 +22,7 @@ struct FilterExpression::Node
         Literal,
     };
     Kind kind = Literal;
-    QString op;   // comparison operator
+    QString op; // comparison operator
     bool negated = false;
     QString name; // field name
     QVariant literal;
@@ -129,8 +129,7 @@ public:
     Parser(const QString& text)
         : m_text(text)
         , m_tokens(tokenize(text))
-    {
-    }
+    {}
 
     NodePtr parse()
     {
@@ -144,7 +143,8 @@ private:
     const Token& peek() const { return m_tokens[m_pos]; }
     bool isWord(const char16_t* word) const
     {
-        return peek().kind == Token::Word && peek().text.compare(QString::fromUtf16(word), Qt::CaseInsensitive) == 0;
+        return peek().kind == Token::Word &&
+               peek().text.compare(QString::fromUtf16(word), Qt::CaseInsensitive) == 0;
     }
     [[noreturn]] void fail() const { throw Error(QStringLiteral("Filtro inválido: \"%1\".").arg(m_text)); }
 
@@ -313,7 +313,8 @@ bool compare(const QVariant& a, const QVariant& b, const QString& op, bool ci)
             c = a.toString().compare(b.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
     } else if (a.typeId() == QMetaType::QDate || a.typeId() == QMetaType::QDateTime) {
         const QDate x = a.toDate();
-        const QDate y = b.typeId() == QMetaType::QString ? QDate::fromString(b.toString(), Qt::ISODate) : b.toDate();
+        const QDate y =
+            b.typeId() == QMetaType::QString ? QDate::fromString(b.toString(), Qt::ISODate) : b.toDate();
         c = x < y ? -1 : (x > y ? 1 : 0);
     } else {
         const QString x = a.toString();
@@ -348,7 +349,8 @@ bool like(const QString& text, const QString& pattern, bool ci)
             re += QRegularExpression::escape(QString(c));
     }
     QRegularExpression rx(QRegularExpression::anchoredPattern(re),
-                          ci ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption);
+                          ci ? QRegularExpression::CaseInsensitiveOption
+                             : QRegularExpression::NoPatternOption);
     return rx.match(text).hasMatch();
 }
 

@@ -4,8 +4,7 @@ namespace ardeno::db {
 
 MemTable::MemTable(QObject* parent)
     : Dataset(parent)
-{
-}
+{}
 
 void MemTable::doOpen()
 {

@@ -117,7 +117,8 @@ FieldDef describe(const MYSQL_FIELD& f, int column)
     case MYSQL_TYPE_INT24:
     case MYSQL_TYPE_YEAR:
     case MYSQL_TYPE_BIT:
-        def.type = (f.type == MYSQL_TYPE_LONG && (f.flags & UNSIGNED_FLAG)) ? FieldType::LargeInt : FieldType::Integer;
+        def.type = (f.type == MYSQL_TYPE_LONG && (f.flags & UNSIGNED_FLAG)) ? FieldType::LargeInt
+                                                                            : FieldType::Integer;
         break;
     case MYSQL_TYPE_LONGLONG:
         def.type = FieldType::LargeInt;
@@ -159,8 +160,7 @@ FieldDef describe(const MYSQL_FIELD& f, int column)
 Query::Query(Connection* connection, QObject* parent)
     : Dataset(parent)
     , m_connection(connection)
-{
-}
+{}
 
 Query::~Query() = default;
 
@@ -236,8 +236,10 @@ QString Query::expandedSql() const
     const Connection& conn = requireConnection();
     QString text = m_sql;
     const auto markers = sql::findParams(text);
-    for (auto it = markers.rbegin(); it != markers.rend(); ++it)
-        text.replace(it->position, it->length, conn.literal(m_params.value(it->name.toLower())));
+    // From the last marker back, so that the positions of the earlier ones stay valid.
+    std::for_each(markers.rbegin(), markers.rend(), [&](const sql::ParamMarker& marker) {
+        text.replace(marker.position, marker.length, conn.literal(m_params.value(marker.name.toLower())));
+    });
     if (m_master) {
         QStringList conditions;
         for (qsizetype i = 0; i < m_masterFields.size(); ++i) {
@@ -314,10 +316,12 @@ Query::Target Query::target() const
     if (m_target)
         return *m_target;
     const auto& defs = const_cast<Query*>(this)->fields();
-    auto first = std::find_if(defs.begin(), defs.end(),
-                              [](const FieldDef& f) { return f.kind == FieldKind::Data && !f.baseTable.isEmpty(); });
+    auto first = std::find_if(defs.begin(), defs.end(), [](const FieldDef& f) {
+        return f.kind == FieldKind::Data && !f.baseTable.isEmpty();
+    });
     if (first == defs.end())
-        throw Error(QStringLiteral("Os registros desta consulta não pertencem a uma tabela e não podem ser gravados."));
+        throw Error(QStringLiteral(
+            "Os registros desta consulta não pertencem a uma tabela e não podem ser gravados."));
     Target t;
     const QString database = first->database;
     const QString base = first->baseTable;
@@ -330,9 +334,10 @@ Query::Target Query::target() const
                    f.originName.compare(key, Qt::CaseInsensitive) == 0;
         });
         if (it == defs.end())
-            throw Error(QStringLiteral("A chave (%1) da tabela %2 não está entre os campos da consulta; o registro "
-                                       "não pode ser gravado.")
-                            .arg(t.keys.join(QStringLiteral(", ")), base));
+            throw Error(
+                QStringLiteral("A chave (%1) da tabela %2 não está entre os campos da consulta; o registro "
+                               "não pode ser gravado.")
+                    .arg(t.keys.join(QStringLiteral(", ")), base));
         t.keyFields.push_back(static_cast<int>(it - defs.begin()));
     }
     m_target = t;
@@ -355,11 +360,11 @@ QString Query::keyCondition(const Target& t, int physicalRow) const
     const Connection& conn = requireConnection();
     const auto& defs = const_cast<Query*>(this)->fields();
     QStringList parts;
-    for (size_t i = 0; i < t.keyFields.size(); ++i) {
-        const int f = t.keyFields[i];
+    for (const int f : t.keyFields) {
         const QVariant v = rawValue(physicalRow, f);
         const QString column = sql::identifier(defs[static_cast<size_t>(f)].originName);
-        parts.append(v.isNull() ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = ") + conn.literal(v));
+        parts.append(v.isNull() ? column + QStringLiteral(" IS NULL")
+                                : column + QStringLiteral(" = ") + conn.literal(v));
     }
     return parts.join(QStringLiteral(" AND "));
 }
@@ -377,7 +382,8 @@ void Query::applyInsert(std::vector<QVariant>& values, const std::vector<bool>& 
             continue;
         const FieldDef& d = defs[i];
         if (d.baseTable != keyDef.baseTable || d.database != keyDef.database)
-            throw Error(QStringLiteral("O campo %1 não pertence à tabela %2 e não pode ser gravado.").arg(d.name, t.table));
+            throw Error(QStringLiteral("O campo %1 não pertence à tabela %2 e não pode ser gravado.")
+                            .arg(d.name, t.table));
         columns.append(sql::identifier(d.originName));
         literals.append(conn.literal(values[i]));
     }
@@ -400,7 +406,8 @@ void Query::applyInsert(std::vector<QVariant>& values, const std::vector<bool>& 
     }
 }
 
-void Query::applyUpdate(int physicalRow, const std::vector<QVariant>& values, const std::vector<bool>& modified)
+void Query::applyUpdate(int physicalRow, const std::vector<QVariant>& values,
+                        const std::vector<bool>& modified)
 {
     Connection& conn = requireConnection();
     const Target t = target();
@@ -412,7 +419,8 @@ void Query::applyUpdate(int physicalRow, const std::vector<QVariant>& values, co
             continue;
         const FieldDef& d = defs[i];
         if (d.baseTable != keyDef.baseTable || d.database != keyDef.database)
-            throw Error(QStringLiteral("O campo %1 não pertence à tabela %2 e não pode ser gravado.").arg(d.name, t.table));
+            throw Error(QStringLiteral("O campo %1 não pertence à tabela %2 e não pode ser gravado.")
+                            .arg(d.name, t.table));
         sets.append(sql::identifier(d.originName) + QStringLiteral(" = ") + conn.literal(values[i]));
     }
     if (sets.isEmpty())
@@ -421,8 +429,9 @@ void Query::applyUpdate(int physicalRow, const std::vector<QVariant>& values, co
                                          sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
                                          keyCondition(t, physicalRow));
     if (matched == 0)
-        throw Error(QStringLiteral("O registro não foi encontrado na tabela %1: foi excluído ou teve a chave alterada "
-                                   "em outra estação. Atualize a tela e repita a alteração.")
+        throw Error(QStringLiteral(
+                        "O registro não foi encontrado na tabela %1: foi excluído ou teve a chave alterada "
+                        "em outra estação. Atualize a tela e repita a alteração.")
                         .arg(keyDef.baseTable));
 }
 
@@ -442,9 +451,10 @@ bool Query::reloadRow(int physicalRow, std::vector<QVariant>& values)
     for (int f : t.keyFields) {
         const FieldDef& d = defs[static_cast<size_t>(f)];
         const QVariant v = rawValue(physicalRow, f);
-        const QString column = (d.table.isEmpty() ? QString() : sql::identifier(d.table) + u'.') +
-                               sql::identifier(d.originName);
-        parts.append(v.isNull() ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = ") + conn.literal(v));
+        const QString column =
+            (d.table.isEmpty() ? QString() : sql::identifier(d.table) + u'.') + sql::identifier(d.originName);
+        parts.append(v.isNull() ? column + QStringLiteral(" IS NULL")
+                                : column + QStringLiteral(" = ") + conn.literal(v));
     }
     const QString statement = sql::addCondition(expandedSql(), parts.join(QStringLiteral(" AND ")));
     ResultPtr result = conn.select(statement);
@@ -469,8 +479,7 @@ quint64 Query::execute()
 
 Table::Table(Connection* connection, QObject* parent)
     : Query(connection, parent)
-{
-}
+{}
 
 void Table::setTableName(const QString& name)
 {

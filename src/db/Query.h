@@ -64,8 +64,8 @@ protected:
 private:
     struct Target
     {
-        QString table;     // qualified base table
-        QStringList keys;  // key column names
+        QString table;    // qualified base table
+        QStringList keys; // key column names
         std::vector<int> keyFields;
     };
     Target target() const;

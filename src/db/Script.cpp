@@ -19,7 +19,8 @@ QString Script::preparedText() const
     QString out = m_text;
     // Longer names first, so that ":Mdata" is not taken for ":Md" followed by "ata".
     auto sorted = m_placeholders;
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     for (const auto& [name, text] : sorted)
         out.replace(name, text, Qt::CaseInsensitive);
     return out;

@@ -14,8 +14,7 @@ class Script
 public:
     explicit Script(Connection* connection = nullptr)
         : m_connection(connection)
-    {
-    }
+    {}
     void setConnection(Connection* connection) { m_connection = connection; }
     void setText(const QString& text) { m_text = text; }
     void setText(const QStringList& lines) { m_text = lines.join(u'\n'); }

@@ -65,10 +65,10 @@ struct Keyword
 // Top-level (depth 0) keywords of interest, upper-cased.
 std::vector<Keyword> topLevelKeywords(const QString& s)
 {
-    static const QStringList interesting = {QStringLiteral("WHERE"), QStringLiteral("GROUP"),
-                                            QStringLiteral("HAVING"), QStringLiteral("ORDER"),
-                                            QStringLiteral("LIMIT"), QStringLiteral("UNION"),
-                                            QStringLiteral("FOR"), QStringLiteral("LOCK"),
+    static const QStringList interesting = {QStringLiteral("WHERE"),     QStringLiteral("GROUP"),
+                                            QStringLiteral("HAVING"),    QStringLiteral("ORDER"),
+                                            QStringLiteral("LIMIT"),     QStringLiteral("UNION"),
+                                            QStringLiteral("FOR"),       QStringLiteral("LOCK"),
                                             QStringLiteral("PROCEDURE"), QStringLiteral("INTO")};
     std::vector<Keyword> out;
     int depth = 0;
@@ -197,8 +197,8 @@ QString literal(const QVariant& value)
         return QStringLiteral("'") + value.toTime().toString(QStringLiteral("HH:mm:ss")) +
                QStringLiteral("'");
     case QMetaType::QDateTime:
-        return QStringLiteral("'") +
-               value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("'");
+        return QStringLiteral("'") + value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+               QStringLiteral("'");
     case QMetaType::QByteArray:
         return QStringLiteral("X'") + QString::fromLatin1(value.toByteArray().toHex()) + QStringLiteral("'");
     default:
@@ -243,11 +243,10 @@ bool isReadOnlyStatement(const QString& statement)
         }
         return true;
     });
-    static const QStringList reads = {QStringLiteral("SELECT"),  QStringLiteral("SHOW"),
-                                      QStringLiteral("DESCRIBE"), QStringLiteral("DESC"),
-                                      QStringLiteral("EXPLAIN"), QStringLiteral("SET"),
-                                      QStringLiteral("USE"),     QStringLiteral("("),
-                                      QStringLiteral("WITH")};
+    static const QStringList reads = {
+        QStringLiteral("SELECT"), QStringLiteral("SHOW"),    QStringLiteral("DESCRIBE"),
+        QStringLiteral("DESC"),   QStringLiteral("EXPLAIN"), QStringLiteral("SET"),
+        QStringLiteral("USE"),    QStringLiteral("("),       QStringLiteral("WITH")};
     if (!reads.contains(first))
         return false;
     // A SELECT ... INTO OUTFILE or FOR UPDATE still only reads rows, but SELECT ... FOR UPDATE takes locks

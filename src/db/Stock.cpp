@@ -26,7 +26,8 @@ double adjustStock(Connection& connection, double productCode, double delta)
                                    "cadastro.")
                         .arg(matched)
                         .arg(code));
-    const double stored = connection.selectValue(QStringLiteral("SELECT @ardeno_stock")).toString().toDouble();
+    const double stored =
+        connection.selectValue(QStringLiteral("SELECT @ardeno_stock")).toString().toDouble();
     if (own)
         own->commit();
     return stored;

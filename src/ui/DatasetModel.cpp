@@ -71,8 +71,10 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         if (f < 0)
             return {};
         const db::FieldType t = m_dataset->fieldDef(f).type;
-        const bool numeric = t == db::FieldType::Float || t == db::FieldType::Integer || t == db::FieldType::LargeInt;
-        return QVariant::fromValue(numeric ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
+        const bool numeric =
+            t == db::FieldType::Float || t == db::FieldType::Integer || t == db::FieldType::LargeInt;
+        return QVariant::fromValue(numeric ? (Qt::AlignRight | Qt::AlignVCenter)
+                                           : (Qt::AlignLeft | Qt::AlignVCenter));
     }
     default:
         return m_rowStyle ? m_rowStyle(index.row(), role) : QVariant();

@@ -11,8 +11,8 @@ class BoxMessages : public Messages
 public:
     QMessageBox::StandardButton show(const Message& m) override
     {
-        QMessageBox box(m.icon, m.title.isEmpty() ? QApplication::applicationName() : m.title, m.text, m.buttons,
-                        QApplication::activeWindow());
+        QMessageBox box(m.icon, m.title.isEmpty() ? QApplication::applicationName() : m.title, m.text,
+                        m.buttons, QApplication::activeWindow());
         if (m.defaultButton != QMessageBox::NoButton)
             box.setDefaultButton(m.defaultButton);
         return static_cast<QMessageBox::StandardButton>(box.exec());
@@ -48,7 +48,8 @@ QMessageBox::StandardButton showMessage(const QString& text, const QString& titl
 
 bool ask(const QString& text, const QString& title, QMessageBox::Icon icon)
 {
-    return showMessage(text, title, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    return showMessage(text, title, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void showError(const QString& text)

@@ -35,7 +35,8 @@ QMessageBox::StandardButton showMessage(const QString& text, const QString& titl
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 // Yes/No question with No as the default button; true for Yes.
-bool ask(const QString& text, const QString& title = QString(), QMessageBox::Icon icon = QMessageBox::Question);
+bool ask(const QString& text, const QString& title = QString(),
+         QMessageBox::Icon icon = QMessageBox::Question);
 // The standard error box: the driver's or the layer's message.
 void showError(const QString& text);
 

@@ -17,8 +17,8 @@ class ConnectionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TestDatabase::reset({QStringLiteral("produto"), QStringLiteral("itenssaidatemp"), QStringLiteral("nota"),
-                             QStringLiteral("itensnota")});
+        TestDatabase::reset({QStringLiteral("produto"), QStringLiteral("itenssaidatemp"),
+                             QStringLiteral("nota"), QStringLiteral("itensnota")});
         conn = TestDatabase::connect();
         conn->setRecorder([this](const QString& s) { sent.append(s); });
         conn->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao, Quantidade) VALUES "
@@ -41,7 +41,8 @@ TEST_F(ConnectionTest, QuotedSearchTextCannotEscapeItsLiteral)
 {
     // Doubling quotes is the whole escape because backslash is an ordinary character in this session.
     const QStringList attacks = {QStringLiteral("\\' OR 1=1 -- "), QStringLiteral("x' OR 'a'='a"),
-                                 QStringLiteral("\\'; DELETE FROM produto; -- "), QStringLiteral("%' OR ''='")};
+                                 QStringLiteral("\\'; DELETE FROM produto; -- "),
+                                 QStringLiteral("%' OR ''='")};
     for (const QString& typed : attacks) {
         db::Query q(conn.get());
         q.setSql(QStringLiteral("select * from produto where descricao like ") + conn->quote(typed + u'%'));
@@ -56,7 +57,8 @@ TEST_F(ConnectionTest, QuotedSearchTextCannotEscapeItsLiteral)
     }
     EXPECT_EQ(count(), 3);
     // The text is stored and found back exactly as typed.
-    conn->execute(QStringLiteral("INSERT INTO produto (Descricao) VALUES (") + conn->quote(attacks[0]) + u')');
+    conn->execute(QStringLiteral("INSERT INTO produto (Descricao) VALUES (") + conn->quote(attacks[0]) +
+                  u')');
     EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT Descricao FROM produto WHERE Descricao = ") +
                                 conn->quote(attacks[0]))
                   .toString(),
@@ -66,14 +68,17 @@ TEST_F(ConnectionTest, QuotedSearchTextCannotEscapeItsLiteral)
 TEST_F(ConnectionTest, RecordsStatementsExactlyAsSent)
 {
     db::Query q(conn.get());
-    q.setSql(QStringList{QStringLiteral("Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from itensnota"),
-                         QStringLiteral("Where data >:DataCorte"), QStringLiteral("Group by codigoproduto"),
-                         QStringLiteral("Order by codigoproduto")});
+    q.setSql(QStringList{
+        QStringLiteral("Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from itensnota"),
+        QStringLiteral("Where data >:DataCorte"), QStringLiteral("Group by codigoproduto"),
+        QStringLiteral("Order by codigoproduto")});
     q.setParam(QStringLiteral("DataCorte"), QDate(2025, 1, 31));
     q.open();
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0], QStringLiteral("Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from "
-                                      "itensnota\nWhere data >'2025-01-31'\nGroup by codigoproduto\nOrder by codigoproduto"));
+    EXPECT_EQ(sent[0],
+              QStringLiteral(
+                  "Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from "
+                  "itensnota\nWhere data >'2025-01-31'\nGroup by codigoproduto\nOrder by codigoproduto"));
     conn->execute(QStringLiteral("TRUNCATE TABLE itenssaidatemp"));
     EXPECT_EQ(sent.last(), QStringLiteral("TRUNCATE TABLE itenssaidatemp"));
 }
@@ -88,8 +93,9 @@ TEST_F(ConnectionTest, ServerErrorsCarryTheDriverMessage)
         EXPECT_TRUE(e.message().contains(QStringLiteral("tabela_que_nao_existe")));
     }
     // Strict mode: the server refuses a text longer than its column instead of cutting it.
-    EXPECT_THROW(conn->execute(QStringLiteral("INSERT INTO produto (codbar) VALUES ('12345678901234567890')")),
-                 db::Error);
+    EXPECT_THROW(
+        conn->execute(QStringLiteral("INSERT INTO produto (codbar) VALUES ('12345678901234567890')")),
+        db::Error);
     // A refused connection.
     db::Connection bad;
     db::ConnectionParams p = TestDatabase::serverParams();
@@ -121,8 +127,8 @@ TEST_F(ConnectionTest, LostConnectionHookDecidesAndReadsAreRepeated)
         db::RetryAction action;
         bool expectRows;
     };
-    for (const Case c : {Case{db::RetryAction::ReconnectExecute, true}, Case{db::RetryAction::Reconnect, false},
-                         Case{db::RetryAction::Raise, false}}) {
+    for (const Case c : {Case{db::RetryAction::ReconnectExecute, true},
+                         Case{db::RetryAction::Reconnect, false}, Case{db::RetryAction::Raise, false}}) {
         int calls = 0;
         db::ConnectionLoss seen;
         conn->setLostHandler([&](db::Connection&, const db::ConnectionLoss& loss, db::RetryAction& action) {
@@ -148,7 +154,9 @@ TEST_F(ConnectionTest, LostConnectionHookDecidesAndReadsAreRepeated)
         EXPECT_EQ(seen.statement, QStringLiteral("select * from produto order by CodigoProduto"));
         // The session works again afterwards (reconnected now or at the next statement), with its state.
         EXPECT_EQ(count(), 3);
-        EXPECT_TRUE(conn->selectValue(QStringLiteral("SELECT @@sql_mode")).toString().contains(QStringLiteral("NO_BACKSLASH_ESCAPES")));
+        EXPECT_TRUE(conn->selectValue(QStringLiteral("SELECT @@sql_mode"))
+                        .toString()
+                        .contains(QStringLiteral("NO_BACKSLASH_ESCAPES")));
     }
 }
 
@@ -160,7 +168,7 @@ TEST_F(ConnectionTest, WriteWithUnknownOutcomeIsNeverRepeated)
         EXPECT_FALSE(loss.safeToRepeat);
         action = db::RetryAction::ReconnectExecute;
     });
-    conn->setIdlePingMs(1000 * 3600); // no ping before the write: the loss shows on the write itself
+    conn->setIdlePingMs(qint64(1000) * 3600); // no ping before the write: the loss shows on the write itself
     TestDatabase::killSession(conn->threadId());
     try {
         conn->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao) VALUES (4, 'NOVO')"));
@@ -193,7 +201,8 @@ TEST_F(ConnectionTest, TransactionIsAllOrNothing)
     try {
         db::Connection::Transaction t(*conn);
         conn->execute(QStringLiteral("INSERT INTO nota (Notafiscal) VALUES ('T1')"));
-        conn->execute(QStringLiteral("INSERT INTO itensnota (Codigonota, codigoproduto, qt) VALUES (1, 1, 2)"));
+        conn->execute(
+            QStringLiteral("INSERT INTO itensnota (Codigonota, codigoproduto, qt) VALUES (1, 1, 2)"));
         conn->execute(QStringLiteral("INSERT INTO itensnota (coluna_errada) VALUES (1)"));
         t.commit();
         FAIL() << "no error";
@@ -213,7 +222,8 @@ TEST_F(ConnectionTest, TransactionIsAllOrNothing)
         db::Connection::Transaction t(*conn);
         conn->execute(QStringLiteral("INSERT INTO nota (Notafiscal) VALUES ('T2')"));
         TestDatabase::killSession(conn->threadId());
-        conn->execute(QStringLiteral("INSERT INTO itensnota (Codigonota, codigoproduto, qt) VALUES (1, 1, 2)"));
+        conn->execute(
+            QStringLiteral("INSERT INTO itensnota (Codigonota, codigoproduto, qt) VALUES (1, 1, 2)"));
         t.commit();
         FAIL() << "no error";
     } catch (const db::ConnectionLostError& e) {
@@ -244,16 +254,19 @@ TEST_F(ConnectionTest, AtomicStockChangesFromTwoWorkstationsAddUp)
     std::thread b(worker, -0.5);
     a.join();
     b.join();
-    EXPECT_DOUBLE_EQ(conn->selectValue(QStringLiteral("SELECT Quantidade FROM produto WHERE CodigoProduto = 1"))
-                         .toDouble(),
-                     10 + kChanges * 1.0 - kChanges * 0.5);
+    EXPECT_DOUBLE_EQ(
+        conn->selectValue(QStringLiteral("SELECT Quantidade FROM produto WHERE CodigoProduto = 1"))
+            .toDouble(),
+        10 + kChanges * 1.0 - kChanges * 0.5);
     EXPECT_DOUBLE_EQ(db::adjustStock(*conn, 2, 2.5), 7.5);
     EXPECT_DOUBLE_EQ(db::adjustStock(*conn, 3, -1), -1);
     EXPECT_THROW(db::adjustStock(*conn, 99, 1), db::Error);
     // Two rows with one code: nothing changes.
     conn->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Quantidade) VALUES (2, 1)"));
     EXPECT_THROW(db::adjustStock(*conn, 2, 1), db::Error);
-    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT SUM(Quantidade) FROM produto WHERE CodigoProduto = 2")).toDouble(), 8.5);
+    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT SUM(Quantidade) FROM produto WHERE CodigoProduto = 2"))
+                  .toDouble(),
+              8.5);
 }
 
 TEST_F(ConnectionTest, LocalWorkTableShadowsTheSharedOneAndSurvivesReconnect)

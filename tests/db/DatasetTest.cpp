@@ -20,18 +20,19 @@ protected:
         TestDatabase::reset({QStringLiteral("produto"), QStringLiteral("grupo"), QStringLiteral("itensnota"),
                              QStringLiteral("produtosalterados")});
         conn = TestDatabase::connect();
+        conn->execute(QStringLiteral("INSERT INTO grupo (CodigoGrupo, Descricao) VALUES (1, 'ARMACOES'), (2, "
+                                     "'LENTES'), (3, 'ACESSORIOS')"));
+        conn->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao, Referencia, "
+                                     "CodigoGrupo, Preco, Quantidade, Ativo, "
+                                     "DataEntrada) VALUES "
+                                     "(1, 'Armação Acetato Preta', 'AC-01', 1, 199.9, 3, 'S', '2025-03-01'),"
+                                     "(2, 'ARMAÇÃO METAL', 'MT-02', 1, 250, 0, 'S', NULL),"
+                                     "(3, 'Lente Resina 1.50', 'LR-150', 2, 80.5, 12, 'N', '2025-01-15'),"
+                                     "(4, 'estojo rígido', NULL, 3, 15, 40, 's', '2024-12-20'),"
+                                     "(5, NULL, 'SEM-DESC', NULL, NULL, NULL, 'S', NULL)"));
         conn->execute(QStringLiteral(
-            "INSERT INTO grupo (CodigoGrupo, Descricao) VALUES (1, 'ARMACOES'), (2, 'LENTES'), (3, 'ACESSORIOS')"));
-        conn->execute(QStringLiteral(
-            "INSERT INTO produto (CodigoProduto, Descricao, Referencia, CodigoGrupo, Preco, Quantidade, Ativo, "
-            "DataEntrada) VALUES "
-            "(1, 'Armação Acetato Preta', 'AC-01', 1, 199.9, 3, 'S', '2025-03-01'),"
-            "(2, 'ARMAÇÃO METAL', 'MT-02', 1, 250, 0, 'S', NULL),"
-            "(3, 'Lente Resina 1.50', 'LR-150', 2, 80.5, 12, 'N', '2025-01-15'),"
-            "(4, 'estojo rígido', NULL, 3, 15, 40, 's', '2024-12-20'),"
-            "(5, NULL, 'SEM-DESC', NULL, NULL, NULL, 'S', NULL)"));
-        conn->execute(QStringLiteral("INSERT INTO itensnota (codigoproduto, qt, preco) VALUES (1, 2, 100), (1, 1, 110), "
-                                     "(3, 10, 40)"));
+            "INSERT INTO itensnota (codigoproduto, qt, preco) VALUES (1, 2, 100), (1, 1, 110), "
+            "(3, 10, 40)"));
         conn->setRecorder([this](const QString& s) { sent.append(s); });
     }
 
@@ -90,22 +91,26 @@ TEST_F(DatasetTest, OpensAndNavigatesWithTypedFields)
     q->setDisplayFormat(QStringLiteral("Preco"), QStringLiteral("#,##0.00"));
     q->moveTo(1);
     EXPECT_EQ(q->field(QStringLiteral("Preco")).displayText(), QStringLiteral("250,00"));
-    EXPECT_EQ(db::formatNumber(1234.5678, QStringLiteral("#,##0.000"), QLocale()), QStringLiteral("1.234,568"));
+    EXPECT_EQ(db::formatNumber(1234.5678, QStringLiteral("#,##0.000"), QLocale()),
+              QStringLiteral("1.234,568"));
     EXPECT_EQ(db::formatNumber(-0.001, QStringLiteral("#,##0.00"), QLocale()), QStringLiteral("0,00"));
-    EXPECT_EQ(db::formatNumber(1234567.891, QStringLiteral("R$ #,##0.00"), QLocale()), QStringLiteral("R$ 1.234.567,89"));
+    EXPECT_EQ(db::formatNumber(1234567.891, QStringLiteral("R$ #,##0.00"), QLocale()),
+              QStringLiteral("R$ 1.234.567,89"));
 }
 
 TEST_F(DatasetTest, ParametersAreLiteralsNeverRawText)
 {
     db::Query q(conn.get());
-    q.setSql(QStringLiteral("select * from produto where Referencia = :Ref or Preco > :Preco or DataEntrada > :Dti"));
+    q.setSql(QStringLiteral(
+        "select * from produto where Referencia = :Ref or Preco > :Preco or DataEntrada > :Dti"));
     q.setParam(QStringLiteral("Ref"), QStringLiteral("x' or '1'='1"));
     q.setParam(QStringLiteral("Preco"), 1000.0);
     q.setParam(QStringLiteral("dti"), QDate(2025, 2, 1));
     q.open();
     EXPECT_EQ(q.rowCount(), 1);
-    EXPECT_EQ(sent.last(), QStringLiteral("select * from produto where Referencia = 'x'' or ''1''=''1' or Preco > 1000 "
-                                          "or DataEntrada > '2025-02-01'"));
+    EXPECT_EQ(sent.last(),
+              QStringLiteral("select * from produto where Referencia = 'x'' or ''1''=''1' or Preco > 1000 "
+                             "or DataEntrada > '2025-02-01'"));
     q.close();
     q.setParam(QStringLiteral("Ref"), QStringLiteral("LR-150"));
     q.open();
@@ -123,7 +128,9 @@ TEST_F(DatasetTest, AppendEditDeletePostByKey)
     auto q = products();
     int afterPost = 0;
     q->afterPost = [&](db::Dataset&) { ++afterPost; };
-    q->beforePost = [](db::Dataset& ds) { ds.field(QStringLiteral("Precoatacado")).setValue(ds.field(QStringLiteral("PrecoVenda")).value()); };
+    q->beforePost = [](db::Dataset& ds) {
+        ds.field(QStringLiteral("Precoatacado")).setValue(ds.field(QStringLiteral("PrecoVenda")).value());
+    };
     q->open();
     sent.clear();
 
@@ -134,8 +141,9 @@ TEST_F(DatasetTest, AppendEditDeletePostByKey)
     q->post();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_TRUE(sent[0].startsWith(QStringLiteral("INSERT INTO `")));
-    EXPECT_TRUE(sent[0].endsWith(QStringLiteral(".`produto` (`Descricao`,`PrecoVenda`,`Precoatacado`) VALUES ('Óculos "
-                                                "D''Sol',99.5,99.5)")))
+    EXPECT_TRUE(sent[0].endsWith(
+        QStringLiteral(".`produto` (`Descricao`,`PrecoVenda`,`Precoatacado`) VALUES ('Óculos "
+                       "D''Sol',99.5,99.5)")))
         << sent[0].toStdString();
     const qint64 key = q->field(QStringLiteral("controle")).asInteger();
     EXPECT_EQ(static_cast<quint64>(key), conn->lastInsertId());
@@ -146,9 +154,12 @@ TEST_F(DatasetTest, AppendEditDeletePostByKey)
     q->edit();
     q->field(QStringLiteral("Quantidade")).setAsFloat(7);
     q->post();
-    EXPECT_TRUE(sent.last().endsWith(QStringLiteral(".`produto` SET `Quantidade` = 7 WHERE `controle` = %1").arg(key)))
+    EXPECT_TRUE(sent.last().endsWith(
+        QStringLiteral(".`produto` SET `Quantidade` = 7 WHERE `controle` = %1").arg(key)))
         << sent.last().toStdString();
-    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT Quantidade FROM produto WHERE controle = %1").arg(key)).toInt(), 7);
+    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT Quantidade FROM produto WHERE controle = %1").arg(key))
+                  .toInt(),
+              7);
     EXPECT_EQ(q->field(QStringLiteral("Quantidade")).asFloat(), 7.0); // the posted value stays on the row
 
     // Edit without changes sends nothing; cancel restores.
@@ -163,7 +174,8 @@ TEST_F(DatasetTest, AppendEditDeletePostByKey)
 
     q->first();
     q->remove();
-    EXPECT_TRUE(sent.last().endsWith(QStringLiteral(".`produto` WHERE `controle` = 1"))) << sent.last().toStdString();
+    EXPECT_TRUE(sent.last().endsWith(QStringLiteral(".`produto` WHERE `controle` = 1")))
+        << sent.last().toStdString();
     EXPECT_EQ(q->rowCount(), 5);
     EXPECT_EQ(q->field(QStringLiteral("CodigoProduto")).asInteger(), 2);
     EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT COUNT(*) FROM produto")).toInt(), 5);
@@ -189,9 +201,13 @@ TEST_F(DatasetTest, TextLongerThanItsFieldIsCutToTheWidth)
     q.field(QStringLiteral("produto")).setValue(QString(60, u'x'));
     q.field(QStringLiteral("computador")).setValue(QString(130, u'c')); // no declaration: the column's width
     q.post();
-    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT motivo FROM produtosalterados")).toString(), reason.left(100));
-    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT CHAR_LENGTH(produto) FROM produtosalterados")).toInt(), 50);
-    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT CHAR_LENGTH(computador) FROM produtosalterados")).toInt(), 100);
+    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT motivo FROM produtosalterados")).toString(),
+              reason.left(100));
+    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT CHAR_LENGTH(produto) FROM produtosalterados")).toInt(),
+              50);
+    EXPECT_EQ(
+        conn->selectValue(QStringLiteral("SELECT CHAR_LENGTH(computador) FROM produtosalterados")).toInt(),
+        100);
     // A declared field that the result lacks cannot open.
     db::Query bad(conn.get());
     bad.setSql(QStringLiteral("select controle from produto"));
@@ -228,13 +244,15 @@ TEST_F(DatasetTest, MasterDetailFollowsTheMasterRow)
     detail.setMaster(master.get(), QStringLiteral("CodigoProduto"), QStringLiteral("codigoproduto"));
     detail.open();
     EXPECT_EQ(detail.rowCount(), 2);
-    EXPECT_EQ(sent.last(), QStringLiteral("select * from itensnota WHERE (codigoproduto = 1) order by Contador"));
+    EXPECT_EQ(sent.last(),
+              QStringLiteral("select * from itensnota WHERE (codigoproduto = 1) order by Contador"));
     master->next();
     EXPECT_EQ(detail.rowCount(), 0);
     master->next();
     EXPECT_EQ(detail.rowCount(), 1);
     EXPECT_DOUBLE_EQ(detail.field(QStringLiteral("qt")).asFloat(), 10);
-    EXPECT_EQ(sent.last(), QStringLiteral("select * from itensnota WHERE (codigoproduto = 3) order by Contador"));
+    EXPECT_EQ(sent.last(),
+              QStringLiteral("select * from itensnota WHERE (codigoproduto = 3) order by Contador"));
 }
 
 TEST_F(DatasetTest, LocateWithPartialKeyAndCaseOptions)
@@ -262,10 +280,12 @@ TEST_F(DatasetTest, LocateWithPartialKeyAndCaseOptions)
         const bool found = q->locate(QStringLiteral("Descricao"), c.value, c.options);
         EXPECT_EQ(found, c.expectedCode != 0) << c.value.toStdString();
         if (found) {
-            EXPECT_EQ(q->field(QStringLiteral("CodigoProduto")).asInteger(), c.expectedCode) << c.value.toStdString();
+            EXPECT_EQ(q->field(QStringLiteral("CodigoProduto")).asInteger(), c.expectedCode)
+                << c.value.toStdString();
         }
     }
-    EXPECT_TRUE(q->locate(QStringLiteral("CodigoGrupo;Referencia"), QVariantList{2, QStringLiteral("LR-150")}));
+    EXPECT_TRUE(
+        q->locate(QStringLiteral("CodigoGrupo;Referencia"), QVariantList{2, QStringLiteral("LR-150")}));
     EXPECT_EQ(q->field(QStringLiteral("CodigoProduto")).asInteger(), 3);
     EXPECT_TRUE(q->locate(QStringLiteral("CodigoProduto"), 5));
     const db::Bookmark mark = q->bookmark();
@@ -289,12 +309,18 @@ TEST_F(DatasetTest, FilterAndClientOrdering)
         QStringList codes;
     };
     const Case cases[] = {
-        {QStringLiteral("Ativo = 'S'"), false, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")}},
-        {QStringLiteral("Ativo = 'S'"), true,
+        {QStringLiteral("Ativo = 'S'"),
+         false,
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")}},
+        {QStringLiteral("Ativo = 'S'"),
+         true,
          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("5")}},
-        {QStringLiteral("descricao is not null and Quantidade > 3"), false, {QStringLiteral("3"), QStringLiteral("4")}},
+        {QStringLiteral("descricao is not null and Quantidade > 3"),
+         false,
+         {QStringLiteral("3"), QStringLiteral("4")}},
         // Comparisons with a null are false (not unknown), so its negation holds.
-        {QStringLiteral("not (CodigoGrupo = 1) or Referencia like 'AC%'"), false,
+        {QStringLiteral("not (CodigoGrupo = 1) or Referencia like 'AC%'"),
+         false,
          {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}},
         {QStringLiteral("Descricao = 'ARMA*'"), false, {QStringLiteral("2")}},
         {QStringLiteral("DataEntrada >= '2025-01-01'"), false, {QStringLiteral("1"), QStringLiteral("3")}},
@@ -322,7 +348,8 @@ TEST_F(DatasetTest, FilterAndClientOrdering)
     auto s = products();
     s->setFilterSql(QStringLiteral("Quantidade > 10"));
     s->open();
-    EXPECT_EQ(column(*s, QStringLiteral("CodigoProduto")), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(column(*s, QStringLiteral("CodigoProduto")),
+              (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
 }
 
 TEST_F(DatasetTest, CalculatedAndLookupFields)
@@ -332,13 +359,14 @@ TEST_F(DatasetTest, CalculatedAndLookupFields)
     groups.open();
     auto q = products();
     q->addCalculatedField(QStringLiteral("Total"), db::FieldType::Float);
-    q->addLookupField(QStringLiteral("NomeGrupo"), db::FieldType::String, QStringLiteral("CodigoGrupo"), &groups,
-                      QStringLiteral("CodigoGrupo"), QStringLiteral("Descricao"), 45);
+    q->addLookupField(QStringLiteral("NomeGrupo"), db::FieldType::String, QStringLiteral("CodigoGrupo"),
+                      &groups, QStringLiteral("CodigoGrupo"), QStringLiteral("Descricao"), 45);
     int calls = 0;
     q->onCalcFields = [&](db::Dataset& ds) {
         ++calls;
         ds.field(QStringLiteral("Total"))
-            .setAsFloat(ds.field(QStringLiteral("Preco")).asFloat() * ds.field(QStringLiteral("Quantidade")).asFloat());
+            .setAsFloat(ds.field(QStringLiteral("Preco")).asFloat() *
+                        ds.field(QStringLiteral("Quantidade")).asFloat());
     };
     q->open();
     const int total = q->fieldIndex(QStringLiteral("Total"));
@@ -370,7 +398,8 @@ TEST_F(DatasetTest, QuickRefreshRereadsTheCurrentRowOnly)
     sent.clear();
     q->refreshRecord();
     ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0], QStringLiteral("select * from produto WHERE (`produto`.`controle` = 2) order by CodigoProduto"));
+    EXPECT_EQ(sent[0], QStringLiteral(
+                           "select * from produto WHERE (`produto`.`controle` = 2) order by CodigoProduto"));
     EXPECT_EQ(q->field(QStringLiteral("Quantidade")).asFloat(), 99.0);
     EXPECT_EQ(q->value(0, q->fieldIndex(QStringLiteral("Quantidade"))).toDouble(), 3.0); // not re-read
     conn->execute(QStringLiteral("DELETE FROM produto WHERE CodigoProduto = 2"));
@@ -415,23 +444,27 @@ TEST_F(DatasetTest, TableEmptiesWithTruncate)
 TEST_F(DatasetTest, ScriptSubstitutesPlaceholdersAsText)
 {
     db::Script script(conn.get());
-    script.setText(QStringList{QStringLiteral("set @Mdata :=':Mdata';"), QStringLiteral("set @Mos   :=':Mos';"),
-                               QStringLiteral("drop table if exists produtotemp;"),
-                               QStringLiteral("create table produtotemp select CodigoProduto codigoproduto, Descricao "
-                                              "descricao from produto where DataEntrada = @Mdata or Referencia = @Mos;")});
+    script.setText(QStringList{
+        QStringLiteral("set @Mdata :=':Mdata';"), QStringLiteral("set @Mos   :=':Mos';"),
+        QStringLiteral("drop table if exists produtotemp;"),
+        QStringLiteral("create table produtotemp select CodigoProduto codigoproduto, Descricao "
+                       "descricao from produto where DataEntrada = @Mdata or Referencia = @Mos;")});
     script.setPlaceholder(QStringLiteral("MDATA"), QStringLiteral("2025-03-01"));
     script.setPlaceholder(QStringLiteral("Mos"), QStringLiteral("LR-150"));
-    EXPECT_TRUE(script.preparedText().startsWith(QStringLiteral("set @Mdata :='2025-03-01';\nset @Mos   :='LR-150';")));
+    EXPECT_TRUE(script.preparedText().startsWith(
+        QStringLiteral("set @Mdata :='2025-03-01';\nset @Mos   :='LR-150';")));
     script.execute();
     EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT COUNT(*) FROM produtotemp")).toInt(), 2);
     // An error stops the batch and surfaces.
-    script.setText(QStringLiteral("insert into produtotemp (codigoproduto) values (9); insert into nada values (1); "
-                                  "insert into produtotemp (codigoproduto) values (10);"));
+    script.setText(
+        QStringLiteral("insert into produtotemp (codigoproduto) values (9); insert into nada values (1); "
+                       "insert into produtotemp (codigoproduto) values (10);"));
     EXPECT_THROW(script.execute(), db::Error);
     EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT COUNT(*) FROM produtotemp")).toInt(), 3);
     // The session is back to one statement at a time.
     EXPECT_THROW(conn->execute(QStringLiteral("select 1; select 2")), db::Error);
-    conn->executeBatch(QStringLiteral("drop table if exists produtotemp; create table produtotemp (id int primary key)"));
+    conn->executeBatch(
+        QStringLiteral("drop table if exists produtotemp; create table produtotemp (id int primary key)"));
 }
 
 TEST_F(DatasetTest, MemTableHoldsRowsWithoutADatabase)
@@ -453,7 +486,8 @@ TEST_F(DatasetTest, MemTableHoldsRowsWithoutADatabase)
     EXPECT_EQ(t.rowCount(), 3);
     EXPECT_EQ(t.field(QStringLiteral("Descricao")).asString(), QStringLiteral("ITEM NUMER"));
     t.setIndexFieldNames(QStringLiteral("Codigo"));
-    EXPECT_EQ(column(t, QStringLiteral("Codigo")), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    EXPECT_EQ(column(t, QStringLiteral("Codigo")),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
     EXPECT_DOUBLE_EQ(t.value(2, t.fieldIndex(QStringLiteral("Dobro"))).toDouble(), 6);
     t.first();
     t.edit();

@@ -1,5 +1,5 @@
-#include "db/Error.h"
 #include "db/SqlText.h"
+#include "db/Error.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -8,8 +8,9 @@ using namespace ardeno::db;
 
 TEST(SqlText, FindsParametersOutsideLiteralsAndComments)
 {
-    const QString s = QStringLiteral("select ':x' as a, `:y`, \"a:z\" from t -- :c\n"
-                                     "where data >:DataCorte and d < :Dtf and h = '10:30' /* :no */ and x :=1");
+    const QString s =
+        QStringLiteral("select ':x' as a, `:y`, \"a:z\" from t -- :c\n"
+                       "where data >:DataCorte and d < :Dtf and h = '10:30' /* :no */ and x :=1");
     const auto markers = sql::findParams(s);
     ASSERT_EQ(markers.size(), 2u);
     EXPECT_EQ(markers[0].name, QStringLiteral("DataCorte"));
@@ -27,16 +28,19 @@ TEST(SqlText, AddsConditionWhereTheClauseBelongs)
     const Case cases[] = {
         {"select * from itensnota", "select * from itensnota WHERE (c = 1)"},
         {"select * from itensnota order by data", "select * from itensnota WHERE (c = 1) order by data"},
-        {"Select codigoproduto, Sum(qt) from itensnota\nWhere data >'2024-01-01'\nGroup by codigoproduto\nOrder by "
+        {"Select codigoproduto, Sum(qt) from itensnota\nWhere data >'2024-01-01'\nGroup by "
+         "codigoproduto\nOrder by "
          "codigoproduto",
          "Select codigoproduto, Sum(qt) from itensnota\nWhere (data >'2024-01-01') AND (c = 1) Group by "
          "codigoproduto\nOrder by codigoproduto"},
-        {"select * from t where a = 'order by x' or b = 2;", "select * from t where (a = 'order by x' or b = 2) AND (c = 1);"},
+        {"select * from t where a = 'order by x' or b = 2;",
+         "select * from t where (a = 'order by x' or b = 2) AND (c = 1);"},
         {"select * from (select * from t where z=1 order by y) a limit 5",
          "select * from (select * from t where z=1 order by y) a WHERE (c = 1) limit 5"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sql::addCondition(QString::fromUtf8(c.statement), QStringLiteral("c = 1")), QString::fromUtf8(c.expected))
+        EXPECT_EQ(sql::addCondition(QString::fromUtf8(c.statement), QStringLiteral("c = 1")),
+                  QString::fromUtf8(c.expected))
             << c.statement;
 }
 
@@ -48,10 +52,10 @@ TEST(SqlText, PlainNumberAcceptsOnlyNumbers)
         const char* canonical; // nullptr: refused
     };
     const Case cases[] = {
-        {"57", "57"},          {" 57 ", "57"},       {"-3", "-3"},       {"+4", "4"},
-        {"12,5", "12.5"},      {"12.50", "12.50"},   {",5", "0.5"},      {"7.", "7"},
-        {"", nullptr},         {"abc", nullptr},     {"1 or 1=1", nullptr}, {"1;drop table x", nullptr},
-        {"1e5", nullptr},      {"0x10", nullptr},    {"1.2.3", nullptr}, {"--1", nullptr},
+        {"57", "57"},     {" 57 ", "57"},     {"-3", "-3"},          {"+4", "4"},
+        {"12,5", "12.5"}, {"12.50", "12.50"}, {",5", "0.5"},         {"7.", "7"},
+        {"", nullptr},    {"abc", nullptr},   {"1 or 1=1", nullptr}, {"1;drop table x", nullptr},
+        {"1e5", nullptr}, {"0x10", nullptr},  {"1.2.3", nullptr},    {"--1", nullptr},
         {"٣", nullptr},
     };
     for (const Case& c : cases) {

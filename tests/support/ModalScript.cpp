@@ -35,9 +35,9 @@ ModalScript::~ModalScript()
     ui::ModalAnswers::install(std::move(m_previous));
 }
 
-void ModalScript::on(const QString& className, ui::ModalAnswers::Answer answer)
+void ModalScript::on(const QString& className, const ui::ModalAnswers::Answer& answer)
 {
-    m_service->answers.insert(className, std::move(answer));
+    m_service->answers.insert(className, answer);
 }
 
 const QStringList& ModalScript::opened() const

@@ -18,7 +18,7 @@ public:
     ModalScript(const ModalScript&) = delete;
     ModalScript& operator=(const ModalScript&) = delete;
 
-    void on(const QString& className, ui::ModalAnswers::Answer answer);
+    void on(const QString& className, const ui::ModalAnswers::Answer& answer);
     const QStringList& opened() const; // class names, in order
 
 private:

@@ -88,8 +88,9 @@ db::ConnectionParams TestDatabase::serverParams()
 {
     const QString path = qEnvironmentVariable("ARDENO_TEST_SERVER");
     if (path.isEmpty())
-        throw db::Error(QStringLiteral("ARDENO_TEST_SERVER is not set: run the tests through ctest, which starts "
-                                       "the test server"));
+        throw db::Error(
+            QStringLiteral("ARDENO_TEST_SERVER is not set: run the tests through ctest, which starts "
+                           "the test server"));
     const app::IniFile ini = app::IniFile::load(path);
     if (!ini.exists())
         throw db::Error(QStringLiteral("test server file %1 missing").arg(path));
@@ -117,7 +118,7 @@ QString TestDatabase::database(Kind kind)
     auto it = created().constFind(key);
     if (it != created().constEnd())
         return *it;
-    const QString name = prefix() + u'_' + QString::fromLatin1(suffix(kind));
+    QString name = prefix() + u'_' + QString::fromLatin1(suffix(kind));
     auto admin = connectServer(QStringLiteral("admin"));
     admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
     admin->execute(QStringLiteral("CREATE DATABASE ") + name +
@@ -174,7 +175,8 @@ void TestDatabase::killSession(unsigned long threadId)
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
         const QVariant n = admin->selectValue(
-            QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1").arg(threadId));
+            QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1")
+                .arg(threadId));
         if (n.toInt() == 0)
             return;
         QThread::msleep(10);

@@ -57,8 +57,9 @@ TEST(Support, GridModelReadsOnlyPaintedRows)
 {
     TestDatabase::reset({QStringLiteral("produto")});
     auto conn = TestDatabase::connect();
-    conn->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao, Preco) SELECT seq, CONCAT('PRODUTO ', seq), "
-                                 "seq * 1.5 FROM seq_1_to_5000"));
+    conn->execute(QStringLiteral(
+        "INSERT INTO produto (CodigoProduto, Descricao, Preco) SELECT seq, CONCAT('PRODUTO ', seq), "
+        "seq * 1.5 FROM seq_1_to_5000"));
     db::Query q(conn.get());
     q.setSql(QStringLiteral("select * from produto order by CodigoProduto"));
     int calcs = 0;

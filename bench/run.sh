@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the benchmarks against a throwaway server with generated data:
+#   bench/run.sh [PRODUCTS]   (default 200000)
+# Prints each figure beside its floor and the ratios.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+products=${1:-200000}
+build=build/dev
+cmake --preset dev >/dev/null
+cmake --build --preset dev --target bench_product_list bench_product_list_floor >/dev/null
+server="$PWD/$build/bench-server"
+scripts/dbserver.sh start "$server"
+trap 'scripts/dbserver.sh stop "$server"' EXIT
+sock="$server/mysqld.sock"
+db=bench_$products
+if [ "$(mariadb --no-defaults --socket="$sock" -uroot -N -e "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME='$db'")" = 0 ]; then
+  echo "Generating $products products..."
+  mariadb --no-defaults --socket="$sock" -uroot -e "CREATE DATABASE $db CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"
+  mariadb --no-defaults --socket="$sock" -uroot "$db" <schema/store.sql
+  bench/generate.sh "$sock" "$db" "$products" "$((products * 2))"
+fi
+ini="$server/client.ini"
+best() { # program: best of 3 runs (by total time)
+  local out best_line="" best_ms=999999999
+  for _ in 1 2 3; do
+    out=$("$build/bench/$1" "$ini" "$db")
+    ms=$(sed -n 's/.*total_ms=\([0-9]*\).*/\1/p' <<<"$out")
+    if [ "$ms" -lt "$best_ms" ]; then best_ms=$ms; best_line=$out; fi
+  done
+  echo "$best_line"
+}
+floor=$(best bench_product_list_floor)
+layer=$(best bench_product_list)
+echo "$floor"
+echo "$layer"
+f_ms=$(sed -n 's/.*total_ms=\([0-9]*\).*/\1/p' <<<"$floor"); l_ms=$(sed -n 's/.*total_ms=\([0-9]*\).*/\1/p' <<<"$layer")
+f_kb=$(sed -n 's/.*peak_kib=\([0-9]*\).*/\1/p' <<<"$floor"); l_kb=$(sed -n 's/.*peak_kib=\([0-9]*\).*/\1/p' <<<"$layer")
+awk -v a="$l_ms" -v b="$f_ms" -v c="$l_kb" -v d="$f_kb" \
+  'BEGIN { printf "product list (select * order by descricao): time %.2fx of the floor, peak memory %.2fx of the floor\n", a/b, c/d }'

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite. CTest starts and stops its own throwaway MariaDB
+# server (tests/… need nothing started by hand).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset ci
+cmake --build --preset ci --parallel "$(nproc)"
+ctest --preset ci --parallel 2
