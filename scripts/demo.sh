@@ -24,6 +24,6 @@ echo "Ardeno: demo server on $(sed -n 's/^PORTA=//p' "$server/client.ini"), logi
 # The launcher of the suite passes its own first argument and the login name second.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting under xvfb-run (nothing will be visible)." >&2
-  exec xvfb-run -a "$exe_dir/Ardeno" ARDENO "$login"
+  LANG=${LANG:-pt_BR.UTF-8} exec xvfb-run -a "$exe_dir/Ardeno" ARDENO "$login"
 fi
-exec "$exe_dir/Ardeno" ARDENO "$login"
+LANG=${LANG:-pt_BR.UTF-8} exec "$exe_dir/Ardeno" ARDENO "$login"

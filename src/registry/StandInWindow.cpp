@@ -39,6 +39,7 @@ StandInWindow::StandInWindow(db::Connection* connection, const QString& login, Q
     try {
         m_products->open();
         view->setColumnWidth(1, 380);
+        view->setColumnWidth(3, 130);
         statusBar()->showMessage(QStringLiteral("%1 produtos").arg(m_products->rowCount()));
     } catch (const db::Error& e) {
         statusBar()->showMessage(e.message());
