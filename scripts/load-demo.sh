@@ -20,9 +20,14 @@ load() { # database files...
   sql -e "DROP DATABASE IF EXISTS \`$db\`; CREATE DATABASE \`$db\` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"
   for f in "$@"; do sql "$db" <"$f"; done
 }
-load rivozivevi schema/store.sql schema/fiscal_codes.sql schema/demo.sql
+with_products() { # database file: the file after the demo product list, in one session
+  cat schema/demo_products.sql "$2" | sql "$1"
+}
+load rivozivevi schema/store.sql schema/fiscal_codes.sql
+with_products rivozivevi schema/demo.sql
 for db in k4 oticamirte oticatrevano; do load "$db" schema/store.sql schema/fiscal_codes.sql; done
-load lojaestoque schema/closings.sql schema/demo_closings.sql
+load lojaestoque schema/closings.sql
+with_products lojaestoque schema/demo_closings.sql
 load gerenciamento schema/management.sql
 load tarsioestoque schema/sibling_stock.sql
 load oticasestoque schema/cancellation.sql
