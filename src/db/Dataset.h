@@ -183,7 +183,7 @@ public:
 private:
     struct CalcContext
     {
-        int physicalRow = -1;          // row whose data fields are read; -1: the edit buffer
+        int physicalRow = -1;                    // row whose data fields are read; -1: the edit buffer
         std::vector<QVariant>* target = nullptr; // where calculated fields are written
     };
 
