@@ -41,6 +41,33 @@ QString qualified(const QString& database, const QString& table)
                               : sql::identifier(database) + QStringLiteral(".") + sql::identifier(table);
 }
 
+// The layer's own statements are not recorded while one of these lives.
+struct QuietScope
+{
+    explicit QuietScope(int& counter)
+        : m_counter(counter)
+    {
+        ++m_counter;
+    }
+    ~QuietScope() { --m_counter; }
+    QuietScope(const QuietScope&) = delete;
+    QuietScope& operator=(const QuietScope&) = delete;
+    int& m_counter;
+};
+
+// A temporary table cannot be made LIKE a table of its own name: make it under another name, then
+// rename it over the shared one (for this session only).
+QStringList shadowStatements(const QString& table)
+{
+    const auto [database, name] = splitTableName(table);
+    const QString shadow = qualified(database, name + QStringLiteral("__tmp"));
+    return {QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + shadow,
+            QStringLiteral("CREATE TEMPORARY TABLE ") + shadow + QStringLiteral(" LIKE ") +
+                qualified(database, name),
+            QStringLiteral("ALTER TABLE ") + shadow + QStringLiteral(" RENAME TO ") +
+                qualified(database, name)};
+}
+
 } // namespace
 
 void ResultDeleter::operator()(st_mysql_res* res) const noexcept
@@ -128,15 +155,9 @@ void Connection::restoreSessionState()
     raw(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"));
     // Texts and user variables of the session compare with the tables' own collation.
     raw(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
-    for (const QString& table : std::as_const(m_workTables)) {
-        const auto [database, name] = splitTableName(table);
-        const QString shadow = qualified(database, name + QStringLiteral("__tmp"));
-        raw(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + shadow);
-        raw(QStringLiteral("CREATE TEMPORARY TABLE ") + shadow + QStringLiteral(" LIKE ") +
-            qualified(database, name));
-        raw(QStringLiteral("ALTER TABLE ") + shadow + QStringLiteral(" RENAME TO ") +
-            qualified(database, name));
-    }
+    for (const QString& table : std::as_const(m_workTables))
+        for (const QString& statement : shadowStatements(table))
+            raw(statement);
 }
 
 void Connection::setDatabase(const QString& database)
@@ -342,9 +363,9 @@ const QStringList& Connection::primaryKey(const QString& database, const QString
     auto it = m_keys.constFind(cacheKey);
     if (it != m_keys.constEnd())
         return *it;
-    ++m_quiet;
     ResultPtr result;
-    try {
+    {
+        const QuietScope quiet(m_quiet);
         const QString schema = database.isEmpty() ? QStringLiteral("DATABASE()") : quote(database);
         result = select(QStringLiteral("SELECT t.TABLE_TYPE, s.COLUMN_NAME FROM information_schema.TABLES t "
                                        "LEFT JOIN information_schema.STATISTICS s ON s.TABLE_SCHEMA = "
@@ -352,11 +373,7 @@ const QStringList& Connection::primaryKey(const QString& database, const QString
                                        "'PRIMARY' WHERE t.TABLE_SCHEMA = ") +
                         schema + QStringLiteral(" AND t.TABLE_NAME = ") + quote(table) +
                         QStringLiteral(" ORDER BY s.SEQ_IN_INDEX"));
-    } catch (...) {
-        --m_quiet;
-        throw;
     }
-    --m_quiet;
     QStringList columns;
     QString type;
     while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
@@ -383,16 +400,10 @@ void Connection::useLocalWorkTable(const QString& table)
     m_workTables.append(table);
     if (!m_mysql)
         return; // made when the session opens
+    const QuietScope quiet(m_quiet);
     try {
-        const auto [database, name] = splitTableName(table);
-        const QString shadow = qualified(database, name + QStringLiteral("__tmp"));
-        run(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + shadow, Kind::Execute);
-        run(QStringLiteral("CREATE TEMPORARY TABLE ") + shadow + QStringLiteral(" LIKE ") +
-                qualified(database, name),
-            Kind::Execute);
-        run(QStringLiteral("ALTER TABLE ") + shadow + QStringLiteral(" RENAME TO ") +
-                qualified(database, name),
-            Kind::Execute);
+        for (const QString& statement : shadowStatements(table))
+            run(statement, Kind::Execute);
     } catch (...) {
         m_workTables.removeAll(table);
         throw;
@@ -405,6 +416,7 @@ void Connection::dropLocalWorkTable(const QString& table)
         if (m_workTables[i].compare(table, Qt::CaseInsensitive) == 0) {
             m_workTables.removeAt(i);
             if (m_mysql) {
+                const QuietScope quiet(m_quiet);
                 const auto [database, name] = splitTableName(table);
                 run(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + qualified(database, name),
                     Kind::Execute);

@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include "FilterExpression.h"
+#include "SqlText.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -10,17 +11,6 @@ namespace ardeno::db {
 namespace {
 
 constexpr size_t kCalcCacheLimit = 20000;
-
-QStringList splitNames(const QString& names)
-{
-    QStringList out;
-    for (const QString& part : names.split(u';', Qt::SkipEmptyParts)) {
-        const QString t = part.trimmed();
-        if (!t.isEmpty())
-            out.append(t);
-    }
-    return out;
-}
 
 QString keyText(const QVariantList& values)
 {
@@ -426,7 +416,7 @@ QVariant Dataset::lookupValue(int fieldIndex, const std::function<QVariant(int)>
     if (!other || !other->isActive())
         return {};
     QVariantList key;
-    for (const QString& name : splitNames(def.keyFields)) {
+    for (const QString& name : sql::splitFieldNames(def.keyFields)) {
         const int i = this->fieldIndex(name);
         if (i < 0)
             return {};
@@ -861,7 +851,7 @@ void Dataset::rebuildView()
         }
         m_view.push_back(phys);
     }
-    const QStringList order = splitNames(m_indexFieldNames);
+    const QStringList order = sql::splitFieldNames(m_indexFieldNames);
     if (order.isEmpty())
         return;
     struct SortKey
@@ -910,7 +900,7 @@ bool Dataset::locate(const QString& fields, const QVariantList& values, LocateOp
 {
     checkActive();
     checkBrowseMode();
-    const QStringList names = splitNames(fields);
+    const QStringList names = sql::splitFieldNames(fields);
     if (names.size() != values.size())
         throw Error(
             QStringLiteral("Localizar: %1 campos e %2 valores.").arg(names.size()).arg(values.size()));
@@ -954,7 +944,7 @@ int Dataset::findRow(const QString& keyFields, const QVariantList& values) const
     auto it = m_keyIndex.find(keyFields);
     if (it == m_keyIndex.end()) {
         std::vector<int> idx;
-        for (const QString& n : splitNames(keyFields)) {
+        for (const QString& n : sql::splitFieldNames(keyFields)) {
             const int f = fieldIndex(n);
             if (f < 0)
                 return -1;

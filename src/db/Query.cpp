@@ -11,15 +11,6 @@ namespace ardeno::db {
 
 namespace {
 
-QStringList splitNames(const QString& names)
-{
-    QStringList out;
-    for (const QString& part : names.split(u';', Qt::SkipEmptyParts))
-        if (!part.trimmed().isEmpty())
-            out.append(part.trimmed());
-    return out;
-}
-
 int digits(const char* p, int n)
 {
     int v = 0;
@@ -210,8 +201,8 @@ void Query::setMaster(Dataset* master, const QString& masterFields, const QStrin
     if (m_master)
         QObject::disconnect(m_master, nullptr, this, nullptr);
     m_master = master;
-    m_masterFields = splitNames(masterFields);
-    m_detailFields = splitNames(detailFields);
+    m_masterFields = sql::splitFieldNames(masterFields);
+    m_detailFields = sql::splitFieldNames(detailFields);
     if (m_masterFields.size() != m_detailFields.size())
         throw Error(QStringLiteral("Ligação mestre-detalhe com %1 campos mestre e %2 campos detalhe.")
                         .arg(m_masterFields.size())

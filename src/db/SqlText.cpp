@@ -225,6 +225,17 @@ QString plainNumber(const QString& typed, const QString& what)
     return canonical;
 }
 
+QStringList splitFieldNames(const QString& names)
+{
+    QStringList out;
+    for (const QString& part : names.split(u';', Qt::SkipEmptyParts)) {
+        const QString t = part.trimmed();
+        if (!t.isEmpty())
+            out.append(t);
+    }
+    return out;
+}
+
 bool isReadOnlyStatement(const QString& statement)
 {
     QString first;

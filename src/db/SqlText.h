@@ -36,6 +36,9 @@ QString literal(const QVariant& value);
 // names what was expected ("Código do produto inválido: ..."). Returns the canonical text of the number.
 QString plainNumber(const QString& typed, const QString& what = QStringLiteral("número"));
 
+// Field names of a ';'-separated list ("CodigoGrupo;Referencia"), trimmed, empty parts dropped.
+QStringList splitFieldNames(const QString& names);
+
 // True when the statement only reads (SELECT, SHOW, DESCRIBE, EXPLAIN, SET, USE, a parenthesised SELECT).
 bool isReadOnlyStatement(const QString& statement);
 
