@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace ardeno::app {
+
+// The caption that names the store software's maker, used as the title of several windows and messages.
+inline QString companyCaption()
+{
+    return QStringLiteral("Ardeno Sistemas de Gestão - Suporte: (00) 0000-0000");
+}
+
+} // namespace ardeno::app

@@ -1,0 +1,217 @@
+#include "TDM.h"
+
+#include "IniFile.h"
+#include "ui/Messages.h"
+
+#include <QCoreApplication>
+#include <malloc.h>
+
+namespace ardeno::app {
+
+namespace {
+
+TDM* g_dm = nullptr;
+
+constexpr int kConnectTimeout = 120;
+constexpr int kSilentRetries = 5;
+
+db::ConnectionParams paramsOf(const ConnectionSection& section, bool pooling)
+{
+    db::ConnectionParams p;
+    p.host = section.SERVIDOR;
+    p.port = section.PORTA;
+    p.database = section.BANCO;
+    p.user = section.USUARIO;
+    p.password = section.SENHA;
+    p.connectTimeout = kConnectTimeout;
+    p.pooling = pooling;
+    return p;
+}
+
+} // namespace
+
+void applyRetryRule(int& counter, db::RetryAction& action)
+{
+    if (counter < kSilentRetries) {
+        ++counter;
+        action = db::RetryAction::ReconnectExecute;
+    } else {
+        counter = 0;
+        action = db::RetryAction::Raise;
+    }
+}
+
+TDM::TDM(QObject* parent)
+    : QObject(parent)
+    , tbsetup_i(&MyConnection1)
+    , tbConfiguracao(&MyConnection1)
+    , tbFilial(&MyConnection1)
+    , tbProduto(&MyConnection1)
+    , VirtualEstoque(&MyLoja)
+    , tbEntrada(&MyConnection1)
+    , tbSaida(&MyConnection1)
+    , tbProdutoTarsio(&MyGerenciamento)
+{
+    g_dm = this;
+    // The two spare connections are never configured or opened here; they keep their time-outs.
+    MyLojaSaida.params().connectTimeout = kConnectTimeout;
+
+    MyConnection1.setLostHandler([this](db::Connection& c, const db::ConnectionLoss& l, db::RetryAction& a) {
+        MyConnection1ConnectionLost(c, l, a);
+    });
+    MyLoja.setLostHandler([this](db::Connection& c, const db::ConnectionLoss& l, db::RetryAction& a) {
+        MyLojaConnectionLost(c, l, a);
+    });
+    MyGerenciamento.setLostHandler([this](db::Connection& c, const db::ConnectionLoss& l,
+                                          db::RetryAction& a) { MyGerenciamentoConnectionLost(c, l, a); });
+    MyTarsioEstoque.setLostHandler([this](db::Connection& c, const db::ConnectionLoss& l,
+                                          db::RetryAction& a) { MyTarsioEstoqueConnectionLost(c, l, a); });
+
+    tbsetup_i.setTableName(QStringLiteral("setup_i"));
+    tbConfiguracao.setTableName(QStringLiteral("configuracao"));
+    tbFilial.setSql(QStringLiteral("Select Codigofilial,Nomefilial from Filial"));
+    tbProduto.setTableName(QStringLiteral("produto"));
+    tbProduto.setFilter(QStringLiteral("Ativo = 'S'"));
+    tbProduto.setFilterCaseInsensitive(true);
+    VirtualEstoque.setTableName(QStringLiteral("virtualestoque"));
+    VirtualEstoque.setFilter(QStringLiteral("descricao is not null"));
+    VirtualEstoque.setFiltered(true);
+    VirtualEstoque.setIndexFieldNames(QStringLiteral("descricao"));
+    tbEntrada.setSql(QStringList{
+        QStringLiteral("Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from itensnota"),
+        QStringLiteral("Where data >:DataCorte"), QStringLiteral("Group by codigoproduto"),
+        QStringLiteral("Order by codigoproduto")});
+    tbSaida.setSql(QStringList{
+        QStringLiteral("Select codigoproduto,produto,qt,preco, Sum(qt) as totalSaida from itensSaida"),
+        QStringLiteral("Where data >:DataCorte"), QStringLiteral("Group by codigoproduto"),
+        QStringLiteral("Order by codigoproduto")});
+    tbProdutoTarsio.setSql(QStringLiteral("Select * from produto"));
+}
+
+TDM::~TDM()
+{
+    for (db::Dataset* ds :
+         std::initializer_list<db::Dataset*>{&tbsetup_i, &tbConfiguracao, &tbFilial, &tbProduto,
+                                             &VirtualEstoque, &tbEntrada, &tbSaida, &tbProdutoTarsio})
+        ds->close();
+    if (g_dm == this)
+        g_dm = nullptr;
+}
+
+TDM& dm()
+{
+    Q_ASSERT(g_dm);
+    return *g_dm;
+}
+
+bool hasDm()
+{
+    return g_dm != nullptr;
+}
+
+QString TDM::createDeletedProductsStatement()
+{
+    return QStringLiteral("CREATE TABLE if not exists `") + Settings::deletedProductsTable() +
+           QStringLiteral(
+               "` ( `id` int(11) NOT NULL AUTO_INCREMENT, `codigoproduto` float DEFAULT NULL, `produto` "
+               "varchar(100) DEFAULT NULL, `precovenda` decimal(10,2) DEFAULT NULL,`precocusto` "
+               "decimal(10,2) "
+               "DEFAULT NULL, `quantidade` decimal(10,2) DEFAULT NULL, `computador` varchar(100) DEFAULT "
+               "NULL, "
+               "`funcionario` varchar(100) DEFAULT NULL, `data` date DEFAULT NULL, `hora` time DEFAULT NULL, "
+               "PRIMARY KEY (`id`) ) COLLATE='latin1_swedish_ci' ENGINE=MyISAM ROW_FORMAT=REDUNDANT "
+               "AUTO_INCREMENT=0;");
+}
+
+bool TDM::start(const QString& iniPath)
+{
+    IniFile ini;
+    try {
+        ini = IniFile::load(iniPath);
+    } catch (const std::exception& e) {
+        // Unreadable: every setting keeps its default, and the connections will say what is missing.
+        ui::showError(QString::fromUtf8(e.what()));
+    }
+    return start(Settings::read(ini));
+}
+
+bool TDM::start(const Settings& read)
+{
+    settings = read;
+    try {
+        runStartSequence();
+        return true;
+    } catch (const db::Error& e) {
+        ui::showError(e.message());
+    }
+    return false;
+}
+
+void TDM::runStartSequence()
+{
+    const struct
+    {
+        db::Connection* connection;
+        const ConnectionSection* section;
+        bool pooling;
+    } order[] = {{&MyConnection1, &settings.LOCAL, true},
+                 {&MyLoja, &settings.LOJA, false},
+                 {&MyGerenciamento, &settings.GERENCIA, false},
+                 {&MyTarsioEstoque, &settings.TARSIO, false}};
+    for (const auto& step : order) {
+        step.connection->disconnect();
+        step.connection->setParams(paramsOf(*step.section, step.pooling));
+        step.connection->connect();
+    }
+    tbConfiguracao.open();
+    tbsetup_i.open();
+    MyConnection1.execute(createDeletedProductsStatement());
+}
+
+void TDM::disconnectAll()
+{
+    for (db::Connection* c :
+         {&MyConnection1, &MyGerenciamento, &MyTarsioEstoque, &MyLoja, &MyLojaSaida, &MyLojaEntrada})
+        c->disconnect();
+}
+
+int TDM::lossCount(const db::Connection& connection) const
+{
+    if (&connection == &MyConnection1)
+        return m_lossMyConnection1;
+    if (&connection == &MyLoja)
+        return m_lossMyLoja;
+    if (&connection == &MyGerenciamento)
+        return m_lossMyGerenciamento;
+    if (&connection == &MyTarsioEstoque)
+        return m_lossMyTarsioEstoque;
+    return 0;
+}
+
+void TDM::MyConnection1ConnectionLost(db::Connection&, const db::ConnectionLoss&, db::RetryAction& action)
+{
+    applyRetryRule(m_lossMyConnection1, action);
+}
+
+void TDM::MyLojaConnectionLost(db::Connection&, const db::ConnectionLoss&, db::RetryAction& action)
+{
+    applyRetryRule(m_lossMyLoja, action);
+}
+
+void TDM::MyGerenciamentoConnectionLost(db::Connection&, const db::ConnectionLoss&, db::RetryAction& action)
+{
+    applyRetryRule(m_lossMyGerenciamento, action);
+}
+
+void TDM::MyTarsioEstoqueConnectionLost(db::Connection&, const db::ConnectionLoss&, db::RetryAction& action)
+{
+    applyRetryRule(m_lossMyTarsioEstoque, action);
+}
+
+void TrimWorkingSet()
+{
+    malloc_trim(0);
+    QCoreApplication::processEvents();
+}
+
+} // namespace ardeno::app

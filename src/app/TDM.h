@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Settings.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+
+#include <QObject>
+#include <QString>
+
+namespace ardeno::app {
+
+// The data module: the program's connections, the datasets every window shares and the settings of
+// Admin.ini. One instance (DM) lives from start to end; every window reaches it through dm().
+class TDM : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDM(QObject* parent = nullptr);
+    ~TDM() override;
+
+    // The start-up sequence: read Admin.ini at iniPath, open the connections in order, open the shared
+    // tables and make sure the deleted-products table exists. A failing step shows its error in the
+    // standard error box and ends the sequence there; returns whether every step ran.
+    bool start(const QString& iniPath);
+
+    // The start-up sequence with settings already read (tests).
+    bool start(const Settings& settings);
+
+    // Closes every connection (the main window does this when it closes).
+    void disconnectAll();
+
+    Settings settings;
+
+    db::Connection MyConnection1{QStringLiteral("MyConnection1")};
+    db::Connection MyLoja{QStringLiteral("MyLoja")};
+    db::Connection MyGerenciamento{QStringLiteral("MyGerenciamento")};
+    db::Connection MyTarsioEstoque{QStringLiteral("MyTarsioEstoque")};
+    db::Connection MyLojaSaida{QStringLiteral("MyLojaSaida")};
+    db::Connection MyLojaEntrada{QStringLiteral("MyLojaEntrada")};
+
+    db::Table tbsetup_i;
+    db::Table tbConfiguracao;
+    db::Query tbFilial;
+    db::Table tbProduto;
+    db::Table VirtualEstoque;
+    db::Query tbEntrada;
+    db::Query tbSaida;
+    db::Query tbProdutoTarsio;
+
+    // Losses of each handled connection over the whole run (see the lost-connection rule).
+    int lossCount(const db::Connection& connection) const;
+
+    void MyConnection1ConnectionLost(db::Connection&, const db::ConnectionLoss&, db::RetryAction& action);
+    void MyLojaConnectionLost(db::Connection&, const db::ConnectionLoss&, db::RetryAction& action);
+    void MyGerenciamentoConnectionLost(db::Connection&, const db::ConnectionLoss&, db::RetryAction& action);
+    void MyTarsioEstoqueConnectionLost(db::Connection&, const db::ConnectionLoss&, db::RetryAction& action);
+
+    // The statement that creates the deleted-products table when it is missing.
+    static QString createDeletedProductsStatement();
+
+private:
+    void runStartSequence();
+
+    int m_lossMyConnection1 = 0;
+    int m_lossMyLoja = 0;
+    int m_lossMyGerenciamento = 0;
+    int m_lossMyTarsioEstoque = 0;
+};
+
+// The data module of the running program (set while a TDM exists).
+TDM& dm();
+bool hasDm();
+
+// The lost-connection rule: the first five losses counted on a connection are retried silently
+// (reconnect and execute again), the sixth raises and starts the count again.
+void applyRetryRule(int& counter, db::RetryAction& action);
+
+// Gives freed memory back to the system and lets the event queue run once; never fails.
+void TrimWorkingSet();
+
+} // namespace ardeno::app

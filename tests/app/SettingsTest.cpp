@@ -1,0 +1,146 @@
+#include "app/Settings.h"
+#include "app/IniFile.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ardeno::app;
+
+namespace {
+Settings fromText(const char* text)
+{
+    return Settings::read(IniFile::fromText(QString::fromUtf8(text)));
+}
+} // namespace
+
+TEST(Settings, EveryDefaultWithoutAdminIni)
+{
+    const IniFile missing = IniFile::load(QStringLiteral("/nonexistent/Admin.ini"));
+    EXPECT_FALSE(missing.exists());
+    const Settings s = Settings::read(missing);
+    for (const ConnectionSection* c : {&s.LOCAL, &s.LOJA, &s.GERENCIA, &s.TARSIO}) {
+        EXPECT_EQ(c->PORTA, 0);
+        EXPECT_TRUE(c->SERVIDOR.isEmpty());
+        EXPECT_TRUE(c->BANCO.isEmpty());
+        EXPECT_TRUE(c->USUARIO.isEmpty());
+        EXPECT_TRUE(c->SENHA.isEmpty());
+    }
+    const std::pair<QString, QString> texts[] = {
+        {s.SENHAALTERACAOPRODUTO, QStringLiteral("N")},
+        {s.SENHAALTERAESTOQUE, QStringLiteral("0")},
+        {s.ALTERAESTOQUE, QStringLiteral("N")},
+        {s.CONTROLAALTERACAOESTOQUE, QStringLiteral("N")},
+        {s.SENHACAIXA, QStringLiteral("0")},
+        {s.VISUALIZARPRECOCUSTO, QStringLiteral("S")},
+        {s.EXCLUSAOLIBERADAPRODUTO, QStringLiteral("N")},
+        {s.TABELAESTOQUE, QString()},
+        {s.TABELA, QString()},
+        {s.ENVIAEMAILEXTERNO, QStringLiteral("S")},
+        {s.ENVIAEMAIL, QStringLiteral("S")},
+        {s.ENVIAALTERACAOCAIXA, QStringLiteral("S")},
+        {s.EMAILALTERAESTOQUE, QStringLiteral("S")},
+        {s.EMAIL1, QString()},
+        {s.EMAIL2, QString()},
+        {s.EMAIL3, QString()},
+        {s.CONTATO1, QString()},
+        {s.CONTATO2, QString()},
+        {s.CONTATO3, QString()},
+        {s.PORTA, QStringLiteral("465")},
+        {s.RELATORIOPRODUTOSVENDIDOS, QStringLiteral("S")},
+        {s.RELATORIOMINIMO, QStringLiteral("S")},
+        {s.RELATORIOVENDASVENDEDOR, QStringLiteral("S")},
+        {s.RELATORIOPRODUTOGRUPO, QStringLiteral("S")},
+        {s.RELATORIORECEBERENTRADADIA, QStringLiteral("S")},
+        {s.RELATORIORECEBERNODIA, QStringLiteral("S")},
+        {s.ENTRADAPRODUTOS, QStringLiteral("S")},
+        {s.NAOHABILITADO01, QString()},
+        {s.CAIXAAUTORIZADO01, QString()},
+        {s.CAIXAAUTORIZADO02, QString()},
+        {s.SCHEMAS, QString()},
+        {s.Salvargetin, QString()},
+        {s.Caminho, QString()},
+        {s.senha, QString()},
+    };
+    for (const auto& [value, expected] : texts)
+        EXPECT_EQ(value, expected) << expected.toStdString();
+    EXPECT_TRUE(s.SSL);
+    EXPECT_TRUE(s.TLS);
+    EXPECT_EQ(Settings::deletedProductsTable(), QStringLiteral("produtosexcluidos"));
+}
+
+TEST(Settings, SslAndTlsAreOnOnlyForTheTextOne)
+{
+    const struct
+    {
+        const char* text;
+        bool on;
+    } cases[] = {{"1", true}, {"0", false}, {"true", false}, {"", false}, {" 1 ", true}, {"01", false}};
+    for (const auto& c : cases) {
+        const Settings s = fromText(
+            QStringLiteral("[GERAL]\nSSL=%1\nTLS=%1\n").arg(QString::fromUtf8(c.text)).toUtf8().constData());
+        EXPECT_EQ(s.SSL, c.on) << c.text;
+        EXPECT_EQ(s.TLS, c.on) << c.text;
+    }
+}
+
+TEST(Settings, ValuesAreTakenRawAsTheProfileFunctionsDo)
+{
+    const Settings s = fromText("; a comment line\n"
+                                "[local]\n"
+                                "  porta = 3307  \n"
+                                "Servidor=db.loja.exemplo\n"
+                                "SENHA = p;a=s#s,w'o\"rd ; not a comment\n"
+                                "SENHA=second occurrence ignored\n"
+                                "SENHAALTERACAOPRODUTO=s\n"
+                                "[LOJA]\n"
+                                "PORTA=abc\n"
+                                "TABELAESTOQUE=Estoque\n"
+                                "[LOCAL]\n"
+                                "BANCO=a repeated section is not read\n"
+                                "[GERENCIA]\r\n"
+                                "PORTA=3308\r\n"
+                                "BANCO=gerencia\r\n"
+                                "[GERAL]\n"
+                                "EMAIL1=compras@loja.exemplo, estoque@loja.exemplo\n");
+    EXPECT_EQ(s.LOCAL.PORTA, 3307);
+    EXPECT_EQ(s.LOCAL.SERVIDOR, QStringLiteral("db.loja.exemplo"));
+    EXPECT_EQ(s.LOCAL.SENHA, QStringLiteral("p;a=s#s,w'o\"rd ; not a comment"));
+    EXPECT_TRUE(s.LOCAL.BANCO.isEmpty());
+    EXPECT_EQ(s.SENHAALTERACAOPRODUTO, QStringLiteral("s"));
+    EXPECT_FALSE(isYes(s.SENHAALTERACAOPRODUTO)); // lower case counts as no
+    EXPECT_EQ(s.LOJA.PORTA, 0);                   // not a number
+    EXPECT_EQ(s.TABELAESTOQUE, QStringLiteral("Estoque"));
+    EXPECT_NE(s.TABELAESTOQUE, QStringLiteral("estoque")); // compared exactly by its users
+    EXPECT_EQ(s.GERENCIA.PORTA, 3308);
+    EXPECT_EQ(s.GERENCIA.BANCO, QStringLiteral("gerencia"));
+    EXPECT_EQ(s.EMAIL1, QStringLiteral("compras@loja.exemplo, estoque@loja.exemplo"));
+}
+
+TEST(Settings, HugeOrBinaryFilesAreHandled)
+{
+    QTemporaryDir dir;
+    const QString huge = dir.filePath(QStringLiteral("huge.ini"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(IniFile::kMaxSize + 1, 'x'));
+    }
+    try {
+        IniFile::load(huge);
+        FAIL() << "a huge file was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("grande demais"), std::string::npos);
+    }
+    const QString binary = dir.filePath(QStringLiteral("binary.ini"));
+    {
+        QFile f(binary);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes;
+        for (int i = 0; i < 4096; ++i)
+            bytes.append(static_cast<char>((i * 37) & 0xff));
+        bytes.append("\n[LOCAL]\nBANCO=loja\xe7\n");
+        f.write(bytes);
+    }
+    const Settings s = Settings::read(IniFile::load(binary));
+    EXPECT_EQ(s.LOCAL.BANCO, QStringLiteral("lojaç")); // Latin-1 when not UTF-8
+}

@@ -1,0 +1,333 @@
+#include "app/SingleInstance.h"
+#include "app/TDM.h"
+#include "app/UserRights.h"
+#include "registry/TfrmProduto.h"
+#include "support/ScriptedMessages.h"
+#include "support/TestDatabase.h"
+#include "ui/Command.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ardeno;
+using ardeno::test::TestDatabase;
+
+namespace {
+
+class StartupTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TestDatabase::reset({QStringLiteral("setup_i"), QStringLiteral("configuracao")});
+        auto c = TestDatabase::connect();
+        c->execute(QStringLiteral("INSERT INTO configuracao (Nome) VALUES ('ÓTICA DEMONSTRAÇÃO')"));
+        c->execute(
+            QStringLiteral("INSERT INTO setup_i (USUARIO, setor, alteraestoque, visualizarprecocusto) VALUES "
+                           "('GERENTE', 'GERENCIAL', 'S', 'S'), ('BALCAO', 'VENDAS', 'N', 'N'), ('O''BRIEN', "
+                           "'GERENCIAL', 'S', 'N'),"
+                           "('JOSÉ', 'GERENCIAL', 'N', 'N'), ('JOSÉ', 'VENDAS', 'N', 'N')"));
+        c->execute(QStringLiteral("DROP TABLE IF EXISTS produtosexcluidos"));
+    }
+
+    // An Admin.ini for the test databases.
+    QString writeAdminIni(const QString& extra = QString())
+    {
+        const db::ConnectionParams p = TestDatabase::serverParams();
+        QString text;
+        const std::pair<const char*, TestDatabase::Kind> sections[] = {
+            {"LOCAL", TestDatabase::Kind::Store},
+            {"LOJA", TestDatabase::Kind::Closings},
+            {"GERENCIA", TestDatabase::Kind::Management},
+            {"TARSIO", TestDatabase::Kind::SiblingStock}};
+        for (const auto& [name, kind] : sections)
+            text += QStringLiteral("[%1]\nPORTA=%2\nSERVIDOR=%3\nBANCO=%4\nUSUARIO=%5\nSENHA=%6\n")
+                        .arg(QString::fromLatin1(name))
+                        .arg(p.port)
+                        .arg(p.host, TestDatabase::database(kind), p.user, p.password);
+        const QString path = m_dir.filePath(QStringLiteral("Admin.ini"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write((text + extra).toUtf8());
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+QStringList args(const QString& login)
+{
+    return {QStringLiteral("Ardeno"), QStringLiteral("ARDENO"), login};
+}
+
+} // namespace
+
+TEST_F(StartupTest, StartSequenceSendsItsStatementsInOrder)
+{
+    test::ScriptedMessages messages;
+    app::TDM dm;
+    QStringList sent;
+    dm.MyConnection1.setRecorder([&](const QString& s) { sent.append(s); });
+    ASSERT_TRUE(dm.start(writeAdminIni()));
+    EXPECT_EQ(
+        sent,
+        (QStringList{
+            QStringLiteral("SELECT * FROM configuracao"), QStringLiteral("SELECT * FROM setup_i"),
+            QStringLiteral(
+                "CREATE TABLE if not exists `produtosexcluidos` ( `id` int(11) NOT NULL AUTO_INCREMENT, "
+                "`codigoproduto` float DEFAULT NULL, `produto` varchar(100) DEFAULT NULL, `precovenda` "
+                "decimal(10,2) DEFAULT NULL,`precocusto` decimal(10,2) DEFAULT NULL, `quantidade` "
+                "decimal(10,2) DEFAULT NULL, `computador` varchar(100) DEFAULT NULL, `funcionario` "
+                "varchar(100) DEFAULT NULL, `data` date DEFAULT NULL, `hora` time DEFAULT NULL, PRIMARY "
+                "KEY (`id`) ) COLLATE='latin1_swedish_ci' ENGINE=MyISAM ROW_FORMAT=REDUNDANT "
+                "AUTO_INCREMENT=0;")}));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    for (db::Connection* c : {&dm.MyConnection1, &dm.MyLoja, &dm.MyGerenciamento, &dm.MyTarsioEstoque})
+        EXPECT_TRUE(c->isConnected()) << c->name().toStdString();
+    EXPECT_FALSE(dm.MyLojaSaida.isConnected());
+    EXPECT_EQ(dm.MyLoja.database(), TestDatabase::database(TestDatabase::Kind::Closings));
+    EXPECT_EQ(dm.MyConnection1.selectValue(QStringLiteral("SELECT COUNT(*) FROM produtosexcluidos")).toInt(),
+              0);
+    // A second start finds the table there.
+    app::TDM again;
+    EXPECT_TRUE(again.start(writeAdminIni()));
+
+    // The shared datasets carry their statements.
+    dm.tbEntrada.setParam(QStringLiteral("DataCorte"), QDate(2025, 1, 31));
+    dm.tbEntrada.open();
+    EXPECT_EQ(sent.last(),
+              QStringLiteral("Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from "
+                             "itensnota\nWhere data >'2025-01-31'\nGroup by codigoproduto\nOrder by "
+                             "codigoproduto"));
+    dm.tbFilial.open();
+    EXPECT_EQ(sent.last(), QStringLiteral("Select Codigofilial,Nomefilial from Filial"));
+}
+
+TEST_F(StartupTest, FailingStepShowsTheDriverMessageAndStops)
+{
+    struct Case
+    {
+        QString ini;
+        QString expectedText; // part of the message
+    };
+    db::ConnectionParams p = TestDatabase::serverParams();
+    const Case cases[] = {
+        // no Admin.ini: host and database empty; nothing answers on port 0 of the local socket
+        {QString(), QString()},
+        {QStringLiteral("[LOCAL]\nSERVIDOR=127.0.0.1\nPORTA=1\n"), QStringLiteral("127.0.0.1")},
+        {QStringLiteral("[LOCAL]\nSERVIDOR=%1\nPORTA=%2\nUSUARIO=%3\nSENHA=segredo-errado\nBANCO=x\n")
+             .arg(p.host)
+             .arg(p.port)
+             .arg(p.user),
+         QStringLiteral("Access denied")},
+    };
+    for (const Case& c : cases) {
+        test::ScriptedMessages messages;
+        app::TDM dm;
+        const QString path = m_dir.filePath(QStringLiteral("bad.ini"));
+        QFile::remove(path);
+        if (!c.ini.isEmpty()) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.ini.toUtf8());
+        }
+        EXPECT_FALSE(dm.start(path));
+        ASSERT_EQ(messages.shown().size(), 1) << c.ini.toStdString();
+        EXPECT_EQ(messages.shown()[0].icon, QMessageBox::Critical);
+        EXPECT_TRUE(messages.shown()[0].text.contains(c.expectedText))
+            << messages.shown()[0].text.toStdString();
+        EXPECT_FALSE(messages.shown()[0].text.contains(QStringLiteral("segredo-errado")));
+        EXPECT_FALSE(dm.tbConfiguracao.isActive());
+        // The main window is still created; its queries fail the same way, shown, without a crash.
+        registry::TfrmProduto frm;
+        EXPECT_TRUE(frm.FormCreate(args(QStringLiteral("GERENTE"))));
+        EXPECT_EQ(messages.shown().size(), 2);
+    }
+}
+
+TEST_F(StartupTest, LoginNameReachesTheStatementsQuoted)
+{
+    test::ScriptedMessages messages;
+    app::TDM dm;
+    ASSERT_TRUE(dm.start(writeAdminIni()));
+    QStringList sent;
+    dm.MyConnection1.setRecorder([&](const QString& s) { sent.append(s); });
+    struct Case
+    {
+        QString login;
+        QString startupStatement;
+        int startupRows;
+        bool mayChangeStock; // the check does not trim
+    };
+    const Case cases[] = {
+        {QStringLiteral("GERENTE"),
+         QStringLiteral("select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='GERENTE'"), 1,
+         true},
+        {QStringLiteral("  GERENTE "),
+         QStringLiteral("select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='GERENTE'"), 1,
+         false},
+        {QStringLiteral("O'BRIEN"),
+         QStringLiteral("select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='O''BRIEN'"), 1,
+         true},
+        {QStringLiteral("x' or '1'='1"),
+         QStringLiteral(
+             "select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='x'' or ''1''=''1'"),
+         0, false},
+        {QStringLiteral("JOSÉ"),
+         QStringLiteral("select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='JOSÉ'"), 1, false},
+    };
+    for (const Case& c : cases) {
+        sent.clear();
+        registry::TfrmProduto frm;
+        ASSERT_TRUE(frm.FormCreate(args(c.login)));
+        EXPECT_EQ(app::loginName(), c.login); // unchanged
+        ASSERT_FALSE(sent.isEmpty());
+        EXPECT_EQ(sent[0], c.startupStatement);
+        EXPECT_EQ(dm.tbsetup_i.rowCount(), c.startupRows) << c.login.toStdString();
+        EXPECT_EQ(frm.windowTitle(), QStringLiteral("Versão Data 05-04-2025 / 19:30 - Nome do Usuario : ") +
+                                         c.login + QStringLiteral(" - ÓTICA DEMONSTRAÇÃO - ") +
+                                         TestDatabase::database(TestDatabase::Kind::Store));
+        sent.clear();
+        const bool passed = ui::runCommand(
+            [&] { app::requireUserRight(app::GuardedOperation::ChangeStockQuantity, nullptr); });
+        EXPECT_EQ(passed, c.mayChangeStock) << c.login.toStdString();
+        EXPECT_EQ(sent.value(0),
+                  QStringLiteral("SELECT * FROM setup_i WHERE (alteraestoque=\"S\") and Usuario=") +
+                      dm.MyConnection1.quote(c.login));
+    }
+    EXPECT_EQ(messages.shown().size(), 3); // the three refusals
+}
+
+TEST_F(StartupTest, PermissionStatementsFollowTheReleaseSetting)
+{
+    test::ScriptedMessages messages;
+    app::TDM dm;
+    ASSERT_TRUE(dm.start(writeAdminIni()));
+    const QString login = QStringLiteral("O'BRIEN");
+    const struct
+    {
+        app::GuardedOperation op;
+        bool controlled;
+        QString prefix;
+    } cases[] = {
+        {app::GuardedOperation::DeleteProduct, false,
+         QStringLiteral("select * from setup_i WHERE (setor=\"GERENCIAL\") and usuario=")},
+        {app::GuardedOperation::ChangeStockQuantity, false,
+         QStringLiteral("SELECT * FROM setup_i WHERE (alteraestoque=\"S\") and Usuario=")},
+        {app::GuardedOperation::ChangeStockQuantity, true,
+         QStringLiteral("select * from setup_i where (alteraestoque=\"S\") and usuario=")},
+        {app::GuardedOperation::QuickStockEntry, false,
+         QStringLiteral("SELECT * FROM setup_i WHERE (alteraestoque=\"S\") and Usuario=")},
+        {app::GuardedOperation::QuickStockEntry, true,
+         QStringLiteral("select * from setup_i WHERE (alteraestoque=\"S\") and Usuario=")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(app::permissionStatement(c.op, login, c.controlled),
+                  c.prefix + QStringLiteral("'O''BRIEN'"));
+}
+
+TEST_F(StartupTest, RefusalShowsTheMessageAndEndsTheProgram)
+{
+    test::ScriptedMessages messages;
+    app::TDM dm;
+    ASSERT_TRUE(dm.start(writeAdminIni()));
+    registry::TfrmProduto frm;
+    ASSERT_TRUE(frm.FormCreate(args(QStringLiteral("BALCAO"))));
+    frm.show();
+    bool reachedTheWindow = false;
+    const bool ran = ui::runCommand([&] {
+        app::requireUserRight(app::GuardedOperation::ChangeStockQuantity, &frm);
+        reachedTheWindow = true;
+    });
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(reachedTheWindow);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Você não tem autorização para este Modulo  !!!"));
+    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Quelvo, Atenção !!!"));
+    EXPECT_EQ(messages.shown()[0].icon, QMessageBox::Warning);
+    EXPECT_FALSE(frm.isVisible());
+    EXPECT_FALSE(dm.MyConnection1.isConnected());
+    EXPECT_FALSE(dm.MyLoja.isConnected());
+    EXPECT_FALSE(dm.MyGerenciamento.isConnected());
+}
+
+TEST_F(StartupTest, EmptyLoginEndsWithTheStartMessage)
+{
+    test::ScriptedMessages messages;
+    app::TDM dm;
+    ASSERT_TRUE(dm.start(writeAdminIni()));
+    QStringList sent;
+    dm.MyConnection1.setRecorder([&](const QString& s) { sent.append(s); });
+    registry::TfrmProduto frm;
+    EXPECT_FALSE(frm.FormCreate({QStringLiteral("Ardeno"), QStringLiteral("ARDENO")}));
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text,
+              QStringLiteral("Este sistema só pode ser executado através dos aplicativos da QUELVO."));
+    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Erro de Inicialização"));
+    EXPECT_EQ(messages.shown()[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(sent.isEmpty());
+}
+
+TEST_F(StartupTest, CostBlackoutNeedsExactlyOneRow)
+{
+    test::ScriptedMessages messages;
+    app::TDM dm;
+    ASSERT_TRUE(dm.start(writeAdminIni()));
+    const std::pair<QString, bool> cases[] = {{QStringLiteral("GERENTE"), false},
+                                              {QStringLiteral("BALCAO"), true},
+                                              {QStringLiteral("O'BRIEN"), true},
+                                              {QStringLiteral("JOSÉ"), false}, // two rows
+                                              {QStringLiteral("NINGUEM"), false}};
+    for (const auto& [login, hidden] : cases) {
+        app::setLoginName(login);
+        EXPECT_EQ(app::costsHiddenForUser(), hidden) << login.toStdString();
+    }
+}
+
+TEST_F(StartupTest, LostConnectionRuleCountsOverTheWholeRun)
+{
+    test::ScriptedMessages messages;
+    app::TDM dm;
+    ASSERT_TRUE(dm.start(writeAdminIni()));
+    // Seven losses: five repeated silently, the sixth raised, the seventh repeated again.
+    const bool expectSuccess[] = {true, true, true, true, true, false, true};
+    const int expectCount[] = {1, 2, 3, 4, 5, 0, 1};
+    for (int i = 0; i < 7; ++i) {
+        if (!dm.MyConnection1.isConnected())
+            dm.MyConnection1.connect();
+        TestDatabase::killSession(dm.MyConnection1.threadId());
+        bool ok = true;
+        try {
+            EXPECT_EQ(
+                dm.MyConnection1.selectValue(QStringLiteral("SELECT COUNT(*) FROM configuracao")).toInt(), 1);
+        } catch (const db::ConnectionLostError&) {
+            ok = false;
+        }
+        EXPECT_EQ(ok, expectSuccess[i]) << "loss " << i + 1;
+        EXPECT_EQ(dm.lossCount(dm.MyConnection1), expectCount[i]) << "loss " << i + 1;
+    }
+    // Each connection counts its own losses.
+    EXPECT_EQ(dm.lossCount(dm.MyLoja), 0);
+    TestDatabase::killSession(dm.MyLoja.threadId());
+    dm.MyLoja.selectValue(QStringLiteral("SELECT 1"));
+    EXPECT_EQ(dm.lossCount(dm.MyLoja), 1);
+    // A write whose outcome is unknown is not repeated even while retries remain: clear error instead.
+    dm.MyConnection1.setIdlePingMs(qint64(1000) * 3600);
+    TestDatabase::killSession(dm.MyConnection1.threadId());
+    EXPECT_THROW(dm.MyConnection1.execute(QStringLiteral("UPDATE configuracao SET Tel1 = '1'")),
+                 db::ConnectionLostError);
+    EXPECT_TRUE(dm.MyConnection1.isConnected()); // reconnected for the next command
+}
+
+TEST(SingleInstanceTest, SecondCopyHandsOverToTheFirst)
+{
+    const QString key = QStringLiteral("ArdenoTest%1").arg(QCoreApplication::applicationPid());
+    app::SingleInstance first(key);
+    EXPECT_FALSE(first.otherInstanceRunning());
+    QSignalSpy activated(&first, &app::SingleInstance::activationRequested);
+    app::SingleInstance second(key.toLower()); // the key is the upper-cased executable name
+    EXPECT_TRUE(second.otherInstanceRunning());
+    EXPECT_TRUE(activated.wait(5000) || activated.count() > 0);
+}
