@@ -39,6 +39,7 @@ TfrmProduto::TfrmProduto(QWidget* parent)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->verticalHeader()->hide();
     m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->setColumnWidth(1, 420);
     m_pages->addTab(m_list, QStringLiteral("Listagem"));
     layout->addWidget(lblUsuario);
     layout->addWidget(m_pages);
