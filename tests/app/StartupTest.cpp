@@ -47,7 +47,7 @@ protected:
                         .arg(QString::fromLatin1(name))
                         .arg(p.port)
                         .arg(p.host, TestDatabase::database(kind), p.user, p.password);
-        const QString path = m_dir.filePath(QStringLiteral("Admin.ini"));
+        QString path = m_dir.filePath(QStringLiteral("Admin.ini"));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write((text + extra).toUtf8());
