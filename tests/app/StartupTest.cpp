@@ -35,22 +35,8 @@ protected:
     // An Admin.ini for the test databases.
     QString writeAdminIni(const QString& extra = QString())
     {
-        const db::ConnectionParams p = TestDatabase::serverParams();
-        QString text;
-        const std::pair<const char*, TestDatabase::Kind> sections[] = {
-            {"LOCAL", TestDatabase::Kind::Store},
-            {"LOJA", TestDatabase::Kind::Closings},
-            {"GERENCIA", TestDatabase::Kind::Management},
-            {"TARSIO", TestDatabase::Kind::SiblingStock}};
-        for (const auto& [name, kind] : sections)
-            text += QStringLiteral("[%1]\nPORTA=%2\nSERVIDOR=%3\nBANCO=%4\nUSUARIO=%5\nSENHA=%6\n")
-                        .arg(QString::fromLatin1(name))
-                        .arg(p.port)
-                        .arg(p.host, TestDatabase::database(kind), p.user, p.password);
         QString path = m_dir.filePath(QStringLiteral("Admin.ini"));
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write((text + extra).toUtf8());
+        TestDatabase::writeAdminIni(path, extra);
         return path;
     }
 

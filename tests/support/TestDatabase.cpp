@@ -168,6 +168,25 @@ void TestDatabase::dropAll()
     created().clear();
 }
 
+void TestDatabase::writeAdminIni(const QString& path, const QString& extra)
+{
+    const db::ConnectionParams p = serverParams();
+    QString text;
+    const std::pair<const char*, Kind> sections[] = {{"LOCAL", Kind::Store},
+                                                     {"LOJA", Kind::Closings},
+                                                     {"GERENCIA", Kind::Management},
+                                                     {"TARSIO", Kind::SiblingStock}};
+    for (const auto& [name, kind] : sections)
+        text += QStringLiteral("[%1]\nPORTA=%2\nSERVIDOR=%3\nBANCO=%4\nUSUARIO=%5\nSENHA=%6\n")
+                    .arg(QString::fromLatin1(name))
+                    .arg(p.port)
+                    .arg(p.host, database(kind), p.user, p.password);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw db::Error(QStringLiteral("cannot write %1").arg(path));
+    f.write((text + extra).toUtf8());
+}
+
 void TestDatabase::killSession(unsigned long threadId)
 {
     auto admin = connectServer(QStringLiteral("killer"));

@@ -38,6 +38,9 @@ public:
     static void load(const QString& file, Kind kind = Kind::Store);
     // Drops this process's databases (called at exit by the test main).
     static void dropAll();
+    // Writes an Admin.ini at path whose four connection sections point at this process's databases,
+    // followed by the extra text (more keys and sections).
+    static void writeAdminIni(const QString& path, const QString& extra = QString());
     // Kills another session from a separate admin connection, as a server restart or a network loss
     // would, and waits until the server has ended it.
     static void killSession(unsigned long threadId);
