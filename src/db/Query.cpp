@@ -208,15 +208,31 @@ void Query::setMaster(Dataset* master, const QString& masterFields, const QStrin
                         .arg(m_masterFields.size())
                         .arg(m_detailFields.size()));
     if (master) {
-        QObject::connect(master, &Dataset::currentRowChanged, this, &Query::onMasterMoved);
-        QObject::connect(master, &Dataset::rowsReset, this, &Query::onMasterMoved);
-        QObject::connect(master, &Dataset::rowChanged, this, &Query::onMasterMoved);
+        QObject::connect(master, &Dataset::currentRowChanged, this, [this] { onMasterMoved(false); });
+        QObject::connect(master, &Dataset::rowsReset, this, [this] { onMasterMoved(true); });
+        QObject::connect(master, &Dataset::rowChanged, this, [this] { onMasterMoved(false); });
     }
 }
 
-void Query::onMasterMoved()
+QVariantList Query::masterKey() const
+{
+    QVariantList key;
+    for (const QString& name : m_masterFields) {
+        const int f = m_master->fieldIndex(name);
+        key.append(f < 0 ? QVariant() : m_master->currentValue(f));
+    }
+    return key;
+}
+
+void Query::onMasterMoved(bool reread)
 {
     if (!isActive() || state() != DatasetState::Browse)
+        return;
+    // A closed master: the rows are read again when it opens. A move that keeps the master's key (the
+    // signals of one change arrive together) does not run the statement again.
+    if (!m_master->isActive())
+        return;
+    if (!reread && masterKey() == m_lastMasterKey)
         return;
     close();
     open();
@@ -233,6 +249,7 @@ QString Query::expandedSql() const
     });
     if (m_master) {
         QStringList conditions;
+        QVariantList key;
         for (qsizetype i = 0; i < m_masterFields.size(); ++i) {
             QVariant v;
             if (m_master->isActive()) {
@@ -242,8 +259,10 @@ QString Query::expandedSql() const
                 v = m_master->currentValue(f);
             }
             conditions.append(m_detailFields[i] + QStringLiteral(" = ") + conn.literal(v));
+            key.append(v);
         }
         text = sql::addCondition(text, conditions.join(QStringLiteral(" AND ")));
+        m_lastMasterKey = key;
     }
     if (!m_filterSql.trimmed().isEmpty())
         text = sql::addCondition(text, m_filterSql);

@@ -70,7 +70,8 @@ private:
     };
     Target target() const;
     QString keyCondition(const Target& t, int physicalRow) const;
-    void onMasterMoved();
+    void onMasterMoved(bool reread);
+    QVariantList masterKey() const;
     void fetchRow(int physicalRow) const;
 
     Connection* m_connection = nullptr;
@@ -80,6 +81,7 @@ private:
     Dataset* m_master = nullptr;
     QStringList m_masterFields;
     QStringList m_detailFields;
+    mutable QVariantList m_lastMasterKey; // master values of the last run
     QString m_lastStatement;
 
     ResultPtr m_result;

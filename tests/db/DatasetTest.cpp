@@ -253,6 +253,17 @@ TEST_F(DatasetTest, MasterDetailFollowsTheMasterRow)
     EXPECT_DOUBLE_EQ(detail.field(QStringLiteral("qt")).asFloat(), 10);
     EXPECT_EQ(sent.last(),
               QStringLiteral("select * from itensnota WHERE (codigoproduto = 3) order by Contador"));
+    // One run per change of the master: not two for the signals of one move, none while it is closed.
+    const auto detailRuns = [&] { return sent.filter(QStringLiteral("from itensnota")).size(); };
+    qsizetype before = detailRuns();
+    master->refresh();
+    EXPECT_EQ(detailRuns(), before + 1);
+    before = detailRuns();
+    master->close();
+    EXPECT_EQ(detailRuns(), before);
+    master->open();
+    EXPECT_EQ(detailRuns(), before + 1);
+    EXPECT_EQ(detail.rowCount(), 2);
 }
 
 TEST_F(DatasetTest, LocateWithPartialKeyAndCaseOptions)
