@@ -1,52 +1,476 @@
 #include "TfrmProduto.h"
 
+#include "SiblingProgram.h"
+#include "app/Branding.h"
 #include "app/SingleInstance.h"
 #include "app/TDM.h"
 #include "app/TfrmAguarde.h"
 #include "app/UserRights.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
+#include "ui/FieldBinder.h"
 #include "ui/Messages.h"
+#include "ui_TfrmProduto.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QVBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolButton>
 
 namespace ardeno::registry {
 
+namespace {
+
+using Column = ui::DatasetModel::Column;
+
+// Colours of the list's price titles.
+const QColor priceTitleGreen(0, 160, 0);
+const QColor priceTitleLightBlue(166, 202, 240);
+
+QList<Column> listColumns()
+{
+    const auto c = [](const char16_t* field, const char16_t* title, QColor titleColour = {}) {
+        Column column{QString::fromUtf16(field), QString::fromUtf16(title)};
+        column.titleColour = titleColour;
+        return column;
+    };
+    return {c(u"CodigoProduto", u"Codigo"),
+            c(u"ncm", u"Ncm"),
+            c(u"cfop", u"Cfop"),
+            c(u"cst", u"Cst"),
+            c(u"cson", u"Cson"),
+            c(u"cest", u"Cest"),
+            c(u"Referencia", u"Referencia"),
+            c(u"Descricao", u"Descrição do Produto"),
+            c(u"quantidade", u"Quantidade"),
+            c(u"Preco", u"Pr.Vista", priceTitleGreen),
+            c(u"PrecoVenda", u"Pr.Venda", priceTitleLightBlue),
+            c(u"Ativo", u"Ativo"),
+            c(u"Descricaogrupo", u"Grupo"),
+            c(u"DescricaosubGrupo", u"Sub Grupo"),
+            c(u"DescricaoGrife", u"Grife"),
+            c(u"codbarra", u"B.Comercial"),
+            c(u"codbarrainterno", u"B.Interno"),
+            c(u"codbarratrib", u"B.Tributario"),
+            c(u"TipoProduto", u"T.Prod."),
+            c(u"escaninho", u"Box"),
+            c(u"prateleira", u"Prat."),
+            c(u"gaveta", u"Gaveta")};
+}
+
+QList<Column> columns(std::initializer_list<std::pair<const char16_t*, const char16_t*>> list)
+{
+    QList<Column> out;
+    for (const auto& [field, title] : list)
+        out.append(Column{QString::fromUtf16(field), QString::fromUtf16(title)});
+    return out;
+}
+
+QList<Column> entryColumns()
+{
+    return columns({{u"notafiscal", u"Nº Nota"},
+                    {u"Data", u"Data"},
+                    {u"CodigoFornecedor", u"Código"},
+                    {u"Fornecedor", u"Nome do Fornecedor"},
+                    {u"Qt", u"Quantidade"},
+                    {u"Preco", u"Preco R$"},
+                    {u"Total", u"Total R$"},
+                    {u"usuario", u"Usuário Login"},
+                    {u"NFCancelada", u"NF Cancelada"},
+                    {u"chavenota", u"Chave da Nota"},
+                    {u"descfornecedor", u"Descrição do Produto peo Fornecedor"},
+                    {u"reffornecedor", u"Ref.Fornecedor"}});
+}
+
+QList<Column> exitColumns()
+{
+    return columns({{u"Codigonota", u"Nº Nota"},
+                    {u"nfce", u"Nfce"},
+                    {u"Data", u"Data"},
+                    {u"hora", u"Hora"},
+                    {u"CodigoCliente", u"Código"},
+                    {u"Cliente", u"Nome do Cliente"},
+                    {u"Qt", u"Quantidade"},
+                    {u"Preco", u"Preço"},
+                    {u"Total", u"Total R$"},
+                    {u"chave", u"Chave Nota"}});
+}
+
+QList<Column> supplierColumns()
+{
+    return columns({{u"data", u"Data"},
+                    {u"CodigoFornecedor", u"Codigo"},
+                    {u"Nomefor", u"Nome do Fornecedor"},
+                    {u"DescricaoFornecedor", u"Descrição do Produto no Fornecedor"},
+                    {u"ReferenciaFornecedor", u"Referencia"}});
+}
+
+QList<Column> transferColumns()
+{
+    return columns({{u"Data", u"Data"},
+                    {u"hora", u"Hora"},
+                    {u"Os", u"Os"},
+                    {u"Codigonota", u"Nº Controle"},
+                    {u"Codigoproduto", u"Codigo"},
+                    {u"Produto", u"Descrição do Produto"},
+                    {u"Preco", u"Preço R$"},
+                    {u"Qt", u"Qtd."},
+                    {u"origem", u"Origem"},
+                    {u"usuario", u"Usuario"}});
+}
+
+// The fields of the tab "Campos Fiscais": control, field, upper-case, at most so many characters.
+struct BoundEdit
+{
+    QLineEdit* Ui::TfrmProduto::*edit;
+    const char16_t* field;
+    bool upperCase;
+    int maxLength;
+};
+
+const BoundEdit fiscalEdits[] = {
+    {&Ui::TfrmProduto::dbedtCodigo, u"CodigoProduto", false, 0},
+    {&Ui::TfrmProduto::dbedtDescricao, u"Descricao", false, 0},
+    {&Ui::TfrmProduto::dbedtNcm, u"ncm", true, 0},
+    {&Ui::TfrmProduto::dbedtCest, u"cest", false, 0},
+    {&Ui::TfrmProduto::dbedtCfop, u"cfop", false, 0},
+    {&Ui::TfrmProduto::dbedtCst, u"cst", false, 3},
+    {&Ui::TfrmProduto::dbedtCodAlq, u"codalq", false, 0},
+    {&Ui::TfrmProduto::dbedtOrigemMercadoria, u"OrigemMercadoria", false, 0},
+    {&Ui::TfrmProduto::dbedtCson, u"cson", false, 3},
+    {&Ui::TfrmProduto::dbedtPis, u"cPIS", false, 3},
+    {&Ui::TfrmProduto::dbedtCofins, u"cCOFINS", false, 3},
+    {&Ui::TfrmProduto::dbedtOCustos, u"cCOFINS", false, 3},
+    {&Ui::TfrmProduto::dbedtMva, u"mva", false, 0},
+    {&Ui::TfrmProduto::dbedtPercFcp, u"PercFCP", false, 3},
+    {&Ui::TfrmProduto::dbedtAliqIcmsEfet, u"ALIQ_ICMS_EFET", false, 0},
+    {&Ui::TfrmProduto::dbedtAliqRedIcmsEfet, u"ALIQ_RED_ICMS_EFET", false, 0},
+    {&Ui::TfrmProduto::dbedtVBCSTRet, u"vBCSTRet", false, 0},
+    {&Ui::TfrmProduto::dbedtVICMSSTRet, u"vICMSSTRet", false, 0},
+    // tab "Monofásicos"
+    {&Ui::TfrmProduto::dbedtAliqAdRem, u"ALIQ_ADREMICMS", false, 0},
+    {&Ui::TfrmProduto::dbedtAliqMonoDif, u"ALIQ_ICMS_MONO_DIF", false, 0},
+    {&Ui::TfrmProduto::dbedtAliqAdRemRet, u"ALIQ_ADREMICMSRET", false, 0},
+    {&Ui::TfrmProduto::dbedtAliqAdRemReten, u"ALIQ_ADREMICMSRETEN", false, 0},
+    {&Ui::TfrmProduto::dbedtAliqAdRemRed, u"ALIQ_adRemICMSRed", false, 0},
+};
+
+// Commands that open the window of a module: the action, the window, whether memory is given back after.
+struct ModuleCommand
+{
+    QAction* Ui::TfrmProduto::*action;
+    const char16_t* module;
+    bool trim;
+};
+
+const ModuleCommand moduleCommands[] = {
+    {&Ui::TfrmProduto::actIncluir, u"Inclusão de produto", false},
+    {&Ui::TfrmProduto::mnuIncluir, u"Inclusão de produto", false},
+    {&Ui::TfrmProduto::actSalvar, u"Gravação do produto", false},
+    {&Ui::TfrmProduto::actCancelar, u"Cancelamento da edição do produto", false},
+    {&Ui::TfrmProduto::actExcluir, u"Exclusão de produto", false},
+    {&Ui::TfrmProduto::mnuExcluir, u"Exclusão de produto", false},
+    {&Ui::TfrmProduto::actSubGrupo, u"Cadastro de Sub Grupo", true},
+    {&Ui::TfrmProduto::mnuSubGrupo, u"Cadastro de Sub Grupo", true},
+    {&Ui::TfrmProduto::actGrupo, u"Cadastro de Grupo", true},
+    {&Ui::TfrmProduto::mnuGrupo, u"Cadastro de Grupo", true},
+    {&Ui::TfrmProduto::actGrife, u"Cadastro de Grife", true},
+    {&Ui::TfrmProduto::mnuGrife, u"Cadastro de Grife", true},
+    {&Ui::TfrmProduto::mnuCorrigirGrupos, u"Correção de Grupos", false},
+    {&Ui::TfrmProduto::actAssociar, u"Associação de Produto e Fornecedor", true},
+    {&Ui::TfrmProduto::mnuAssociar, u"Associação de Produto e Fornecedor", true},
+    {&Ui::TfrmProduto::mnuImposto, u"Dados Fiscais", true},
+    {&Ui::TfrmProduto::actTroca, u"Troca de Produtos", false},
+    {&Ui::TfrmProduto::actTransferencia, u"Transferência entre Lojas", true},
+    {&Ui::TfrmProduto::mnuTransferencia, u"Transferência entre Lojas", true},
+    {&Ui::TfrmProduto::actMontagem, u"Montagem de Produtos", true},
+    {&Ui::TfrmProduto::mnuMontagem, u"Montagem de Produtos", true},
+    {&Ui::TfrmProduto::actFabricacao, u"Fabricação", true},
+    {&Ui::TfrmProduto::mnuFabricacao, u"Fabricação", true},
+    {&Ui::TfrmProduto::relProdutosEstoquePreco, u"Relatorio de Produtos Por Estoque e Preço", true},
+    {&Ui::TfrmProduto::relEtiquetas, u"Etiquetas", true},
+    {&Ui::TfrmProduto::relPosicaoEstoque, u"Posição de Estoque", true},
+    {&Ui::TfrmProduto::relVerificaCest, u"Verificação de Cest", true},
+    {&Ui::TfrmProduto::relVerificaNcm, u"Verificação de Ncm", true},
+    {&Ui::TfrmProduto::popDuplicar, u"Duplicação de produto", false},
+    {&Ui::TfrmProduto::popBuscaFechamento, u"Busca de Fechamento de Estoque", false},
+    {&Ui::TfrmProduto::popRelatorioFechamento, u"Relatorio de Fechamento de Estoque", false},
+};
+
+struct SearchButton
+{
+    QPushButton* Ui::TfrmProduto::*button;
+    ProductSearch::Button search;
+};
+
+const SearchButton searchButtons[] = {
+    {&Ui::TfrmProduto::SpeedButton5, ProductSearch::Button::Codigo},
+    {&Ui::TfrmProduto::SpeedButton7, ProductSearch::Button::Descricao},
+    {&Ui::TfrmProduto::TSpeedButton17, ProductSearch::Button::Referencia},
+    {&Ui::TfrmProduto::TSpeedButton11, ProductSearch::Button::Grupo},
+    {&Ui::TfrmProduto::TSpeedButton12, ProductSearch::Button::SubGrupo},
+    {&Ui::TfrmProduto::TSpeedButton13, ProductSearch::Button::Grife},
+    {&Ui::TfrmProduto::TSpeedButton15, ProductSearch::Button::BarraComercial},
+    {&Ui::TfrmProduto::BitBtn1, ProductSearch::Button::BarraInterno},
+    {&Ui::TfrmProduto::BitBtn2, ProductSearch::Button::BarraTributario},
+};
+
+struct Shortcut
+{
+    TfrmProduto::DatasetAction action = TfrmProduto::DatasetAction::Insert;
+    QKeyCombination keys;
+    const char16_t* name = nullptr;
+};
+
+const Shortcut shortcuts[] = {
+    {TfrmProduto::DatasetAction::Insert, Qt::CTRL | Qt::Key_I, u"DataSetInsert1"},
+    {TfrmProduto::DatasetAction::Edit, Qt::CTRL | Qt::Key_A, u"DataSetEdit1"},
+    {TfrmProduto::DatasetAction::Post, Qt::CTRL | Qt::Key_S, u"DataSetPost1"},
+    {TfrmProduto::DatasetAction::Cancel, Qt::CTRL | Qt::Key_C, u"DataSetCancel1"},
+    {TfrmProduto::DatasetAction::Delete, Qt::CTRL | Qt::Key_E, u"DataSetDelete1"},
+    {TfrmProduto::DatasetAction::First, Qt::CTRL | Qt::Key_F1, u"DataSetFirst1"},
+    {TfrmProduto::DatasetAction::Prior, Qt::CTRL | Qt::Key_F2, u"DataSetPrior1"},
+    {TfrmProduto::DatasetAction::Next, Qt::CTRL | Qt::Key_F3, u"DataSetNext1"},
+    {TfrmProduto::DatasetAction::Last, Qt::CTRL | Qt::Key_F4, u"DataSetLast1"},
+    {TfrmProduto::DatasetAction::Refresh, Qt::CTRL | Qt::Key_F, u"DataSetRefresh1"},
+};
+
+bool isDatasetShortcut(const QKeyEvent& key)
+{
+    const QKeyCombination pressed = key.keyCombination();
+    return std::any_of(std::begin(shortcuts), std::end(shortcuts),
+                       [&](const Shortcut& s) { return s.keys == pressed; });
+}
+
+bool editing(const db::Dataset& dataset)
+{
+    return dataset.state() == db::DatasetState::Edit || dataset.state() == db::DatasetState::Insert;
+}
+
+} // namespace
+
 TfrmProduto::TfrmProduto(QWidget* parent)
     : QMainWindow(parent)
-    , QRY1(&app::dm().MyConnection1)
+    , m_ui(std::make_unique<Ui::TfrmProduto>())
+    , m_datasets(&app::dm().MyConnection1)
+    , m_search(m_datasets,
+               ProductSearch::WindowHooks{[this] { m_ui->PageControl1->setCurrentWidget(m_ui->tsListagem); },
+                                          [this] { m_ui->edtLocalizar->setFocus(); }})
 {
+    m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmProduto"));
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    lblUsuario = new QLabel(central);
-    lblUsuario->setVisible(false);
-    m_pages = new QTabWidget(central);
-    m_list = new QTableView(m_pages);
-    auto* model = new ui::DatasetModel(&QRY1, this);
-    model->setColumns({{QStringLiteral("CodigoProduto"), QStringLiteral("Código")},
-                       {QStringLiteral("Descricao"), QStringLiteral("Descrição")},
-                       {QStringLiteral("Referencia"), QStringLiteral("Referência")},
-                       {QStringLiteral("Preco"), QStringLiteral("Pr. Vista")},
-                       {QStringLiteral("PrecoVenda"), QStringLiteral("Pr. Venda")},
-                       {QStringLiteral("Quantidade"), QStringLiteral("Estoque")}});
-    m_list->setModel(model);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->verticalHeader()->hide();
-    m_list->horizontalHeader()->setStretchLastSection(true);
-    m_list->setColumnWidth(1, 420);
-    m_pages->addTab(m_list, QStringLiteral("Listagem"));
-    layout->addWidget(lblUsuario);
-    layout->addWidget(m_pages);
-    setCentralWidget(central);
+    ui::upperCaseInput(m_ui->edtLocalizar);
+    setUpGrids();
+    setUpFiscalTabs();
+    setUpMenus();
+    setUpShortcuts();
+    connectSearch();
+    connectCommands();
+    connect(&m_datasets.QRY1, &db::Dataset::stateChanged, this, &TfrmProduto::updateToolbars);
+    updateToolbars();
 }
 
 TfrmProduto::~TfrmProduto() = default;
+
+QLabel* TfrmProduto::lblUsuario() const
+{
+    return m_ui->lblUsuario;
+}
+
+void TfrmProduto::setUpGrids()
+{
+    // The list's number formats are declared on QRY1 itself (ProductDatasets).
+    const auto attach = [this](QTableView* view, db::Dataset* dataset, const QList<Column>& columns) {
+        auto* model = new ui::DatasetModel(dataset, view);
+        model->setColumns(columns);
+        view->setModel(model);
+        view->verticalHeader()->hide();
+        new ui::GridLink(view, model);
+        view->installEventFilter(this);
+        return model;
+    };
+
+    ui::DatasetModel* list = attach(m_ui->CRDBGrid3, &m_datasets.QRY1, listColumns());
+    list->setRowStyle([this, list](int row, int role) -> QVariant {
+        if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
+            return {};
+        db::Dataset* dataset = list->dataset();
+        const int tipo = dataset->fieldIndex(QStringLiteral("TipoProduto"));
+        const int os = dataset->fieldIndex(QStringLiteral("os"));
+        const auto colour =
+            ProductSearch::rowColour(tipo < 0 ? QString() : dataset->value(row, tipo).toString(),
+                                     os < 0 ? QString() : dataset->value(row, os).toString());
+        if (!colour)
+            return {};
+        return role == Qt::BackgroundRole ? QVariant(*colour) : QVariant(QColor(Qt::black));
+    });
+    m_ui->CRDBGrid3->horizontalHeader()->resizeSection(7, 420);
+
+    attach(m_ui->grdEntrada, &m_datasets.MyEntrada, entryColumns());
+    attach(m_ui->grdSaida, &m_datasets.mySaida, exitColumns());
+    attach(m_ui->grdProdForn, &m_datasets.MyProdForn, supplierColumns());
+    attach(m_ui->grdTransferencia, &m_datasets.tbTransferencia, transferColumns());
+    // The service-order history and the stock closings have no dataset in this version yet.
+    for (QTableView* view : {m_ui->grdOs, m_ui->grdEstoque})
+        view->installEventFilter(this);
+}
+
+void TfrmProduto::setUpFiscalTabs()
+{
+    db::Query* QRY1 = &m_datasets.QRY1;
+    for (const BoundEdit& b : fiscalEdits) {
+        QLineEdit* edit = (*m_ui).*(b.edit);
+        new ui::FieldBinder(QRY1, QString::fromUtf16(b.field), edit,
+                            ui::FieldBinder::Options{b.upperCase, b.maxLength});
+        edit->installEventFilter(this);
+    }
+    new ui::FieldBinder(QRY1, QStringLiteral("MOTIVO_ADREMICMSRED"), m_ui->cbMotivoAdRem,
+                        {{QString(), 0},
+                         {QStringLiteral("1 - TRANSPORTE COLETIVO DE PASSAGEIROS "), 1},
+                         {QStringLiteral("9 - OUTROS"), 9}});
+    m_ui->cbMotivoAdRem->installEventFilter(this);
+}
+
+void TfrmProduto::setUpMenus()
+{
+    m_relatorioMenu = new QMenu(this);
+    const QList<QAction*> reports{m_ui->relProdutosEstoquePreco, m_ui->relEtiquetas,
+                                  m_ui->relPosicaoEstoque,       m_ui->relAtualizaNcm,
+                                  m_ui->relVerificaCest,         m_ui->relVerificaNcm};
+    for (QAction* report : reports) {
+        if (report != reports.first())
+            m_relatorioMenu->addSeparator();
+        m_relatorioMenu->addAction(report);
+    }
+    m_ui->actRelatorio->setMenu(m_relatorioMenu);
+    if (auto* button = qobject_cast<QToolButton*>(m_ui->tbPrincipal->widgetForAction(m_ui->actRelatorio)))
+        button->setPopupMode(QToolButton::InstantPopup);
+
+    m_listMenu = new QMenu(this);
+    m_listMenu->addAction(m_ui->popDuplicar);
+    m_listMenu->addAction(m_ui->popEntradaRapida);
+    m_listMenu->addSeparator();
+    m_listMenu->addAction(m_ui->popEntradaAvulsa);
+    m_listMenu->addAction(m_ui->popSaidaAvulsa);
+    connect(m_ui->CRDBGrid3, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_listMenu->popup(m_ui->CRDBGrid3->viewport()->mapToGlobal(at)); });
+
+    m_closingsMenu = new QMenu(this);
+    m_closingsMenu->addAction(m_ui->popBuscaFechamento);
+    m_closingsMenu->addAction(m_ui->popRelatorioFechamento);
+    connect(m_ui->grdEstoque, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_closingsMenu->popup(m_ui->grdEstoque->viewport()->mapToGlobal(at));
+    });
+}
+
+void TfrmProduto::setUpShortcuts()
+{
+    for (const Shortcut& s : shortcuts) {
+        auto* action = new QAction(this);
+        action->setObjectName(QString::fromUtf16(s.name));
+        action->setShortcut(QKeySequence(s.keys));
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        const DatasetAction which = s.action;
+        connect(action, &QAction::triggered, this, [this, which] { runDatasetAction(which); });
+    }
+}
+
+void TfrmProduto::connectSearch()
+{
+    for (const SearchButton& b : searchButtons) {
+        const ProductSearch::Button which = b.search;
+        connect((*m_ui).*(b.button), &QPushButton::clicked, this, [this, which] {
+            ui::runCommand([&] { m_search.search(which, m_ui->edtLocalizar->text()); });
+        });
+    }
+    for (int i = 0; i < 26; ++i) {
+        auto* label = findChild<QToolButton*>(QStringLiteral("RxLabel%1").arg(i + 2));
+        const QChar letter(u'A' + i);
+        connect(label, &QToolButton::clicked, this, [this, letter] {
+            m_ui->edtLocalizar->setText(letter);
+            m_ui->PageControl1->setCurrentWidget(m_ui->tsListagem);
+            ui::runCommand([&] { m_search.searchLetter(letter); });
+        });
+    }
+    auto* order = new QButtonGroup(this);
+    order->addButton(m_ui->rbFiscal, static_cast<int>(ProductSearch::ListingOrder::Fiscal));
+    order->addButton(m_ui->rbNaoFiscal, static_cast<int>(ProductSearch::ListingOrder::NaoFiscal));
+    connect(order, &QButtonGroup::idClicked, this, [this](int id) {
+        ui::runCommand([&] { m_search.listInOrder(static_cast<ProductSearch::ListingOrder>(id)); });
+    });
+    connect(m_ui->Panel3, &QPushButton::clicked, this,
+            [this] { ui::runCommand([&] { m_search.listPanel(ProductSearch::Panel::Fiscal); }); });
+    connect(m_ui->Panel4, &QPushButton::clicked, this,
+            [this] { ui::runCommand([&] { m_search.listPanel(ProductSearch::Panel::NaoFiscalEAmbos); }); });
+    // A double-click on a product shows its data.
+    connect(m_ui->CRDBGrid3, &QAbstractItemView::doubleClicked, this,
+            [this] { m_ui->PageControl1->setCurrentWidget(m_ui->tsDados); });
+}
+
+void TfrmProduto::connectCommands()
+{
+    const auto on = [this](QAction* action, void (TfrmProduto::*handler)()) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { ui::runCommand([&] { (this->*handler)(); }); });
+    };
+    on(m_ui->actPrimeiro, &TfrmProduto::actPrimeiroClick);
+    on(m_ui->mnuPrimeiro, &TfrmProduto::actPrimeiroClick);
+    on(m_ui->actAnterior, &TfrmProduto::actAnteriorClick);
+    on(m_ui->mnuAnterior, &TfrmProduto::actAnteriorClick);
+    on(m_ui->actProximo, &TfrmProduto::actProximoClick);
+    on(m_ui->mnuProximo, &TfrmProduto::actProximoClick);
+    on(m_ui->actUltimo, &TfrmProduto::actUltimoClick);
+    on(m_ui->mnuUltimo, &TfrmProduto::actUltimoClick);
+    on(m_ui->actAtualizar, &TfrmProduto::actAtualizarClick);
+    on(m_ui->mnuAtualizar, &TfrmProduto::actAtualizarClick);
+    on(m_ui->actFechar, &TfrmProduto::actFecharClick);
+    on(m_ui->mnuFechar, &TfrmProduto::mnuFecharClick);
+    on(m_ui->mnuTroca, &TfrmProduto::mnuTrocaClick);
+    on(m_ui->actImposto, &TfrmProduto::actImpostoClick);
+    on(m_ui->popEntradaRapida, &TfrmProduto::popEntradaRapidaClick);
+    connect(m_ui->btnX, &QToolButton::clicked, this,
+            [this] { ui::runCommand([this] { actFecharClick(); }); });
+    // "Importação" has no action.
+
+    for (const ModuleCommand& c : moduleCommands) {
+        const QString module = QString::fromUtf16(c.module);
+        const bool trim = c.trim;
+        connect((*m_ui).*(c.action), &QAction::triggered, this,
+                [this, module, trim] { ui::runCommand([&] { openModule(module, trim); }); });
+    }
+    connect(m_ui->btnTestar, &QPushButton::clicked, this,
+            [this] { ui::runCommand([this] { openModule(QStringLiteral("Consulta GTIN"), true); }); });
+    connect(m_ui->btnConsultar, &QPushButton::clicked, this,
+            [this] { ui::runCommand([this] { openModule(QStringLiteral("Lista de Ncm"), false); }); });
+
+    // The sibling programs and tools.
+    const auto incomingInvoices = [] {
+        ui::runCommand([] { SiblingProgram::fendral().runAndWait({app::loginName()}); });
+    };
+    connect(m_ui->actEntrada, &QAction::triggered, this, incomingInvoices);
+    connect(m_ui->mnuEntrada, &QAction::triggered, this, incomingInvoices);
+    connect(m_ui->popEntradaAvulsa, &QAction::triggered, this, incomingInvoices);
+    connect(m_ui->popSaidaAvulsa, &QAction::triggered, this,
+            [] { ui::runCommand([] { SiblingProgram::molvek().runAndWait({app::loginName()}); }); });
+    connect(m_ui->mnuConsultaNcm, &QAction::triggered, this,
+            [] { SiblingProgram::startTool(QStringLiteral("AcbrNcmDemo")); });
+    connect(m_ui->relAtualizaNcm, &QAction::triggered, this,
+            [] { SiblingProgram::startTool(QStringLiteral("Norvane.exe")); });
+}
+
+void TfrmProduto::updateToolbars()
+{
+    const bool isEditing = editing(m_datasets.QRY1);
+    m_ui->tbPrincipal->setVisible(!isEditing);
+    m_ui->tbNavegacao->setVisible(!isEditing);
+    m_ui->tbGravacao->setVisible(isEditing);
+}
 
 QString TfrmProduto::captionFor(const QString& login, const QString& storeName, const QString& database)
 {
@@ -67,25 +491,29 @@ bool TfrmProduto::FormCreate(const QStringList& arguments)
     ui::runCommand([this, &login] {
         app::TDM& dm = app::dm();
         app::runStartupUserQuery();
-        m_pages->setCurrentIndex(0);
+        m_ui->PageControl1->setCurrentWidget(m_ui->tsListagem);
         setWindowTitle(captionFor(login,
                                   dm.tbConfiguracao.isActive()
                                       ? dm.tbConfiguracao.field(QStringLiteral("Nome")).asString()
                                       : QString(),
                                   dm.settings.LOCAL.BANCO));
+        m_datasets.openAtStart();
     });
     return true;
 }
 
 void TfrmProduto::FormShow()
 {
-    lblUsuario->setText(app::loginName());
+    updateToolbars();
+    m_ui->lblUsuario->setText(app::loginName());
+    m_ui->edtLocalizar->setFocus();
 }
 
 void TfrmProduto::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    FormShow();
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TfrmProduto::FormClose()
@@ -93,7 +521,8 @@ void TfrmProduto::FormClose()
     if (m_closed)
         return;
     m_closed = true;
-    QRY1.close();
+    SiblingProgram::stopWaiting();
+    m_datasets.closeAll();
     if (app::hasDm())
         app::dm().disconnectAll();
 }
@@ -103,6 +532,191 @@ void TfrmProduto::closeEvent(QCloseEvent* event)
     FormClose();
     event->accept();
     QApplication::quit();
+}
+
+void TfrmProduto::keyPressEvent(QKeyEvent* event)
+{
+    // Enter moves on to the next control when the window itself, not one of its controls, has the focus.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QWidget* focused = QApplication::focusWidget();
+    if (enter && (focused == nullptr || focused == this)) {
+        focusNextChild();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool TfrmProduto::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Rows are never deleted from a grid by Ctrl+Delete.
+        if (qobject_cast<QAbstractItemView*>(widget) != nullptr && key->key() == Qt::Key_Delete &&
+            key->modifiers().testFlag(Qt::ControlModifier))
+            return true;
+        // The dataset shortcuts win over the keys a field or grid would take for itself (Ctrl+A, Ctrl+C).
+        if (event->type() == QEvent::ShortcutOverride && isDatasetShortcut(*key))
+            return true;
+    }
+    if (watched == m_ui->dbedtNcm && event->type() == QEvent::MouseButtonDblClick) {
+        dbedtNcmDblClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmProduto::applies(DatasetAction action, const db::Dataset& dataset)
+{
+    if (!dataset.isActive())
+        return false;
+    const bool browsing = dataset.state() == db::DatasetState::Browse;
+    switch (action) {
+    case DatasetAction::Insert:
+        return true;
+    case DatasetAction::Edit:
+        return browsing && !dataset.isEmpty();
+    case DatasetAction::Post:
+    case DatasetAction::Cancel:
+        return editing(dataset);
+    case DatasetAction::Delete:
+        return dataset.state() == db::DatasetState::Insert || !dataset.isEmpty();
+    case DatasetAction::First:
+    case DatasetAction::Prior:
+        return !dataset.isEmpty() && dataset.currentRow() > 0;
+    case DatasetAction::Next:
+    case DatasetAction::Last:
+        return !dataset.isEmpty() && dataset.currentRow() < dataset.rowCount() - 1;
+    case DatasetAction::Refresh:
+        return browsing;
+    }
+    return false;
+}
+
+void TfrmProduto::runDatasetAction(DatasetAction action)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || focused->window() != this)
+        return;
+    db::Dataset* dataset = ui::datasetOf(focused);
+    if (dataset == nullptr || !applies(action, *dataset))
+        return;
+    ui::runCommand([&] {
+        switch (action) {
+        case DatasetAction::Insert:
+            dataset->insert();
+            break;
+        case DatasetAction::Edit:
+            dataset->edit();
+            break;
+        case DatasetAction::Post:
+            dataset->post();
+            break;
+        case DatasetAction::Cancel:
+            dataset->cancel();
+            break;
+        case DatasetAction::Delete:
+            dataset->remove();
+            break;
+        case DatasetAction::First:
+            dataset->first();
+            break;
+        case DatasetAction::Prior:
+            dataset->prior();
+            break;
+        case DatasetAction::Next:
+            dataset->next();
+            break;
+        case DatasetAction::Last:
+            dataset->last();
+            break;
+        case DatasetAction::Refresh:
+            dataset->refresh();
+            break;
+        }
+    });
+}
+
+void TfrmProduto::actPrimeiroClick()
+{
+    if (m_datasets.QRY1.isActive())
+        m_datasets.QRY1.first();
+}
+
+void TfrmProduto::actAnteriorClick()
+{
+    if (m_datasets.QRY1.isActive())
+        m_datasets.QRY1.prior();
+}
+
+void TfrmProduto::actProximoClick()
+{
+    if (m_datasets.QRY1.isActive())
+        m_datasets.QRY1.next();
+}
+
+void TfrmProduto::actUltimoClick()
+{
+    if (m_datasets.QRY1.isActive())
+        m_datasets.QRY1.last();
+}
+
+void TfrmProduto::actAtualizarClick()
+{
+    if (m_datasets.QRY1.isActive())
+        m_datasets.QRY1.refresh();
+}
+
+void TfrmProduto::actFecharClick()
+{
+    app::dm().disconnectAll();
+    close();
+}
+
+void TfrmProduto::mnuFecharClick()
+{
+    close();
+}
+
+void TfrmProduto::mnuTrocaClick()
+{
+    ui::showMessage(QStringLiteral("Modulo em Desenvolvimento !!!"), QStringLiteral("Quelvo, Atenção !!!"),
+                    QMessageBox::Question);
+}
+
+void TfrmProduto::actImpostoClick()
+{
+    // With a code in the search field, that product is looked up first; the window opens either way.
+    if (!m_ui->edtLocalizar->text().isEmpty())
+        m_search.search(ProductSearch::Button::Codigo, m_ui->edtLocalizar->text());
+    openModule(QStringLiteral("Dados Fiscais"), true);
+}
+
+void TfrmProduto::popEntradaRapidaClick()
+{
+    app::requireUserRight(app::GuardedOperation::QuickStockEntry, this);
+    openModule(QStringLiteral("Entrada de Produtos Rapida"), true);
+}
+
+void TfrmProduto::dbedtNcmDblClick()
+{
+    ui::runCommand([this] { openModule(QStringLiteral("Lista de Ncm"), true); });
+}
+
+void TfrmProduto::openModule(const QString& module, bool trim)
+{
+    notYetAvailable(module);
+    if (trim)
+        app::TrimWorkingSet();
+}
+
+void TfrmProduto::notYetAvailable([[maybe_unused]] const QString& module)
+{
+    // `module` names the window that opens here once it exists.
+    ui::showMessage(QStringLiteral("Módulo ainda não disponível nesta versão."), app::companyCaption(),
+                    QMessageBox::Information);
 }
 
 int runArdeno(int argc, char** argv)

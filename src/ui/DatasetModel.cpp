@@ -83,6 +83,13 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size() &&
+        m_columns[section].titleColour.isValid()) {
+        if (role == Qt::BackgroundRole)
+            return m_columns[section].titleColour;
+        if (role == Qt::ForegroundRole)
+            return QColor(Qt::black);
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section < m_columns.size())

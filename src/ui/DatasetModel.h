@@ -3,6 +3,7 @@
 #include "db/Dataset.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QPointer>
 #include <functional>
 
@@ -20,6 +21,7 @@ public:
         QString title;
         int width = 0; // characters; 0: the view decides
         Qt::Alignment alignment = {};
+        QColor titleColour = {}; // the title's background; invalid: the header's own
     };
     using RowBrush = std::function<QVariant(int row, int role)>; // row colours and fonts
 

@@ -1,0 +1,110 @@
+// The product list commands of the main window over a large catalogue: a description search and the
+// full "Não Fiscal" listing, measured from the command to the grid holding its rows (and painted),
+// beside the same statements sent through the client library alone (stored and read row by row).
+#include "BenchCommon.h"
+#include "db/Query.h"
+#include "registry/ProductDatasets.h"
+#include "registry/ProductSearch.h"
+#include "ui/DatasetModel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableView>
+#include <cstdio>
+#include <mysql.h>
+
+namespace {
+
+// The floor: each statement through the client library, all rows stored and walked.
+qint64 floorMs(const bench::Server& s, const QByteArray& database, const QStringList& statements)
+{
+    MYSQL* m = mysql_init(nullptr);
+    mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(m, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
+                            s.password.toUtf8().constData(), database.constData(),
+                            static_cast<unsigned>(s.port), nullptr, 0)) {
+        std::fprintf(stderr, "%s\n", mysql_error(m));
+        return -1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& statement : statements) {
+        const QByteArray text = statement.toUtf8();
+        if (mysql_real_query(m, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+            std::fprintf(stderr, "%s\n", mysql_error(m));
+            return -1;
+        }
+        MYSQL_RES* res = mysql_store_result(m);
+        long long touched = 0;
+        while (MYSQL_ROW row = mysql_fetch_row(res))
+            touched += row[0] ? 1 : 0;
+        mysql_free_result(res);
+        (void)touched;
+    }
+    const qint64 ms = timer.elapsed();
+    mysql_close(m);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s CLIENT_INI DATABASE SEARCH_TEXT\n", argv[0]);
+        return 2;
+    }
+    const bench::Server server = bench::readServer(QString::fromLocal8Bit(argv[1]));
+    const QByteArray database = argv[2];
+    const QString text = QString::fromLocal8Bit(argv[3]);
+    ardeno::db::Connection conn(QStringLiteral("MyConnection1"));
+    ardeno::db::ConnectionParams p;
+    p.host = server.host;
+    p.port = server.port;
+    p.user = server.user;
+    p.password = server.password;
+    p.database = QString::fromLatin1(database);
+    conn.setParams(p);
+    try {
+        conn.connect();
+        ardeno::registry::ProductDatasets datasets(&conn);
+        datasets.openAtStart();
+        ardeno::registry::ProductSearch search(datasets, {});
+        ardeno::ui::DatasetModel model(&datasets.QRY1);
+        model.setColumns({{QStringLiteral("CodigoProduto"), QStringLiteral("Codigo")},
+                          {QStringLiteral("Descricao"), QStringLiteral("Descrição do Produto")},
+                          {QStringLiteral("quantidade"), QStringLiteral("Quantidade")},
+                          {QStringLiteral("Preco"), QStringLiteral("Pr.Vista")},
+                          {QStringLiteral("PrecoVenda"), QStringLiteral("Pr.Venda")}});
+        QTableView view;
+        view.setModel(&model);
+        view.resize(1200, 700);
+        view.show();
+        QApplication::processEvents();
+
+        const auto measure = [&](const char* name, const std::function<void()>& command) {
+            QStringList sent;
+            conn.setRecorder([&](const QString& s) { sent.append(s); });
+            QElapsedTimer timer;
+            timer.start();
+            command();
+            view.grab(); // painted with its rows
+            const qint64 layer = timer.elapsed();
+            conn.setRecorder({});
+            const qint64 floor = floorMs(server, database, sent);
+            std::printf("%s: rows=%d statements=%lld layer_ms=%lld floor_ms=%lld ratio=%.2f\n", name,
+                        model.rowCount(), static_cast<long long>(sent.size()), static_cast<long long>(layer),
+                        static_cast<long long>(floor), floor > 0 ? double(layer) / double(floor) : 0.0);
+        };
+        measure("description search",
+                [&] { search.search(ardeno::registry::ProductSearch::Button::Descricao, text); });
+        measure("listing Nao Fiscal",
+                [&] { search.listInOrder(ardeno::registry::ProductSearch::ListingOrder::NaoFiscal); });
+    } catch (const ardeno::db::Error& e) {
+        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,173 @@
+#include "ProductSearch.h"
+
+#include "ProductDatasets.h"
+#include "db/SqlText.h"
+#include "ui/Messages.h"
+
+namespace ardeno::registry {
+
+namespace {
+
+struct ButtonSpec
+{
+    const char16_t* head; // the statement up to the quoted pattern
+    const char16_t* tail; // after it
+    bool prefixOnly;      // text% instead of %text%
+    const char16_t* notFound;
+    const char16_t* blank;
+};
+
+const ButtonSpec& specOf(ProductSearch::Button button)
+{
+    static const ButtonSpec specs[] = {
+        {u"select * from produto where codigoproduto like(", u") order by codigoproduto", true,
+         u"Codigo do Produto não Encontrado!!!", u"Codigo do Produto em Branco !!!"},
+        {u"select * from produto where descricao like(", u") order by descricao", false,
+         u"Descrição do Produto não Encontrado!!!", u"Descrição do Produto em Branco !!!"},
+        {u"select * from produto where referencia like(", u") order by referencia", false,
+         u"Referencia do Produto não Encontrado!!!", u"Referencia do Produto em Branco !!!"},
+        {u"select * from produto where descricaogrupo like(", u") order by descricao", false,
+         u"Grupo do Produto não Encontrado!!!", u"Grupo do Produto em Branco !!!"},
+        {u"select * from produto where descricaosubgrupo like(", u") order by descricao", false,
+         u"SubGrupo do Produto não Encontrado!!!", u"SubGrupo do Produto em Branco !!!"},
+        {u"select * from produto where descricaogrife like(", u") order by descricao", false,
+         u"Descrição da Grife do Produto não Encontrado!!!", u"Descrição da Grife do Produto em Branco !!!"},
+        {u"select * from produto where codbarra like(", u") order by Codbarra", false,
+         u"Codigo de Barra Comercial do Produto não Encontrado!!!",
+         u"Codigo de Barra Comercial do Produto em Branco !!!"},
+        {u"select * from produto where codbarrainterno like(", u") order by codbarrainterno", false,
+         u"Codigo de Barra Interno do Produto não Encontrado!!!",
+         u"Codigo de Barra Interno do Produto em Branco !!!"},
+        {u"select * from produto where codbarratrib LIKE(", u") order by codbarratrib", false,
+         u"Codigo de Barra Tributário do Produto não Encontrado!!!",
+         u"Codigo de Barra Tributário do Produto em Branco !!!"},
+    };
+    return specs[static_cast<int>(button)];
+}
+
+// The LIKE pattern quoted as a text literal. Backslash stays LIKE's escape character even though it is
+// an ordinary character in literals here, so a typed backslash is doubled to stand for itself; % and _
+// keep their wildcard meaning.
+QString quotedPattern(const QString& pattern)
+{
+    QString p = pattern;
+    p.replace(u'\\', QStringLiteral("\\\\"));
+    return db::sql::quoteText(p);
+}
+
+void attention(const char16_t* text)
+{
+    ui::showMessage(QString::fromUtf16(text), QStringLiteral("Atenção"), QMessageBox::Warning);
+}
+
+} // namespace
+
+ProductSearch::ProductSearch(ProductDatasets& datasets, WindowHooks hooks)
+    : m_datasets(datasets)
+    , m_hooks(std::move(hooks))
+{}
+
+QString ProductSearch::statementFor(Button button, const QString& typed)
+{
+    const ButtonSpec& spec = specOf(button);
+    const QString text = typed.trimmed();
+    const QString pattern = spec.prefixOnly ? text + u'%' : u'%' + text + u'%';
+    return QString::fromUtf16(spec.head) + quotedPattern(pattern) + QString::fromUtf16(spec.tail);
+}
+
+QString ProductSearch::statementForLetter(QChar letter)
+{
+    const QString quoted = quotedPattern(QString(letter) + u'%');
+    const QChar upper = letter.toUpper();
+    if (upper == u'A')
+        return QStringLiteral("select * from produto where descricao like(") + quoted +
+               QStringLiteral(") ORDER BY descricao");
+    if (upper == u'B' || upper == u'C' || upper == u'D')
+        return QStringLiteral("SELECT * FROM produto WHERE descricao LIKE(") + quoted +
+               QStringLiteral(") ORDER BY descricao");
+    return QStringLiteral("SELECT * FROM Produto WHERE Descricao LIKE(") + quoted +
+           QStringLiteral(") ORDER BY Descricao");
+}
+
+bool ProductSearch::search(Button button, const QString& typed)
+{
+    const ButtonSpec& spec = specOf(button);
+    db::Query& qry = m_datasets.QRY1;
+    if (m_hooks.showListTab)
+        m_hooks.showListTab();
+    qry.close();
+    qry.clearSql();
+    qry.setSql(statementFor(button, typed));
+    qry.open();
+    if (qry.isEmpty()) {
+        attention(spec.notFound);
+        if (m_hooks.focusSearchField)
+            m_hooks.focusSearchField();
+        return false;
+    }
+    if (typed.isEmpty()) {
+        attention(spec.blank);
+        if (m_hooks.focusSearchField)
+            m_hooks.focusSearchField();
+        return false;
+    }
+    qry.close();
+    qry.open();
+    for (db::Query* detail :
+         {&m_datasets.MyProdForn, &m_datasets.mySaida, &m_datasets.MyEntrada, &m_datasets.tbTransferencia})
+        detail->open();
+    for (db::Query* detail :
+         {&m_datasets.tbTransferencia, &m_datasets.mySaida, &m_datasets.MyEntrada, &m_datasets.MyProdForn})
+        detail->last();
+    return true;
+}
+
+void ProductSearch::searchLetter(QChar letter)
+{
+    if (m_hooks.showListTab)
+        m_hooks.showListTab();
+    db::Query& qry = m_datasets.QRY1;
+    qry.close();
+    qry.setSql(statementForLetter(letter));
+    qry.open();
+}
+
+void ProductSearch::listInOrder(ListingOrder order)
+{
+    db::Query& qry = m_datasets.QRY1;
+    qry.close();
+    qry.setSql(
+        order == ListingOrder::Fiscal
+            ? QStringLiteral("select * from produto where ((descricao is not null) and (descricao <> \"\")) "
+                             "and (tipoProduto = \"F\") order by descricao")
+            : QStringLiteral(
+                  "select * from produto where ((descricao is not null) and (descricao <> \"\")) order by "
+                  "descricao"));
+    qry.open();
+    qry.last();
+}
+
+void ProductSearch::listPanel(Panel panel)
+{
+    db::Query& qry = m_datasets.QRY1;
+    qry.close();
+    qry.setSql(panel == Panel::Fiscal
+                   ? QStringLiteral("select * from produto where (tipoproduto = \"F\") order by descricao")
+                   : QStringLiteral("select * from produto order by descricao"));
+    qry.open();
+    qry.last();
+}
+
+std::optional<QColor> ProductSearch::rowColour(const QString& tipoProduto, const QString& os)
+{
+    std::optional<QColor> colour;
+    if (tipoProduto == u"F")
+        colour = QColor(210, 255, 210);
+    else if (tipoProduto == u"N" || tipoProduto == u"A")
+        colour = QColor(255, 255, 168);
+    if (os == u"S")
+        colour = QColor(255, 166, 166);
+    return colour;
+}
+
+} // namespace ardeno::registry

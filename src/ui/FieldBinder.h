@@ -1,0 +1,97 @@
+#pragma once
+
+#include "db/Dataset.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+
+class QAbstractItemView;
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace ardeno::ui {
+
+class DatasetModel;
+
+// The dataset behind a data-aware control: the one set on the widget (or on one of its parents), or the
+// dataset of a grid over a DatasetModel. Null for a control that shows no data.
+void setDatasetOf(QWidget* widget, db::Dataset* dataset);
+db::Dataset* datasetOf(const QWidget* widget);
+
+// Turns letters typed into the field to upper case, keeping the cursor where it was.
+void upperCaseInput(QLineEdit* edit);
+
+// Binds a one-line field or a drop-down to a field of a dataset, by name. The control shows the value of
+// the current row whenever the row moves, is re-read or changes state; what the user types is written
+// into the field at once, putting the dataset in edit state first (nothing is written while the dataset
+// is closed or has no row). The binder lives as long as its control.
+class FieldBinder : public QObject
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        bool upperCase = false;
+        int maxLength = 0; // characters; 0: no limit
+    };
+    // One entry of a drop-down: the text shown and the value stored.
+    struct Entry
+    {
+        QString text;
+        QVariant code;
+    };
+
+    FieldBinder(db::Dataset* dataset, const QString& field, QLineEdit* edit, Options options);
+    FieldBinder(db::Dataset* dataset, const QString& field, QLineEdit* edit)
+        : FieldBinder(dataset, field, edit, Options{})
+    {}
+    // The drop-down is filled with the entries; a null value shows the entry with an empty text, a value
+    // that matches no entry shows none.
+    FieldBinder(db::Dataset* dataset, const QString& field, QComboBox* combo, const QList<Entry>& entries);
+
+    // Shows the current row's value in the control.
+    void showValue();
+    const QString& fieldName() const { return m_field; }
+
+private:
+    void connectDataset();
+    QVariant currentValue() const;
+    bool beginEdit();
+    void textEdited(const QString& text);
+    void editingFinished();
+    void entryChosen(int index);
+
+    QPointer<db::Dataset> m_dataset;
+    QString m_field;
+    QPointer<QLineEdit> m_edit;
+    QPointer<QComboBox> m_combo;
+    QList<Entry> m_entries;
+    bool m_writing = false;
+    bool m_pendingInvalid = false; // the text typed is not a value of the field yet
+};
+
+// Links a grid to the dataset of its DatasetModel: the grid's current row follows the dataset and a row
+// chosen in the grid becomes the dataset's current row. Ctrl+Delete is swallowed, so rows are never
+// deleted from a grid by that key.
+class GridLink : public QObject
+{
+    Q_OBJECT
+public:
+    GridLink(QAbstractItemView* view, DatasetModel* model);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void selectCurrentRow();
+    void rowChosen(int row);
+
+    QPointer<QAbstractItemView> m_view;
+    DatasetModel* m_model;
+    bool m_syncing = false;
+};
+
+} // namespace ardeno::ui

@@ -1,0 +1,303 @@
+#include "registry/ProductSearch.h"
+#include "app/TDM.h"
+#include "registry/ProductDatasets.h"
+#include "support/ScriptedMessages.h"
+#include "support/TestDatabase.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ardeno;
+using ardeno::test::TestDatabase;
+using Button = registry::ProductSearch::Button;
+
+namespace {
+
+class ProductSearchTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TestDatabase::reset({QStringLiteral("produto"), QStringLiteral("itensnota"),
+                             QStringLiteral("itenssaida"), QStringLiteral("produtofornecedor"),
+                             QStringLiteral("itenstransferencia"), QStringLiteral("fornecedor")});
+        auto c = TestDatabase::connect();
+        c->execute(QStringLiteral(
+            "INSERT INTO produto (CodigoProduto, Descricao, Referencia, Descricaogrupo, DescricaosubGrupo, "
+            "DescricaoGrife, codbarra, codbarrainterno, codbarratrib, TipoProduto, os) VALUES "
+            "(12, 'ARMACAO ACETATO PRETA', 'AC-01', 'ARMACOES', 'ACETATO', 'VIZZARI', '0000000000123', "
+            "'INT12', "
+            "'7891000100103', 'F', 'N'),"
+            "(120, 'LENTE RESINA', 'LR-150', 'LENTES', 'RESINA', 'LUMENTA', '0000000001205', 'INT120', NULL, "
+            "'N', 'N'),"
+            "(1234, 'O''BRIEN ÓCULOS DE SOL', 'OB''1', 'SOLARES', 'SOL', 'O''BRIEN', NULL, NULL, NULL, 'A', "
+            "'S'),"
+            "(312, 'C:\\TEMP ESTOJO 50% OFF', 'X_1', 'ACESSORIOS', 'ESTOJOS', 'GENERICA', NULL, NULL, NULL, "
+            "'F', NULL),"
+            "(313, 'ΓΥΑΛΙΆ ΗΛΊΟΥ', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'f', NULL),"
+            "(314, 'BOLSA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'N', NULL),"
+            "(315, '', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'F', NULL),"
+            "(316, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'N', NULL)"));
+        c->execute(QStringLiteral("INSERT INTO itensnota (codigoproduto, qt, preco, notafiscal) VALUES "
+                                  "(12, 1, 10, 'N1'), (12, 2, 11, 'N2'), (120, 5, 3, 'N3')"));
+        c->execute(QStringLiteral("INSERT INTO itenssaida (codigoproduto, qt, preco, Codigonota) VALUES "
+                                  "(12, 1, 20, 7), (12, 1, 21, 8)"));
+    }
+
+    void SetUp() override
+    {
+        TestDatabase::writeAdminIni(m_dir.filePath(QStringLiteral("Admin.ini")));
+        ASSERT_TRUE(m_dm.start(m_dir.filePath(QStringLiteral("Admin.ini"))));
+        m_dm.MyConnection1.setRecorder([this](const QString& s) { m_sent.append(s); });
+        m_datasets = std::make_unique<registry::ProductDatasets>(&m_dm.MyConnection1);
+        m_datasets->openAtStart();
+        m_search = std::make_unique<registry::ProductSearch>(
+            *m_datasets,
+            registry::ProductSearch::WindowHooks{[this] { ++m_listShown; }, [this] { ++m_focused; }});
+        m_sent.clear();
+    }
+
+    QStringList codes()
+    {
+        QStringList out;
+        db::Query& q = m_datasets->QRY1;
+        const int f = q.fieldIndex(QStringLiteral("CodigoProduto"));
+        for (int r = 0; r < q.rowCount(); ++r)
+            out.append(q.value(r, f).toString());
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    test::ScriptedMessages m_messages;
+    app::TDM m_dm;
+    std::unique_ptr<registry::ProductDatasets> m_datasets;
+    std::unique_ptr<registry::ProductSearch> m_search;
+    QStringList m_sent;
+    int m_listShown = 0;
+    int m_focused = 0;
+};
+
+} // namespace
+
+TEST_F(ProductSearchTest, EachButtonSendsItsStatementAndFindsItsRows)
+{
+    struct Case
+    {
+        Button button;
+        QString typed;
+        QString statement;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {Button::Codigo,
+         QStringLiteral("12"),
+         QStringLiteral("select * from produto where codigoproduto like('12%') order by codigoproduto"),
+         {QStringLiteral("12"), QStringLiteral("120"), QStringLiteral("1234")}},
+        {Button::Descricao,
+         QStringLiteral(" acetato "),
+         QStringLiteral("select * from produto where descricao like('%acetato%') order by descricao"),
+         {QStringLiteral("12")}},
+        {Button::Referencia,
+         QStringLiteral("OB'1"),
+         QStringLiteral("select * from produto where referencia like('%OB''1%') order by referencia"),
+         {QStringLiteral("1234")}},
+        {Button::Grupo,
+         QStringLiteral("LENTES"),
+         QStringLiteral("select * from produto where descricaogrupo like('%LENTES%') order by descricao"),
+         {QStringLiteral("120")}},
+        {Button::SubGrupo,
+         QStringLiteral("SOL"),
+         QStringLiteral("select * from produto where descricaosubgrupo like('%SOL%') order by descricao"),
+         {QStringLiteral("1234")}},
+        {Button::Grife,
+         QStringLiteral("O'BRIEN"),
+         QStringLiteral("select * from produto where descricaogrife like('%O''BRIEN%') order by descricao"),
+         {QStringLiteral("1234")}},
+        {Button::BarraComercial,
+         QStringLiteral("1205"),
+         QStringLiteral("select * from produto where codbarra like('%1205%') order by Codbarra"),
+         {QStringLiteral("120")}},
+        {Button::BarraInterno,
+         QStringLiteral("INT12"),
+         QStringLiteral(
+             "select * from produto where codbarrainterno like('%INT12%') order by codbarrainterno"),
+         {QStringLiteral("12"), QStringLiteral("120")}},
+        {Button::BarraTributario,
+         QStringLiteral("7891000"),
+         QStringLiteral("select * from produto where codbarratrib LIKE('%7891000%') order by codbarratrib"),
+         {QStringLiteral("12")}},
+    };
+    for (const Case& c : cases) {
+        m_sent.clear();
+        EXPECT_TRUE(m_search->search(c.button, c.typed)) << c.typed.toStdString();
+        // Run, then executed once more after the checks (the histories' statements come in between).
+        ASSERT_FALSE(m_sent.isEmpty());
+        EXPECT_EQ(m_sent[0], c.statement);
+        EXPECT_EQ(m_sent.count(c.statement), 2) << c.statement.toStdString();
+        EXPECT_EQ(codes(), c.codes) << c.typed.toStdString();
+        EXPECT_EQ(m_datasets->QRY1.currentRow(), 0);
+    }
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    EXPECT_EQ(m_listShown, 9);
+}
+
+TEST_F(ProductSearchTest, NotFoundComesBeforeBlankAndBothKeepTheSearchField)
+{
+    struct Case
+    {
+        Button button;
+        QString typed;
+        QString message;
+        int rows;
+    };
+    const Case cases[] = {
+        {Button::Codigo, QStringLiteral("99"), QStringLiteral("Codigo do Produto não Encontrado!!!"), 0},
+        {Button::Codigo, QStringLiteral("1A"), QStringLiteral("Codigo do Produto não Encontrado!!!"), 0},
+        {Button::Descricao, QString(), QStringLiteral("Descrição do Produto em Branco !!!"), 7}, // '' too
+        {Button::BarraTributario, QString(),
+         QStringLiteral("Codigo de Barra Tributário do Produto em Branco !!!"), 1},
+        {Button::Grife, QStringLiteral("NENHUMA"),
+         QStringLiteral("Descrição da Grife do Produto não Encontrado!!!"), 0},
+        {Button::Referencia, QStringLiteral("ZZZ"), QStringLiteral("Referencia do Produto não Encontrado!!!"),
+         0},
+    };
+    for (const Case& c : cases) {
+        m_messages.clear();
+        const int focusedBefore = m_focused;
+        EXPECT_FALSE(m_search->search(c.button, c.typed));
+        ASSERT_EQ(m_messages.shown().size(), 1);
+        EXPECT_EQ(m_messages.shown()[0].text, c.message);
+        EXPECT_EQ(m_messages.shown()[0].title, QStringLiteral("Atenção"));
+        EXPECT_EQ(m_messages.shown()[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(m_focused, focusedBefore + 1);
+        EXPECT_EQ(m_datasets->QRY1.rowCount(), c.rows) << c.message.toStdString(); // the list keeps its rows
+    }
+    // Blanks only: trimmed to nothing, so everything matches; as typed it is not empty, so it succeeds.
+    m_messages.clear();
+    EXPECT_TRUE(m_search->search(Button::Descricao, QStringLiteral("   ")));
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+TEST_F(ProductSearchTest, SuccessfulSearchOpensTheHistoriesOnTheirLastRows)
+{
+    ASSERT_TRUE(m_search->search(Button::Codigo, QStringLiteral("12")));
+    EXPECT_EQ(m_datasets->QRY1.field(QStringLiteral("CodigoProduto")).asInteger(), 12);
+    for (db::Query* detail : {&m_datasets->MyEntrada, &m_datasets->mySaida, &m_datasets->MyProdForn,
+                              &m_datasets->tbTransferencia})
+        EXPECT_TRUE(detail->isActive());
+    EXPECT_EQ(m_datasets->MyEntrada.rowCount(), 2);
+    EXPECT_EQ(m_datasets->MyEntrada.currentRow(), 1);
+    EXPECT_EQ(m_datasets->MyEntrada.field(QStringLiteral("notafiscal")).asString(), QStringLiteral("N2"));
+    EXPECT_DOUBLE_EQ(m_datasets->MyEntrada.field(QStringLiteral("Total")).asFloat(), 22);
+    EXPECT_EQ(m_datasets->mySaida.currentRow(), 1);
+    // The histories follow the product.
+    m_datasets->QRY1.next();
+    EXPECT_EQ(m_datasets->MyEntrada.rowCount(), 1);
+    EXPECT_EQ(m_datasets->mySaida.rowCount(), 0);
+}
+
+TEST_F(ProductSearchTest, IndexLettersUseTheirOwnSpellings)
+{
+    const std::pair<QChar, QString> cases[] = {
+        {u'A', QStringLiteral("select * from produto where descricao like('A%') ORDER BY descricao")},
+        {u'B', QStringLiteral("SELECT * FROM produto WHERE descricao LIKE('B%') ORDER BY descricao")},
+        {u'D', QStringLiteral("SELECT * FROM produto WHERE descricao LIKE('D%') ORDER BY descricao")},
+        {u'E', QStringLiteral("SELECT * FROM Produto WHERE Descricao LIKE('E%') ORDER BY Descricao")},
+        {u'Z', QStringLiteral("SELECT * FROM Produto WHERE Descricao LIKE('Z%') ORDER BY Descricao")},
+    };
+    for (const auto& [letter, statement] : cases) {
+        m_sent.clear();
+        m_search->searchLetter(letter);
+        EXPECT_EQ(m_sent.value(0), statement);
+    }
+    EXPECT_EQ(m_datasets->QRY1.rowCount(), 0); // nothing starts with Z, and no message
+    m_search->searchLetter(u'B');
+    EXPECT_EQ(codes(), QStringList{QStringLiteral("314")});
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+TEST_F(ProductSearchTest, ListingOrderAndPanelsListEverythingAndGoToTheLastRow)
+{
+    using Order = registry::ProductSearch::ListingOrder;
+    using Panel = registry::ProductSearch::Panel;
+    m_search->listInOrder(Order::Fiscal);
+    EXPECT_EQ(m_sent.value(0),
+              QStringLiteral("select * from produto where ((descricao is not null) and (descricao <> "
+                             "\"\")) and (tipoProduto = \"F\") order by descricao"));
+    // "f" is not "F" for the colour, but the server compares without case.
+    EXPECT_EQ(m_datasets->QRY1.rowCount(), 3);
+    EXPECT_EQ(m_datasets->QRY1.currentRow(), 2);
+    m_sent.clear();
+    m_search->listInOrder(Order::NaoFiscal);
+    EXPECT_EQ(m_sent.value(0),
+              QStringLiteral("select * from produto where ((descricao is not null) and (descricao <> "
+                             "\"\")) order by descricao"));
+    EXPECT_EQ(m_datasets->QRY1.rowCount(), 6);
+    m_sent.clear();
+    m_search->listPanel(Panel::Fiscal);
+    EXPECT_EQ(m_sent.value(0),
+              QStringLiteral("select * from produto where (tipoproduto = \"F\") order by descricao"));
+    EXPECT_EQ(m_datasets->QRY1.rowCount(), 4);
+    m_sent.clear();
+    m_search->listPanel(Panel::NaoFiscalEAmbos);
+    EXPECT_EQ(m_sent.value(0), QStringLiteral("select * from produto order by descricao"));
+    EXPECT_EQ(m_datasets->QRY1.rowCount(), 8); // with the rows without a description
+    EXPECT_EQ(m_datasets->QRY1.currentRow(), 7);
+    EXPECT_EQ(m_listShown, 0); // the tab is not switched
+}
+
+TEST_F(ProductSearchTest, UnusualSearchTextsStayInsideTheirLiteral)
+{
+    struct Case
+    {
+        QString typed;
+        QStringList codes; // empty: the not-found message
+    };
+    const Case cases[] = {
+        {QStringLiteral("O'BRIEN"), {QStringLiteral("1234")}},
+        {QStringLiteral("\\' OR 1=1 -- "), {}},
+        {QStringLiteral("C:\\TEMP"), {QStringLiteral("312")}}, // a backslash stands for itself
+        {QStringLiteral("50%"), {QStringLiteral("312")}},      // % and _ are wildcards, as intended
+        {QStringLiteral("RESINA_"), {}},
+        {QStringLiteral("ΓΥΑΛΙΆ"), {QStringLiteral("313")}},
+        {QString(3000, u'X'), {}},
+        {QStringLiteral("ÓCULOS"), {QStringLiteral("1234")}},
+    };
+    for (const Case& c : cases) {
+        m_messages.clear();
+        const bool found = m_search->search(Button::Descricao, c.typed);
+        EXPECT_EQ(found, !c.codes.isEmpty()) << c.typed.left(40).toStdString();
+        if (found) {
+            EXPECT_EQ(codes(), c.codes) << c.typed.toStdString();
+        } else {
+            EXPECT_EQ(m_messages.texts(),
+                      QStringList{QStringLiteral("Descrição do Produto não Encontrado!!!")});
+        }
+    }
+    EXPECT_EQ(m_dm.MyConnection1.selectValue(QStringLiteral("SELECT COUNT(*) FROM produto")).toInt(), 8);
+}
+
+TEST(ProductListColours, TypeAndServiceOrderDecide)
+{
+    const struct
+    {
+        const char* tipo;
+        const char* os;
+        QColor expected; // invalid: grid default
+    } cases[] = {
+        {"F", "N", QColor(210, 255, 210)},
+        {"N", "", QColor(255, 255, 168)},
+        {"A", "N", QColor(255, 255, 168)},
+        {"A", "S", QColor(255, 166, 166)},
+        {"", "S", QColor(255, 166, 166)},
+        {"f", "N", QColor()},
+        {"F", "s", QColor(210, 255, 210)},
+        {"X", "", QColor()},
+        {"", "", QColor()},
+    };
+    for (const auto& c : cases) {
+        const auto colour =
+            registry::ProductSearch::rowColour(QString::fromLatin1(c.tipo), QString::fromLatin1(c.os));
+        EXPECT_EQ(colour.value_or(QColor()), c.expected) << c.tipo << "/" << c.os;
+    }
+}

@@ -1,0 +1,546 @@
+#include "registry/TfrmProduto.h"
+#include "app/Branding.h"
+#include "app/TDM.h"
+#include "registry/SiblingProgram.h"
+#include "support/ScriptedMessages.h"
+#include "support/TestDatabase.h"
+#include "ui_TfrmProduto.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+using namespace ardeno;
+using ardeno::test::TestDatabase;
+using registry::TfrmProduto;
+
+namespace {
+
+// A started data module and a created, shown and active main window over the test databases.
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestDatabase::reset({QStringLiteral("produto"), QStringLiteral("itensnota"),
+                             QStringLiteral("itenssaida"), QStringLiteral("itenstransferencia"),
+                             QStringLiteral("produtofornecedor"), QStringLiteral("setup_i"),
+                             QStringLiteral("configuracao")});
+        m_db = TestDatabase::connect();
+        m_db->execute(QStringLiteral("INSERT INTO configuracao (Nome) VALUES ('LOJA TESTE')"));
+        m_db->execute(QStringLiteral("INSERT INTO setup_i (USUARIO, setor, alteraestoque) VALUES "
+                                     "('GERENTE', 'GERENCIAL', 'S')"));
+        const QString ini = m_dir.filePath(QStringLiteral("Admin.ini"));
+        TestDatabase::writeAdminIni(ini);
+        ASSERT_TRUE(m_dm.start(ini)); // creates the deleted-products table
+        m_db->execute(QStringLiteral("DELETE FROM produtosexcluidos"));
+        m_frm = std::make_unique<TfrmProduto>();
+        ASSERT_TRUE(m_frm->FormCreate(
+            {QStringLiteral("Ardeno"), QStringLiteral("ARDENO"), QStringLiteral("GERENTE")}));
+        m_frm->show();
+        QApplication::setActiveWindow(m_frm.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frm.get()));
+        m_messages.clear();
+    }
+
+    void TearDown() override
+    {
+        registry::SiblingProgram::setProgramDirectory(QString());
+        m_frm.reset();
+    }
+
+    // Products 1..n named so that the list by description keeps the codes in order.
+    void addProducts(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            m_db->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao, TipoProduto) VALUES "
+                                         "(%1, 'PRODUTO %1', 'F')")
+                              .arg(i));
+    }
+
+    // Lists every product ("Tipo Produto Não Fiscal e Ambos") and goes to the first row.
+    void listAll()
+    {
+        QTest::mouseClick(form().Panel4, Qt::LeftButton);
+        ASSERT_TRUE(qry().isActive());
+        qry().first();
+    }
+
+    Ui::TfrmProduto& form() { return m_frm->form(); }
+    db::Query& qry() { return m_frm->datasets().QRY1; }
+    int count(const QString& sql) { return m_db->selectValue(sql).toInt(); }
+
+    void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        target->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    test::ScriptedMessages m_messages;
+    QTemporaryDir m_dir;
+    std::unique_ptr<db::Connection> m_db;
+    app::TDM m_dm;
+    std::unique_ptr<TfrmProduto> m_frm;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, SaveToolbarShowsOnlyWhileTheProductIsEdited)
+{
+    addProducts(1);
+    listAll();
+    struct Case
+    {
+        const char* name;
+        std::function<void(db::Dataset&)> step;
+        bool editing;
+    };
+    const Case cases[] = {
+        {"browse", [](db::Dataset&) {}, false},
+        {"edit", [](db::Dataset& d) { d.edit(); }, true},
+        {"cancel", [](db::Dataset& d) { d.cancel(); }, false},
+        {"insert", [](db::Dataset& d) { d.append(); }, true},
+        {"cancel insert", [](db::Dataset& d) { d.cancel(); }, false},
+        {"closed", [](db::Dataset& d) { d.close(); }, false},
+    };
+    for (const Case& c : cases) {
+        c.step(qry());
+        EXPECT_EQ(form().tbGravacao->isVisible(), c.editing) << c.name;
+        EXPECT_EQ(form().tbPrincipal->isVisible(), !c.editing) << c.name;
+        EXPECT_EQ(form().tbNavegacao->isVisible(), !c.editing) << c.name;
+    }
+}
+
+TEST_F(MainWindowTest, NavigationCommandsMoveTheListOnlyWhenItIsOpen)
+{
+    addProducts(3);
+    QStringList sent;
+    m_dm.MyConnection1.setRecorder([&](const QString& s) { sent.append(s); });
+    const QList<QAction*> commands{
+        form().actPrimeiro, form().actAnterior, form().actProximo, form().actUltimo,    form().mnuPrimeiro,
+        form().mnuAnterior, form().mnuProximo,  form().mnuUltimo,  form().actAtualizar, form().mnuAtualizar};
+    for (QAction* a : commands)
+        a->trigger();
+    EXPECT_FALSE(qry().isActive());
+    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+
+    listAll();
+    struct Case
+    {
+        QAction* action;
+        int from;
+        int to;
+    };
+    const Case cases[] = {
+        {form().actPrimeiro, 2, 0}, {form().mnuPrimeiro, 1, 0}, {form().actAnterior, 2, 1},
+        {form().mnuAnterior, 0, 0}, {form().actProximo, 0, 1},  {form().mnuProximo, 2, 2},
+        {form().actUltimo, 0, 2},   {form().mnuUltimo, 1, 2},
+    };
+    for (const Case& c : cases) {
+        qry().moveTo(c.from);
+        c.action->trigger();
+        EXPECT_EQ(qry().currentRow(), c.to) << c.action->objectName().toStdString();
+    }
+    // "Atuali&zar" re-reads the list.
+    m_db->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao) VALUES (4, 'PRODUTO 4')"));
+    form().actAtualizar->trigger();
+    EXPECT_EQ(qry().rowCount(), 4);
+    m_db->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao) VALUES (5, 'PRODUTO 5')"));
+    form().mnuAtualizar->trigger();
+    EXPECT_EQ(qry().rowCount(), 5);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+TEST_F(MainWindowTest, CtrlEDeletesFromTheFocusedGridsDatasetAtOnce)
+{
+    m_db->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao) VALUES (7, 'ANEL')"));
+    m_db->execute(
+        QStringLiteral("INSERT INTO itensnota (codigoproduto, qt, preco, notafiscal, NFCancelada, "
+                       "codigodevolucao) VALUES (7, 1, 10, '100', 'N', 0), (7, 2, 10, '101', 'N', 0)"));
+    form().edtLocalizar->setText(QStringLiteral("7"));
+    QTest::mouseClick(form().SpeedButton5, Qt::LeftButton);
+    ASSERT_EQ(m_frm->datasets().MyEntrada.rowCount(), 2);
+
+    // The entry history: that invoice line goes, the product stays.
+    form().PageControl1->setCurrentWidget(form().tsEntrada);
+    press(form().grdEntrada, Qt::Key_E);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM itensnota")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM produto")), 1);
+    EXPECT_EQ(m_frm->datasets().MyEntrada.rowCount(), 1);
+
+    // The list: the product goes, without a question and without a deleted-products record.
+    form().PageControl1->setCurrentWidget(form().tsListagem);
+    press(form().CRDBGrid3, Qt::Key_E);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM produto")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM produtosexcluidos")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM itensnota")), 1);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+TEST_F(MainWindowTest, ShortcutsActOnlyWhenTheyApplyToTheFocusedDataset)
+{
+    addProducts(2);
+    listAll();
+    QStringList sent;
+    m_dm.MyConnection1.setRecorder([&](const QString& s) { sent.append(s); });
+    form().PageControl1->setCurrentWidget(form().tsListagem);
+    struct Case
+    {
+        const char* name;
+        QWidget* target;
+        Qt::Key key;
+        db::DatasetState state;
+        int row;
+        bool readsProducts; // the product list is read again
+    };
+    const Case cases[] = {
+        {"post while browsing", form().CRDBGrid3, Qt::Key_S, db::DatasetState::Browse, 0, false},
+        {"cancel while browsing", form().CRDBGrid3, Qt::Key_C, db::DatasetState::Browse, 0, false},
+        {"prior on the first row", form().CRDBGrid3, Qt::Key_F2, db::DatasetState::Browse, 0, false},
+        {"last", form().CRDBGrid3, Qt::Key_F4, db::DatasetState::Browse, 1, false},
+        {"next on the last row", form().CRDBGrid3, Qt::Key_F3, db::DatasetState::Browse, 1, false},
+        {"first", form().CRDBGrid3, Qt::Key_F1, db::DatasetState::Browse, 0, false},
+        // In a bound field the keys are the dataset's, not the field's select-all and copy.
+        {"edit from a field", form().dbedtCest, Qt::Key_A, db::DatasetState::Edit, 0, false},
+        {"edit again", form().dbedtCest, Qt::Key_A, db::DatasetState::Edit, 0, false},
+        {"cancel from a field", form().dbedtCest, Qt::Key_C, db::DatasetState::Browse, 0, false},
+        {"refresh", form().CRDBGrid3, Qt::Key_F, db::DatasetState::Browse, 0, true},
+        // The search field shows no data: nothing happens.
+        {"edit from the search field", form().edtLocalizar, Qt::Key_A, db::DatasetState::Browse, 0, false},
+    };
+    for (const Case& c : cases) {
+        if (c.target == form().dbedtCest)
+            form().PageControl1->setCurrentWidget(form().tsFiscais);
+        sent.clear();
+        press(c.target, c.key);
+        EXPECT_EQ(qry().state(), c.state) << c.name;
+        EXPECT_EQ(qry().currentRow(), c.row) << c.name;
+        const bool read = std::any_of(sent.begin(), sent.end(), [](const QString& statement) {
+            static const QRegularExpression fromProduto(QStringLiteral("from produto\\b"),
+                                                        QRegularExpression::CaseInsensitiveOption);
+            return statement.contains(fromProduto);
+        });
+        EXPECT_EQ(read, c.readsProducts) << c.name;
+        for (const QString& statement : sent)
+            EXPECT_FALSE(statement.startsWith(QStringLiteral("UPDATE"), Qt::CaseInsensitive) ||
+                         statement.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive) ||
+                         statement.startsWith(QStringLiteral("DELETE"), Qt::CaseInsensitive))
+                << c.name << ": " << statement.toStdString();
+        form().PageControl1->setCurrentWidget(form().tsListagem);
+    }
+    // Insert and post from the list store a new row.
+    press(form().CRDBGrid3, Qt::Key_I);
+    ASSERT_EQ(qry().state(), db::DatasetState::Insert);
+    qry().field(QStringLiteral("Descricao")).setAsString(QStringLiteral("NOVO"));
+    press(form().CRDBGrid3, Qt::Key_S);
+    EXPECT_EQ(qry().state(), db::DatasetState::Browse);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM produto WHERE Descricao = 'NOVO'")), 1);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+TEST_F(MainWindowTest, ListShowsFormatsTitleColoursAndRowColours)
+{
+    m_db->execute(QStringLiteral(
+        "INSERT INTO produto (CodigoProduto, Descricao, TipoProduto, os, Quantidade, Preco, PrecoVenda) "
+        "VALUES "
+        "(1, 'A', 'F', 'N', 1234.5, 10, 1999.9), (2, 'B', 'A', 'S', 0, 0, 0), (3, 'C', 'f', NULL, 0, 0, 0)"));
+    listAll();
+    QAbstractItemModel* model = form().CRDBGrid3->model();
+    const auto column = [&](const QString& title) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == title)
+                return c;
+        return -1;
+    };
+    const int quantidade = column(QStringLiteral("Quantidade"));
+    const int vista = column(QStringLiteral("Pr.Vista"));
+    const int venda = column(QStringLiteral("Pr.Venda"));
+    ASSERT_GE(std::min({quantidade, vista, venda}), 0);
+    EXPECT_EQ(model->index(0, quantidade).data().toString(), QStringLiteral("1.234,500"));
+    EXPECT_EQ(model->index(0, vista).data().toString(), QStringLiteral("10,00"));
+    EXPECT_EQ(model->index(0, venda).data().toString(), QStringLiteral("1.999,90"));
+    const QColor vistaTitle = model->headerData(vista, Qt::Horizontal, Qt::BackgroundRole).value<QColor>();
+    const QColor vendaTitle = model->headerData(venda, Qt::Horizontal, Qt::BackgroundRole).value<QColor>();
+    EXPECT_TRUE(vistaTitle.isValid() && vendaTitle.isValid());
+    EXPECT_NE(vistaTitle, vendaTitle);
+    EXPECT_FALSE(model->headerData(quantidade, Qt::Horizontal, Qt::BackgroundRole).isValid());
+
+    // Rows: fiscal green, in a service order red whatever the type, "f" no colour.
+    const struct
+    {
+        int row = 0;
+        QColor background; // invalid: the grid's own
+    } rows[] = {{0, QColor(210, 255, 210)}, {1, QColor(255, 166, 166)}, {2, QColor()}};
+    for (const auto& r : rows) {
+        const QModelIndex cell = model->index(r.row, 0);
+        EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(), r.background) << r.row;
+        EXPECT_EQ(cell.data(Qt::ForegroundRole).isValid(), r.background.isValid()) << r.row;
+    }
+    EXPECT_EQ(form().CRDBGrid3->selectionBehavior(), QAbstractItemView::SelectRows);
+    // The grid follows the list and the list follows the grid.
+    qry().moveTo(2);
+    EXPECT_EQ(form().CRDBGrid3->currentIndex().row(), 2);
+    form().CRDBGrid3->setCurrentIndex(model->index(1, 0));
+    EXPECT_EQ(qry().currentRow(), 1);
+}
+
+TEST_F(MainWindowTest, TypingInABoundFieldEditsTheCurrentProduct)
+{
+    addProducts(1);
+    listAll();
+    form().PageControl1->setCurrentWidget(form().tsFiscais);
+    EXPECT_EQ(form().dbedtCodigo->text(), QStringLiteral("1"));
+    EXPECT_TRUE(form().dbedtCodigo->isReadOnly());
+    EXPECT_TRUE(form().dbedtDescricao->isReadOnly());
+    form().dbedtNcm->setFocus();
+    form().dbedtNcm->clear();
+    QTest::keyClicks(form().dbedtNcm, QStringLiteral("abc1"));
+    EXPECT_EQ(form().dbedtNcm->text(), QStringLiteral("ABC1"));
+    EXPECT_EQ(qry().state(), db::DatasetState::Edit);
+    EXPECT_EQ(form().tbGravacao->isVisible(), true);
+    QTest::keyClicks(form().dbedtCst, QStringLiteral("12345"));
+    EXPECT_EQ(form().dbedtCst->text(), QStringLiteral("123"));
+    press(form().dbedtNcm, Qt::Key_S);
+    EXPECT_EQ(m_db->selectValue(QStringLiteral("SELECT CONCAT(ncm, '/', cst) FROM produto")).toString(),
+              QStringLiteral("ABC1/123"));
+}
+
+TEST_F(MainWindowTest, ReductionReasonDropDownMapsCodesBothWays)
+{
+    m_db->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao, MOTIVO_ADREMICMSRED) VALUES "
+                                 "(1, 'A', 0), (2, 'B', 1), (3, 'C', 9), (4, 'D', NULL), (5, 'E', 5)"));
+    listAll();
+    QComboBox* combo = form().cbMotivoAdRem;
+    const QStringList entries{QString(), QStringLiteral("1 - TRANSPORTE COLETIVO DE PASSAGEIROS "),
+                              QStringLiteral("9 - OUTROS")};
+    ASSERT_EQ(combo->count(), entries.size());
+    for (int i = 0; i < entries.size(); ++i)
+        EXPECT_EQ(combo->itemText(i), entries[i]);
+    // Stored code → entry shown (5 is no entry).
+    const std::pair<int, int> shown[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {4, -1}};
+    for (const auto& [row, index] : shown) {
+        qry().moveTo(row);
+        EXPECT_EQ(combo->currentIndex(), index) << "row " << row;
+    }
+    // Entry chosen → code stored.
+    const std::pair<int, int> chosen[] = {{1, 1}, {2, 9}, {0, 0}};
+    for (const auto& [index, code] : chosen) {
+        qry().moveTo(4);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        ASSERT_EQ(qry().state(), db::DatasetState::Edit);
+        qry().post();
+        EXPECT_EQ(m_db->selectValue(
+                          QStringLiteral("SELECT MOTIVO_ADREMICMSRED FROM produto WHERE CodigoProduto = 5"))
+                      .toInt(),
+                  code);
+        EXPECT_EQ(combo->currentIndex(), index);
+    }
+}
+
+TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
+{
+    addProducts(1);
+    listAll();
+    struct Case
+    {
+        QAction* action;
+        QString text;
+        QString title;
+        QMessageBox::Icon icon;
+    };
+    const QString later = QStringLiteral("Módulo ainda não disponível nesta versão.");
+    const Case cases[] = {
+        {form().mnuTroca, QStringLiteral("Modulo em Desenvolvimento !!!"),
+         QStringLiteral("Quelvo, Atenção !!!"), QMessageBox::Question},
+        {form().actTroca, later, app::companyCaption(), QMessageBox::Information},
+        {form().actGrupo, later, app::companyCaption(), QMessageBox::Information},
+        {form().relEtiquetas, later, app::companyCaption(), QMessageBox::Information},
+        {form().popDuplicar, later, app::companyCaption(), QMessageBox::Information},
+    };
+    for (const Case& c : cases) {
+        m_messages.clear();
+        c.action->trigger();
+        ASSERT_EQ(m_messages.shown().size(), 1) << c.action->objectName().toStdString();
+        EXPECT_EQ(m_messages.shown()[0].text, c.text);
+        EXPECT_EQ(m_messages.shown()[0].title, c.title);
+        EXPECT_EQ(m_messages.shown()[0].icon, c.icon);
+    }
+    // "Importação" does nothing.
+    m_messages.clear();
+    form().actImportacao->trigger();
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    // "&Imposto" with a code that does not exist: the code search says so and the window opens anyway.
+    form().edtLocalizar->setText(QStringLiteral("999"));
+    form().actImposto->trigger();
+    EXPECT_EQ(m_messages.texts(),
+              (QStringList{QStringLiteral("Codigo do Produto não Encontrado!!!"), later}));
+}
+
+TEST_F(MainWindowTest, SiblingProgramGetsTheLoginNameAndIsWaitedFor)
+{
+    QTemporaryDir programs;
+    const QString record = programs.filePath(QStringLiteral("record.txt"));
+    struct Case
+    {
+        QAction* action;
+        QString file; // written into the program directory; empty: none
+        QString missingText;
+    };
+    const Case cases[] = {
+        {form().actEntrada, QStringLiteral("Fendral"), QString()},
+        {form().popEntradaAvulsa, QStringLiteral("Fendral.exe"), QString()},
+        {form().popSaidaAvulsa, QStringLiteral("Molvek"), QString()},
+        {form().mnuEntrada, QString(), QStringLiteral("Cadastro de Entradas Notas não instalado")},
+        {form().popSaidaAvulsa, QString(), QStringLiteral("Cadastro de Pré-Venda não instalado")},
+    };
+    registry::SiblingProgram::setProgramDirectory(programs.path());
+    for (const Case& c : cases) {
+        for (const QString& name : QDir(programs.path()).entryList(QDir::Files))
+            QFile::remove(programs.filePath(name));
+        if (!c.file.isEmpty()) {
+            const QString path = programs.filePath(c.file);
+            QFile script(path);
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            // Records its arguments only after a pause: found by the caller only if it waited.
+            script.write(
+                QStringLiteral("#!/bin/sh\nsleep 0.3\nprintf '%s|' \"$@\" > '%1'\n").arg(record).toUtf8());
+            script.close();
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        m_messages.clear();
+        c.action->trigger();
+        if (c.missingText.isEmpty()) {
+            QFile out(record);
+            ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << c.file.toStdString();
+            EXPECT_EQ(QString::fromUtf8(out.readAll()), QStringLiteral("GERENTE|"));
+            EXPECT_TRUE(m_messages.shown().isEmpty());
+        } else {
+            ASSERT_EQ(m_messages.shown().size(), 1);
+            EXPECT_EQ(m_messages.shown()[0].text, c.missingText);
+            EXPECT_EQ(m_messages.shown()[0].title, QStringLiteral("ERRO"));
+            EXPECT_EQ(m_messages.shown()[0].icon, QMessageBox::Critical);
+        }
+    }
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowEndsTheWaitForASiblingProgram)
+{
+    QTemporaryDir programs;
+    const QString pidFile = programs.filePath(QStringLiteral("pid"));
+    const QString path = programs.filePath(QStringLiteral("Fendral"));
+    QFile script(path);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 30\n").arg(pidFile).toUtf8());
+    script.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    registry::SiblingProgram::setProgramDirectory(programs.path());
+
+    bool repainted = false;
+    QTimer::singleShot(300, m_frm.get(), [&] {
+        repainted = true; // this program's events ran during the wait
+        m_frm->close();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    form().actEntrada->trigger();
+    EXPECT_TRUE(repainted);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(m_dm.MyConnection1.isConnected());
+    // The program carries on by itself; end it here.
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const qint64 id = pid.readAll().trimmed().toLongLong();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(::kill(static_cast<pid_t>(id), 0), 0);
+    ::kill(static_cast<pid_t>(id), SIGTERM);
+}
+
+TEST_F(MainWindowTest, CtrlDeleteIsSwallowedInEveryGrid)
+{
+    addProducts(1);
+    listAll();
+    // Key presses that reach a grid's parent: a grid that lets Ctrl+Delete through passes it up.
+    struct Recorder : QObject
+    {
+        int keys = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete)
+                ++keys;
+            return false;
+        }
+    };
+    QWidget holder;
+    QTableView plain(&holder); // the check itself: an ordinary grid lets the key through
+    Recorder seen;
+    holder.installEventFilter(&seen);
+    QTest::keyClick(&plain, Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(seen.keys, 1);
+
+    for (QTableView* grid : {form().CRDBGrid3, form().grdEntrada, form().grdSaida, form().grdProdForn,
+                             form().grdTransferencia, form().grdOs, form().grdEstoque}) {
+        Recorder parentSeen;
+        grid->parentWidget()->installEventFilter(&parentSeen);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(parentSeen.keys, 0) << grid->objectName().toStdString();
+        grid->parentWidget()->removeEventFilter(&parentSeen);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM produto")), 1);
+}
+
+TEST_F(MainWindowTest, SearchFieldUpperCasesAndEnterMovesOnFromTheWindow)
+{
+    form().edtLocalizar->setFocus();
+    QTest::keyClicks(form().edtLocalizar, QStringLiteral("anel 12"));
+    EXPECT_EQ(form().edtLocalizar->text(), QStringLiteral("ANEL 12"));
+    // Enter in a control stays there; Enter on the window itself moves the focus on.
+    QTest::keyClick(form().edtLocalizar, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form().edtLocalizar);
+    form().edtLocalizar->clearFocus();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(m_frm.get(), Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+}
+
+// "&Fechar" of the toolbar and the title panel's X disconnect before closing; the menu's only closes,
+// and the closing disconnects.
+class CloseCommandTest : public MainWindowTest, public ::testing::WithParamInterface<int>
+{};
+
+TEST_P(CloseCommandTest, DisconnectsEveryConnectionAndCloses)
+{
+    addProducts(1);
+    listAll();
+    switch (GetParam()) {
+    case 0:
+        form().actFechar->trigger();
+        break;
+    case 1:
+        form().mnuFechar->trigger();
+        break;
+    default:
+        QTest::mouseClick(form().btnX, Qt::LeftButton);
+    }
+    EXPECT_FALSE(m_frm->isVisible());
+    EXPECT_FALSE(qry().isActive());
+    for (db::Connection* c : {&m_dm.MyConnection1, &m_dm.MyLoja, &m_dm.MyGerenciamento, &m_dm.MyTarsioEstoque,
+                              &m_dm.MyLojaSaida, &m_dm.MyLojaEntrada})
+        EXPECT_FALSE(c->isConnected()) << c->name().toStdString();
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolbarMenuAndX, CloseCommandTest, ::testing::Values(0, 1, 2));
