@@ -171,6 +171,13 @@ QString quoteText(const QString& text)
     return QStringLiteral("'") + out + QStringLiteral("'");
 }
 
+QString likePattern(const QString& pattern)
+{
+    QString escaped = pattern;
+    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    return quoteText(escaped);
+}
+
 QString literal(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())

@@ -28,6 +28,11 @@ QString identifier(const QString& name);
 // NO_BACKSLASH_ESCAPES, which every Connection sets; prefer Connection::quote where one is at hand.
 QString quoteText(const QString& text);
 
+// The text literal of a LIKE pattern typed by the user, ready to be put after "LIKE(". A single quote
+// only needs doubling (NO_BACKSLASH_ESCAPES), but backslash stays LIKE's escape character, so a typed
+// backslash is doubled to stand for itself. % and _ keep their wildcard meaning.
+QString likePattern(const QString& pattern);
+
 // Literal for a value of a numeric, date or time type, or NULL; text goes through quoteText.
 QString literal(const QVariant& value);
 

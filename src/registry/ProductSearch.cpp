@@ -45,16 +45,6 @@ const ButtonSpec& specOf(ProductSearch::Button button)
     return specs[static_cast<int>(button)];
 }
 
-// The LIKE pattern quoted as a text literal. Backslash stays LIKE's escape character even though it is
-// an ordinary character in literals here, so a typed backslash is doubled to stand for itself; % and _
-// keep their wildcard meaning.
-QString quotedPattern(const QString& pattern)
-{
-    QString p = pattern;
-    p.replace(u'\\', QStringLiteral("\\\\"));
-    return db::sql::quoteText(p);
-}
-
 void attention(const char16_t* text)
 {
     ui::showMessage(QString::fromUtf16(text), QStringLiteral("Atenção"), QMessageBox::Warning);
@@ -72,12 +62,12 @@ QString ProductSearch::statementFor(Button button, const QString& typed)
     const ButtonSpec& spec = specOf(button);
     const QString text = typed.trimmed();
     const QString pattern = spec.prefixOnly ? text + u'%' : u'%' + text + u'%';
-    return QString::fromUtf16(spec.head) + quotedPattern(pattern) + QString::fromUtf16(spec.tail);
+    return QString::fromUtf16(spec.head) + db::sql::likePattern(pattern) + QString::fromUtf16(spec.tail);
 }
 
 QString ProductSearch::statementForLetter(QChar letter)
 {
-    const QString quoted = quotedPattern(QString(letter) + u'%');
+    const QString quoted = db::sql::likePattern(QString(letter) + u'%');
     const QChar upper = letter.toUpper();
     if (upper == u'A')
         return QStringLiteral("select * from produto where descricao like(") + quoted +
