@@ -1,5 +1,7 @@
 #include "ProductDatasets.h"
 
+#include "ProductPricing.h"
+
 namespace ardeno::registry {
 
 ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
@@ -68,6 +70,14 @@ ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
     MyProdForn.addLookupField(QStringLiteral("Nomefor"), db::FieldType::String,
                               QStringLiteral("CodigoFornecedor"), &MyFornecedor,
                               QStringLiteral("CodigoFornecedor"), QStringLiteral("Nome"), 50);
+
+    // The price figures worked out from each product row, and the supplier's reference looked up in a
+    // product-supplier list that this window never opens (so it stays empty).
+    declarePriceFields(QRY1);
+    QRY1.onCalcFields = QRY1CalcFields;
+    QRY1.addLookupField(QStringLiteral("reffornecedor"), db::FieldType::String,
+                        QStringLiteral("CodigoProduto"), nullptr, QStringLiteral("CodigoProduto"),
+                        QStringLiteral("ReferenciaFornecedor"), 60);
 
     QRY1.setDisplayFormat(QStringLiteral("quantidade"), QStringLiteral("#,##0.000"));
     QRY1.setDisplayFormat(QStringLiteral("Preco"), QStringLiteral("#,##0.00"));

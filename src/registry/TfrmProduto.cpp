@@ -1,15 +1,19 @@
 #include "TfrmProduto.h"
 
+#include "ProductPricing.h"
 #include "SiblingProgram.h"
 #include "app/Branding.h"
 #include "app/SingleInstance.h"
 #include "app/TDM.h"
 #include "app/TfrmAguarde.h"
 #include "app/UserRights.h"
+#include "catalogue/ClassificationPickList.h"
+#include "ui/Barcode.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
+#include "ui/ModalRunner.h"
 #include "ui_TfrmProduto.h"
 
 #include <QApplication>
@@ -20,6 +24,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 namespace ardeno::registry {
@@ -160,6 +165,73 @@ const BoundEdit fiscalEdits[] = {
     {&Ui::TfrmProduto::dbedtAliqAdRemRed, u"ALIQ_adRemICMSRed", false, 0},
 };
 
+// The fields of the tab "Dados do Produto".
+const BoundEdit productEdits[] = {
+    {&Ui::TfrmProduto::dbedtCodigoProduto, u"CodigoProduto", false, 0},
+    {&Ui::TfrmProduto::dbedtDescricaoProduto, u"Descricao", true, 0},
+    {&Ui::TfrmProduto::dbedtReferencia, u"Referencia", true, 0},
+    {&Ui::TfrmProduto::dbedtRefFornecedor, u"reffornecedor", false, 0},
+    {&Ui::TfrmProduto::dbedtCodigoSubGrupo, u"CodigoSubGrupo", false, 0},
+    {&Ui::TfrmProduto::dbedtDescricaosubGrupo, u"DescricaosubGrupo", false, 0},
+    {&Ui::TfrmProduto::dbedtCodigoGrupo, u"CodigoGrupo", false, 0},
+    {&Ui::TfrmProduto::dbedtDescricaogrupo, u"Descricaogrupo", false, 0},
+    {&Ui::TfrmProduto::dbedtCodigoGrife, u"CodigoGrife", false, 0},
+    {&Ui::TfrmProduto::dbedtDescricaoGrife, u"DescricaoGrife", false, 0},
+    {&Ui::TfrmProduto::dbedtDescricaoFornecedor, u"DescricaoFornecedor", false, 0},
+    {&Ui::TfrmProduto::dbedtDTULTE_PRO, u"DTULTE_PRO", false, 0},
+    {&Ui::TfrmProduto::dbedtquantidadenaofiscal, u"Quantidade", false, 0},
+    {&Ui::TfrmProduto::dbedtQuantEmbalagemVenda, u"QuantEmbalagemVenda", false, 0},
+    {&Ui::TfrmProduto::dbedtQtMinima, u"QtMinima", false, 0},
+    {&Ui::TfrmProduto::dbedtestoquemaximo, u"estoquemaximo", false, 0},
+    {&Ui::TfrmProduto::dbedtPrecoCusto, u"PrecoCusto", false, 0},
+    {&Ui::TfrmProduto::dbedtbPercIPItPrd, u"bPercIPItPrd", false, 0},
+    {&Ui::TfrmProduto::dbedtbPercFretetPrd, u"bPercFretetPrd", false, 0},
+    {&Ui::TfrmProduto::dbedtbPercICMStPrd, u"bPercICMStPrd", false, 0},
+    {&Ui::TfrmProduto::dbedtbPercDivtPrd, u"bPercDivtPrd", false, 0},
+    {&Ui::TfrmProduto::dbedtmargeminversa, u"margeminversa", false, 0},
+    {&Ui::TfrmProduto::dbedtbPercReajtPrd, u"bPercReajtPrd", false, 0},
+    {&Ui::TfrmProduto::dbedtmcompras, u"mcompras", false, 0},
+    {&Ui::TfrmProduto::dbedtcustototalestoque, u"custototalestoque", false, 0},
+    {&Ui::TfrmProduto::dbedtPrVenda, u"PrVenda", false, 0},
+    {&Ui::TfrmProduto::dbedtPreco, u"Preco", false, 0},
+    {&Ui::TfrmProduto::dbedtPrecoVenda, u"PrecoVenda", false, 0},
+    {&Ui::TfrmProduto::dbedtprecopromocao, u"precopromocao", false, 0},
+    {&Ui::TfrmProduto::dbedtquantpromocao, u"quantpromocao", false, 0},
+    {&Ui::TfrmProduto::dbedtdescri, u"descri", true, 0},
+    {&Ui::TfrmProduto::dbedtdescri1, u"descri1", true, 0},
+    {&Ui::TfrmProduto::dbedtcodbarra, u"codbarra", false, 0},
+    {&Ui::TfrmProduto::dbedtcodbarratrib, u"codbarratrib", false, 0},
+    {&Ui::TfrmProduto::dbedtcodbarrainterno, u"codbarrainterno", false, 0},
+    {&Ui::TfrmProduto::dbedtescaninho, u"escaninho", true, 0},
+    {&Ui::TfrmProduto::dbedtprateleira, u"prateleira", true, 0},
+    {&Ui::TfrmProduto::dbedtgaveta, u"gaveta", true, 0},
+    {&Ui::TfrmProduto::dbedtbalcao, u"balcao", true, 0},
+    {&Ui::TfrmProduto::dbedtgancho, u"gancho", true, 0},
+    {&Ui::TfrmProduto::dbedtpainel, u"painel", true, 0},
+};
+
+// The choices of the product tab, stored as one-letter codes.
+struct BoundChoice
+{
+    QGroupBox* Ui::TfrmProduto::*group;
+    const char16_t* field;
+    QList<ui::FieldBinder::Entry> entries;
+};
+
+QList<ui::FieldBinder::Entry> yesNo()
+{
+    return {{QStringLiteral("Sim"), QStringLiteral("S")}, {QStringLiteral("Não"), QStringLiteral("N")}};
+}
+
+// The controls whose figures a user without the right to see costs finds blacked out.
+QLineEdit* Ui::TfrmProduto::*const costControls[] = {
+    &Ui::TfrmProduto::dbedtPrecoCusto,     &Ui::TfrmProduto::dbedtbPercIPItPrd,
+    &Ui::TfrmProduto::dbedtmcompras,       &Ui::TfrmProduto::dbedtcustototalestoque,
+    &Ui::TfrmProduto::dbedtbPercFretetPrd, &Ui::TfrmProduto::dbedtbPercDivtPrd,
+    &Ui::TfrmProduto::dbedtbPercICMStPrd,  &Ui::TfrmProduto::dbedtbPercReajtPrd,
+    &Ui::TfrmProduto::dbedtPrVenda,
+};
+
 // Commands that open the window of a module: the action, the window, whether memory is given back after.
 struct ModuleCommand
 {
@@ -169,10 +241,6 @@ struct ModuleCommand
 };
 
 const ModuleCommand moduleCommands[] = {
-    {&Ui::TfrmProduto::actIncluir, u"Inclusão de produto", false},
-    {&Ui::TfrmProduto::mnuIncluir, u"Inclusão de produto", false},
-    {&Ui::TfrmProduto::actSalvar, u"Gravação do produto", false},
-    {&Ui::TfrmProduto::actCancelar, u"Cancelamento da edição do produto", false},
     {&Ui::TfrmProduto::actExcluir, u"Exclusão de produto", false},
     {&Ui::TfrmProduto::mnuExcluir, u"Exclusão de produto", false},
     {&Ui::TfrmProduto::actSubGrupo, u"Cadastro de Sub Grupo", true},
@@ -261,12 +329,22 @@ TfrmProduto::TfrmProduto(QWidget* parent)
     , m_search(m_datasets,
                ProductSearch::WindowHooks{[this] { m_ui->PageControl1->setCurrentWidget(m_ui->tsListagem); },
                                           [this] { m_ui->edtLocalizar->setFocus(); }})
+    , m_editor(m_datasets, ProductEditor::WindowHooks{
+                               [this] { m_ui->PageControl1->setCurrentWidget(m_ui->tsListagem); },
+                               [this] { m_ui->PageControl1->setCurrentWidget(m_ui->tsDados); },
+                               [this] { m_ui->dbedtDescricaoProduto->setFocus(); },
+                               [this] { showEditToolbars(); }, [this] { restoreBrowseToolbars(); },
+                               [this](bool visible) { m_ui->CurrencyEdit4->setVisible(visible); },
+                               [this](double margin) { m_ui->CurrencyEdit4->setText(marginText(margin)); },
+                               [this] { return m_ui->dbedtcodbarra->text(); },
+                               [this](const QString& code) { m_ui->ACBrEANCodBarra->setCode(code); }})
 {
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("frmProduto"));
     ui::upperCaseInput(m_ui->edtLocalizar);
     setUpGrids();
     setUpFiscalTabs();
+    setUpProductTab();
     setUpMenus();
     setUpShortcuts();
     connectSearch();
@@ -334,6 +412,69 @@ void TfrmProduto::setUpFiscalTabs()
                          {QStringLiteral("1 - TRANSPORTE COLETIVO DE PASSAGEIROS "), 1},
                          {QStringLiteral("9 - OUTROS"), 9}});
     m_ui->cbMotivoAdRem->installEventFilter(this);
+}
+
+void TfrmProduto::setUpProductTab()
+{
+    db::Query* QRY1 = &m_datasets.QRY1;
+    for (const BoundEdit& b : productEdits) {
+        QLineEdit* edit = (*m_ui).*(b.edit);
+        new ui::FieldBinder(QRY1, QString::fromUtf16(b.field), edit,
+                            ui::FieldBinder::Options{b.upperCase, b.maxLength});
+        edit->installEventFilter(this);
+    }
+    new ui::FieldBinder(QRY1, QStringLiteral("UN"), m_ui->dblcbUnidade, &m_datasets.myqryUn,
+                        QStringLiteral("descricao"), QStringLiteral("UnidAbrev"));
+    const BoundChoice choices[] = {
+        {&Ui::TfrmProduto::rgAtivo,
+         u"Ativo",
+         {{QStringLiteral("Ativo"), QStringLiteral("S")},
+          {QStringLiteral("Não Ativo"), QStringLiteral("N")}}},
+        {&Ui::TfrmProduto::rgbalanca, u"balanca", yesNo()},
+        {&Ui::TfrmProduto::rgTipoProduto,
+         u"TipoProduto",
+         {{QStringLiteral("Fiscal"), QStringLiteral("F")},
+          {QStringLiteral("Não Fiscal"), QStringLiteral("N")},
+          {QStringLiteral("Ambos"), QStringLiteral("A")}}},
+        {&Ui::TfrmProduto::rgenviarfiscal, u"enviarfiscal", yesNo()},
+        {&Ui::TfrmProduto::rgpromocao, u"promocao", yesNo()},
+    };
+    for (const BoundChoice& c : choices)
+        new ui::FieldBinder(QRY1, QString::fromUtf16(c.field), (*m_ui).*(c.group), c.entries);
+    new ui::FieldBinder(QRY1, QStringLiteral("Aplicacao"), m_ui->dbmemAplicacao);
+    m_ui->dbmemAplicacao->installEventFilter(this);
+
+    // The computed margin of the cash price: shown only while a listed product is edited.
+    m_ui->CurrencyEdit4->setText(marginText(0));
+    m_ui->CurrencyEdit4->setVisible(false);
+    connect(m_ui->dbedtPreco, &QLineEdit::editingFinished, this,
+            [this] { ui::runCommand([this] { m_editor.edtPrecoVistaExit(); }); });
+
+    // The drawn EAN-13 symbol follows the product's bar code.
+    for (auto signal : {&db::Dataset::currentRowChanged, &db::Dataset::rowsReset, &db::Dataset::stateChanged})
+        connect(QRY1, signal, this, &TfrmProduto::showCodBarra);
+    connect(QRY1, &db::Dataset::rowChanged, this, &TfrmProduto::showCodBarra);
+
+    connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (m_ui->PageControl1->currentWidget() == m_ui->tsDados)
+            ui::runCommand([this] { tsDadosShow(); });
+    });
+    connect(m_ui->btnGerar, &QPushButton::clicked, this,
+            [this] { ui::runCommand([this] { m_editor.btnGerarClick(); }); });
+    connect(m_ui->btnSubGrupo, &QPushButton::clicked, this,
+            [this] { ui::runCommand([this] { btnSubGrupoClick(); }); });
+    connect(m_ui->btnGrupo, &QPushButton::clicked, this,
+            [this] { ui::runCommand([this] { btnGrupoClick(); }); });
+    connect(m_ui->btnGrife, &QPushButton::clicked, this,
+            [this] { ui::runCommand([this] { btnGrifeClick(); }); });
+    const auto module = [this](QAbstractButton* button, const QString& name) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, name] { ui::runCommand([&] { openModule(name, true); }); });
+    };
+    module(m_ui->btnIncluirSubGrupo, QStringLiteral("Cadastro de Sub Grupo"));
+    module(m_ui->btnIncluirGrupo, QStringLiteral("Cadastro de Grupo"));
+    module(m_ui->btnIncluirGrife, QStringLiteral("Cadastro de Grife"));
+    module(m_ui->btnAssociarProdutos, QStringLiteral("Associação de Produto e Fornecedor"));
 }
 
 void TfrmProduto::setUpMenus()
@@ -409,8 +550,7 @@ void TfrmProduto::connectSearch()
     connect(m_ui->Panel4, &QPushButton::clicked, this,
             [this] { ui::runCommand([&] { m_search.listPanel(ProductSearch::Panel::NaoFiscalEAmbos); }); });
     // A double-click on a product shows its data.
-    connect(m_ui->CRDBGrid3, &QAbstractItemView::doubleClicked, this,
-            [this] { m_ui->PageControl1->setCurrentWidget(m_ui->tsDados); });
+    connect(m_ui->CRDBGrid3, &QAbstractItemView::doubleClicked, this, &TfrmProduto::CRDBGrid3DblClick);
 }
 
 void TfrmProduto::connectCommands()
@@ -434,6 +574,14 @@ void TfrmProduto::connectCommands()
     on(m_ui->mnuTroca, &TfrmProduto::mnuTrocaClick);
     on(m_ui->actImposto, &TfrmProduto::actImpostoClick);
     on(m_ui->popEntradaRapida, &TfrmProduto::popEntradaRapidaClick);
+    const auto editorCommand = [this](QAction* action, void (ProductEditor::*handler)()) {
+        connect(action, &QAction::triggered, this,
+                [this, handler] { ui::runCommand([&] { (m_editor.*handler)(); }); });
+    };
+    editorCommand(m_ui->actIncluir, &ProductEditor::actIncluirClick);
+    editorCommand(m_ui->mnuIncluir, &ProductEditor::actIncluirClick);
+    editorCommand(m_ui->actSalvar, &ProductEditor::actSalvarClick);
+    editorCommand(m_ui->actCancelar, &ProductEditor::actCancelarClick);
     connect(m_ui->btnX, &QToolButton::clicked, this,
             [this] { ui::runCommand([this] { actFecharClick(); }); });
     // "Importação" has no action.
@@ -466,10 +614,24 @@ void TfrmProduto::connectCommands()
 
 void TfrmProduto::updateToolbars()
 {
-    const bool isEditing = editing(m_datasets.QRY1);
-    m_ui->tbPrincipal->setVisible(!isEditing);
-    m_ui->tbNavegacao->setVisible(!isEditing);
-    m_ui->tbGravacao->setVisible(isEditing);
+    if (editing(m_datasets.QRY1))
+        showEditToolbars();
+    else
+        restoreBrowseToolbars();
+}
+
+void TfrmProduto::showEditToolbars()
+{
+    m_ui->tbPrincipal->setVisible(false);
+    m_ui->tbNavegacao->setVisible(false);
+    m_ui->tbGravacao->setVisible(true);
+}
+
+void TfrmProduto::restoreBrowseToolbars()
+{
+    m_ui->tbGravacao->setVisible(false);
+    m_ui->tbPrincipal->setVisible(true);
+    m_ui->tbNavegacao->setVisible(true);
 }
 
 QString TfrmProduto::captionFor(const QString& login, const QString& storeName, const QString& database)
@@ -480,6 +642,7 @@ QString TfrmProduto::captionFor(const QString& login, const QString& storeName, 
 
 bool TfrmProduto::FormCreate(const QStringList& arguments)
 {
+    m_ui->CurrencyEdit4->setVisible(false);
     const QString login = arguments.value(2);
     if (login.isEmpty()) {
         ui::showMessage(
@@ -491,6 +654,8 @@ bool TfrmProduto::FormCreate(const QStringList& arguments)
     ui::runCommand([this, &login] {
         app::TDM& dm = app::dm();
         app::runStartupUserQuery();
+        // Only where the store allows it does the quantity lead to the stock change.
+        m_ui->dbedtquantidadenaofiscal->setEnabled(app::isYes(dm.settings.SENHAALTERACAOPRODUTO));
         m_ui->PageControl1->setCurrentWidget(m_ui->tsListagem);
         setWindowTitle(captionFor(login,
                                   dm.tbConfiguracao.isActive()
@@ -703,6 +868,66 @@ void TfrmProduto::popEntradaRapidaClick()
 void TfrmProduto::dbedtNcmDblClick()
 {
     ui::runCommand([this] { openModule(QStringLiteral("Lista de Ncm"), true); });
+}
+
+void TfrmProduto::CRDBGrid3DblClick()
+{
+    m_ui->PageControl1->setCurrentWidget(m_ui->tsDados);
+    m_ui->CurrencyEdit4->setVisible(false);
+}
+
+void TfrmProduto::tsDadosShow()
+{
+    if (!app::costsHiddenForUser())
+        return;
+    // Black on black: the figures stay editable but cannot be read. Not undone during the run.
+    for (QLineEdit* Ui::TfrmProduto::*control : costControls) {
+        QLineEdit* edit = (*m_ui).*control;
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Base, Qt::black);
+        palette.setColor(QPalette::Text, Qt::black);
+        edit->setPalette(palette);
+    }
+}
+
+void TfrmProduto::showCodBarra()
+{
+    const db::Query& QRY1 = m_datasets.QRY1;
+    QString code;
+    if (QRY1.isActive() && (editing(QRY1) || !QRY1.isEmpty())) {
+        const int f = QRY1.fieldIndex(QStringLiteral("codbarra"));
+        code = f < 0 ? QString() : QRY1.currentValue(f).toString();
+    }
+    m_ui->ACBrEANCodBarra->setCode(code);
+}
+
+namespace {
+
+// Shows a classification pick list over one of the window's lists. The list is remembered on its row
+// and put back there when the user cancels; OK leaves it where the user chose.
+template <typename PickList> void runPickList(db::Query& list, db::Dataset& product, QWidget* owner)
+{
+    const db::Bookmark mark = list.isActive() ? list.bookmark() : db::Bookmark{};
+    PickList window(list, product, owner);
+    if (ui::runModal(window) != QDialog::Accepted && mark.isValid() && list.isActive())
+        list.gotoBookmark(mark);
+}
+
+} // namespace
+
+void TfrmProduto::btnSubGrupoClick()
+{
+    runPickList<catalogue::TFrmL_ProdutoSubGrupo>(m_datasets.MySubGrupo, m_datasets.QRY1, this);
+}
+
+void TfrmProduto::btnGrupoClick()
+{
+    runPickList<catalogue::TFrmL_ProdutoGrupo>(m_datasets.MyGrupo, m_datasets.QRY1, this);
+}
+
+void TfrmProduto::btnGrifeClick()
+{
+    runPickList<catalogue::TFrmL_ProdutoGrife>(m_datasets.MyGrife, m_datasets.QRY1, this);
 }
 
 void TfrmProduto::openModule(const QString& module, bool trim)

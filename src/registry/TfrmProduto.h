@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProductDatasets.h"
+#include "ProductEditor.h"
 #include "ProductSearch.h"
 
 #include <QMainWindow>
@@ -32,6 +33,7 @@ public:
 
     ProductDatasets& datasets() { return m_datasets; }
     ProductSearch& search() { return m_search; }
+    ProductEditor& editor() { return m_editor; }
     // The widgets of the window, for the windows that read its fields and labels.
     Ui::TfrmProduto& form() { return *m_ui; }
     QLabel* lblUsuario() const;
@@ -67,6 +69,7 @@ private:
     // Layout pieces the .ui file cannot hold.
     void setUpGrids();
     void setUpFiscalTabs();
+    void setUpProductTab();
     void setUpMenus();
     void setUpShortcuts();
     void connectCommands();
@@ -89,6 +92,17 @@ private:
     void popEntradaRapidaClick();
     void dbedtNcmDblClick();
 
+    // The product tab.
+    void tsDadosShow();           // the cost figures are blacked out for users who may not see them
+    void CRDBGrid3DblClick();     // a product of the list opens on the product tab
+    void showEditToolbars();      // save/cancel shown, main and navigation hidden
+    void restoreBrowseToolbars(); // the reverse
+    void showCodBarra();          // the drawn EAN-13 symbol of the current product
+    // The classification pick lists: the list is put back on its row when the user cancels.
+    void btnSubGrupoClick();
+    void btnGrupoClick();
+    void btnGrifeClick();
+
     // Opens the window of a module; "trim" gives memory back once it has closed.
     void openModule(const QString& module, bool trim);
     // The one place for the modules that this version does not have yet.
@@ -97,6 +111,7 @@ private:
     std::unique_ptr<Ui::TfrmProduto> m_ui;
     ProductDatasets m_datasets;
     ProductSearch m_search;
+    ProductEditor m_editor;
     QMenu* m_relatorioMenu = nullptr;
     QMenu* m_listMenu = nullptr;
     QMenu* m_closingsMenu = nullptr;

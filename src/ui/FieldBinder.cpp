@@ -4,10 +4,15 @@
 #include "DatasetModel.h"
 
 #include <QAbstractItemView>
+#include <QButtonGroup>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 
 namespace ardeno::ui {
 
@@ -82,6 +87,109 @@ FieldBinder::FieldBinder(db::Dataset* dataset, const QString& field, QComboBox* 
     showValue();
 }
 
+FieldBinder::FieldBinder(db::Dataset* dataset, const QString& field, QComboBox* combo, db::Dataset* list,
+                         const QString& listField, const QString& keyField)
+    : QObject(combo)
+    , m_dataset(dataset)
+    , m_field(field)
+    , m_combo(combo)
+    , m_list(list)
+    , m_listField(listField)
+    , m_keyField(keyField)
+{
+    setDatasetOf(combo, dataset);
+    connect(combo, &QComboBox::activated, this, &FieldBinder::entryChosen);
+    connect(list, &db::Dataset::rowsReset, this, &FieldBinder::fillFromList);
+    connect(list, &db::Dataset::rowChanged, this, &FieldBinder::fillFromList);
+    connectDataset();
+    fillFromList();
+}
+
+FieldBinder::FieldBinder(db::Dataset* dataset, const QString& field, QGroupBox* group,
+                         const QList<Entry>& entries)
+    : QObject(group)
+    , m_dataset(dataset)
+    , m_field(field)
+    , m_entries(entries)
+{
+    setDatasetOf(group, dataset);
+    QLayout* layout = group->layout();
+    if (layout == nullptr)
+        layout = new QHBoxLayout(group);
+    auto* buttons = new QButtonGroup(this);
+    m_radioGroup = buttons;
+    for (int i = 0; i < entries.size(); ++i) {
+        auto* radio = new QRadioButton(entries[i].text, group);
+        layout->addWidget(radio);
+        buttons->addButton(radio, i);
+        m_radios.append(radio);
+    }
+    connect(buttons, &QButtonGroup::idClicked, this, &FieldBinder::entryChosen);
+    connectDataset();
+    showValue();
+}
+
+FieldBinder::FieldBinder(db::Dataset* dataset, const QString& field, QPlainTextEdit* memo)
+    : QObject(memo)
+    , m_dataset(dataset)
+    , m_field(field)
+    , m_memo(memo)
+{
+    setDatasetOf(memo, dataset);
+    connect(memo, &QPlainTextEdit::textChanged, this, &FieldBinder::memoEdited);
+    connectDataset();
+    showValue();
+}
+
+void FieldBinder::fillFromList()
+{
+    if (!m_combo || !m_list)
+        return;
+    m_entries.clear();
+    if (m_list->isActive()) {
+        const int text = m_list->fieldIndex(m_listField);
+        const int key = m_list->fieldIndex(m_keyField);
+        if (text >= 0 && key >= 0) {
+            for (int row = 0; row < m_list->rowCount(); ++row)
+                m_entries.append(Entry{m_list->value(row, text).toString(), m_list->value(row, key)});
+        }
+    }
+    const QSignalBlocker blocker(m_combo);
+    m_combo->clear();
+    for (const Entry& e : m_entries)
+        m_combo->addItem(e.text, e.code);
+    showValue();
+}
+
+int FieldBinder::entryIndexOf(const QVariant& value) const
+{
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const Entry& e = m_entries[i];
+        const bool match =
+            value.isNull() ? e.text.isEmpty() : !e.code.isNull() && e.code.toString() == value.toString();
+        if (match)
+            return i;
+    }
+    return -1;
+}
+
+void FieldBinder::memoEdited()
+{
+    if (m_writing || !m_memo)
+        return;
+    bool written = false;
+    m_writing = true;
+    runCommand([&] {
+        if (!beginEdit())
+            return;
+        m_dataset->field(m_field).setAsString(m_memo->toPlainText());
+        written = true;
+    });
+    m_writing = false;
+    if (!written)
+        showValue();
+}
+
 void FieldBinder::connectDataset()
 {
     connect(m_dataset, &db::Dataset::currentRowChanged, this, &FieldBinder::showValue);
@@ -112,23 +220,31 @@ void FieldBinder::showValue()
         return;
     m_pendingInvalid = false;
     const QVariant value = currentValue();
+    const auto f = m_dataset ? m_dataset->findField(m_field) : std::nullopt;
     if (m_edit) {
-        const auto f = m_dataset ? m_dataset->findField(m_field) : std::nullopt;
-        m_edit->setText(f && value.isValid() ? f->asString() : QString());
+        QString text;
+        if (f && value.isValid())
+            text = m_edit->isReadOnly() ? f->displayText() : f->asString();
+        m_edit->setText(text);
         m_edit->setCursorPosition(0);
     }
-    if (m_combo) {
-        int index = -1;
-        for (int i = 0; i < m_entries.size(); ++i) {
-            const Entry& e = m_entries[i];
-            const bool match =
-                value.isNull() ? e.text.isEmpty() : !e.code.isNull() && e.code.toString() == value.toString();
-            if (match) {
-                index = i;
-                break;
-            }
+    if (m_memo) {
+        const QString text = f && value.isValid() ? f->asString() : QString();
+        if (m_memo->toPlainText() != text) {
+            m_writing = true;
+            m_memo->setPlainText(text);
+            m_writing = false;
         }
-        m_combo->setCurrentIndex(index);
+    }
+    if (m_combo)
+        m_combo->setCurrentIndex(entryIndexOf(value));
+    if (!m_radios.isEmpty()) {
+        const int index = entryIndexOf(value);
+        // A value that matches no entry checks none of them.
+        m_radioGroup->setExclusive(false);
+        for (int i = 0; i < m_radios.size(); ++i)
+            m_radios[i]->setChecked(i == index);
+        m_radioGroup->setExclusive(true);
     }
 }
 

@@ -8,8 +8,12 @@
 #include <QVariant>
 
 class QAbstractItemView;
+class QButtonGroup;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
 class QWidget;
 
 namespace ardeno::ui {
@@ -24,10 +28,11 @@ db::Dataset* datasetOf(const QWidget* widget);
 // Turns letters typed into the field to upper case, keeping the cursor where it was.
 void upperCaseInput(QLineEdit* edit);
 
-// Binds a one-line field or a drop-down to a field of a dataset, by name. The control shows the value of
-// the current row whenever the row moves, is re-read or changes state; what the user types is written
-// into the field at once, putting the dataset in edit state first (nothing is written while the dataset
-// is closed or has no row). The binder lives as long as its control.
+// Binds a one-line field, a memo, a drop-down or a group of choices to a field of a dataset, by name. The
+// control shows the value of the current row whenever the row moves, is re-read or changes state; what
+// the user types or chooses is written into the field at once, putting the dataset in edit state first
+// (nothing is written while the dataset is closed or has no row). A read-only field shows the field's
+// display text (with its display format). The binder lives as long as its control.
 class FieldBinder : public QObject
 {
     Q_OBJECT
@@ -51,6 +56,13 @@ public:
     // The drop-down is filled with the entries; a null value shows the entry with an empty text, a value
     // that matches no entry shows none.
     FieldBinder(db::Dataset* dataset, const QString& field, QComboBox* combo, const QList<Entry>& entries);
+    // A drop-down over the rows of another dataset: shows its `listField`, stores its `keyField`. The
+    // entries follow that dataset whenever it is re-read.
+    FieldBinder(db::Dataset* dataset, const QString& field, QComboBox* combo, db::Dataset* list,
+                const QString& listField, const QString& keyField);
+    // One radio button per entry, created inside the group box; choosing one stores its value.
+    FieldBinder(db::Dataset* dataset, const QString& field, QGroupBox* group, const QList<Entry>& entries);
+    FieldBinder(db::Dataset* dataset, const QString& field, QPlainTextEdit* memo);
 
     // Shows the current row's value in the control.
     void showValue();
@@ -63,12 +75,21 @@ private:
     void textEdited(const QString& text);
     void editingFinished();
     void entryChosen(int index);
+    void fillFromList();
+    int entryIndexOf(const QVariant& value) const;
+    void memoEdited();
 
     QPointer<db::Dataset> m_dataset;
     QString m_field;
     QPointer<QLineEdit> m_edit;
     QPointer<QComboBox> m_combo;
+    QPointer<QPlainTextEdit> m_memo;
+    QList<QRadioButton*> m_radios;
+    QButtonGroup* m_radioGroup = nullptr;
     QList<Entry> m_entries;
+    QPointer<db::Dataset> m_list; // the rows of a lookup drop-down
+    QString m_listField;
+    QString m_keyField;
     bool m_writing = false;
     bool m_pendingInvalid = false; // the text typed is not a value of the field yet
 };

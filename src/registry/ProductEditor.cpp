@@ -1,0 +1,276 @@
+#include "ProductEditor.h"
+
+#include "ProductDatasets.h"
+#include "ProductPricing.h"
+#include "app/Gtin.h"
+#include "app/Routines.h"
+#include "app/TDM.h"
+#include "db/Error.h"
+#include "ui/Messages.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QTime>
+
+namespace ardeno::registry {
+
+namespace {
+
+bool editing(const db::Dataset& dataset)
+{
+    return dataset.state() == db::DatasetState::Edit || dataset.state() == db::DatasetState::Insert;
+}
+
+QString text(db::Dataset& dataset, const char16_t* field)
+{
+    return dataset.field(QString::fromUtf16(field)).asString();
+}
+
+bool filled(db::Dataset& dataset, const char16_t* field)
+{
+    return !dataset.field(QString::fromUtf16(field)).isNull() && !text(dataset, field).isEmpty();
+}
+
+bool nonZero(db::Dataset& dataset, const char16_t* field)
+{
+    const db::Field f = dataset.field(QString::fromUtf16(field));
+    return !f.isNull() && f.asFloat() != 0;
+}
+
+void set(db::Dataset& dataset, const char16_t* field, const QVariant& value)
+{
+    dataset.field(QString::fromUtf16(field)).setValue(value);
+}
+
+} // namespace
+
+ProductEditor::ProductEditor(ProductDatasets& datasets, WindowHooks hooks)
+    : m_datasets(datasets)
+    , m_hooks(std::move(hooks))
+{
+    db::Query& QRY1 = m_datasets.QRY1;
+    QRY1.afterEdit = [this](db::Dataset& ds) { QRY1AfterEdit(ds); };
+    QRY1.beforePost = [this](db::Dataset& ds) { QRY1BeforePost(ds); };
+    QRY1.afterPost = [this](db::Dataset& ds) { QRY1AfterPost(ds); };
+    // A margin belongs to the edit it was computed in: it is dropped when the edit ends, however it ends.
+    QObject::connect(&QRY1, &db::Dataset::stateChanged, &QRY1, [this, &QRY1] {
+        if (!editing(QRY1))
+            m_margin.reset();
+    });
+}
+
+ProductEditor::~ProductEditor()
+{
+    db::Query& QRY1 = m_datasets.QRY1;
+    QRY1.afterEdit = nullptr;
+    QRY1.beforePost = nullptr;
+    QRY1.afterPost = nullptr;
+    QObject::disconnect(&QRY1, &db::Dataset::stateChanged, &QRY1, nullptr);
+}
+
+void ProductEditor::listTab()
+{
+    if (m_hooks.restoreBrowseToolbars)
+        m_hooks.restoreBrowseToolbars();
+    if (m_hooks.showListTab)
+        m_hooks.showListTab();
+}
+
+void ProductEditor::actIncluirClick()
+{
+    db::Query& QRY1 = m_datasets.QRY1;
+    if (m_hooks.showDataTab)
+        m_hooks.showDataTab();
+    if (!QRY1.isActive())
+        QRY1.open();
+    QRY1.append();
+    if (m_hooks.showEditToolbars)
+        m_hooks.showEditToolbars();
+    if (m_hooks.focusDescription)
+        m_hooks.focusDescription();
+}
+
+void ProductEditor::actCancelarClick()
+{
+    db::Query& QRY1 = m_datasets.QRY1;
+    if (editing(QRY1))
+        QRY1.cancel();
+    listTab();
+    if (m_hooks.setMarginVisible)
+        m_hooks.setMarginVisible(false);
+}
+
+void ProductEditor::QRY1AfterEdit(db::Dataset& products)
+{
+    if (products.state() != db::DatasetState::Edit)
+        return;
+    if (m_hooks.showEditToolbars)
+        m_hooks.showEditToolbars();
+    if (m_hooks.setMarginVisible)
+        m_hooks.setMarginVisible(true);
+}
+
+void ProductEditor::QRY1BeforePost(db::Dataset& products)
+{
+    set(products, u"enviafiscal", products.field(QStringLiteral("enviarfiscal")).value());
+    // Only a margin computed for this product in this edit; otherwise the stored one stays.
+    if (m_margin)
+        set(products, u"margeminversa", *m_margin);
+    set(products, u"Precoatacado", products.field(QStringLiteral("PrecoVenda")).value());
+}
+
+void ProductEditor::QRY1AfterPost(db::Dataset& products)
+{
+    if (products.field(QStringLiteral("CodigoProduto")).asFloat() == 0) {
+        // A new product: its code is the row key the database just gave it.
+        const qint64 controle = products.field(QStringLiteral("controle")).asInteger();
+        if (controle <= 0)
+            throw db::Error(QStringLiteral("O banco de dados não informou o controle do produto gravado; o "
+                                           "código do produto não pôde ser gerado."));
+        products.edit();
+        set(products, u"CodigoProduto", static_cast<double>(controle));
+        set(products, u"CodigoAntigo", QString::number(controle));
+        set(products, u"UN", QStringLiteral("UN"));
+        products.post(); // runs these steps again with the code set, the copy included
+        return;
+    }
+    copyToManagement(products);
+}
+
+void ProductEditor::copyToManagement(db::Dataset& product)
+{
+    if (!nonZero(product, u"CodigoProduto") || !filled(product, u"Descricao") || !filled(product, u"UN") ||
+        !filled(product, u"codigoquelvo") || !filled(product, u"ncm") || !filled(product, u"codbarra"))
+        return;
+    const QString codbarra = text(product, u"codbarra");
+    if (codbarra == u"SEM GTIN" || codbarra.left(3) == u"000")
+        return;
+    if (!nonZero(product, u"codigofilial") || !filled(product, u"filial"))
+        return;
+
+    // The store code goes in as a number: one that is not a number skips the copy (the product itself
+    // is already saved) instead of leaving the management row half written.
+    bool isNumber = false;
+    const double storeCode = text(product, u"codigoquelvo").trimmed().toDouble(&isNumber);
+    if (!isNumber) {
+        ui::showMessage(QStringLiteral("O produto foi gravado, mas não foi copiado para o cadastro geral de "
+                                       "produtos: o código da loja (%1) não é um número.")
+                            .arg(text(product, u"codigoquelvo")),
+                        QStringLiteral("Atenção"), QMessageBox::Warning);
+        return;
+    }
+
+    app::TDM& dm = app::dm();
+    if (!dm.tbConfiguracao.isActive())
+        dm.tbConfiguracao.open();
+    db::Query& tbProdutoTarsio = dm.tbProdutoTarsio;
+    tbProdutoTarsio.close();
+    // The bar code is a text literal: typed text never becomes part of the statement.
+    tbProdutoTarsio.setSql(QStringLiteral("select * from produto where codbarra =") +
+                           dm.MyGerenciamento.quote(codbarra));
+    tbProdutoTarsio.open();
+    if (!tbProdutoTarsio.isEmpty())
+        tbProdutoTarsio.edit();
+    else
+        tbProdutoTarsio.append();
+    try {
+        set(tbProdutoTarsio, u"CodigoProduto", product.field(QStringLiteral("CodigoProduto")).value());
+        set(tbProdutoTarsio, u"ncm", product.field(QStringLiteral("ncm")).value());
+        set(tbProdutoTarsio, u"codigofilial", storeCode);
+        set(tbProdutoTarsio, u"filial", dm.tbConfiguracao.field(QStringLiteral("Nome")).asString().toUpper());
+        set(tbProdutoTarsio, u"Descricao", text(product, u"Descricao").toUpper());
+        set(tbProdutoTarsio, u"un", text(product, u"UN").toUpper());
+        set(tbProdutoTarsio, u"codbarra", codbarra.toUpper());
+        set(tbProdutoTarsio, u"codbarratrib", text(product, u"codbarratrib").toUpper());
+        set(tbProdutoTarsio, u"codbarrainterno", text(product, u"codbarrainterno").toUpper());
+        set(tbProdutoTarsio, u"ncm", text(product, u"ncm").toUpper());
+        set(tbProdutoTarsio, u"cest", text(product, u"cest").toUpper());
+        set(tbProdutoTarsio, u"horauniao", QTime::currentTime());
+        set(tbProdutoTarsio, u"datauniao", QDate::currentDate());
+        tbProdutoTarsio.post();
+    } catch (...) {
+        tbProdutoTarsio.cancel(); // nothing half written stays pending for the next save
+        throw;
+    }
+    tbProdutoTarsio.refreshRecord();
+}
+
+void ProductEditor::warnEmptyPromotionPrice()
+{
+    db::Query& QRY1 = m_datasets.QRY1;
+    if (!QRY1.isActive() || (QRY1.isEmpty() && !editing(QRY1)))
+        return;
+    // A product on promotion without a promotion price.
+    if (text(QRY1, u"promocao") == u"S" && QRY1.field(QStringLiteral("precopromocao")).asFloat() == 0)
+        ui::showMessage(QStringLiteral("Preço de Promoção está Vazio."), QStringLiteral("ATENÇÃO"),
+                        QMessageBox::Warning);
+}
+
+void ProductEditor::actSalvarClick()
+{
+    db::Query& QRY1 = m_datasets.QRY1;
+    warnEmptyPromotionPrice();
+    const QString typed = m_hooks.commercialBarcode ? m_hooks.commercialBarcode() : QString();
+    if (typed.size() >= 11)
+        listTab();
+    // Shorter texts are checked as they are too: a GTIN-8 is a valid code, anything else short is not.
+    if (!app::isValidGtin(typed)) {
+        ui::showMessage(QStringLiteral("Codigo de Barras Invalido !!!"), QApplication::applicationName(),
+                        QMessageBox::Information);
+        if (ui::ask(QStringLiteral("Deseja salvar um codigo de barra invalido?"),
+                    QStringLiteral("Exclusão"))) {
+            if (editing(QRY1))
+                QRY1.post();
+            listTab();
+        } else if (QRY1.isActive() && (editing(QRY1) || !QRY1.isEmpty())) {
+            QRY1.edit();
+            set(QRY1, u"codbarra", QStringLiteral("SEM GTIN"));
+        }
+    }
+    if (m_hooks.setMarginVisible)
+        m_hooks.setMarginVisible(false);
+    btnGerarClick();
+}
+
+QString ProductEditor::internalBarcode(double codigoProduto)
+{
+    const QString digits = app::ZeroPadLeft(QString::number(codigoProduto, 'f', 0), 12);
+    return digits + app::CheckDigit(digits);
+}
+
+void ProductEditor::btnGerarClick()
+{
+    db::Query& QRY1 = m_datasets.QRY1;
+    if (editing(QRY1))
+        QRY1.post();
+    if (m_hooks.restoreBrowseToolbars)
+        m_hooks.restoreBrowseToolbars();
+    if (!QRY1.isActive() || QRY1.isEmpty())
+        return; // no product to give a bar code to
+    const QString code = internalBarcode(QRY1.field(QStringLiteral("CodigoProduto")).asFloat());
+    QRY1.edit();
+    set(QRY1, u"codbarra", code);
+    if (m_hooks.showEan13)
+        m_hooks.showEan13(code);
+    QRY1.post();
+    listTab();
+}
+
+void ProductEditor::edtPrecoVistaExit()
+{
+    db::Query& QRY1 = m_datasets.QRY1;
+    if (!QRY1.isActive() || (QRY1.isEmpty() && !editing(QRY1)))
+        return;
+    const std::optional<double> margin = cashPriceMargin(QRY1.field(QStringLiteral("Preco")).asFloat(),
+                                                         QRY1.field(QStringLiteral("mcompras")).asFloat());
+    // Without a cost the margin is undefined: it shows as 0,00.
+    const double shown = app::RoundTo(2, margin.value_or(0));
+    if (m_hooks.showMargin)
+        m_hooks.showMargin(shown);
+    if (!editing(QRY1))
+        return;
+    set(QRY1, u"margeminversa", shown);
+    m_margin = shown;
+}
+
+} // namespace ardeno::registry

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace ardeno::db {
+class Dataset;
+}
+
+namespace ardeno::registry {
+
+class ProductDatasets;
+
+// Creating, editing, cancelling and saving products on the product tab: the dataset hooks of QRY1 (what
+// every post fills in by itself, the new product's code, the copy into the management database), the
+// save command with its bar-code check and the generation of the internal EAN-13 bar code. The window
+// gives the hooks that touch its widgets; the tests drive this class through the window or directly.
+class ProductEditor
+{
+public:
+    struct WindowHooks
+    {
+        std::function<void()> showListTab;             // the tab "Listagem"
+        std::function<void()> showDataTab;             // the tab "Dados do Produto"
+        std::function<void()> focusDescription;        // the focus into the description
+        std::function<void()> showEditToolbars;        // save/cancel shown, main and navigation hidden
+        std::function<void()> restoreBrowseToolbars;   // the reverse
+        std::function<void(bool)> setMarginVisible;    // the computed-margin field
+        std::function<void(double)> showMargin;        // its number
+        std::function<QString()> commercialBarcode;    // the text of the "Cod.Barra Comercial" control
+        std::function<void(const QString&)> showEan13; // the drawn EAN-13 symbol
+    };
+
+    ProductEditor(ProductDatasets& datasets, WindowHooks hooks);
+    ~ProductEditor();
+    ProductEditor(const ProductEditor&) = delete;
+    ProductEditor& operator=(const ProductEditor&) = delete;
+
+    // "&Incluir": an empty product on the product tab.
+    void actIncluirClick();
+    // "&Cancelar  ": drops the changes of the product being edited and returns to the list.
+    void actCancelarClick();
+    // "&Salvar ": the promotion warning, the bar-code check, then the bar-code generation (which posts).
+    void actSalvarClick();
+    // "&Gerar": posts the product, then stores the internal EAN-13 bar code built from its code.
+    void btnGerarClick();
+    // Leaving "Pr.Vista": the margin of the cash price over the cost with IPI, shown and, while the
+    // product is being edited, written into "M.L.Inver.%" and kept for the product's next post.
+    void edtPrecoVistaExit();
+
+    // Hooks of QRY1.
+    void QRY1AfterEdit(db::Dataset& products);
+    void QRY1BeforePost(db::Dataset& products);
+    void QRY1AfterPost(db::Dataset& products);
+
+    // The internal EAN-13 bar code of a product code: the code padded with zeros to 12 digits and its
+    // check digit (1234 gives 0000000012348).
+    static QString internalBarcode(double codigoProduto);
+
+    // The margin kept for the product being edited, if the user computed one during this edit.
+    std::optional<double> marginOfThisEdit() const { return m_margin; }
+
+private:
+    void copyToManagement(db::Dataset& product);
+    void warnEmptyPromotionPrice();
+    void listTab();
+
+    ProductDatasets& m_datasets;
+    WindowHooks m_hooks;
+    std::optional<double> m_margin; // computed for the row being edited; dropped when the edit ends
+};
+
+} // namespace ardeno::registry
