@@ -1,0 +1,443 @@
+#include "MainWindowFixture.h"
+#include "app/Gtin.h"
+#include "registry/ProductPricing.h"
+#include "support/ModalScript.h"
+#include "ui/Barcode.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTime>
+
+using namespace ardeno;
+using ardeno::test::TestDatabase;
+using Kind = TestDatabase::Kind;
+
+namespace {
+
+// The main window over a store with units, groups, the management database's product list and one
+// store-owned product that qualifies for the management copy once it has a commercial bar code.
+class ProductEditingTest : public test::MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        TestDatabase::reset({QStringLiteral("unidades"), QStringLiteral("grupo")});
+        TestDatabase::reset({QStringLiteral("produto")}, Kind::Management);
+        m_mgmt = TestDatabase::connect(Kind::Management);
+        auto store = TestDatabase::connect();
+        store->execute(QStringLiteral("INSERT INTO unidades (UnidAbrev, descricao) VALUES ('UN', 'UNIDADE'), "
+                                      "('CX', 'CAIXA'), ('PC', 'PECA')"));
+        store->execute(QStringLiteral("INSERT INTO grupo (CodigoGrupo, Descricao) VALUES (1, 'ARMACOES'), "
+                                      "(2, 'LENTES'), (3, 'SOLARES')"));
+        MainWindowTest::SetUp();
+        m_db->execute(QStringLiteral(
+            "INSERT INTO produto (controle, CodigoProduto, Descricao, UN, codigoquelvo, codigofilial, "
+            "filial, "
+            "ncm, cest, codbarra, codbarratrib, codbarrainterno, margeminversa, PrecoCusto, bPercIPItPrd, "
+            "bPercFretetPrd, bPercICMStPrd, bPercDivtPrd, Preco, PrecoVenda, enviarfiscal, TipoProduto) "
+            "VALUES "
+            "(10, 10, 'ARMACAO TESTE', 'UN', '7', 7, 'LOJA SETE', '90031100', '1234567', '0000000000109', "
+            "'7891000100103', 'int-10', 5, 100, 10, 5, 18, 30, 150, 160, 'S', 'F'),"
+            "(11, 11, 'LENTE TESTE', 'UN', '7', 7, 'LOJA SETE', '90015000', NULL, '0000000000116', NULL, "
+            "NULL, "
+            "8, 50, 0, 0, 0, 0, 70, 75, 'N', 'F')"));
+        m_dm.MyGerenciamento.setRecorder([this](const QString& s) { m_mgmtSent.append(s); });
+    }
+
+    // Lists the products and opens the product tab on the one with that code.
+    void openProduct(int code)
+    {
+        listAll();
+        ASSERT_TRUE(qry().locate(QStringLiteral("CodigoProduto"), code));
+        form().PageControl1->setCurrentWidget(form().tsDados);
+    }
+
+    // Types into a bound field as a user would (the field replaces its text).
+    void type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    void chooseUnit(const QString& description)
+    {
+        QComboBox* combo = form().dblcbUnidade;
+        const int index = combo->findText(description);
+        ASSERT_GE(index, 0);
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    }
+
+    void save() { form().actSalvar->trigger(); }
+
+    QVariant stored(int controle, const QString& column)
+    {
+        return m_db->selectValue(
+            QStringLiteral("SELECT %1 FROM produto WHERE controle = %2").arg(column).arg(controle));
+    }
+
+    int managementRows(const QString& where = QStringLiteral("1"))
+    {
+        return m_mgmt->selectValue(QStringLiteral("SELECT COUNT(*) FROM produto WHERE ") + where).toInt();
+    }
+
+    std::unique_ptr<db::Connection> m_mgmt;
+    QStringList m_mgmtSent;
+};
+
+const QString invalidBarcode = QStringLiteral("Codigo de Barras Invalido !!!");
+
+} // namespace
+
+TEST_F(ProductEditingTest, NewProductGetsItsCodeOldCodeUnitAndInternalBarcode)
+{
+    m_db->execute(QStringLiteral("ALTER TABLE produto AUTO_INCREMENT = 57"));
+    form().actIncluir->trigger();
+    EXPECT_EQ(form().PageControl1->currentWidget(), form().tsDados);
+    EXPECT_EQ(qry().state(), db::DatasetState::Insert);
+    EXPECT_TRUE(form().tbGravacao->isVisible());
+    EXPECT_FALSE(form().tbPrincipal->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form().dbedtDescricaoProduto);
+    QTest::keyClicks(form().dbedtDescricaoProduto, QStringLiteral("estojo novo"));
+    chooseUnit(QStringLiteral("CAIXA")); // the first post gives every new product the unit UN
+    type(form().dbedtPrecoVenda, QStringLiteral("42"));
+    // No commercial bar code: the check says so, and the user saves anyway.
+    m_messages.answerYes();
+    save();
+    EXPECT_EQ(m_messages.texts(),
+              (QStringList{invalidBarcode, QStringLiteral("Deseja salvar um codigo de barra invalido?")}));
+    EXPECT_EQ(m_messages.shown()[0].title, QStringLiteral("Ardeno"));
+    EXPECT_EQ(m_messages.shown()[1].title, QStringLiteral("Exclusão"));
+    EXPECT_EQ(m_messages.shown()[1].defaultButton, QMessageBox::No);
+
+    EXPECT_EQ(stored(57, QStringLiteral("CodigoProduto")).toInt(), 57);
+    EXPECT_EQ(stored(57, QStringLiteral("CodigoAntigo")).toString(), QStringLiteral("57"));
+    EXPECT_EQ(stored(57, QStringLiteral("UN")).toString(), QStringLiteral("UN"));
+    EXPECT_EQ(stored(57, QStringLiteral("codbarra")).toString(), QStringLiteral("0000000000574"));
+    EXPECT_EQ(stored(57, QStringLiteral("Descricao")).toString(), QStringLiteral("ESTOJO NOVO"));
+    EXPECT_DOUBLE_EQ(stored(57, QStringLiteral("Precoatacado")).toDouble(), 42);
+    EXPECT_EQ(m_db->selectValue(QStringLiteral("SELECT COUNT(*) FROM produto")).toInt(), 3);
+    // Back on the list, in browse state, with the symbol of the new code drawn.
+    EXPECT_EQ(qry().state(), db::DatasetState::Browse);
+    EXPECT_EQ(form().PageControl1->currentWidget(), form().tsListagem);
+    EXPECT_TRUE(form().tbPrincipal->isVisible());
+    EXPECT_FALSE(form().tbGravacao->isVisible());
+    EXPECT_EQ(form().ACBrEANCodBarra->code(), QStringLiteral("0000000000574"));
+    EXPECT_TRUE(form().ACBrEANCodBarra->hasSymbol());
+    EXPECT_EQ(managementRows(), 0); // an internal code is never copied
+
+    // A unit chosen in a later edit stays.
+    form().PageControl1->setCurrentWidget(form().tsDados);
+    chooseUnit(QStringLiteral("CAIXA"));
+    save();
+    EXPECT_EQ(stored(57, QStringLiteral("UN")).toString(), QStringLiteral("CX"));
+}
+
+TEST_F(ProductEditingTest, ManagementCopyIsInsertedOnceThenUpdatedForTheSameGtin)
+{
+    openProduct(10);
+    type(form().dbedtcodbarra, QStringLiteral("7891000100103"));
+    save();
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(m_mgmtSent.contains(QStringLiteral("select * from produto where codbarra ='7891000100103'")));
+    ASSERT_EQ(managementRows(), 1);
+    auto value = [&](const char* column) {
+        return m_mgmt->selectValue(QStringLiteral("SELECT %1 FROM produto").arg(QString::fromLatin1(column)));
+    };
+    EXPECT_EQ(value("CodigoProduto").toInt(), 10);
+    EXPECT_EQ(value("Descricao").toString(), QStringLiteral("ARMACAO TESTE"));
+    EXPECT_EQ(value("un").toString(), QStringLiteral("UN"));
+    EXPECT_EQ(value("ncm").toString(), QStringLiteral("90031100"));
+    EXPECT_EQ(value("cest").toString(), QStringLiteral("1234567"));
+    EXPECT_EQ(value("codbarratrib").toString(), QStringLiteral("7891000100103"));
+    EXPECT_EQ(value("codbarrainterno").toString(), QStringLiteral("INT-10"));
+    EXPECT_EQ(value("codigofilial").toInt(), 7);
+    EXPECT_EQ(value("filial").toString(), QStringLiteral("LOJA TESTE")); // the store's own name, upper case
+    EXPECT_EQ(value("datauniao").toDate(), QDate::currentDate());
+    EXPECT_LE(std::abs(value("horauniao").toTime().secsTo(QTime::currentTime())), 5);
+    // The product itself now carries its internal code.
+    EXPECT_EQ(stored(10, QStringLiteral("codbarra")).toString(), QStringLiteral("0000000000109"));
+
+    // The same GTIN again, with a new description: the row is updated, not added.
+    form().PageControl1->setCurrentWidget(form().tsDados);
+    type(form().dbedtcodbarra, QStringLiteral("7891000100103"));
+    type(form().dbedtDescricaoProduto, QStringLiteral("armacao renovada"));
+    save();
+    EXPECT_EQ(managementRows(), 1);
+    EXPECT_EQ(value("Descricao").toString(), QStringLiteral("ARMACAO RENOVADA"));
+}
+
+// A bar code such as "1 or 1=1" is a text like any other: it finds no other store's row to overwrite.
+TEST_F(ProductEditingTest, TypedBarcodeNeverBecomesPartOfTheManagementStatement)
+{
+    m_mgmt->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao, codbarra, filial) VALUES "
+                                   "(900, 'PRODUTO DE OUTRA LOJA', '7890000000001', 'OUTRA')"));
+    openProduct(10);
+    type(form().dbedtcodbarra, QStringLiteral("1 or 1=1"));
+    m_messages.answerYes(); // save the invalid code
+    save();
+    EXPECT_TRUE(m_mgmtSent.contains(QStringLiteral("select * from produto where codbarra ='1 or 1=1'")));
+    EXPECT_EQ(managementRows(QStringLiteral("CodigoProduto = 900 AND Descricao = 'PRODUTO DE OUTRA LOJA'")),
+              1);
+    EXPECT_EQ(managementRows(QStringLiteral("CodigoProduto = 10 AND codbarra = '1 OR 1=1'")), 1);
+}
+
+TEST_F(ProductEditingTest, CodesThatAreNotCommercialGtinsAreNeverCopied)
+{
+    struct Case
+    {
+        const char* name;
+        QString typed;
+        bool answerYes; // to "Deseja salvar um codigo de barra invalido?"; none asked for a valid code
+        bool asked;
+    };
+    const Case cases[] = {
+        {"refused invalid code", QStringLiteral("123"), false, true},
+        {"starts with 000", QStringLiteral("0001234567895"), false, false},
+        {"typed SEM GTIN", QStringLiteral("SEM GTIN"), true, true},
+    };
+    for (const Case& c : cases) {
+        openProduct(10);
+        m_messages.clear();
+        QStringList sent;
+        m_dm.MyConnection1.setRecorder([&](const QString& s) { sent.append(s); });
+        type(form().dbedtcodbarra, c.typed);
+        if (c.asked)
+            c.answerYes ? m_messages.answerYes() : m_messages.answerNo();
+        save();
+        m_dm.MyConnection1.setRecorder({});
+        EXPECT_EQ(m_messages.texts().contains(invalidBarcode), c.asked) << c.name;
+        EXPECT_EQ(managementRows(), 0) << c.name;
+        EXPECT_EQ(stored(10, QStringLiteral("codbarra")).toString(), QStringLiteral("0000000000109"))
+            << c.name;
+        if (c.asked && !c.answerYes) {
+            // No: "SEM GTIN" goes into the field and is stored by the save's first post.
+            EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const QString& s) {
+                return s.startsWith(QStringLiteral("UPDATE")) && s.contains(QStringLiteral("'SEM GTIN'"));
+            })) << c.name;
+        }
+    }
+    EXPECT_TRUE(m_mgmtSent.isEmpty());
+}
+
+TEST_F(ProductEditingTest, StoreCodeThatIsNotANumberSavesTheProductAndSkipsTheCopy)
+{
+    m_db->execute(QStringLiteral("UPDATE produto SET codigoquelvo = 'L7' WHERE controle = 10"));
+    openProduct(10);
+    type(form().dbedtDescricaoProduto, QStringLiteral("armacao gravada"));
+    type(form().dbedtcodbarra, QStringLiteral("7891000100103"));
+    save();
+    EXPECT_EQ(stored(10, QStringLiteral("Descricao")).toString(), QStringLiteral("ARMACAO GRAVADA"));
+    EXPECT_EQ(managementRows(), 0);
+    EXPECT_TRUE(m_mgmtSent.isEmpty());
+    ASSERT_FALSE(m_messages.shown().isEmpty());
+    EXPECT_TRUE(m_messages.shown()[0].text.contains(QStringLiteral("L7")));
+    EXPECT_NE(m_dm.tbProdutoTarsio.state(), db::DatasetState::Edit); // nothing left half written
+    EXPECT_NE(m_dm.tbProdutoTarsio.state(), db::DatasetState::Insert);
+    EXPECT_EQ(qry().state(), db::DatasetState::Browse);
+}
+
+TEST_F(ProductEditingTest, CancelDuringInsertDiscardsTheNewProduct)
+{
+    listAll();
+    const int rows = qry().rowCount();
+    form().actIncluir->trigger();
+    QTest::keyClicks(form().dbedtDescricaoProduto, QStringLiteral("descartado"));
+    form().actCancelar->trigger();
+    EXPECT_EQ(qry().state(), db::DatasetState::Browse);
+    EXPECT_EQ(qry().rowCount(), rows);
+    EXPECT_EQ(form().PageControl1->currentWidget(), form().tsListagem);
+    EXPECT_TRUE(form().tbNavegacao->isVisible());
+    EXPECT_FALSE(form().CurrencyEdit4->isVisible());
+    EXPECT_EQ(m_db->selectValue(QStringLiteral("SELECT COUNT(*) FROM produto")).toInt(), 2);
+}
+
+TEST_F(ProductEditingTest, PromotionWithoutPriceWarnsAndTheSaveGoesOn)
+{
+    openProduct(11);
+    form().rgpromocao->findChildren<QRadioButton*>().at(0)->click(); // "Sim"
+    EXPECT_EQ(qry().field(QStringLiteral("promocao")).asString(), QStringLiteral("S"));
+    save();
+    ASSERT_FALSE(m_messages.shown().isEmpty());
+    EXPECT_EQ(m_messages.shown()[0].text, QStringLiteral("Preço de Promoção está Vazio."));
+    EXPECT_EQ(m_messages.shown()[0].title, QStringLiteral("ATENÇÃO"));
+    EXPECT_EQ(stored(11, QStringLiteral("promocao")).toString(), QStringLiteral("S"));
+}
+
+TEST(ProductPrices, FiguresFollowTheRunningTotalsAndOnlyTheSuggestedPriceIsRounded)
+{
+    struct Case
+    {
+        const char* name;
+        registry::PriceInputs in;
+        registry::PriceFigures out;
+    };
+    const Case cases[] = {
+        {"worked example", {100, 2, 10, 5, 18, 30}, {200, 110, 5.5, 20.79, 40.887, 177.18}},
+        {"all percentages zero", {12.5, 3, 0, 0, 0, 0}, {37.5, 12.5, 0, 0, 0, 12.5}},
+        {"everything zero", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+        {"negative stock", {10, -4, 0, 0, 0, 0}, {-40, 10, 0, 0, 0, 10}},
+        {"half a cent rounds away from zero", {0.125, 1, 0, 0, 0, 0}, {0.125, 0.125, 0, 0, 0, 0.13}},
+    };
+    for (const Case& c : cases) {
+        const registry::PriceFigures f = registry::computePrices(c.in);
+        EXPECT_DOUBLE_EQ(f.custototalestoque, c.out.custototalestoque) << c.name;
+        EXPECT_DOUBLE_EQ(f.mcompras, c.out.mcompras) << c.name;
+        EXPECT_DOUBLE_EQ(f.Mfrete, c.out.Mfrete) << c.name;
+        EXPECT_NEAR(f.Micms, c.out.Micms, 1e-9) << c.name;
+        EXPECT_NEAR(f.MMargem, c.out.MMargem, 1e-9) << c.name;
+        EXPECT_DOUBLE_EQ(f.PrVenda, c.out.PrVenda) << c.name;
+    }
+    EXPECT_NEAR(*registry::cashPriceMargin(150, 110), 36.363636, 1e-6);
+    EXPECT_FALSE(registry::cashPriceMargin(150, 0).has_value());
+    EXPECT_EQ(registry::marginText(36.3636), QLocale().toString(36.36, 'f', 2));
+    EXPECT_EQ(registry::marginText(-5.556), QLocale().toString(-5.56, 'f', 2));
+}
+
+TEST_F(ProductEditingTest, ListedProductShowsItsFiguresAndTheCashPriceMargin)
+{
+    openProduct(10);
+    EXPECT_DOUBLE_EQ(qry().field(QStringLiteral("mcompras")).asFloat(), 110);
+    EXPECT_DOUBLE_EQ(qry().field(QStringLiteral("PrVenda")).asFloat(), 177.18);
+    EXPECT_EQ(form().dbedtPrVenda->text(), QLocale().toString(177.18, 'f', 2));
+    EXPECT_FALSE(form().CurrencyEdit4->isVisible());
+    // Editing shows the margin field; leaving "Pr.Vista" fills it and "M.L.Inver.%".
+    type(form().dbedtPreco, QLocale().toString(150.0, 'f', 2));
+    EXPECT_TRUE(form().CurrencyEdit4->isVisible());
+    QTest::keyClick(form().dbedtPreco, Qt::Key_Return);
+    EXPECT_EQ(form().CurrencyEdit4->text(), QLocale().toString(36.36, 'f', 2));
+    EXPECT_DOUBLE_EQ(qry().field(QStringLiteral("margeminversa")).asFloat(), 36.36);
+    save();
+    EXPECT_DOUBLE_EQ(stored(10, QStringLiteral("margeminversa")).toDouble(), 36.36);
+    EXPECT_FALSE(form().CurrencyEdit4->isVisible());
+
+    // Without a cost the margin is undefined: it shows 0,00, and the edit goes on without an error.
+    openProduct(11);
+    type(form().dbedtPrecoCusto, QStringLiteral("0"));
+    type(form().dbedtPreco, QStringLiteral("70"));
+    QTest::keyClick(form().dbedtPreco, Qt::Key_Return);
+    EXPECT_EQ(form().CurrencyEdit4->text(), QLocale().toString(0.0, 'f', 2));
+    EXPECT_EQ(qry().state(), db::DatasetState::Edit);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+// A margin computed for one product is never written into another: the next product keeps its own.
+TEST_F(ProductEditingTest, MarginComputedForOneProductIsNotStoredInAnother)
+{
+    openProduct(10);
+    type(form().dbedtPreco, QStringLiteral("200"));
+    QTest::keyClick(form().dbedtPreco, Qt::Key_Return); // 81,82 % for product 10
+    form().actCancelar->trigger();
+    EXPECT_DOUBLE_EQ(stored(10, QStringLiteral("margeminversa")).toDouble(), 5);
+
+    openProduct(11);
+    type(form().dbedtDescricaoProduto, QStringLiteral("lente alterada"));
+    save();
+    EXPECT_EQ(stored(11, QStringLiteral("Descricao")).toString(), QStringLiteral("LENTE ALTERADA"));
+    EXPECT_DOUBLE_EQ(stored(11, QStringLiteral("margeminversa")).toDouble(), 8);
+}
+
+TEST_F(ProductEditingTest, CostFiguresAreBlackedOutOnlyForExactlyOneHidingRow)
+{
+    struct Case
+    {
+        int hidingRows;
+        bool black;
+    };
+    for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, false}}) {
+        m_db->execute(QStringLiteral("DELETE FROM setup_i WHERE visualizarprecocusto = 'N'"));
+        for (int i = 0; i < c.hidingRows; ++i)
+            m_db->execute(QStringLiteral(
+                "INSERT INTO setup_i (USUARIO, visualizarprecocusto) VALUES ('GERENTE', 'N')"));
+        registry::TfrmProduto window;
+        ASSERT_TRUE(window.FormCreate(
+            {QStringLiteral("Ardeno"), QStringLiteral("ARDENO"), QStringLiteral("GERENTE")}));
+        window.form().PageControl1->setCurrentWidget(window.form().tsDados);
+        for (QLineEdit* edit :
+             {window.form().dbedtPrecoCusto, window.form().dbedtbPercIPItPrd, window.form().dbedtmcompras,
+              window.form().dbedtcustototalestoque, window.form().dbedtbPercFretetPrd,
+              window.form().dbedtbPercDivtPrd, window.form().dbedtbPercICMStPrd,
+              window.form().dbedtbPercReajtPrd, window.form().dbedtPrVenda}) {
+            EXPECT_EQ(edit->palette().color(QPalette::Base) == Qt::black, c.black)
+                << c.hidingRows << " " << edit->objectName().toStdString();
+        }
+        EXPECT_NE(window.form().dbedtPreco->palette().color(QPalette::Base), Qt::black);
+        EXPECT_FALSE(window.form().dbedtPrecoCusto->isReadOnly()); // still editable
+    }
+}
+
+TEST_F(ProductEditingTest, GroupPickListWritesIntoTheProductOrPutsTheListBack)
+{
+    test::ModalScript modal;
+    db::Query& groups = m_frm->datasets().MyGrupo;
+    openProduct(10);
+    groups.first();
+
+    // Cancel: the list returns to its row, the product is untouched.
+    modal.on(QStringLiteral("TFrmL_ProdutoGrupo"), [&](QDialog& d) {
+        groups.last();
+        d.findChild<QPushButton*>(QStringLiteral("btnCancelar"))->click();
+        return d.result();
+    });
+    form().btnGrupo->click();
+    EXPECT_EQ(groups.currentRow(), 0);
+    EXPECT_EQ(qry().state(), db::DatasetState::Browse);
+
+    // OK: the chosen group goes into the product being edited; saving stores it.
+    modal.on(QStringLiteral("TFrmL_ProdutoGrupo"), [&](QDialog& d) {
+        groups.moveTo(1);
+        d.findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        return d.result();
+    });
+    form().btnGrupo->click();
+    EXPECT_EQ(groups.currentRow(), 1);
+    EXPECT_EQ(qry().state(), db::DatasetState::Edit);
+    EXPECT_EQ(form().dbedtDescricaogrupo->text(), QStringLiteral("LENTES"));
+    EXPECT_EQ(modal.opened(),
+              (QStringList{QStringLiteral("TFrmL_ProdutoGrupo"), QStringLiteral("TFrmL_ProdutoGrupo")}));
+    type(form().dbedtcodbarra, QStringLiteral("7891000100103"));
+    save();
+    EXPECT_EQ(stored(10, QStringLiteral("CodigoGrupo")).toInt(), 2);
+    EXPECT_EQ(stored(10, QStringLiteral("Descricaogrupo")).toString(), QStringLiteral("LENTES"));
+}
+
+TEST(Gtin, LengthAndCheckDigitByTheGs1Rules)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"7891000100103", true},    {"7891000100104", false},
+        {"96385074", true},         {"96385075", false},
+        {"036000291452", true},     {"17891000100100", true},
+        {"789.1000/100-103", true}, {"", false},
+        {"SEM GTIN", false},        {"78910001001", false},
+        {"789100010010a", false},   {"0000000000574", true},
+    };
+    for (const auto& [text, valid] : cases)
+        EXPECT_EQ(app::isValidGtin(QString::fromLatin1(text)), valid) << text;
+}
+
+TEST(Gtin, InternalBarcodeIsTheCodePaddedWithItsCheckDigit)
+{
+    EXPECT_EQ(registry::ProductEditor::internalBarcode(57), QStringLiteral("0000000000574"));
+    EXPECT_EQ(registry::ProductEditor::internalBarcode(1234), QStringLiteral("0000000012348"));
+    EXPECT_TRUE(app::isValidGtin(registry::ProductEditor::internalBarcode(987654)));
+}
+
+TEST(Ean13Symbol, DrawsOnlyWholeEan13Codes)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"0000000000574", true}, {"000000000057", true}, {"0000000000575", false},
+        {"SEM GTIN", false},     {"96385074", false},    {"", false},
+    };
+    for (const auto& [text, drawn] : cases) {
+        const ui::BarcodeSymbol symbol(ui::BarcodeSymbol::Kind::Ean13, QString::fromLatin1(text));
+        EXPECT_EQ(symbol.isValid(), drawn) << text;
+    }
+    const ui::BarcodeSymbol symbol(ui::BarcodeSymbol::Kind::Ean13, QStringLiteral("000000000057"));
+    EXPECT_EQ(symbol.humanReadable(), QStringLiteral("0000000000574"));
+    EXPECT_GT(symbol.size().width(), 95); // 95 modules of bars and the quiet zones
+}
