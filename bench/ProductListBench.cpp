@@ -1,7 +1,7 @@
 // Opens the product list sorted by description through the database layer and reads every field of
 // every row as its typed value. Prints the time and the peak memory; bench/run.sh sets it beside the
 // floor (bench_product_list_floor).
-#include "BenchCommon.h"
+#include "BenchLayer.h"
 #include "db/Query.h"
 
 #include <QCoreApplication>
@@ -17,13 +17,7 @@ int main(int argc, char** argv)
     }
     const bench::Server server = bench::readServer(QString::fromLocal8Bit(argv[1]));
     ardeno::db::Connection conn(QStringLiteral("bench"));
-    ardeno::db::ConnectionParams p;
-    p.host = server.host;
-    p.port = server.port;
-    p.user = server.user;
-    p.password = server.password;
-    p.database = QString::fromLocal8Bit(argv[2]);
-    conn.setParams(p);
+    conn.setParams(bench::layerParams(server, QString::fromLocal8Bit(argv[2])));
     try {
         conn.connect();
         QElapsedTimer timer;

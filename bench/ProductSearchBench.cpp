@@ -1,7 +1,7 @@
 // The product list commands of the main window over a large catalogue: a description search and the
 // full "Não Fiscal" listing, measured from the command to the grid holding its rows (and painted),
 // beside the same statements sent through the client library alone (stored and read row by row).
-#include "BenchCommon.h"
+#include "BenchLayer.h"
 #include "db/Query.h"
 #include "registry/ProductDatasets.h"
 #include "registry/ProductSearch.h"
@@ -60,13 +60,7 @@ int main(int argc, char** argv)
     const QByteArray database = argv[2];
     const QString text = QString::fromLocal8Bit(argv[3]);
     ardeno::db::Connection conn(QStringLiteral("MyConnection1"));
-    ardeno::db::ConnectionParams p;
-    p.host = server.host;
-    p.port = server.port;
-    p.user = server.user;
-    p.password = server.password;
-    p.database = QString::fromLatin1(database);
-    conn.setParams(p);
+    conn.setParams(bench::layerParams(server, QString::fromLatin1(database)));
     try {
         conn.connect();
         ardeno::registry::ProductDatasets datasets(&conn);

@@ -6,6 +6,7 @@
 #include "app/Routines.h"
 #include "app/TDM.h"
 #include "db/Error.h"
+#include "ui/Command.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
@@ -70,24 +71,19 @@ ProductEditor::~ProductEditor()
 
 void ProductEditor::listTab()
 {
-    if (m_hooks.restoreBrowseToolbars)
-        m_hooks.restoreBrowseToolbars();
-    if (m_hooks.showListTab)
-        m_hooks.showListTab();
+    ui::callHook(m_hooks.restoreBrowseToolbars);
+    ui::callHook(m_hooks.showListTab);
 }
 
 void ProductEditor::actIncluirClick()
 {
     db::Query& QRY1 = m_datasets.QRY1;
-    if (m_hooks.showDataTab)
-        m_hooks.showDataTab();
+    ui::callHook(m_hooks.showDataTab);
     if (!QRY1.isActive())
         QRY1.open();
     QRY1.append();
-    if (m_hooks.showEditToolbars)
-        m_hooks.showEditToolbars();
-    if (m_hooks.focusDescription)
-        m_hooks.focusDescription();
+    ui::callHook(m_hooks.showEditToolbars);
+    ui::callHook(m_hooks.focusDescription);
 }
 
 void ProductEditor::actCancelarClick()
@@ -96,18 +92,15 @@ void ProductEditor::actCancelarClick()
     if (editing(QRY1))
         QRY1.cancel();
     listTab();
-    if (m_hooks.setMarginVisible)
-        m_hooks.setMarginVisible(false);
+    ui::callHook(m_hooks.setMarginVisible, false);
 }
 
 void ProductEditor::QRY1AfterEdit(db::Dataset& products)
 {
     if (products.state() != db::DatasetState::Edit)
         return;
-    if (m_hooks.showEditToolbars)
-        m_hooks.showEditToolbars();
-    if (m_hooks.setMarginVisible)
-        m_hooks.setMarginVisible(true);
+    ui::callHook(m_hooks.showEditToolbars);
+    ui::callHook(m_hooks.setMarginVisible, true);
 }
 
 void ProductEditor::QRY1BeforePost(db::Dataset& products)
@@ -227,8 +220,7 @@ void ProductEditor::actSalvarClick()
             set(QRY1, u"codbarra", QStringLiteral("SEM GTIN"));
         }
     }
-    if (m_hooks.setMarginVisible)
-        m_hooks.setMarginVisible(false);
+    ui::callHook(m_hooks.setMarginVisible, false);
     btnGerarClick();
 }
 
@@ -243,15 +235,13 @@ void ProductEditor::btnGerarClick()
     db::Query& QRY1 = m_datasets.QRY1;
     if (editing(QRY1))
         QRY1.post();
-    if (m_hooks.restoreBrowseToolbars)
-        m_hooks.restoreBrowseToolbars();
+    ui::callHook(m_hooks.restoreBrowseToolbars);
     if (!QRY1.isActive() || QRY1.isEmpty())
         return; // no product to give a bar code to
     const QString code = internalBarcode(QRY1.field(QStringLiteral("CodigoProduto")).asFloat());
     QRY1.edit();
     set(QRY1, u"codbarra", code);
-    if (m_hooks.showEan13)
-        m_hooks.showEan13(code);
+    ui::callHook(m_hooks.showEan13, code);
     QRY1.post();
     listTab();
 }
@@ -265,8 +255,7 @@ void ProductEditor::edtPrecoVistaExit()
                                                          QRY1.field(QStringLiteral("mcompras")).asFloat());
     // Without a cost the margin is undefined: it shows as 0,00.
     const double shown = app::RoundTo(2, margin.value_or(0));
-    if (m_hooks.showMargin)
-        m_hooks.showMargin(shown);
+    ui::callHook(m_hooks.showMargin, shown);
     if (!editing(QRY1))
         return;
     set(QRY1, u"margeminversa", shown);

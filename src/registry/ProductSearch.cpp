@@ -2,6 +2,7 @@
 
 #include "ProductDatasets.h"
 #include "db/SqlText.h"
+#include "ui/Command.h"
 #include "ui/Messages.h"
 
 namespace ardeno::registry {
@@ -83,22 +84,19 @@ bool ProductSearch::search(Button button, const QString& typed)
 {
     const ButtonSpec& spec = specOf(button);
     db::Query& qry = m_datasets.QRY1;
-    if (m_hooks.showListTab)
-        m_hooks.showListTab();
+    ui::callHook(m_hooks.showListTab);
     qry.close();
     qry.clearSql();
     qry.setSql(statementFor(button, typed));
     qry.open();
     if (qry.isEmpty()) {
         attention(spec.notFound);
-        if (m_hooks.focusSearchField)
-            m_hooks.focusSearchField();
+        ui::callHook(m_hooks.focusSearchField);
         return false;
     }
     if (typed.isEmpty()) {
         attention(spec.blank);
-        if (m_hooks.focusSearchField)
-            m_hooks.focusSearchField();
+        ui::callHook(m_hooks.focusSearchField);
         return false;
     }
     qry.close();
@@ -114,8 +112,7 @@ bool ProductSearch::search(Button button, const QString& typed)
 
 void ProductSearch::searchLetter(QChar letter)
 {
-    if (m_hooks.showListTab)
-        m_hooks.showListTab();
+    ui::callHook(m_hooks.showListTab);
     db::Query& qry = m_datasets.QRY1;
     qry.close();
     qry.setSql(statementForLetter(letter));

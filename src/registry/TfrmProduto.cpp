@@ -213,8 +213,8 @@ const BoundEdit productEdits[] = {
 // The choices of the product tab, stored as one-letter codes.
 struct BoundChoice
 {
-    QGroupBox* Ui::TfrmProduto::*group;
-    const char16_t* field;
+    QGroupBox* Ui::TfrmProduto::*group = nullptr;
+    const char16_t* field = nullptr;
     QList<ui::FieldBinder::Entry> entries;
 };
 

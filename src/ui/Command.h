@@ -3,6 +3,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace ardeno::ui {
 
@@ -17,5 +18,12 @@ public:
 // Runs a command of a window: a database or layer error is shown in the standard error box and ends
 // the command; an Abort ends it silently. Returns false when the command did not run to its end.
 bool runCommand(const std::function<void()>& command);
+
+// Calls a hook that a window gave to a non-widget class, when it gave one.
+template <typename Hook, typename... Args> void callHook(const Hook& hook, Args&&... args)
+{
+    if (hook)
+        hook(std::forward<Args>(args)...);
+}
 
 } // namespace ardeno::ui

@@ -273,7 +273,7 @@ TEST(ProductPrices, FiguresFollowTheRunningTotalsAndOnlyTheSuggestedPriceIsRound
 {
     struct Case
     {
-        const char* name;
+        const char* name = nullptr;
         registry::PriceInputs in;
         registry::PriceFigures out;
     };
