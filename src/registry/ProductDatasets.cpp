@@ -52,11 +52,12 @@ ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
     };
     for (db::Query* movements : {&MyEntrada, &mySaida}) {
         movements->addCalculatedField(QStringLiteral("Total"), db::FieldType::Float);
-        movements->setDisplayFormat(QStringLiteral("Total"), QStringLiteral("#,##0.00"));
         movements->setDisplayFormat(QStringLiteral("Preco"), QStringLiteral("#,##0.00"));
         movements->setDisplayFormat(QStringLiteral("Qt"), QStringLiteral("#,##0.000"));
         movements->onCalcFields = total;
     }
+    // The entries' totals are shown as money; the exits' keep no set format.
+    MyEntrada.setDisplayFormat(QStringLiteral("Total"), QStringLiteral("#,##0.00"));
     MyEntrada.addLookupField(QStringLiteral("Fornecedor"), db::FieldType::String,
                              QStringLiteral("CodigoFornecedor"), &MyFornecedor,
                              QStringLiteral("CodigoFornecedor"), QStringLiteral("Nome"), 50);
