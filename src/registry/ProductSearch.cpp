@@ -9,7 +9,7 @@ namespace ardeno::registry {
 
 namespace {
 
-struct ButtonSpec
+struct ButtonDef
 {
     const char16_t* head; // the statement up to the quoted pattern
     const char16_t* tail; // after it
@@ -18,9 +18,9 @@ struct ButtonSpec
     const char16_t* blank;
 };
 
-const ButtonSpec& specOf(ProductSearch::Button button)
+const ButtonDef& defOf(ProductSearch::Button button)
 {
-    static const ButtonSpec specs[] = {
+    static const ButtonDef defs[] = {
         {u"select * from produto where codigoproduto like(", u") order by codigoproduto", true,
          u"Codigo do Produto não Encontrado!!!", u"Codigo do Produto em Branco !!!"},
         {u"select * from produto where descricao like(", u") order by descricao", false,
@@ -43,7 +43,7 @@ const ButtonSpec& specOf(ProductSearch::Button button)
          u"Codigo de Barra Tributário do Produto não Encontrado!!!",
          u"Codigo de Barra Tributário do Produto em Branco !!!"},
     };
-    return specs[static_cast<int>(button)];
+    return defs[static_cast<int>(button)];
 }
 
 void attention(const char16_t* text)
@@ -60,10 +60,10 @@ ProductSearch::ProductSearch(ProductDatasets& datasets, WindowHooks hooks)
 
 QString ProductSearch::statementFor(Button button, const QString& typed)
 {
-    const ButtonSpec& spec = specOf(button);
+    const ButtonDef& def = defOf(button);
     const QString text = typed.trimmed();
-    const QString pattern = spec.prefixOnly ? text + u'%' : u'%' + text + u'%';
-    return QString::fromUtf16(spec.head) + db::sql::likePattern(pattern) + QString::fromUtf16(spec.tail);
+    const QString pattern = def.prefixOnly ? text + u'%' : u'%' + text + u'%';
+    return QString::fromUtf16(def.head) + db::sql::likePattern(pattern) + QString::fromUtf16(def.tail);
 }
 
 QString ProductSearch::statementForLetter(QChar letter)
@@ -82,7 +82,7 @@ QString ProductSearch::statementForLetter(QChar letter)
 
 bool ProductSearch::search(Button button, const QString& typed)
 {
-    const ButtonSpec& spec = specOf(button);
+    const ButtonDef& def = defOf(button);
     db::Query& qry = m_datasets.QRY1;
     ui::callHook(m_hooks.showListTab);
     qry.close();
@@ -90,12 +90,12 @@ bool ProductSearch::search(Button button, const QString& typed)
     qry.setSql(statementFor(button, typed));
     qry.open();
     if (qry.isEmpty()) {
-        attention(spec.notFound);
+        attention(def.notFound);
         ui::callHook(m_hooks.focusSearchField);
         return false;
     }
     if (typed.isEmpty()) {
-        attention(spec.blank);
+        attention(def.blank);
         ui::callHook(m_hooks.focusSearchField);
         return false;
     }
