@@ -183,10 +183,7 @@ void ClassificationPickList::btnOkClick()
 // (Editing a list without rows would start a new product instead.)
 bool ClassificationPickList::hasProductRow() const
 {
-    const db::DatasetState state = m_product.state();
-    if (state == db::DatasetState::Edit || state == db::DatasetState::Insert)
-        return true;
-    return m_product.isActive() && m_product.currentRow() >= 0;
+    return m_product.hasCurrentRow();
 }
 
 void ClassificationPickList::copyChosenRow()

@@ -482,7 +482,7 @@ QVariant Dataset::value(int row, int fieldIndex) const
 {
     if (row < 0 || row >= rowCount() || fieldIndex < 0 || fieldIndex >= fieldCount())
         return {};
-    if (row == m_current && (m_state == DatasetState::Edit || m_state == DatasetState::Insert))
+    if (row == m_current && isEditing())
         return m_buffer[static_cast<size_t>(fieldIndex)];
     const int phys = physicalOf(row);
     if (m_fields[static_cast<size_t>(fieldIndex)].kind != FieldKind::Data)
@@ -505,7 +505,7 @@ QVariant Dataset::currentValue(int fieldIndex) const
             return (*m_calc->target)[f];
         return m_calc->physicalRow >= 0 ? rawValue(m_calc->physicalRow, fieldIndex) : m_buffer[f];
     }
-    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+    if (isEditing())
         return m_buffer[f];
     if (m_current < 0)
         return {};
@@ -534,7 +534,7 @@ void Dataset::setCurrentValue(int fieldIndex, const QVariant& value)
         (*m_calc->target)[f] = v;
         return;
     }
-    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+    if (!isEditing())
         throw Error(
             QStringLiteral("A tabela não está em modo de edição ou inclusão (campo %1).").arg(def.name));
     if (def.kind == FieldKind::Lookup)
@@ -554,8 +554,7 @@ void Dataset::setCurrentValue(int fieldIndex, const QVariant& value)
 
 bool Dataset::isModified(int fieldIndex) const
 {
-    return (m_state == DatasetState::Edit || m_state == DatasetState::Insert) &&
-           m_modified.at(static_cast<size_t>(fieldIndex));
+    return isEditing() && m_modified.at(static_cast<size_t>(fieldIndex));
 }
 
 void Dataset::setCurrent(int row, bool notify)
@@ -571,7 +570,7 @@ void Dataset::setCurrent(int row, bool notify)
 
 void Dataset::checkBrowseMode()
 {
-    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+    if (isEditing())
         post();
 }
 
@@ -653,7 +652,7 @@ void Dataset::append()
 void Dataset::edit()
 {
     checkActive();
-    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+    if (isEditing())
         return;
     if (m_current < 0) {
         append();
@@ -671,11 +670,11 @@ void Dataset::edit()
 
 void Dataset::post()
 {
-    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+    if (!isEditing())
         return;
     if (beforePost)
         beforePost(*this);
-    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+    if (!isEditing())
         return; // the hook cancelled
     std::vector<QVariant> values(m_fields.size());
     std::vector<bool> modified(m_fields.size(), false);
@@ -716,7 +715,7 @@ void Dataset::post()
 
 void Dataset::cancel()
 {
-    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+    if (!isEditing())
         return;
     const bool inserting = m_state == DatasetState::Insert;
     m_state = DatasetState::Browse;

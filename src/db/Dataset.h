@@ -107,6 +107,10 @@ public:
     void cancel();
     void remove();
     DatasetState state() const { return m_state; }
+    // A row is being edited or inserted.
+    bool isEditing() const { return m_state == DatasetState::Edit || m_state == DatasetState::Insert; }
+    // There is a row to read or write: one being edited or inserted, or the current row of an open dataset.
+    bool hasCurrentRow() const { return isEditing() || (isActive() && m_current >= 0); }
     bool isModified(int fieldIndex) const;
 
     // --- filtering, ordering, locating

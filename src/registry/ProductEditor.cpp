@@ -17,11 +17,6 @@ namespace ardeno::registry {
 
 namespace {
 
-bool editing(const db::Dataset& dataset)
-{
-    return dataset.state() == db::DatasetState::Edit || dataset.state() == db::DatasetState::Insert;
-}
-
 QString text(db::Dataset& dataset, const char16_t* field)
 {
     return dataset.field(QString::fromUtf16(field)).asString();
@@ -55,7 +50,7 @@ ProductEditor::ProductEditor(ProductDatasets& datasets, WindowHooks hooks)
     QRY1.afterPost = [this](db::Dataset& ds) { QRY1AfterPost(ds); };
     // A margin belongs to the edit it was computed in: it is dropped when the edit ends, however it ends.
     QObject::connect(&QRY1, &db::Dataset::stateChanged, &QRY1, [this, &QRY1] {
-        if (!editing(QRY1))
+        if (!QRY1.isEditing())
             m_margin.reset();
     });
 }
@@ -89,7 +84,7 @@ void ProductEditor::actIncluirClick()
 void ProductEditor::actCancelarClick()
 {
     db::Query& QRY1 = m_datasets.QRY1;
-    if (editing(QRY1))
+    if (QRY1.isEditing())
         QRY1.cancel();
     listTab();
     ui::callHook(m_hooks.setMarginVisible, false);
@@ -191,7 +186,7 @@ void ProductEditor::copyToManagement(db::Dataset& product)
 void ProductEditor::warnEmptyPromotionPrice()
 {
     db::Query& QRY1 = m_datasets.QRY1;
-    if (!QRY1.isActive() || (QRY1.isEmpty() && !editing(QRY1)))
+    if (!QRY1.hasCurrentRow())
         return;
     // A product on promotion without a promotion price.
     if (text(QRY1, u"promocao") == u"S" && QRY1.field(QStringLiteral("precopromocao")).asFloat() == 0)
@@ -212,10 +207,10 @@ void ProductEditor::actSalvarClick()
                         QMessageBox::Information);
         if (ui::ask(QStringLiteral("Deseja salvar um codigo de barra invalido?"),
                     QStringLiteral("Exclusão"))) {
-            if (editing(QRY1))
+            if (QRY1.isEditing())
                 QRY1.post();
             listTab();
-        } else if (QRY1.isActive() && (editing(QRY1) || !QRY1.isEmpty())) {
+        } else if (QRY1.hasCurrentRow()) {
             QRY1.edit();
             set(QRY1, u"codbarra", QStringLiteral("SEM GTIN"));
         }
@@ -233,7 +228,7 @@ QString ProductEditor::internalBarcode(double codigoProduto)
 void ProductEditor::btnGerarClick()
 {
     db::Query& QRY1 = m_datasets.QRY1;
-    if (editing(QRY1))
+    if (QRY1.isEditing())
         QRY1.post();
     ui::callHook(m_hooks.restoreBrowseToolbars);
     if (!QRY1.isActive() || QRY1.isEmpty())
@@ -249,14 +244,14 @@ void ProductEditor::btnGerarClick()
 void ProductEditor::edtPrecoVistaExit()
 {
     db::Query& QRY1 = m_datasets.QRY1;
-    if (!QRY1.isActive() || (QRY1.isEmpty() && !editing(QRY1)))
+    if (!QRY1.hasCurrentRow())
         return;
     const std::optional<double> margin = cashPriceMargin(QRY1.field(QStringLiteral("Preco")).asFloat(),
                                                          QRY1.field(QStringLiteral("mcompras")).asFloat());
     // Without a cost the margin is undefined: it shows as 0,00.
     const double shown = app::RoundTo(2, margin.value_or(0));
     ui::callHook(m_hooks.showMargin, shown);
-    if (!editing(QRY1))
+    if (!QRY1.isEditing())
         return;
     set(QRY1, u"margeminversa", shown);
     m_margin = shown;

@@ -315,11 +315,6 @@ bool isDatasetShortcut(const QKeyEvent& key)
                        [&](const Shortcut& s) { return s.keys == pressed; });
 }
 
-bool editing(const db::Dataset& dataset)
-{
-    return dataset.state() == db::DatasetState::Edit || dataset.state() == db::DatasetState::Insert;
-}
-
 } // namespace
 
 TfrmProduto::TfrmProduto(QWidget* parent)
@@ -614,7 +609,7 @@ void TfrmProduto::connectCommands()
 
 void TfrmProduto::updateToolbars()
 {
-    if (editing(m_datasets.QRY1))
+    if (m_datasets.QRY1.isEditing())
         showEditToolbars();
     else
         restoreBrowseToolbars();
@@ -745,7 +740,7 @@ bool TfrmProduto::applies(DatasetAction action, const db::Dataset& dataset)
         return browsing && !dataset.isEmpty();
     case DatasetAction::Post:
     case DatasetAction::Cancel:
-        return editing(dataset);
+        return dataset.isEditing();
     case DatasetAction::Delete:
         return dataset.state() == db::DatasetState::Insert || !dataset.isEmpty();
     case DatasetAction::First:
@@ -894,7 +889,7 @@ void TfrmProduto::showCodBarra()
 {
     const db::Query& QRY1 = m_datasets.QRY1;
     QString code;
-    if (QRY1.isActive() && (editing(QRY1) || !QRY1.isEmpty())) {
+    if (QRY1.hasCurrentRow()) {
         const int f = QRY1.fieldIndex(QStringLiteral("codbarra"));
         code = f < 0 ? QString() : QRY1.currentValue(f).toString();
     }

@@ -79,12 +79,9 @@ FieldBinder::FieldBinder(db::Dataset* dataset, const QString& field, QComboBox* 
     , m_entries(entries)
 {
     setDatasetOf(combo, dataset);
-    combo->clear();
-    for (const Entry& e : entries)
-        combo->addItem(e.text, e.code);
     connect(combo, &QComboBox::activated, this, &FieldBinder::entryChosen);
     connectDataset();
-    showValue();
+    showEntries();
 }
 
 FieldBinder::FieldBinder(db::Dataset* dataset, const QString& field, QComboBox* combo, db::Dataset* list,
@@ -154,6 +151,11 @@ void FieldBinder::fillFromList()
                 m_entries.append(Entry{m_list->value(row, text).toString(), m_list->value(row, key)});
         }
     }
+    showEntries();
+}
+
+void FieldBinder::showEntries()
+{
     const QSignalBlocker blocker(m_combo);
     m_combo->clear();
     for (const Entry& e : m_entries)
@@ -175,19 +177,9 @@ int FieldBinder::entryIndexOf(const QVariant& value) const
 
 void FieldBinder::memoEdited()
 {
-    if (m_writing || !m_memo)
-        return;
-    bool written = false;
-    m_writing = true;
-    runCommand([&] {
-        if (!beginEdit())
-            return;
-        m_dataset->field(m_field).setAsString(m_memo->toPlainText());
-        written = true;
-    });
-    m_writing = false;
-    if (!written)
-        showValue();
+    // Filling the memo from the row also signals a change: only the user's typing is written.
+    if (!m_writing && m_memo)
+        textEdited(m_memo->toPlainText());
 }
 
 void FieldBinder::connectDataset()
@@ -257,7 +249,7 @@ bool FieldBinder::beginEdit()
             return false;
         m_dataset->edit();
     }
-    return m_dataset->state() == db::DatasetState::Edit || m_dataset->state() == db::DatasetState::Insert;
+    return m_dataset->isEditing();
 }
 
 void FieldBinder::textEdited(const QString& text)

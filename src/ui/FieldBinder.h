@@ -76,6 +76,7 @@ private:
     void editingFinished();
     void entryChosen(int index);
     void fillFromList();
+    void showEntries(); // the drop-down's items from the entries
     int entryIndexOf(const QVariant& value) const;
     void memoEdited();
 
