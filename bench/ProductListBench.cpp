@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -16,14 +18,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const bench::Server server = bench::readServer(QString::fromLocal8Bit(argv[1]));
-    ardeno::db::Connection conn(QStringLiteral("bench"));
+    ardeno::db::Connection conn(u"bench"_s);
     conn.setParams(bench::layerParams(server, QString::fromLocal8Bit(argv[2])));
     try {
         conn.connect();
         QElapsedTimer timer;
         timer.start();
         ardeno::db::Query q(&conn);
-        q.setSql(QStringLiteral("select * from produto order by descricao"));
+        q.setSql(u"select * from produto order by descricao"_s);
         q.open();
         const qint64 opened = timer.elapsed();
         qint64 checksum = 0;

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <mysql.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The floor: each statement through the client library, all rows stored and walked.
@@ -59,7 +61,7 @@ int main(int argc, char** argv)
     const bench::Server server = bench::readServer(QString::fromLocal8Bit(argv[1]));
     const QByteArray database = argv[2];
     const QString text = QString::fromLocal8Bit(argv[3]);
-    ardeno::db::Connection conn(QStringLiteral("MyConnection1"));
+    ardeno::db::Connection conn(u"MyConnection1"_s);
     conn.setParams(bench::layerParams(server, QString::fromLatin1(database)));
     try {
         conn.connect();
@@ -67,11 +69,11 @@ int main(int argc, char** argv)
         datasets.openAtStart();
         ardeno::registry::ProductSearch search(datasets, {});
         ardeno::ui::DatasetModel model(&datasets.QRY1);
-        model.setColumns({{QStringLiteral("CodigoProduto"), QStringLiteral("Codigo")},
-                          {QStringLiteral("Descricao"), QStringLiteral("Descrição do Produto")},
-                          {QStringLiteral("quantidade"), QStringLiteral("Quantidade")},
-                          {QStringLiteral("Preco"), QStringLiteral("Pr.Vista")},
-                          {QStringLiteral("PrecoVenda"), QStringLiteral("Pr.Venda")}});
+        model.setColumns({{u"CodigoProduto"_s, u"Codigo"_s},
+                          {u"Descricao"_s, u"Descrição do Produto"_s},
+                          {u"quantidade"_s, u"Quantidade"_s},
+                          {u"Preco"_s, u"Pr.Vista"_s},
+                          {u"PrecoVenda"_s, u"Pr.Venda"_s}});
         QTableView view;
         view.setModel(&model);
         view.resize(1200, 700);

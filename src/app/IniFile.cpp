@@ -4,6 +4,8 @@
 #include <QStringDecoder>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::app {
 
 namespace {
@@ -25,14 +27,13 @@ IniFile IniFile::load(const QString& path)
     if (!file.exists())
         return {};
     if (file.size() > kMaxSize)
-        throw std::runtime_error(QStringLiteral("O arquivo de configuração %1 é grande demais (%2 bytes).")
-                                     .arg(path)
+        throw std::runtime_error(u"O arquivo de configuração %1 é grande demais (%2 bytes)."_s.arg(path)
                                      .arg(file.size())
                                      .toStdString());
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo de configuração %1: %2")
-                                     .arg(path, file.errorString())
-                                     .toStdString());
+        throw std::runtime_error(
+            u"Não foi possível ler o arquivo de configuração %1: %2"_s.arg(path, file.errorString())
+                .toStdString());
     const QByteArray bytes = file.readAll();
     // UTF-8 when it decodes cleanly, otherwise the Windows code page the suite's files were written in.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

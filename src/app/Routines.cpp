@@ -15,6 +15,8 @@
 #include <cmath>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::app {
 
 namespace {
@@ -56,7 +58,7 @@ QString withoutTimeZone(const QString& format)
 
 db::Error conversionError(const QString& text)
 {
-    return db::Error(QStringLiteral("'%1' não é um número válido.").arg(text));
+    return db::Error(u"'%1' não é um número válido."_s.arg(text));
 }
 
 // The window that dialogs of the routines are centred on: the main window when one is shown.
@@ -146,7 +148,7 @@ qint64 RoundToInt(double value)
 QString CheckDigit(const QString& digits)
 {
     if (digits.size() > 13)
-        throw db::Error(QStringLiteral("'%1' tem mais de 13 dígitos.").arg(digits));
+        throw db::Error(u"'%1' tem mais de 13 dígitos."_s.arg(digits));
     const bool allDigits =
         std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (digits.isEmpty() || !allDigits)

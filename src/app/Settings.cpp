@@ -2,6 +2,8 @@
 
 #include "IniFile.h"
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::app {
 
 namespace {
@@ -18,15 +20,15 @@ public:
     // Converted to yes/no when read: only the text "1" is yes.
     void flag(bool& value, const QString& key)
     {
-        value = m_ini.readString(m_section, key, value ? QStringLiteral("1") : QStringLiteral("0")) == u"1";
+        value = m_ini.readString(m_section, key, value ? u"1"_s : u"0"_s) == u"1";
     }
     void connection(ConnectionSection& c)
     {
-        integer(c.PORTA, QStringLiteral("PORTA"));
-        text(c.SERVIDOR, QStringLiteral("SERVIDOR"));
-        text(c.BANCO, QStringLiteral("BANCO"));
-        text(c.USUARIO, QStringLiteral("USUARIO"));
-        text(c.SENHA, QStringLiteral("SENHA"));
+        integer(c.PORTA, u"PORTA"_s);
+        text(c.SERVIDOR, u"SERVIDOR"_s);
+        text(c.BANCO, u"BANCO"_s);
+        text(c.USUARIO, u"USUARIO"_s);
+        text(c.SENHA, u"SENHA"_s);
     }
 
 private:
@@ -40,60 +42,60 @@ Settings Settings::read(const IniFile& ini)
 {
     Settings s;
     Reader r(ini);
-    r.section(QStringLiteral("LOCAL"));
+    r.section(u"LOCAL"_s);
     r.connection(s.LOCAL);
-    r.text(s.SENHAALTERACAOPRODUTO, QStringLiteral("SENHAALTERACAOPRODUTO"));
-    r.text(s.SENHAALTERAESTOQUE, QStringLiteral("SENHAALTERAESTOQUE"));
-    r.text(s.ALTERAESTOQUE, QStringLiteral("ALTERAESTOQUE"));
-    r.text(s.CONTROLAALTERACAOESTOQUE, QStringLiteral("CONTROLAALTERACAOESTOQUE"));
-    r.text(s.SENHACAIXA, QStringLiteral("SENHACAIXA"));
-    r.text(s.VISUALIZARPRECOCUSTO, QStringLiteral("VISUALIZARPRECOCUSTO"));
-    r.text(s.EXCLUSAOLIBERADAPRODUTO, QStringLiteral("EXCLUSAOLIBERADAPRODUTO"));
+    r.text(s.SENHAALTERACAOPRODUTO, u"SENHAALTERACAOPRODUTO"_s);
+    r.text(s.SENHAALTERAESTOQUE, u"SENHAALTERAESTOQUE"_s);
+    r.text(s.ALTERAESTOQUE, u"ALTERAESTOQUE"_s);
+    r.text(s.CONTROLAALTERACAOESTOQUE, u"CONTROLAALTERACAOESTOQUE"_s);
+    r.text(s.SENHACAIXA, u"SENHACAIXA"_s);
+    r.text(s.VISUALIZARPRECOCUSTO, u"VISUALIZARPRECOCUSTO"_s);
+    r.text(s.EXCLUSAOLIBERADAPRODUTO, u"EXCLUSAOLIBERADAPRODUTO"_s);
 
-    r.section(QStringLiteral("LOJA"));
+    r.section(u"LOJA"_s);
     r.connection(s.LOJA);
-    r.text(s.TABELAESTOQUE, QStringLiteral("TABELAESTOQUE"));
+    r.text(s.TABELAESTOQUE, u"TABELAESTOQUE"_s);
 
-    r.section(QStringLiteral("GERENCIA"));
+    r.section(u"GERENCIA"_s);
     r.connection(s.GERENCIA);
 
-    r.section(QStringLiteral("TARSIO"));
+    r.section(u"TARSIO"_s);
     r.connection(s.TARSIO);
-    r.text(s.TABELA, QStringLiteral("TABELA"));
+    r.text(s.TABELA, u"TABELA"_s);
 
-    r.section(QStringLiteral("GERAL"));
-    r.text(s.ENVIAEMAILEXTERNO, QStringLiteral("ENVIAEMAILEXTERNO"));
-    r.text(s.ENVIAEMAIL, QStringLiteral("ENVIAEMAIL"));
-    r.text(s.ENVIAALTERACAOCAIXA, QStringLiteral("ENVIAALTERACAOCAIXA"));
-    r.text(s.EMAILALTERAESTOQUE, QStringLiteral("EMAILALTERAESTOQUE"));
-    r.text(s.EMAIL1, QStringLiteral("EMAIL1"));
-    r.text(s.EMAIL2, QStringLiteral("EMAIL2"));
-    r.text(s.EMAIL3, QStringLiteral("EMAIL3"));
-    r.text(s.CONTATO1, QStringLiteral("CONTATO1"));
-    r.text(s.CONTATO2, QStringLiteral("CONTATO2"));
-    r.text(s.CONTATO3, QStringLiteral("CONTATO3"));
-    r.text(s.PORTA, QStringLiteral("PORTA"));
-    r.flag(s.SSL, QStringLiteral("SSL"));
-    r.flag(s.TLS, QStringLiteral("TLS"));
-    r.text(s.RELATORIOPRODUTOSVENDIDOS, QStringLiteral("RELATORIOPRODUTOSVENDIDOS"));
-    r.text(s.RELATORIOMINIMO, QStringLiteral("RELATORIOMINIMO"));
-    r.text(s.RELATORIOVENDASVENDEDOR, QStringLiteral("RELATORIOVENDASVENDEDOR"));
-    r.text(s.RELATORIOPRODUTOGRUPO, QStringLiteral("RELATORIOPRODUTOGRUPO"));
-    r.text(s.RELATORIORECEBERENTRADADIA, QStringLiteral("RELATORIORECEBERENTRADADIA"));
-    r.text(s.RELATORIORECEBERNODIA, QStringLiteral("RELATORIORECEBERNODIA"));
-    r.text(s.ENTRADAPRODUTOS, QStringLiteral("ENTRADAPRODUTOS"));
-    r.text(s.NAOHABILITADO01, QStringLiteral("NAOHABILITADO01"));
-    r.text(s.CAIXAAUTORIZADO01, QStringLiteral("CAIXAAUTORIZADO01"));
-    r.text(s.CAIXAAUTORIZADO02, QStringLiteral("CAIXAAUTORIZADO02"));
+    r.section(u"GERAL"_s);
+    r.text(s.ENVIAEMAILEXTERNO, u"ENVIAEMAILEXTERNO"_s);
+    r.text(s.ENVIAEMAIL, u"ENVIAEMAIL"_s);
+    r.text(s.ENVIAALTERACAOCAIXA, u"ENVIAALTERACAOCAIXA"_s);
+    r.text(s.EMAILALTERAESTOQUE, u"EMAILALTERAESTOQUE"_s);
+    r.text(s.EMAIL1, u"EMAIL1"_s);
+    r.text(s.EMAIL2, u"EMAIL2"_s);
+    r.text(s.EMAIL3, u"EMAIL3"_s);
+    r.text(s.CONTATO1, u"CONTATO1"_s);
+    r.text(s.CONTATO2, u"CONTATO2"_s);
+    r.text(s.CONTATO3, u"CONTATO3"_s);
+    r.text(s.PORTA, u"PORTA"_s);
+    r.flag(s.SSL, u"SSL"_s);
+    r.flag(s.TLS, u"TLS"_s);
+    r.text(s.RELATORIOPRODUTOSVENDIDOS, u"RELATORIOPRODUTOSVENDIDOS"_s);
+    r.text(s.RELATORIOMINIMO, u"RELATORIOMINIMO"_s);
+    r.text(s.RELATORIOVENDASVENDEDOR, u"RELATORIOVENDASVENDEDOR"_s);
+    r.text(s.RELATORIOPRODUTOGRUPO, u"RELATORIOPRODUTOGRUPO"_s);
+    r.text(s.RELATORIORECEBERENTRADADIA, u"RELATORIORECEBERENTRADADIA"_s);
+    r.text(s.RELATORIORECEBERNODIA, u"RELATORIORECEBERNODIA"_s);
+    r.text(s.ENTRADAPRODUTOS, u"ENTRADAPRODUTOS"_s);
+    r.text(s.NAOHABILITADO01, u"NAOHABILITADO01"_s);
+    r.text(s.CAIXAAUTORIZADO01, u"CAIXAAUTORIZADO01"_s);
+    r.text(s.CAIXAAUTORIZADO02, u"CAIXAAUTORIZADO02"_s);
     // Read a second time, with the same default: this reading is the one kept.
-    s.EMAILALTERAESTOQUE = QStringLiteral("S");
-    r.text(s.EMAILALTERAESTOQUE, QStringLiteral("EMAILALTERAESTOQUE"));
+    s.EMAILALTERAESTOQUE = u"S"_s;
+    r.text(s.EMAILALTERAESTOQUE, u"EMAILALTERAESTOQUE"_s);
 
-    r.section(QStringLiteral("CERTIFICADO"));
-    r.text(s.SCHEMAS, QStringLiteral("SCHEMAS"));
-    r.text(s.Salvargetin, QStringLiteral("Salvargetin"));
-    r.text(s.Caminho, QStringLiteral("Caminho"));
-    r.text(s.senha, QStringLiteral("senha"));
+    r.section(u"CERTIFICADO"_s);
+    r.text(s.SCHEMAS, u"SCHEMAS"_s);
+    r.text(s.Salvargetin, u"Salvargetin"_s);
+    r.text(s.Caminho, u"Caminho"_s);
+    r.text(s.senha, u"senha"_s);
     return s;
 }
 

@@ -4,6 +4,8 @@
 
 namespace ardeno::app {
 
+using namespace Qt::StringLiterals;
+
 class IniFile;
 
 // The address and account of one database connection section of Admin.ini. USUARIO and SENHA are the
@@ -23,13 +25,13 @@ struct Settings
 {
     // [LOCAL]: the store database
     ConnectionSection LOCAL;
-    QString SENHAALTERACAOPRODUTO = QStringLiteral("N");
+    QString SENHAALTERACAOPRODUTO = u"N"_s;
     QString SENHAALTERAESTOQUE = defaultReleasePassword();
-    QString ALTERAESTOQUE = QStringLiteral("N");
-    QString CONTROLAALTERACAOESTOQUE = QStringLiteral("N");
+    QString ALTERAESTOQUE = u"N"_s;
+    QString CONTROLAALTERACAOESTOQUE = u"N"_s;
     QString SENHACAIXA = defaultReleasePassword();
-    QString VISUALIZARPRECOCUSTO = QStringLiteral("S");
-    QString EXCLUSAOLIBERADAPRODUTO = QStringLiteral("N");
+    QString VISUALIZARPRECOCUSTO = u"S"_s;
+    QString EXCLUSAOLIBERADAPRODUTO = u"N"_s;
 
     // [LOJA]: the stock-closings database
     ConnectionSection LOJA;
@@ -43,26 +45,26 @@ struct Settings
     QString TABELA;
 
     // [GERAL]
-    QString ENVIAEMAILEXTERNO = QStringLiteral("S");
-    QString ENVIAEMAIL = QStringLiteral("S");
-    QString ENVIAALTERACAOCAIXA = QStringLiteral("S");
-    QString EMAILALTERAESTOQUE = QStringLiteral("S");
+    QString ENVIAEMAILEXTERNO = u"S"_s;
+    QString ENVIAEMAIL = u"S"_s;
+    QString ENVIAALTERACAOCAIXA = u"S"_s;
+    QString EMAILALTERAESTOQUE = u"S"_s;
     QString EMAIL1;
     QString EMAIL2;
     QString EMAIL3;
     QString CONTATO1;
     QString CONTATO2;
     QString CONTATO3;
-    QString PORTA = QStringLiteral("465"); // SMTP port, kept as text
-    bool SSL = true;                       // implicit TLS: the text was exactly "1"
-    bool TLS = true;                       // STARTTLS: the text was exactly "1"
-    QString RELATORIOPRODUTOSVENDIDOS = QStringLiteral("S");
-    QString RELATORIOMINIMO = QStringLiteral("S");
-    QString RELATORIOVENDASVENDEDOR = QStringLiteral("S");
-    QString RELATORIOPRODUTOGRUPO = QStringLiteral("S");
-    QString RELATORIORECEBERENTRADADIA = QStringLiteral("S");
-    QString RELATORIORECEBERNODIA = QStringLiteral("S");
-    QString ENTRADAPRODUTOS = QStringLiteral("S");
+    QString PORTA = u"465"_s; // SMTP port, kept as text
+    bool SSL = true;          // implicit TLS: the text was exactly "1"
+    bool TLS = true;          // STARTTLS: the text was exactly "1"
+    QString RELATORIOPRODUTOSVENDIDOS = u"S"_s;
+    QString RELATORIOMINIMO = u"S"_s;
+    QString RELATORIOVENDASVENDEDOR = u"S"_s;
+    QString RELATORIOPRODUTOGRUPO = u"S"_s;
+    QString RELATORIORECEBERENTRADADIA = u"S"_s;
+    QString RELATORIORECEBERNODIA = u"S"_s;
+    QString ENTRADAPRODUTOS = u"S"_s;
     QString NAOHABILITADO01;
     QString CAIXAAUTORIZADO01;
     QString CAIXAAUTORIZADO02;
@@ -74,9 +76,9 @@ struct Settings
     QString senha;
 
     // The one fixed setting besides the file: the deleted-products table.
-    static QString deletedProductsTable() { return QStringLiteral("produtosexcluidos"); }
+    static QString deletedProductsTable() { return u"produtosexcluidos"_s; }
     // The release passwords used when Admin.ini has none.
-    static QString defaultReleasePassword() { return QStringLiteral("0"); }
+    static QString defaultReleasePassword() { return u"0"_s; }
 
     // Reads the keys in the file's order of sections (LOCAL, LOJA, GERENCIA, TARSIO, GERAL,
     // CERTIFICADO); a missing key keeps its default.

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::app {
 
 namespace {
@@ -16,7 +18,7 @@ const QByteArray kActivate = QByteArrayLiteral("activate\n");
 SingleInstance::SingleInstance(const QString& key, QObject* parent)
     : QObject(parent)
     // One name per user of the machine, as a desktop session's named objects are.
-    , m_name(key.toUpper() + QStringLiteral("-") + QString::number(::getuid()))
+    , m_name(key.toUpper() + u"-"_s + QString::number(::getuid()))
 {
     QLocalSocket probe;
     probe.connectToServer(m_name);

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <malloc.h>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::app {
 
 namespace {
@@ -67,25 +69,23 @@ TDM::TDM(QObject* parent)
     MyTarsioEstoque.setLostHandler([this](db::Connection& c, const db::ConnectionLoss& l,
                                           db::RetryAction& a) { MyTarsioEstoqueConnectionLost(c, l, a); });
 
-    tbsetup_i.setTableName(QStringLiteral("setup_i"));
-    tbConfiguracao.setTableName(QStringLiteral("configuracao"));
-    tbFilial.setSql(QStringLiteral("Select Codigofilial,Nomefilial from Filial"));
-    tbProduto.setTableName(QStringLiteral("produto"));
-    tbProduto.setFilter(QStringLiteral("Ativo = 'S'"));
+    tbsetup_i.setTableName(u"setup_i"_s);
+    tbConfiguracao.setTableName(u"configuracao"_s);
+    tbFilial.setSql(u"Select Codigofilial,Nomefilial from Filial"_s);
+    tbProduto.setTableName(u"produto"_s);
+    tbProduto.setFilter(u"Ativo = 'S'"_s);
     tbProduto.setFilterCaseInsensitive(true);
-    VirtualEstoque.setTableName(QStringLiteral("virtualestoque"));
-    VirtualEstoque.setFilter(QStringLiteral("descricao is not null"));
+    VirtualEstoque.setTableName(u"virtualestoque"_s);
+    VirtualEstoque.setFilter(u"descricao is not null"_s);
     VirtualEstoque.setFiltered(true);
-    VirtualEstoque.setIndexFieldNames(QStringLiteral("descricao"));
-    tbEntrada.setSql(QStringList{
-        QStringLiteral("Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from itensnota"),
-        QStringLiteral("Where data >:DataCorte"), QStringLiteral("Group by codigoproduto"),
-        QStringLiteral("Order by codigoproduto")});
-    tbSaida.setSql(QStringList{
-        QStringLiteral("Select codigoproduto,produto,qt,preco, Sum(qt) as totalSaida from itensSaida"),
-        QStringLiteral("Where data >:DataCorte"), QStringLiteral("Group by codigoproduto"),
-        QStringLiteral("Order by codigoproduto")});
-    tbProdutoTarsio.setSql(QStringLiteral("Select * from produto"));
+    VirtualEstoque.setIndexFieldNames(u"descricao"_s);
+    tbEntrada.setSql(
+        QStringList{u"Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from itensnota"_s,
+                    u"Where data >:DataCorte"_s, u"Group by codigoproduto"_s, u"Order by codigoproduto"_s});
+    tbSaida.setSql(
+        QStringList{u"Select codigoproduto,produto,qt,preco, Sum(qt) as totalSaida from itensSaida"_s,
+                    u"Where data >:DataCorte"_s, u"Group by codigoproduto"_s, u"Order by codigoproduto"_s});
+    tbProdutoTarsio.setSql(u"Select * from produto"_s);
 }
 
 TDM::~TDM()
@@ -111,16 +111,15 @@ bool hasDm()
 
 QString TDM::createDeletedProductsStatement()
 {
-    return QStringLiteral("CREATE TABLE if not exists `") + Settings::deletedProductsTable() +
-           QStringLiteral(
-               "` ( `id` int(11) NOT NULL AUTO_INCREMENT, `codigoproduto` float DEFAULT NULL, `produto` "
-               "varchar(100) DEFAULT NULL, `precovenda` decimal(10,2) DEFAULT NULL,`precocusto` "
-               "decimal(10,2) "
-               "DEFAULT NULL, `quantidade` decimal(10,2) DEFAULT NULL, `computador` varchar(100) DEFAULT "
-               "NULL, "
-               "`funcionario` varchar(100) DEFAULT NULL, `data` date DEFAULT NULL, `hora` time DEFAULT NULL, "
-               "PRIMARY KEY (`id`) ) COLLATE='latin1_swedish_ci' ENGINE=MyISAM ROW_FORMAT=REDUNDANT "
-               "AUTO_INCREMENT=0;");
+    return u"CREATE TABLE if not exists `"_s + Settings::deletedProductsTable() +
+           u"` ( `id` int(11) NOT NULL AUTO_INCREMENT, `codigoproduto` float DEFAULT NULL, `produto` "
+           "varchar(100) DEFAULT NULL, `precovenda` decimal(10,2) DEFAULT NULL,`precocusto` "
+           "decimal(10,2) "
+           "DEFAULT NULL, `quantidade` decimal(10,2) DEFAULT NULL, `computador` varchar(100) DEFAULT "
+           "NULL, "
+           "`funcionario` varchar(100) DEFAULT NULL, `data` date DEFAULT NULL, `hora` time DEFAULT NULL, "
+           "PRIMARY KEY (`id`) ) COLLATE='latin1_swedish_ci' ENGINE=MyISAM ROW_FORMAT=REDUNDANT "
+           "AUTO_INCREMENT=0;"_s;
 }
 
 bool TDM::start(const QString& iniPath)

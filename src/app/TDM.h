@@ -9,6 +9,8 @@
 
 namespace ardeno::app {
 
+using namespace Qt::StringLiterals;
+
 // The data module: the program's connections, the datasets every window shares and the settings of
 // Admin.ini. One instance (DM) lives from start to end; every window reaches it through dm().
 class TDM : public QObject
@@ -31,12 +33,12 @@ public:
 
     Settings settings;
 
-    db::Connection MyConnection1{QStringLiteral("MyConnection1")};
-    db::Connection MyLoja{QStringLiteral("MyLoja")};
-    db::Connection MyGerenciamento{QStringLiteral("MyGerenciamento")};
-    db::Connection MyTarsioEstoque{QStringLiteral("MyTarsioEstoque")};
-    db::Connection MyLojaSaida{QStringLiteral("MyLojaSaida")};
-    db::Connection MyLojaEntrada{QStringLiteral("MyLojaEntrada")};
+    db::Connection MyConnection1{u"MyConnection1"_s};
+    db::Connection MyLoja{u"MyLoja"_s};
+    db::Connection MyGerenciamento{u"MyGerenciamento"_s};
+    db::Connection MyTarsioEstoque{u"MyTarsioEstoque"_s};
+    db::Connection MyLojaSaida{u"MyLojaSaida"_s};
+    db::Connection MyLojaEntrada{u"MyLojaEntrada"_s};
 
     db::Table tbsetup_i;
     db::Table tbConfiguracao;

@@ -7,6 +7,8 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::app {
 
 namespace {
@@ -34,7 +36,7 @@ TfrmDigiteNum::TfrmDigiteNum(QWidget* parent)
 {
     m_ui->setupUi(this);
     m_ui->numberEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_ui->numberEdit));
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), m_ui->numberEdit));
     m_ui->numberEdit->installEventFilter(this);
     connect(m_ui->okButton, &QPushButton::clicked, this, &TfrmDigiteNum::okClicked);
     connect(m_ui->backButton, &QPushButton::clicked, this, &TfrmDigiteNum::backClicked);

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::app {
 
 namespace {
@@ -28,7 +30,7 @@ void setLoginName(const QString& name)
 
 QString startupUserStatement(const QString& name)
 {
-    return QStringLiteral("select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario =") +
+    return u"select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ="_s +
            dm().MyConnection1.quote(name.trimmed());
 }
 
@@ -37,16 +39,16 @@ QString permissionStatement(GuardedOperation operation, const QString& name, boo
     const QString quoted = dm().MyConnection1.quote(name);
     switch (operation) {
     case GuardedOperation::DeleteProduct:
-        return QStringLiteral("select * from setup_i WHERE (setor=\"GERENCIAL\") and usuario=") + quoted;
+        return u"select * from setup_i WHERE (setor=\"GERENCIAL\") and usuario="_s + quoted;
     case GuardedOperation::ChangeStockQuantity:
         return (controlledStockChanges
-                    ? QStringLiteral("select * from setup_i where (alteraestoque=\"S\") and usuario=")
-                    : QStringLiteral("SELECT * FROM setup_i WHERE (alteraestoque=\"S\") and Usuario=")) +
+                    ? u"select * from setup_i where (alteraestoque=\"S\") and usuario="_s
+                    : u"SELECT * FROM setup_i WHERE (alteraestoque=\"S\") and Usuario="_s) +
                quoted;
     case GuardedOperation::QuickStockEntry:
         return (controlledStockChanges
-                    ? QStringLiteral("select * from setup_i WHERE (alteraestoque=\"S\") and Usuario=")
-                    : QStringLiteral("SELECT * FROM setup_i WHERE (alteraestoque=\"S\") and Usuario=")) +
+                    ? u"select * from setup_i WHERE (alteraestoque=\"S\") and Usuario="_s
+                    : u"SELECT * FROM setup_i WHERE (alteraestoque=\"S\") and Usuario="_s) +
                quoted;
     }
     return {};
@@ -69,8 +71,8 @@ void requireUserRight(GuardedOperation operation, QWidget* mainWindow)
     d.tbsetup_i.open();
     if (!d.tbsetup_i.isEmpty())
         return;
-    ui::showMessage(QStringLiteral("Você não tem autorização para este Modulo  !!!"),
-                    QStringLiteral("Quelvo, Atenção !!!"), QMessageBox::Warning);
+    ui::showMessage(u"Você não tem autorização para este Modulo  !!!"_s, u"Quelvo, Atenção !!!"_s,
+                    QMessageBox::Warning);
     if (mainWindow)
         mainWindow->close();
     throw ui::Abort();
@@ -81,8 +83,8 @@ bool costsHiddenForUser()
     TDM& d = dm();
     d.tbsetup_i.close();
     d.tbsetup_i.setSql(
-        QStringLiteral("select * from setup_i where (usuario =:Musuario) and (visualizarprecocusto =\"N\")"));
-    d.tbsetup_i.setParam(QStringLiteral("Musuario"), loginName());
+        u"select * from setup_i where (usuario =:Musuario) and (visualizarprecocusto =\"N\")"_s);
+    d.tbsetup_i.setParam(u"Musuario"_s, loginName());
     d.tbsetup_i.open();
     return d.tbsetup_i.rowCount() == 1;
 }

@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QPushButton>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::catalogue {
 
 namespace {
@@ -74,7 +76,7 @@ QString text(const char16_t* s)
 
 void attention(const QString& message)
 {
-    ui::showMessage(message, QStringLiteral("Atenção"), QMessageBox::Warning);
+    ui::showMessage(message, u"Atenção"_s, QMessageBox::Warning);
 }
 
 // Gives the list query back its statement, and its rows and row when it was open, after the server
@@ -171,7 +173,7 @@ void ClassificationPickList::btnOkClick()
         return;
     }
     if (!hasProductRow()) {
-        attention(QStringLiteral("Nenhum produto selecionado."));
+        attention(u"Nenhum produto selecionado."_s);
         reject();
         return;
     }

@@ -5,6 +5,8 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::db {
 
 namespace {
@@ -23,7 +25,7 @@ bool isRepeatable(const QString& statement)
     if (sql::isReadOnlyStatement(statement))
         return true;
     const QString head = statement.trimmed().left(17).toUpper();
-    return head.startsWith(QStringLiteral("START TRANSACTION")) || head.startsWith(QStringLiteral("BEGIN"));
+    return head.startsWith(u"START TRANSACTION"_s) || head.startsWith(u"BEGIN"_s);
 }
 
 // Splits "db.table" into its parts; a plain name gives an empty database.
@@ -38,7 +40,7 @@ std::pair<QString, QString> splitTableName(const QString& table)
 QString qualified(const QString& database, const QString& table)
 {
     return database.isEmpty() ? sql::identifier(table)
-                              : sql::identifier(database) + QStringLiteral(".") + sql::identifier(table);
+                              : sql::identifier(database) + u"."_s + sql::identifier(table);
 }
 
 // The layer's own statements are not recorded while one of these lives.
@@ -60,12 +62,10 @@ struct QuietScope
 QStringList shadowStatements(const QString& table)
 {
     const auto [database, name] = splitTableName(table);
-    const QString shadow = qualified(database, name + QStringLiteral("__tmp"));
-    return {QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + shadow,
-            QStringLiteral("CREATE TEMPORARY TABLE ") + shadow + QStringLiteral(" LIKE ") +
-                qualified(database, name),
-            QStringLiteral("ALTER TABLE ") + shadow + QStringLiteral(" RENAME TO ") +
-                qualified(database, name)};
+    const QString shadow = qualified(database, name + u"__tmp"_s);
+    return {u"DROP TEMPORARY TABLE IF EXISTS "_s + shadow,
+            u"CREATE TEMPORARY TABLE "_s + shadow + u" LIKE "_s + qualified(database, name),
+            u"ALTER TABLE "_s + shadow + u" RENAME TO "_s + qualified(database, name)};
 }
 
 } // namespace
@@ -104,7 +104,7 @@ void Connection::openSession()
 {
     MYSQL* m = mysql_init(nullptr);
     if (!m)
-        throw Error(QStringLiteral("Memória insuficiente para abrir a conexão %1.").arg(m_name));
+        throw Error(u"Memória insuficiente para abrir a conexão %1."_s.arg(m_name));
     if (m_params.connectTimeout > 0) {
         const unsigned timeout = static_cast<unsigned>(m_params.connectTimeout);
         mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
@@ -132,8 +132,7 @@ void Connection::openSession()
     }
     m_mysql = m;
     const char* info = mysql_get_server_info(m);
-    m_serverIsMySql =
-        info && !QString::fromUtf8(info).contains(QStringLiteral("MariaDB"), Qt::CaseInsensitive);
+    m_serverIsMySql = info && !QString::fromUtf8(info).contains(u"MariaDB"_s, Qt::CaseInsensitive);
     m_serverVersion = mysql_get_server_version(m);
     try {
         restoreSessionState();
@@ -152,9 +151,9 @@ void Connection::restoreSessionState()
             throw Error(driverMessage(m_mysql), mysql_errno(m_mysql));
     };
     // Backslash is an ordinary character in literals: doubling single quotes is then a complete escape.
-    raw(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"));
+    raw(u"SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"_s);
     // Texts and user variables of the session compare with the tables' own collation.
-    raw(QStringLiteral("SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"));
+    raw(u"SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"_s);
     for (const QString& table : std::as_const(m_workTables))
         for (const QString& statement : shadowStatements(table))
             raw(statement);
@@ -250,10 +249,9 @@ void Connection::lost(const QString& statement, unsigned code, const QString& me
         throw ConnectionLostError(message, code);
     if (!safeToRepeat)
         throw ConnectionLostError(
-            QStringLiteral("A conexão com o servidor caiu enquanto a gravação era enviada, e não é possível "
-                           "saber se ela foi gravada. A conexão foi restabelecida: confira os dados antes "
-                           "de repetir a operação.\n(%1)")
-                .arg(message),
+            u"A conexão com o servidor caiu enquanto a gravação era enviada, e não é possível "
+            "saber se ela foi gravada. A conexão foi restabelecida: confira os dados antes "
+            "de repetir a operação.\n(%1)"_s.arg(message),
             code);
     repeat = true;
 }
@@ -292,9 +290,8 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
             m_mysql = nullptr;
             m_inTransaction = false;
             throw ConnectionLostError(
-                QStringLiteral("A conexão com o servidor caiu durante a operação. O servidor desfez a "
-                               "operação inteira e nada dela foi gravado; repita a operação.\n(%1)")
-                    .arg(message),
+                u"A conexão com o servidor caiu durante a operação. O servidor desfez a "
+                "operação inteira e nada dela foi gravado; repita a operação.\n(%1)"_s.arg(message),
                 code);
         }
         lost(statement, code, message, repeatable, repeat);
@@ -311,7 +308,7 @@ ResultPtr Connection::select(const QString& statement)
 {
     ResultPtr result = run(statement, Kind::Select);
     if (!result)
-        throw Error(QStringLiteral("A instrução não devolveu registros: %1").arg(statement.left(200)));
+        throw Error(u"A instrução não devolveu registros: %1"_s.arg(statement.left(200)));
     return result;
 }
 
@@ -340,8 +337,7 @@ QString Connection::quote(const QString& text) const
                                                      static_cast<unsigned long>(from.size()));
     if (n == static_cast<unsigned long>(-1))
         return sql::quoteText(text);
-    return QStringLiteral("'") + QString::fromUtf8(to.constData(), static_cast<qsizetype>(n)) +
-           QStringLiteral("'");
+    return u"'"_s + QString::fromUtf8(to.constData(), static_cast<qsizetype>(n)) + u"'"_s;
 }
 
 QString Connection::literal(const QVariant& value) const
@@ -359,20 +355,19 @@ unsigned long Connection::threadId() const
 
 const QStringList& Connection::primaryKey(const QString& database, const QString& table)
 {
-    const QString cacheKey = (database + QStringLiteral(".") + table).toLower();
+    const QString cacheKey = (database + u"."_s + table).toLower();
     auto it = m_keys.constFind(cacheKey);
     if (it != m_keys.constEnd())
         return *it;
     ResultPtr result;
     {
         const QuietScope quiet(m_quiet);
-        const QString schema = database.isEmpty() ? QStringLiteral("DATABASE()") : quote(database);
-        result = select(QStringLiteral("SELECT t.TABLE_TYPE, s.COLUMN_NAME FROM information_schema.TABLES t "
-                                       "LEFT JOIN information_schema.STATISTICS s ON s.TABLE_SCHEMA = "
-                                       "t.TABLE_SCHEMA AND s.TABLE_NAME = t.TABLE_NAME AND s.INDEX_NAME = "
-                                       "'PRIMARY' WHERE t.TABLE_SCHEMA = ") +
-                        schema + QStringLiteral(" AND t.TABLE_NAME = ") + quote(table) +
-                        QStringLiteral(" ORDER BY s.SEQ_IN_INDEX"));
+        const QString schema = database.isEmpty() ? u"DATABASE()"_s : quote(database);
+        result = select(u"SELECT t.TABLE_TYPE, s.COLUMN_NAME FROM information_schema.TABLES t "
+                        "LEFT JOIN information_schema.STATISTICS s ON s.TABLE_SCHEMA = "
+                        "t.TABLE_SCHEMA AND s.TABLE_NAME = t.TABLE_NAME AND s.INDEX_NAME = "
+                        "'PRIMARY' WHERE t.TABLE_SCHEMA = "_s +
+                        schema + u" AND t.TABLE_NAME = "_s + quote(table) + u" ORDER BY s.SEQ_IN_INDEX"_s);
     }
     QStringList columns;
     QString type;
@@ -382,14 +377,12 @@ const QStringList& Connection::primaryKey(const QString& database, const QString
             columns.append(QString::fromUtf8(row[1]));
     }
     if (type.isEmpty())
-        throw Error(QStringLiteral("Tabela %1 não encontrada.").arg(table));
+        throw Error(u"Tabela %1 não encontrada."_s.arg(table));
     if (type != u"BASE TABLE")
-        throw Error(
-            QStringLiteral("%1 não é uma tabela; seus registros não podem ser alterados.").arg(table));
+        throw Error(u"%1 não é uma tabela; seus registros não podem ser alterados."_s.arg(table));
     if (columns.isEmpty())
         throw Error(
-            QStringLiteral("A tabela %1 não tem chave primária; seus registros não podem ser alterados.")
-                .arg(table));
+            u"A tabela %1 não tem chave primária; seus registros não podem ser alterados."_s.arg(table));
     return *m_keys.insert(cacheKey, columns);
 }
 
@@ -418,8 +411,7 @@ void Connection::dropLocalWorkTable(const QString& table)
             if (m_mysql) {
                 const QuietScope quiet(m_quiet);
                 const auto [database, name] = splitTableName(table);
-                run(QStringLiteral("DROP TEMPORARY TABLE IF EXISTS ") + qualified(database, name),
-                    Kind::Execute);
+                run(u"DROP TEMPORARY TABLE IF EXISTS "_s + qualified(database, name), Kind::Execute);
             }
             return;
         }
@@ -430,8 +422,8 @@ Connection::Transaction::Transaction(Connection& connection)
     : m_connection(connection)
 {
     if (connection.m_inTransaction)
-        throw Error(QStringLiteral("Já existe uma transação aberta na conexão %1.").arg(connection.m_name));
-    connection.execute(QStringLiteral("START TRANSACTION"));
+        throw Error(u"Já existe uma transação aberta na conexão %1."_s.arg(connection.m_name));
+    connection.execute(u"START TRANSACTION"_s);
     connection.m_inTransaction = true;
 }
 
@@ -452,13 +444,12 @@ void Connection::Transaction::commit()
     if (m_done)
         return;
     try {
-        m_connection.execute(QStringLiteral("COMMIT"));
+        m_connection.execute(u"COMMIT"_s);
     } catch (const ConnectionLostError& e) {
         // Lost while committing: the server may or may not have made it durable.
-        throw ConnectionLostError(QStringLiteral("A conexão com o servidor caiu durante a confirmação da "
-                                                 "operação; não é possível saber se ela foi gravada. "
-                                                 "Confira os dados antes de repetir.\n(%1)")
-                                      .arg(e.message()),
+        throw ConnectionLostError(u"A conexão com o servidor caiu durante a confirmação da "
+                                  "operação; não é possível saber se ela foi gravada. "
+                                  "Confira os dados antes de repetir.\n(%1)"_s.arg(e.message()),
                                   e.code());
     }
     m_connection.m_inTransaction = false;

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::db {
 
 namespace {
@@ -144,7 +146,7 @@ void Dataset::applyOpenFieldDefs()
             return f.name.compare(declared.name, Qt::CaseInsensitive) == 0;
         });
         if (it == m_fields.end())
-            throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(declared.name));
+            throw Error(u"Campo '%1' não encontrado."_s.arg(declared.name));
         if (declared.size >= 0) {
             it->type = declared.type;
             it->size = declared.size;
@@ -170,7 +172,7 @@ void Dataset::applyOpenFieldDefs()
 void Dataset::checkActive() const
 {
     if (!isActive())
-        throw Error(QStringLiteral("Operação não permitida: a tabela está fechada."));
+        throw Error(u"Operação não permitida: a tabela está fechada."_s);
 }
 
 void Dataset::open()
@@ -179,6 +181,19 @@ void Dataset::open()
         return;
     if (beforeOpen)
         beforeOpen(*this);
+    loadRows(false);
+    setCurrent(m_view.empty() ? -1 : 0, false);
+    m_bof = true;
+    m_eof = m_view.empty();
+    announceLoad();
+    if (afterOpen)
+        afterOpen(*this);
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void Dataset::loadRows(bool wasOpen)
+{
     m_fields.clear();
     m_appended.clear();
     m_overrides.clear();
@@ -189,24 +204,28 @@ void Dataset::open()
     } catch (...) {
         doClose();
         m_fields.clear();
+        m_view.clear();
+        m_current = -1;
+        m_state = DatasetState::Inactive;
+        if (wasOpen) {
+            emit stateChanged();
+            emit rowsReset();
+        }
         throw;
     }
     ++m_generation;
     m_removed.assign(static_cast<size_t>(storedRowCount()), false);
     m_state = DatasetState::Browse;
     rebuildView();
-    setCurrent(m_view.empty() ? -1 : 0, false);
-    m_bof = true;
-    m_eof = m_view.empty();
+}
+
+void Dataset::announceLoad()
+{
     if (m_refreshSeconds > 0)
         m_refreshTimer.start(m_refreshSeconds * 1000);
     emit stateChanged();
     emit rowsReset();
     emit currentRowChanged();
-    if (afterOpen)
-        afterOpen(*this);
-    if (afterScroll)
-        afterScroll(*this);
 }
 
 void Dataset::close()
@@ -279,26 +298,7 @@ void Dataset::reopenKeepingPosition()
         m_state = DatasetState::Inactive;
         doClose();
     }
-    m_fields.clear();
-    m_appended.clear();
-    m_overrides.clear();
-    m_calcCache.clear();
-    try {
-        doOpen();
-        applyOpenFieldDefs();
-    } catch (...) {
-        doClose();
-        m_fields.clear();
-        m_view.clear();
-        m_current = -1;
-        emit stateChanged();
-        emit rowsReset();
-        throw;
-    }
-    ++m_generation;
-    m_removed.assign(static_cast<size_t>(storedRowCount()), false);
-    m_state = DatasetState::Browse;
-    rebuildView();
+    loadRows(wasOpen);
     int row = -1;
     if (!mark.key.isEmpty()) {
         QStringList names;
@@ -311,11 +311,7 @@ void Dataset::reopenKeepingPosition()
     m_current = row;
     m_eof = m_view.empty();
     m_bof = m_view.empty();
-    if (m_refreshSeconds > 0)
-        m_refreshTimer.start(m_refreshSeconds * 1000);
-    emit stateChanged();
-    emit rowsReset();
-    emit currentRowChanged();
+    announceLoad();
     if (afterScroll)
         afterScroll(*this);
 }
@@ -371,20 +367,20 @@ int Dataset::rowCount() const
     return static_cast<int>(m_view.size());
 }
 
-int Dataset::fieldIndex(const QString& name) const
+int Dataset::fieldIndex(QAnyStringView name) const
 {
-    return m_fieldIndex.value(name.toLower(), -1);
+    return m_fieldIndex.value(name.toString().toLower(), -1);
 }
 
-Field Dataset::field(const QString& name)
+Field Dataset::field(QAnyStringView name)
 {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+        throw Error(u"Campo '%1' não encontrado."_s.arg(name.toString()));
     return Field(this, i);
 }
 
-std::optional<Field> Dataset::findField(const QString& name)
+std::optional<Field> Dataset::findField(QAnyStringView name)
 {
     const int i = fieldIndex(name);
     if (i < 0)
@@ -530,15 +526,14 @@ void Dataset::setCurrentValue(int fieldIndex, const QVariant& value)
     }
     if (m_calc) {
         if (def.kind == FieldKind::Data)
-            throw Error(QStringLiteral("O campo %1 não pode ser alterado durante o cálculo.").arg(def.name));
+            throw Error(u"O campo %1 não pode ser alterado durante o cálculo."_s.arg(def.name));
         (*m_calc->target)[f] = v;
         return;
     }
     if (!isEditing())
-        throw Error(
-            QStringLiteral("A tabela não está em modo de edição ou inclusão (campo %1).").arg(def.name));
+        throw Error(u"A tabela não está em modo de edição ou inclusão (campo %1)."_s.arg(def.name));
     if (def.kind == FieldKind::Lookup)
-        throw Error(QStringLiteral("O campo %1 não pode ser alterado.").arg(def.name));
+        throw Error(u"O campo %1 não pode ser alterado."_s.arg(def.name));
     m_buffer[f] = v;
     m_modified[f] = true;
     if (def.kind == FieldKind::Data) {
@@ -739,7 +734,7 @@ void Dataset::remove()
     if (m_state == DatasetState::Edit)
         cancel();
     if (m_current < 0)
-        throw Error(QStringLiteral("Não há registro para excluir."));
+        throw Error(u"Não há registro para excluir."_s);
     if (beforeDelete)
         beforeDelete(*this);
     const int phys = physicalOf(m_current);
@@ -825,7 +820,7 @@ void Dataset::rebuildView()
             auto valueOf = [&](const QString& name) -> QVariant {
                 const int f = fieldIndex(name);
                 if (f < 0)
-                    throw Error(QStringLiteral("Campo '%1' do filtro não encontrado.").arg(name));
+                    throw Error(u"Campo '%1' do filtro não encontrado."_s.arg(name));
                 if (m_fields[static_cast<size_t>(f)].kind != FieldKind::Data)
                     return calculatedValues(phys)[static_cast<size_t>(f)];
                 return rawValue(phys, f);
@@ -863,7 +858,7 @@ void Dataset::rebuildView()
         const QStringList words = part.split(u' ', Qt::SkipEmptyParts);
         const int f = fieldIndex(words.value(0));
         if (f < 0)
-            throw Error(QStringLiteral("Campo '%1' da ordenação não encontrado.").arg(words.value(0)));
+            throw Error(u"Campo '%1' da ordenação não encontrado."_s.arg(words.value(0)));
         const bool desc = words.size() > 1 && words.at(1).compare(u"DESC", Qt::CaseInsensitive) == 0;
         keys.push_back({f, desc});
     }
@@ -901,13 +896,12 @@ bool Dataset::locate(const QString& fields, const QVariantList& values, LocateOp
     checkBrowseMode();
     const QStringList names = sql::splitFieldNames(fields);
     if (names.size() != values.size())
-        throw Error(
-            QStringLiteral("Localizar: %1 campos e %2 valores.").arg(names.size()).arg(values.size()));
+        throw Error(u"Localizar: %1 campos e %2 valores."_s.arg(names.size()).arg(values.size()));
     std::vector<int> idx;
     for (const QString& n : names) {
         const int f = fieldIndex(n);
         if (f < 0)
-            throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(n));
+            throw Error(u"Campo '%1' não encontrado."_s.arg(n));
         idx.push_back(f);
     }
     const Qt::CaseSensitivity cs = options.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;

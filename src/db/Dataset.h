@@ -3,6 +3,7 @@
 #include "Error.h"
 #include "Field.h"
 
+#include <QAnyStringView>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -89,11 +90,12 @@ public:
     // --- fields
     int fieldCount() const { return static_cast<int>(m_fields.size()); }
     const FieldDef& fieldDef(int index) const { return m_fields.at(static_cast<size_t>(index)); }
-    int fieldIndex(const QString& name) const; // -1 when missing
-    Field field(const QString& name);          // raises when missing
-    Field fieldByName(const QString& name) { return field(name); }
+    // By name, without regard to letter case; any string or literal will do (field(u"Preco")).
+    int fieldIndex(QAnyStringView name) const; // -1 when missing
+    Field field(QAnyStringView name);          // raises when missing
+    Field fieldByName(QAnyStringView name) { return field(name); }
     Field fieldAt(int index) { return Field(this, index); }
-    std::optional<Field> findField(const QString& name);
+    std::optional<Field> findField(QAnyStringView name);
 
     // Value of a field in any visible row, without moving (for grids and reports).
     QVariant value(int row, int fieldIndex) const;
@@ -201,6 +203,11 @@ private:
     void applyOpenFieldDefs();
     QVariantList keyValuesOf(int physicalRow) const;
     void onRefreshTimer();
+    // Runs the statement and lays out the rows (no current row yet). On failure the dataset is left
+    // closed, and the views are told so when it was open before.
+    void loadRows(bool wasOpen);
+    // Restarts the re-read timer and tells the views that new rows are in.
+    void announceLoad();
 
     std::vector<FieldDef> m_declared;
     std::vector<FieldDef> m_fields;

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::db {
 
 const FieldDef& Field::def() const
@@ -109,8 +111,7 @@ void Field::setAsString(const QString& text)
         if (!ok)
             d = text.trimmed().toDouble(&ok);
         if (!ok)
-            throw Error(
-                QStringLiteral("'%1' não é um valor válido para o campo %2.").arg(text.left(40), name()));
+            throw Error(u"'%1' não é um valor válido para o campo %2."_s.arg(text.left(40), name()));
         setValue(d);
         return;
     }
@@ -129,10 +130,10 @@ QString formatNumber(double value, const QString& format, const QLocale& locale)
     // Masks of the form [prefix]#,##0.00[suffix]: ',' asks for digit grouping, the zeros after '.' give
     // the number of decimals.
     qsizetype start = 0;
-    while (start < format.size() && !QStringLiteral("#0,.").contains(format[start]))
+    while (start < format.size() && !u"#0,."_s.contains(format[start]))
         ++start;
     qsizetype end = start;
-    while (end < format.size() && QStringLiteral("#0,.").contains(format[end]))
+    while (end < format.size() && u"#0,."_s.contains(format[end]))
         ++end;
     const QString mask = format.mid(start, end - start);
     const qsizetype dot = mask.indexOf(u'.');

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::db {
 
 struct FilterExpression::Node
@@ -63,7 +65,7 @@ std::vector<Token> tokenize(const QString& s)
             ++i;
             for (;;) {
                 if (i >= n)
-                    throw Error(QStringLiteral("Filtro inválido: texto sem fim em \"%1\".").arg(s));
+                    throw Error(u"Filtro inválido: texto sem fim em \"%1\"."_s.arg(s));
                 if (s[i] == c) {
                     if (i + 1 < n && s[i + 1] == c) {
                         text += c;
@@ -79,7 +81,7 @@ std::vector<Token> tokenize(const QString& s)
         } else if (c == u'[') {
             const qsizetype end = s.indexOf(u']', i);
             if (end < 0)
-                throw Error(QStringLiteral("Filtro inválido: \"%1\".").arg(s));
+                throw Error(u"Filtro inválido: \"%1\"."_s.arg(s));
             out.push_back({Token::Word, s.mid(i + 1, end - i - 1)});
             i = end + 1;
         } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit()) ||
@@ -97,26 +99,24 @@ std::vector<Token> tokenize(const QString& s)
             out.push_back({Token::Word, s.mid(i, j - i)});
             i = j;
         } else if (c == u'(') {
-            out.push_back({Token::LParen, QStringLiteral("(")});
+            out.push_back({Token::LParen, u"("_s});
             ++i;
         } else if (c == u')') {
-            out.push_back({Token::RParen, QStringLiteral(")")});
+            out.push_back({Token::RParen, u")"_s});
             ++i;
         } else {
-            static const QStringList ops = {QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<="),
-                                            QStringLiteral(">="), QStringLiteral("="),  QStringLiteral("<"),
-                                            QStringLiteral(">")};
+            static const QStringList ops = {u"<>"_s, u"!="_s, u"<="_s, u">="_s, u"="_s, u"<"_s, u">"_s};
             bool found = false;
             for (const QString& op : ops) {
                 if (s.mid(i, op.size()) == op) {
-                    out.push_back({Token::Op, op == u"!=" ? QStringLiteral("<>") : op});
+                    out.push_back({Token::Op, op == u"!=" ? u"<>"_s : op});
                     i += op.size();
                     found = true;
                     break;
                 }
             }
             if (!found)
-                throw Error(QStringLiteral("Filtro inválido: caractere '%1' em \"%2\".").arg(c).arg(s));
+                throw Error(u"Filtro inválido: caractere '%1' em \"%2\"."_s.arg(c).arg(s));
         }
     }
     out.push_back({Token::End, QString()});
@@ -146,7 +146,7 @@ private:
         return peek().kind == Token::Word &&
                peek().text.compare(QString::fromUtf16(word), Qt::CaseInsensitive) == 0;
     }
-    [[noreturn]] void fail() const { throw Error(QStringLiteral("Filtro inválido: \"%1\".").arg(m_text)); }
+    [[noreturn]] void fail() const { throw Error(u"Filtro inválido: \"%1\"."_s.arg(m_text)); }
 
     NodePtr parseOr()
     {
@@ -342,7 +342,7 @@ bool like(const QString& text, const QString& pattern, bool ci)
     QString re;
     for (const QChar c : pattern) {
         if (c == u'%')
-            re += QStringLiteral(".*");
+            re += u".*"_s;
         else if (c == u'_')
             re += u'.';
         else

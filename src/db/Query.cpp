@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::db {
 
 namespace {
@@ -158,7 +160,7 @@ Query::~Query() = default;
 Connection& Query::requireConnection() const
 {
     if (!m_connection)
-        throw Error(QStringLiteral("Consulta sem conexão."));
+        throw Error(u"Consulta sem conexão."_s);
     return *m_connection;
 }
 
@@ -204,9 +206,9 @@ void Query::setMaster(Dataset* master, const QString& masterFields, const QStrin
     m_masterFields = sql::splitFieldNames(masterFields);
     m_detailFields = sql::splitFieldNames(detailFields);
     if (m_masterFields.size() != m_detailFields.size())
-        throw Error(QStringLiteral("Ligação mestre-detalhe com %1 campos mestre e %2 campos detalhe.")
-                        .arg(m_masterFields.size())
-                        .arg(m_detailFields.size()));
+        throw Error(
+            u"Ligação mestre-detalhe com %1 campos mestre e %2 campos detalhe."_s.arg(m_masterFields.size())
+                .arg(m_detailFields.size()));
     if (master) {
         QObject::connect(master, &Dataset::currentRowChanged, this, [this] { onMasterMoved(false); });
         QObject::connect(master, &Dataset::rowsReset, this, [this] { onMasterMoved(true); });
@@ -255,13 +257,13 @@ QString Query::expandedSql() const
             if (m_master->isActive()) {
                 const int f = m_master->fieldIndex(m_masterFields[i]);
                 if (f < 0)
-                    throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(m_masterFields[i]));
+                    throw Error(u"Campo '%1' não encontrado."_s.arg(m_masterFields[i]));
                 v = m_master->currentValue(f);
             }
-            conditions.append(m_detailFields[i] + QStringLiteral(" = ") + conn.literal(v));
+            conditions.append(m_detailFields[i] + u" = "_s + conn.literal(v));
             key.append(v);
         }
-        text = sql::addCondition(text, conditions.join(QStringLiteral(" AND ")));
+        text = sql::addCondition(text, conditions.join(u" AND "_s));
         m_lastMasterKey = key;
     }
     if (!m_filterSql.trimmed().isEmpty())
@@ -330,24 +332,21 @@ Query::Target Query::target() const
         return f.kind == FieldKind::Data && !f.baseTable.isEmpty();
     });
     if (first == defs.end())
-        throw Error(QStringLiteral(
-            "Os registros desta consulta não pertencem a uma tabela e não podem ser gravados."));
+        throw Error(u"Os registros desta consulta não pertencem a uma tabela e não podem ser gravados."_s);
     Target t;
     const QString database = first->database;
     const QString base = first->baseTable;
     t.keys = requireConnection().primaryKey(database, base);
     t.table = database.isEmpty() ? sql::identifier(base)
-                                 : sql::identifier(database) + QStringLiteral(".") + sql::identifier(base);
+                                 : sql::identifier(database) + u"."_s + sql::identifier(base);
     for (const QString& key : t.keys) {
         auto it = std::find_if(defs.begin(), defs.end(), [&](const FieldDef& f) {
             return f.kind == FieldKind::Data && f.baseTable == base && f.database == database &&
                    f.originName.compare(key, Qt::CaseInsensitive) == 0;
         });
         if (it == defs.end())
-            throw Error(
-                QStringLiteral("A chave (%1) da tabela %2 não está entre os campos da consulta; o registro "
-                               "não pode ser gravado.")
-                    .arg(t.keys.join(QStringLiteral(", ")), base));
+            throw Error(u"A chave (%1) da tabela %2 não está entre os campos da consulta; o registro "
+                        "não pode ser gravado."_s.arg(t.keys.join(u", "_s), base));
         t.keyFields.push_back(static_cast<int>(it - defs.begin()));
     }
     m_target = t;
@@ -365,18 +364,40 @@ std::vector<int> Query::keyFieldIndexes() const
     }
 }
 
-QString Query::keyCondition(const Target& t, int physicalRow) const
+QString Query::keyCondition(const Target& t, int physicalRow, bool qualified) const
 {
     const Connection& conn = requireConnection();
     const auto& defs = const_cast<Query*>(this)->fields();
     QStringList parts;
     for (const int f : t.keyFields) {
+        const FieldDef& d = defs[static_cast<size_t>(f)];
         const QVariant v = rawValue(physicalRow, f);
-        const QString column = sql::identifier(defs[static_cast<size_t>(f)].originName);
-        parts.append(v.isNull() ? column + QStringLiteral(" IS NULL")
-                                : column + QStringLiteral(" = ") + conn.literal(v));
+        const QString column =
+            (qualified && !d.table.isEmpty() ? sql::identifier(d.table) + u'.' : QString()) +
+            sql::identifier(d.originName);
+        parts.append(v.isNull() ? column + u" IS NULL"_s : column + u" = "_s + conn.literal(v));
     }
-    return parts.join(QStringLiteral(" AND "));
+    return parts.join(u" AND "_s);
+}
+
+std::vector<std::pair<QString, QString>> Query::writtenColumns(const Target& t,
+                                                               const std::vector<QVariant>& values,
+                                                               const std::vector<bool>& modified) const
+{
+    const Connection& conn = requireConnection();
+    const auto& defs = const_cast<Query*>(this)->fields();
+    const FieldDef& keyDef = defs[static_cast<size_t>(t.keyFields.front())];
+    std::vector<std::pair<QString, QString>> out;
+    for (size_t i = 0; i < defs.size(); ++i) {
+        if (!modified[i])
+            continue;
+        const FieldDef& d = defs[i];
+        if (d.baseTable != keyDef.baseTable || d.database != keyDef.database)
+            throw Error(
+                u"O campo %1 não pertence à tabela %2 e não pode ser gravado."_s.arg(d.name, t.table));
+        out.emplace_back(sql::identifier(d.originName), conn.literal(values[i]));
+    }
+    return out;
 }
 
 void Query::applyInsert(std::vector<QVariant>& values, const std::vector<bool>& modified)
@@ -384,21 +405,14 @@ void Query::applyInsert(std::vector<QVariant>& values, const std::vector<bool>& 
     Connection& conn = requireConnection();
     const Target t = target();
     auto& defs = fields();
-    const FieldDef& keyDef = defs[static_cast<size_t>(t.keyFields.front())];
     QStringList columns;
     QStringList literals;
-    for (size_t i = 0; i < defs.size(); ++i) {
-        if (!modified[i])
-            continue;
-        const FieldDef& d = defs[i];
-        if (d.baseTable != keyDef.baseTable || d.database != keyDef.database)
-            throw Error(QStringLiteral("O campo %1 não pertence à tabela %2 e não pode ser gravado.")
-                            .arg(d.name, t.table));
-        columns.append(sql::identifier(d.originName));
-        literals.append(conn.literal(values[i]));
+    for (auto& [column, literal] : writtenColumns(t, values, modified)) {
+        columns.append(std::move(column));
+        literals.append(std::move(literal));
     }
-    conn.execute(QStringLiteral("INSERT INTO ") + t.table + QStringLiteral(" (") + columns.join(u',') +
-                 QStringLiteral(") VALUES (") + literals.join(u',') + QStringLiteral(")"));
+    conn.execute(u"INSERT INTO "_s + t.table + u" ("_s + columns.join(u',') + u") VALUES ("_s +
+                 literals.join(u',') + u")"_s);
     const quint64 id = conn.lastInsertId();
     for (size_t i = 0; i < defs.size(); ++i) {
         if (defs[i].autoIncrement && (values[i].isNull() || !modified[i]) && id != 0) {
@@ -421,35 +435,23 @@ void Query::applyUpdate(int physicalRow, const std::vector<QVariant>& values,
 {
     Connection& conn = requireConnection();
     const Target t = target();
-    const auto& defs = fields();
-    const FieldDef& keyDef = defs[static_cast<size_t>(t.keyFields.front())];
     QStringList sets;
-    for (size_t i = 0; i < defs.size(); ++i) {
-        if (!modified[i])
-            continue;
-        const FieldDef& d = defs[i];
-        if (d.baseTable != keyDef.baseTable || d.database != keyDef.database)
-            throw Error(QStringLiteral("O campo %1 não pertence à tabela %2 e não pode ser gravado.")
-                            .arg(d.name, t.table));
-        sets.append(sql::identifier(d.originName) + QStringLiteral(" = ") + conn.literal(values[i]));
-    }
+    for (const auto& [column, literal] : writtenColumns(t, values, modified))
+        sets.append(column + u" = "_s + literal);
     if (sets.isEmpty())
         return;
-    const quint64 matched = conn.execute(QStringLiteral("UPDATE ") + t.table + QStringLiteral(" SET ") +
-                                         sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
-                                         keyCondition(t, physicalRow));
+    const quint64 matched = conn.execute(u"UPDATE "_s + t.table + u" SET "_s + sets.join(u", "_s) +
+                                         u" WHERE "_s + keyCondition(t, physicalRow));
     if (matched == 0)
-        throw Error(QStringLiteral(
-                        "O registro não foi encontrado na tabela %1: foi excluído ou teve a chave alterada "
-                        "em outra estação. Atualize a tela e repita a alteração.")
-                        .arg(keyDef.baseTable));
+        throw Error(u"O registro não foi encontrado na tabela %1: foi excluído ou teve a chave alterada "
+                    "em outra estação. Atualize a tela e repita a alteração."_s.arg(
+                        fields()[static_cast<size_t>(t.keyFields.front())].baseTable));
 }
 
 void Query::applyDelete(int physicalRow)
 {
     const Target t = target();
-    requireConnection().execute(QStringLiteral("DELETE FROM ") + t.table + QStringLiteral(" WHERE ") +
-                                keyCondition(t, physicalRow));
+    requireConnection().execute(u"DELETE FROM "_s + t.table + u" WHERE "_s + keyCondition(t, physicalRow));
 }
 
 bool Query::reloadRow(int physicalRow, std::vector<QVariant>& values)
@@ -457,16 +459,7 @@ bool Query::reloadRow(int physicalRow, std::vector<QVariant>& values)
     const Target t = target();
     Connection& conn = requireConnection();
     const auto& defs = fields();
-    QStringList parts;
-    for (int f : t.keyFields) {
-        const FieldDef& d = defs[static_cast<size_t>(f)];
-        const QVariant v = rawValue(physicalRow, f);
-        const QString column =
-            (d.table.isEmpty() ? QString() : sql::identifier(d.table) + u'.') + sql::identifier(d.originName);
-        parts.append(v.isNull() ? column + QStringLiteral(" IS NULL")
-                                : column + QStringLiteral(" = ") + conn.literal(v));
-    }
-    const QString statement = sql::addCondition(expandedSql(), parts.join(QStringLiteral(" AND ")));
+    const QString statement = sql::addCondition(expandedSql(), keyCondition(t, physicalRow, true));
     ResultPtr result = conn.select(statement);
     MYSQL_ROW row = mysql_fetch_row(result.get());
     if (!row)
@@ -494,12 +487,12 @@ Table::Table(Connection* connection, QObject* parent)
 void Table::setTableName(const QString& name)
 {
     m_tableName = name;
-    setSql(QStringLiteral("SELECT * FROM ") + name);
+    setSql(u"SELECT * FROM "_s + name);
 }
 
 void Table::emptyTable()
 {
-    requireConnection().execute(QStringLiteral("TRUNCATE TABLE ") + m_tableName);
+    requireConnection().execute(u"TRUNCATE TABLE "_s + m_tableName);
     if (isActive())
         refresh();
 }

@@ -69,7 +69,12 @@ private:
         std::vector<int> keyFields;
     };
     Target target() const;
-    QString keyCondition(const Target& t, int physicalRow) const;
+    // "key = literal AND ..." for a stored row; qualified: each column with its table's name or alias.
+    QString keyCondition(const Target& t, int physicalRow, bool qualified = false) const;
+    // Column and literal of every modified field; raises for a field of another table.
+    std::vector<std::pair<QString, QString>> writtenColumns(const Target& t,
+                                                            const std::vector<QVariant>& values,
+                                                            const std::vector<bool>& modified) const;
     void onMasterMoved(bool reread);
     QVariantList masterKey() const;
     void fetchRow(int physicalRow) const;

@@ -1,10 +1,12 @@
 #include "Script.h"
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::db {
 
 void Script::setPlaceholder(const QString& name, const QString& text)
 {
-    const QString key = name.startsWith(u':') ? name : QStringLiteral(":") + name;
+    const QString key = name.startsWith(u':') ? name : u":"_s + name;
     for (auto& p : m_placeholders) {
         if (p.first.compare(key, Qt::CaseInsensitive) == 0) {
             p.second = text;
@@ -29,7 +31,7 @@ QString Script::preparedText() const
 void Script::execute()
 {
     if (!m_connection)
-        throw Error(QStringLiteral("Script sem conexão."));
+        throw Error(u"Script sem conexão."_s);
     m_connection->executeBatch(preparedText());
 }
 

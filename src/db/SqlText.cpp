@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTime>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::db::sql {
 
 namespace {
@@ -46,7 +48,7 @@ template <typename Visit> void scanCode(const QString& s, Visit visit)
             continue;
         }
         if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-            const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
+            const qsizetype end = s.indexOf(u"*/"_s, i + 2);
             i = end < 0 ? n : end + 2;
             continue;
         }
@@ -65,11 +67,8 @@ struct Keyword
 // Top-level (depth 0) keywords of interest, upper-cased.
 std::vector<Keyword> topLevelKeywords(const QString& s)
 {
-    static const QStringList interesting = {QStringLiteral("WHERE"),     QStringLiteral("GROUP"),
-                                            QStringLiteral("HAVING"),    QStringLiteral("ORDER"),
-                                            QStringLiteral("LIMIT"),     QStringLiteral("UNION"),
-                                            QStringLiteral("FOR"),       QStringLiteral("LOCK"),
-                                            QStringLiteral("PROCEDURE"), QStringLiteral("INTO")};
+    static const QStringList interesting = {u"WHERE"_s, u"GROUP"_s, u"HAVING"_s, u"ORDER"_s,     u"LIMIT"_s,
+                                            u"UNION"_s, u"FOR"_s,   u"LOCK"_s,   u"PROCEDURE"_s, u"INTO"_s};
     std::vector<Keyword> out;
     int depth = 0;
     qsizetype skipUntil = -1;
@@ -146,45 +145,44 @@ QString addCondition(const QString& statement, const QString& condition)
         const qsizetype bodyStart = wherePos + 5;
         const QString body = s.mid(bodyStart, clauseEnd - bodyStart).trimmed();
         const QString rest = s.mid(clauseEnd).trimmed();
-        return s.left(bodyStart) + QStringLiteral(" (") + body + QStringLiteral(") AND (") + condition +
-               QStringLiteral(")") + (rest.isEmpty() ? QString() : QStringLiteral(" ") + rest) + tail;
+        return s.left(bodyStart) + u" ("_s + body + u") AND ("_s + condition + u")"_s +
+               (rest.isEmpty() ? QString() : u" "_s + rest) + tail;
     }
     QString head = s.left(clauseEnd);
     while (!head.isEmpty() && head.back().isSpace())
         head.chop(1);
     const QString rest = s.mid(clauseEnd).trimmed();
-    return head + QStringLiteral(" WHERE (") + condition + QStringLiteral(")") +
-           (rest.isEmpty() ? QString() : QStringLiteral(" ") + rest) + tail;
+    return head + u" WHERE ("_s + condition + u")"_s + (rest.isEmpty() ? QString() : u" "_s + rest) + tail;
 }
 
 QString identifier(const QString& name)
 {
     QString out = name;
-    out.replace(QStringLiteral("`"), QStringLiteral("``"));
-    return QStringLiteral("`") + out + QStringLiteral("`");
+    out.replace(u"`"_s, u"``"_s);
+    return u"`"_s + out + u"`"_s;
 }
 
 QString quoteText(const QString& text)
 {
     QString out = text;
-    out.replace(QStringLiteral("'"), QStringLiteral("''"));
-    return QStringLiteral("'") + out + QStringLiteral("'");
+    out.replace(u"'"_s, u"''"_s);
+    return u"'"_s + out + u"'"_s;
 }
 
 QString likePattern(const QString& pattern)
 {
     QString escaped = pattern;
-    escaped.replace(u'\\', QStringLiteral("\\\\"));
+    escaped.replace(u'\\', u"\\\\"_s);
     return quoteText(escaped);
 }
 
 QString literal(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
-        return QStringLiteral("NULL");
+        return u"NULL"_s;
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        return value.toBool() ? u"1"_s : u"0"_s;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -198,16 +196,13 @@ QString literal(const QVariant& value)
     case QMetaType::Float:
         return QString::number(value.toDouble(), 'g', 17);
     case QMetaType::QDate:
-        return QStringLiteral("'") + value.toDate().toString(QStringLiteral("yyyy-MM-dd")) +
-               QStringLiteral("'");
+        return u"'"_s + value.toDate().toString(u"yyyy-MM-dd"_s) + u"'"_s;
     case QMetaType::QTime:
-        return QStringLiteral("'") + value.toTime().toString(QStringLiteral("HH:mm:ss")) +
-               QStringLiteral("'");
+        return u"'"_s + value.toTime().toString(u"HH:mm:ss"_s) + u"'"_s;
     case QMetaType::QDateTime:
-        return QStringLiteral("'") + value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-               QStringLiteral("'");
+        return u"'"_s + value.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s) + u"'"_s;
     case QMetaType::QByteArray:
-        return QStringLiteral("X'") + QString::fromLatin1(value.toByteArray().toHex()) + QStringLiteral("'");
+        return u"X'"_s + QString::fromLatin1(value.toByteArray().toHex()) + u"'"_s;
     default:
         return quoteText(value.toString());
     }
@@ -215,10 +210,10 @@ QString literal(const QVariant& value)
 
 QString plainNumber(const QString& typed, const QString& what)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    static const QRegularExpression pattern(u"^[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)$"_s);
     const QString t = typed.trimmed();
     if (!pattern.match(t).hasMatch())
-        throw Error(QStringLiteral("%1 inválido: \"%2\". Digite somente números.").arg(what, typed.left(60)));
+        throw Error(u"%1 inválido: \"%2\". Digite somente números."_s.arg(what, typed.left(60)));
     QString canonical = t;
     canonical.replace(u',', u'.');
     if (canonical.startsWith(u'+'))
@@ -227,7 +222,7 @@ QString plainNumber(const QString& typed, const QString& what)
         canonical.chop(1);
     if (canonical.startsWith(u'.'))
         canonical.prepend(u'0');
-    else if (canonical.startsWith(QStringLiteral("-.")))
+    else if (canonical.startsWith(u"-."_s))
         canonical.insert(1, u'0');
     return canonical;
 }
@@ -249,7 +244,7 @@ bool isReadOnlyStatement(const QString& statement)
     scanCode(statement, [&](qsizetype i) {
         const QChar c = statement[i];
         if (c == u'(') {
-            first = QStringLiteral("(");
+            first = u"("_s;
             return false;
         }
         if (c.isLetter()) {
@@ -261,10 +256,8 @@ bool isReadOnlyStatement(const QString& statement)
         }
         return true;
     });
-    static const QStringList reads = {
-        QStringLiteral("SELECT"), QStringLiteral("SHOW"),    QStringLiteral("DESCRIBE"),
-        QStringLiteral("DESC"),   QStringLiteral("EXPLAIN"), QStringLiteral("SET"),
-        QStringLiteral("USE"),    QStringLiteral("("),       QStringLiteral("WITH")};
+    static const QStringList reads = {u"SELECT"_s, u"SHOW"_s, u"DESCRIBE"_s, u"DESC"_s, u"EXPLAIN"_s,
+                                      u"SET"_s,    u"USE"_s,  u"("_s,        u"WITH"_s};
     if (!reads.contains(first))
         return false;
     // A SELECT ... INTO OUTFILE or FOR UPDATE still only reads rows, but SELECT ... FOR UPDATE takes locks

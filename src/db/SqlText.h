@@ -8,6 +8,8 @@
 // Helpers for statement texts: parameter markers, WHERE conditions, literals and user-typed numbers.
 namespace ardeno::db::sql {
 
+using namespace Qt::StringLiterals;
+
 // A ":Name" parameter marker found in a statement (outside quotes, backquotes and comments).
 struct ParamMarker
 {
@@ -39,7 +41,7 @@ QString literal(const QVariant& value);
 // A number typed by the user that a statement takes unquoted. Accepts an optional sign, digits and at
 // most one decimal point or comma, surrounding blanks ignored; anything else raises an Error whose text
 // names what was expected ("Código do produto inválido: ..."). Returns the canonical text of the number.
-QString plainNumber(const QString& typed, const QString& what = QStringLiteral("número"));
+QString plainNumber(const QString& typed, const QString& what = u"número"_s);
 
 // Field names of a ';'-separated list ("CodigoGrupo;Referencia"), trimmed, empty parts dropped.
 QStringList splitFieldNames(const QString& names);

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::db {
 
 double adjustStock(Connection& connection, double productCode, double delta)
@@ -16,18 +18,16 @@ double adjustStock(Connection& connection, double productCode, double delta)
     // The user variable receives the value written by this UPDATE under its row lock; reading it back
     // on the same session cannot see another workstation's later change.
     const QString code = sql::literal(productCode);
-    const quint64 matched = connection.execute(
-        QStringLiteral("UPDATE produto SET Quantidade = (@ardeno_stock := COALESCE(Quantidade, 0) + ") +
-        sql::literal(delta) + QStringLiteral(") WHERE CodigoProduto = ") + code);
+    const quint64 matched =
+        connection.execute(u"UPDATE produto SET Quantidade = (@ardeno_stock := COALESCE(Quantidade, 0) + "_s +
+                           sql::literal(delta) + u") WHERE CodigoProduto = "_s + code);
     if (matched == 0)
-        throw Error(QStringLiteral("Produto %1 não encontrado; o estoque não foi alterado.").arg(code));
+        throw Error(u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(code));
     if (matched > 1)
-        throw Error(QStringLiteral("Há %1 produtos com o código %2; o estoque não foi alterado. Corrija o "
-                                   "cadastro.")
-                        .arg(matched)
+        throw Error(u"Há %1 produtos com o código %2; o estoque não foi alterado. Corrija o "
+                    "cadastro."_s.arg(matched)
                         .arg(code));
-    const double stored =
-        connection.selectValue(QStringLiteral("SELECT @ardeno_stock")).toString().toDouble();
+    const double stored = connection.selectValue(u"SELECT @ardeno_stock"_s).toString().toDouble();
     if (own)
         own->commit();
     return stored;

@@ -2,6 +2,8 @@
 
 #include "ProductPricing.h"
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::registry {
 
 ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
@@ -21,75 +23,64 @@ ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
 {
     QRY1.setSql(designStatement());
 
-    MySubGrupo.setSql(QStringLiteral("SELECT * FROM SUBGRUPO"));
-    MyGrupo.setSql(QStringLiteral("SELECT * FROM GRUPO"));
-    MyFornecedor.setSql(QStringLiteral("select * from fornecedor"));
-    MyGrife.setSql(QStringLiteral("SELECT * FROM GRIFE"));
-    Mycliente.setSql(QStringLiteral("Select * From Cliente"));
-    TabelaAliquota.setSql(QStringLiteral("Select * From Tabela"));
-    TabelaAliquota.setIndexFieldNames(QStringLiteral("codalq"));
-    myqryUn.setSql(
-        QStringList{QStringLiteral("Select * From Unidades"), QStringLiteral("Order By descricao")});
+    MySubGrupo.setSql(u"SELECT * FROM SUBGRUPO"_s);
+    MyGrupo.setSql(u"SELECT * FROM GRUPO"_s);
+    MyFornecedor.setSql(u"select * from fornecedor"_s);
+    MyGrife.setSql(u"SELECT * FROM GRIFE"_s);
+    Mycliente.setSql(u"Select * From Cliente"_s);
+    TabelaAliquota.setSql(u"Select * From Tabela"_s);
+    TabelaAliquota.setIndexFieldNames(u"codalq"_s);
+    myqryUn.setSql(QStringList{u"Select * From Unidades"_s, u"Order By descricao"_s});
 
     // Histories of the current product: the detail condition is added to each statement.
-    MyEntrada.setSql(QStringList{QStringLiteral("SELECT * FROM ITENSNOTA"),
-                                 QStringLiteral("Where (Nfcancelada <> 'S') and  (codigodevolucao = 0)"),
-                                 QStringLiteral("Order by Codigoproduto")});
-    mySaida.setSql(QStringList{QStringLiteral("select * from itenssaida"),
-                               QStringLiteral("Where (codigodevolucao = 0) and (nfcancelada <> 'S')")});
-    MyProdForn.setSql(QStringList{QStringLiteral("Select * From produtofornecedor"),
-                                  QStringLiteral("Order by CodigoFornecedor")});
-    tbTransferencia.setSql(QStringList{QStringLiteral("select * from itenstransferencia"),
-                                       QStringLiteral("order by codigoproduto")});
+    MyEntrada.setSql(QStringList{u"SELECT * FROM ITENSNOTA"_s,
+                                 u"Where (Nfcancelada <> 'S') and  (codigodevolucao = 0)"_s,
+                                 u"Order by Codigoproduto"_s});
+    mySaida.setSql(QStringList{u"select * from itenssaida"_s,
+                               u"Where (codigodevolucao = 0) and (nfcancelada <> 'S')"_s});
+    MyProdForn.setSql(QStringList{u"Select * From produtofornecedor"_s, u"Order by CodigoFornecedor"_s});
+    tbTransferencia.setSql(QStringList{u"select * from itenstransferencia"_s, u"order by codigoproduto"_s});
     for (db::Query* detail : {&MyEntrada, &mySaida, &MyProdForn, &tbTransferencia})
-        detail->setMaster(&QRY1, QStringLiteral("CodigoProduto"), QStringLiteral("Codigoproduto"));
+        detail->setMaster(&QRY1, u"CodigoProduto"_s, u"Codigoproduto"_s);
 
     // Looked-up and calculated columns of the histories.
     const auto total = [](db::Dataset& ds) {
-        ds.field(QStringLiteral("Total"))
-            .setAsFloat(ds.field(QStringLiteral("Qt")).asFloat() *
-                        ds.field(QStringLiteral("Preco")).asFloat());
+        ds.field(u"Total").setAsFloat(ds.field(u"Qt").asFloat() * ds.field(u"Preco").asFloat());
     };
     for (db::Query* movements : {&MyEntrada, &mySaida}) {
-        movements->addCalculatedField(QStringLiteral("Total"), db::FieldType::Float);
-        movements->setDisplayFormat(QStringLiteral("Preco"), QStringLiteral("#,##0.00"));
-        movements->setDisplayFormat(QStringLiteral("Qt"), QStringLiteral("#,##0.000"));
+        movements->addCalculatedField(u"Total"_s, db::FieldType::Float);
+        movements->setDisplayFormat(u"Preco"_s, u"#,##0.00"_s);
+        movements->setDisplayFormat(u"Qt"_s, u"#,##0.000"_s);
         movements->onCalcFields = total;
     }
     // The entries' totals are shown as money; the exits' keep no set format.
-    MyEntrada.setDisplayFormat(QStringLiteral("Total"), QStringLiteral("#,##0.00"));
-    MyEntrada.addLookupField(QStringLiteral("Fornecedor"), db::FieldType::String,
-                             QStringLiteral("CodigoFornecedor"), &MyFornecedor,
-                             QStringLiteral("CodigoFornecedor"), QStringLiteral("Nome"), 50);
+    MyEntrada.setDisplayFormat(u"Total"_s, u"#,##0.00"_s);
+    MyEntrada.addLookupField(u"Fornecedor"_s, db::FieldType::String, u"CodigoFornecedor"_s, &MyFornecedor,
+                             u"CodigoFornecedor"_s, u"Nome"_s, 50);
     // The product-supplier list behind these two is never opened: they stay empty.
-    MyEntrada.addLookupField(QStringLiteral("descfornecedor"), db::FieldType::String,
-                             QStringLiteral("Codigoproduto"), nullptr, QStringLiteral("CodigoProduto"),
-                             QStringLiteral("DescricaoFornecedor"), 100);
-    MyEntrada.addLookupField(QStringLiteral("reffornecedor"), db::FieldType::String,
-                             QStringLiteral("Codigoproduto"), nullptr, QStringLiteral("CodigoProduto"),
-                             QStringLiteral("ReferenciaFornecedor"), 60);
-    MyProdForn.addLookupField(QStringLiteral("Nomefor"), db::FieldType::String,
-                              QStringLiteral("CodigoFornecedor"), &MyFornecedor,
-                              QStringLiteral("CodigoFornecedor"), QStringLiteral("Nome"), 50);
+    MyEntrada.addLookupField(u"descfornecedor"_s, db::FieldType::String, u"Codigoproduto"_s, nullptr,
+                             u"CodigoProduto"_s, u"DescricaoFornecedor"_s, 100);
+    MyEntrada.addLookupField(u"reffornecedor"_s, db::FieldType::String, u"Codigoproduto"_s, nullptr,
+                             u"CodigoProduto"_s, u"ReferenciaFornecedor"_s, 60);
+    MyProdForn.addLookupField(u"Nomefor"_s, db::FieldType::String, u"CodigoFornecedor"_s, &MyFornecedor,
+                              u"CodigoFornecedor"_s, u"Nome"_s, 50);
 
     // The price figures worked out from each product row, and the supplier's reference looked up in a
     // product-supplier list that this window never opens (so it stays empty).
     declarePriceFields(QRY1);
     QRY1.onCalcFields = QRY1CalcFields;
-    QRY1.addLookupField(QStringLiteral("reffornecedor"), db::FieldType::String,
-                        QStringLiteral("CodigoProduto"), nullptr, QStringLiteral("CodigoProduto"),
-                        QStringLiteral("ReferenciaFornecedor"), 60);
+    QRY1.addLookupField(u"reffornecedor"_s, db::FieldType::String, u"CodigoProduto"_s, nullptr,
+                        u"CodigoProduto"_s, u"ReferenciaFornecedor"_s, 60);
 
-    QRY1.setDisplayFormat(QStringLiteral("quantidade"), QStringLiteral("#,##0.000"));
-    QRY1.setDisplayFormat(QStringLiteral("Preco"), QStringLiteral("#,##0.00"));
-    QRY1.setDisplayFormat(QStringLiteral("PrecoVenda"), QStringLiteral("#,##0.00"));
+    QRY1.setDisplayFormat(u"quantidade"_s, u"#,##0.000"_s);
+    QRY1.setDisplayFormat(u"Preco"_s, u"#,##0.00"_s);
+    QRY1.setDisplayFormat(u"PrecoVenda"_s, u"#,##0.00"_s);
 }
 
 QStringList ProductDatasets::designStatement()
 {
-    return {QStringLiteral("select * from produto"),
-            QStringLiteral("where ((descricao is not null) and (descricao <> ''))"),
-            QStringLiteral("order by codigoproduto")};
+    return {u"select * from produto"_s, u"where ((descricao is not null) and (descricao <> ''))"_s,
+            u"order by codigoproduto"_s};
 }
 
 void ProductDatasets::openAtStart()

@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QTime>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::registry {
 
 namespace {
@@ -100,25 +102,25 @@ void ProductEditor::QRY1AfterEdit(db::Dataset& products)
 
 void ProductEditor::QRY1BeforePost(db::Dataset& products)
 {
-    set(products, u"enviafiscal", products.field(QStringLiteral("enviarfiscal")).value());
+    set(products, u"enviafiscal", products.field(u"enviarfiscal").value());
     // Only a margin computed for this product in this edit; otherwise the stored one stays.
     if (m_margin)
         set(products, u"margeminversa", *m_margin);
-    set(products, u"Precoatacado", products.field(QStringLiteral("PrecoVenda")).value());
+    set(products, u"Precoatacado", products.field(u"PrecoVenda").value());
 }
 
 void ProductEditor::QRY1AfterPost(db::Dataset& products)
 {
-    if (products.field(QStringLiteral("CodigoProduto")).asFloat() == 0) {
+    if (products.field(u"CodigoProduto").asFloat() == 0) {
         // A new product: its code is the row key the database just gave it.
-        const qint64 controle = products.field(QStringLiteral("controle")).asInteger();
+        const qint64 controle = products.field(u"controle").asInteger();
         if (controle <= 0)
-            throw db::Error(QStringLiteral("O banco de dados não informou o controle do produto gravado; o "
-                                           "código do produto não pôde ser gerado."));
+            throw db::Error(u"O banco de dados não informou o controle do produto gravado; o "
+                            "código do produto não pôde ser gerado."_s);
         products.edit();
         set(products, u"CodigoProduto", static_cast<double>(controle));
         set(products, u"CodigoAntigo", QString::number(controle));
-        set(products, u"UN", QStringLiteral("UN"));
+        set(products, u"UN", u"UN"_s);
         products.post(); // runs these steps again with the code set, the copy included
         return;
     }
@@ -141,10 +143,10 @@ void ProductEditor::copyToManagement(db::Dataset& product)
     bool isNumber = false;
     const double storeCode = text(product, u"codigoquelvo").trimmed().toDouble(&isNumber);
     if (!isNumber) {
-        ui::showMessage(QStringLiteral("O produto foi gravado, mas não foi copiado para o cadastro geral de "
-                                       "produtos: o código da loja (%1) não é um número.")
-                            .arg(text(product, u"codigoquelvo")),
-                        QStringLiteral("Atenção"), QMessageBox::Warning);
+        ui::showMessage(
+            u"O produto foi gravado, mas não foi copiado para o cadastro geral de "
+            "produtos: o código da loja (%1) não é um número."_s.arg(text(product, u"codigoquelvo")),
+            u"Atenção"_s, QMessageBox::Warning);
         return;
     }
 
@@ -154,18 +156,17 @@ void ProductEditor::copyToManagement(db::Dataset& product)
     db::Query& tbProdutoTarsio = dm.tbProdutoTarsio;
     tbProdutoTarsio.close();
     // The bar code is a text literal: typed text never becomes part of the statement.
-    tbProdutoTarsio.setSql(QStringLiteral("select * from produto where codbarra =") +
-                           dm.MyGerenciamento.quote(codbarra));
+    tbProdutoTarsio.setSql(u"select * from produto where codbarra ="_s + dm.MyGerenciamento.quote(codbarra));
     tbProdutoTarsio.open();
     if (!tbProdutoTarsio.isEmpty())
         tbProdutoTarsio.edit();
     else
         tbProdutoTarsio.append();
     try {
-        set(tbProdutoTarsio, u"CodigoProduto", product.field(QStringLiteral("CodigoProduto")).value());
-        set(tbProdutoTarsio, u"ncm", product.field(QStringLiteral("ncm")).value());
+        set(tbProdutoTarsio, u"CodigoProduto", product.field(u"CodigoProduto").value());
+        set(tbProdutoTarsio, u"ncm", product.field(u"ncm").value());
         set(tbProdutoTarsio, u"codigofilial", storeCode);
-        set(tbProdutoTarsio, u"filial", dm.tbConfiguracao.field(QStringLiteral("Nome")).asString().toUpper());
+        set(tbProdutoTarsio, u"filial", dm.tbConfiguracao.field(u"Nome").asString().toUpper());
         set(tbProdutoTarsio, u"Descricao", text(product, u"Descricao").toUpper());
         set(tbProdutoTarsio, u"un", text(product, u"UN").toUpper());
         set(tbProdutoTarsio, u"codbarra", codbarra.toUpper());
@@ -189,9 +190,8 @@ void ProductEditor::warnEmptyPromotionPrice()
     if (!QRY1.hasCurrentRow())
         return;
     // A product on promotion without a promotion price.
-    if (text(QRY1, u"promocao") == u"S" && QRY1.field(QStringLiteral("precopromocao")).asFloat() == 0)
-        ui::showMessage(QStringLiteral("Preço de Promoção está Vazio."), QStringLiteral("ATENÇÃO"),
-                        QMessageBox::Warning);
+    if (text(QRY1, u"promocao") == u"S" && QRY1.field(u"precopromocao").asFloat() == 0)
+        ui::showMessage(u"Preço de Promoção está Vazio."_s, u"ATENÇÃO"_s, QMessageBox::Warning);
 }
 
 void ProductEditor::actSalvarClick()
@@ -203,16 +203,15 @@ void ProductEditor::actSalvarClick()
         listTab();
     // Shorter texts are checked as they are too: a GTIN-8 is a valid code, anything else short is not.
     if (!app::isValidGtin(typed)) {
-        ui::showMessage(QStringLiteral("Codigo de Barras Invalido !!!"), QApplication::applicationName(),
+        ui::showMessage(u"Codigo de Barras Invalido !!!"_s, QApplication::applicationName(),
                         QMessageBox::Information);
-        if (ui::ask(QStringLiteral("Deseja salvar um codigo de barra invalido?"),
-                    QStringLiteral("Exclusão"))) {
+        if (ui::ask(u"Deseja salvar um codigo de barra invalido?"_s, u"Exclusão"_s)) {
             if (QRY1.isEditing())
                 QRY1.post();
             listTab();
         } else if (QRY1.hasCurrentRow()) {
             QRY1.edit();
-            set(QRY1, u"codbarra", QStringLiteral("SEM GTIN"));
+            set(QRY1, u"codbarra", u"SEM GTIN"_s);
         }
     }
     ui::callHook(m_hooks.setMarginVisible, false);
@@ -233,7 +232,7 @@ void ProductEditor::btnGerarClick()
     ui::callHook(m_hooks.restoreBrowseToolbars);
     if (!QRY1.isActive() || QRY1.isEmpty())
         return; // no product to give a bar code to
-    const QString code = internalBarcode(QRY1.field(QStringLiteral("CodigoProduto")).asFloat());
+    const QString code = internalBarcode(QRY1.field(u"CodigoProduto").asFloat());
     QRY1.edit();
     set(QRY1, u"codbarra", code);
     ui::callHook(m_hooks.showEan13, code);
@@ -246,8 +245,8 @@ void ProductEditor::edtPrecoVistaExit()
     db::Query& QRY1 = m_datasets.QRY1;
     if (!QRY1.hasCurrentRow())
         return;
-    const std::optional<double> margin = cashPriceMargin(QRY1.field(QStringLiteral("Preco")).asFloat(),
-                                                         QRY1.field(QStringLiteral("mcompras")).asFloat());
+    const std::optional<double> margin =
+        cashPriceMargin(QRY1.field(u"Preco").asFloat(), QRY1.field(u"mcompras").asFloat());
     // Without a cost the margin is undefined: it shows as 0,00.
     const double shown = app::RoundTo(2, margin.value_or(0));
     ui::callHook(m_hooks.showMargin, shown);

@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::registry {
 
 PriceFigures computePrices(const PriceInputs& in)
@@ -36,7 +38,7 @@ QString marginText(double margin)
 
 namespace {
 
-const QString currencyFormat = QStringLiteral("#,##0.00");
+const QString currencyFormat = u"#,##0.00"_s;
 
 } // namespace
 

@@ -5,6 +5,8 @@
 #include "ui/Command.h"
 #include "ui/Messages.h"
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::registry {
 
 namespace {
@@ -48,7 +50,7 @@ const ButtonDef& defOf(ProductSearch::Button button)
 
 void attention(const char16_t* text)
 {
-    ui::showMessage(QString::fromUtf16(text), QStringLiteral("Atenção"), QMessageBox::Warning);
+    ui::showMessage(QString::fromUtf16(text), u"Atenção"_s, QMessageBox::Warning);
 }
 
 } // namespace
@@ -71,13 +73,10 @@ QString ProductSearch::statementForLetter(QChar letter)
     const QString quoted = db::sql::likePattern(QString(letter) + u'%');
     const QChar upper = letter.toUpper();
     if (upper == u'A')
-        return QStringLiteral("select * from produto where descricao like(") + quoted +
-               QStringLiteral(") ORDER BY descricao");
+        return u"select * from produto where descricao like("_s + quoted + u") ORDER BY descricao"_s;
     if (upper == u'B' || upper == u'C' || upper == u'D')
-        return QStringLiteral("SELECT * FROM produto WHERE descricao LIKE(") + quoted +
-               QStringLiteral(") ORDER BY descricao");
-    return QStringLiteral("SELECT * FROM Produto WHERE Descricao LIKE(") + quoted +
-           QStringLiteral(") ORDER BY Descricao");
+        return u"SELECT * FROM produto WHERE descricao LIKE("_s + quoted + u") ORDER BY descricao"_s;
+    return u"SELECT * FROM Produto WHERE Descricao LIKE("_s + quoted + u") ORDER BY Descricao"_s;
 }
 
 bool ProductSearch::search(Button button, const QString& typed)
@@ -125,11 +124,10 @@ void ProductSearch::listInOrder(ListingOrder order)
     qry.close();
     qry.setSql(
         order == ListingOrder::Fiscal
-            ? QStringLiteral("select * from produto where ((descricao is not null) and (descricao <> \"\")) "
-                             "and (tipoProduto = \"F\") order by descricao")
-            : QStringLiteral(
-                  "select * from produto where ((descricao is not null) and (descricao <> \"\")) order by "
-                  "descricao"));
+            ? u"select * from produto where ((descricao is not null) and (descricao <> \"\")) "
+              "and (tipoProduto = \"F\") order by descricao"_s
+            : u"select * from produto where ((descricao is not null) and (descricao <> \"\")) order by "
+              "descricao"_s);
     qry.open();
     qry.last();
 }
@@ -139,8 +137,8 @@ void ProductSearch::listPanel(Panel panel)
     db::Query& qry = m_datasets.QRY1;
     qry.close();
     qry.setSql(panel == Panel::Fiscal
-                   ? QStringLiteral("select * from produto where (tipoproduto = \"F\") order by descricao")
-                   : QStringLiteral("select * from produto order by descricao"));
+                   ? u"select * from produto where (tipoproduto = \"F\") order by descricao"_s
+                   : u"select * from produto order by descricao"_s);
     qry.open();
     qry.last();
 }

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::registry {
 
 namespace {
@@ -41,12 +43,12 @@ constexpr int pollMs = 100;
 
 SiblingProgram SiblingProgram::fendral()
 {
-    return {QStringLiteral("Fendral.exe"), QStringLiteral("Cadastro de Entradas Notas")};
+    return {u"Fendral.exe"_s, u"Cadastro de Entradas Notas"_s};
 }
 
 SiblingProgram SiblingProgram::molvek()
 {
-    return {QStringLiteral("Molvek.exe"), QStringLiteral("Cadastro de Pré-Venda")};
+    return {u"Molvek.exe"_s, u"Cadastro de Pré-Venda"_s};
 }
 
 SiblingProgram::SiblingProgram(QString fileName, QString label)
@@ -69,7 +71,7 @@ QString SiblingProgram::locate() const
     const QDir dir(programDirectory());
     QStringList candidates{m_fileName};
 #ifndef Q_OS_WIN
-    if (m_fileName.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+    if (m_fileName.endsWith(u".exe"_s, Qt::CaseInsensitive))
         candidates.append(m_fileName.chopped(4));
 #endif
     for (const QString& name : candidates) {
@@ -84,8 +86,7 @@ void SiblingProgram::runAndWait(const QStringList& arguments) const
 {
     const QString path = locate();
     if (path.isEmpty()) {
-        ui::showMessage(m_label + QStringLiteral(" não instalado"), QStringLiteral("ERRO"),
-                        QMessageBox::Critical);
+        ui::showMessage(m_label + u" não instalado"_s, u"ERRO"_s, QMessageBox::Critical);
         throw ui::Abort();
     }
     auto process = std::make_unique<QProcess>();

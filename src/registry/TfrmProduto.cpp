@@ -27,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::registry {
 
 namespace {
@@ -220,7 +222,7 @@ struct BoundChoice
 
 QList<ui::FieldBinder::Entry> yesNo()
 {
-    return {{QStringLiteral("Sim"), QStringLiteral("S")}, {QStringLiteral("Não"), QStringLiteral("N")}};
+    return {{u"Sim"_s, u"S"_s}, {u"Não"_s, u"N"_s}};
 }
 
 // The controls whose figures a user without the right to see costs finds blacked out.
@@ -335,7 +337,7 @@ TfrmProduto::TfrmProduto(QWidget* parent)
                                [this](const QString& code) { m_ui->ACBrEANCodBarra->setCode(code); }})
 {
     m_ui->setupUi(this);
-    setObjectName(QStringLiteral("frmProduto"));
+    setObjectName(u"frmProduto"_s);
     ui::upperCaseInput(m_ui->edtLocalizar);
     setUpGrids();
     setUpFiscalTabs();
@@ -373,8 +375,8 @@ void TfrmProduto::setUpGrids()
         if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
             return {};
         db::Dataset* dataset = list->dataset();
-        const int tipo = dataset->fieldIndex(QStringLiteral("TipoProduto"));
-        const int os = dataset->fieldIndex(QStringLiteral("os"));
+        const int tipo = dataset->fieldIndex(u"TipoProduto");
+        const int os = dataset->fieldIndex(u"os");
         const auto colour =
             ProductSearch::rowColour(tipo < 0 ? QString() : dataset->value(row, tipo).toString(),
                                      os < 0 ? QString() : dataset->value(row, os).toString());
@@ -402,10 +404,9 @@ void TfrmProduto::setUpFiscalTabs()
                             ui::FieldBinder::Options{b.upperCase, b.maxLength});
         edit->installEventFilter(this);
     }
-    new ui::FieldBinder(QRY1, QStringLiteral("MOTIVO_ADREMICMSRED"), m_ui->cbMotivoAdRem,
-                        {{QString(), 0},
-                         {QStringLiteral("1 - TRANSPORTE COLETIVO DE PASSAGEIROS "), 1},
-                         {QStringLiteral("9 - OUTROS"), 9}});
+    new ui::FieldBinder(
+        QRY1, u"MOTIVO_ADREMICMSRED"_s, m_ui->cbMotivoAdRem,
+        {{QString(), 0}, {u"1 - TRANSPORTE COLETIVO DE PASSAGEIROS "_s, 1}, {u"9 - OUTROS"_s, 9}});
     m_ui->cbMotivoAdRem->installEventFilter(this);
 }
 
@@ -418,25 +419,20 @@ void TfrmProduto::setUpProductTab()
                             ui::FieldBinder::Options{b.upperCase, b.maxLength});
         edit->installEventFilter(this);
     }
-    new ui::FieldBinder(QRY1, QStringLiteral("UN"), m_ui->dblcbUnidade, &m_datasets.myqryUn,
-                        QStringLiteral("descricao"), QStringLiteral("UnidAbrev"));
+    new ui::FieldBinder(QRY1, u"UN"_s, m_ui->dblcbUnidade, &m_datasets.myqryUn, u"descricao"_s,
+                        u"UnidAbrev"_s);
     const BoundChoice choices[] = {
-        {&Ui::TfrmProduto::rgAtivo,
-         u"Ativo",
-         {{QStringLiteral("Ativo"), QStringLiteral("S")},
-          {QStringLiteral("Não Ativo"), QStringLiteral("N")}}},
+        {&Ui::TfrmProduto::rgAtivo, u"Ativo", {{u"Ativo"_s, u"S"_s}, {u"Não Ativo"_s, u"N"_s}}},
         {&Ui::TfrmProduto::rgbalanca, u"balanca", yesNo()},
         {&Ui::TfrmProduto::rgTipoProduto,
          u"TipoProduto",
-         {{QStringLiteral("Fiscal"), QStringLiteral("F")},
-          {QStringLiteral("Não Fiscal"), QStringLiteral("N")},
-          {QStringLiteral("Ambos"), QStringLiteral("A")}}},
+         {{u"Fiscal"_s, u"F"_s}, {u"Não Fiscal"_s, u"N"_s}, {u"Ambos"_s, u"A"_s}}},
         {&Ui::TfrmProduto::rgenviarfiscal, u"enviarfiscal", yesNo()},
         {&Ui::TfrmProduto::rgpromocao, u"promocao", yesNo()},
     };
     for (const BoundChoice& c : choices)
         new ui::FieldBinder(QRY1, QString::fromUtf16(c.field), (*m_ui).*(c.group), c.entries);
-    new ui::FieldBinder(QRY1, QStringLiteral("Aplicacao"), m_ui->dbmemAplicacao);
+    new ui::FieldBinder(QRY1, u"Aplicacao"_s, m_ui->dbmemAplicacao);
     m_ui->dbmemAplicacao->installEventFilter(this);
 
     // The computed margin of the cash price: shown only while a listed product is edited.
@@ -466,10 +462,10 @@ void TfrmProduto::setUpProductTab()
         connect(button, &QAbstractButton::clicked, this,
                 [this, name] { ui::runCommand([&] { openModule(name, true); }); });
     };
-    module(m_ui->btnIncluirSubGrupo, QStringLiteral("Cadastro de Sub Grupo"));
-    module(m_ui->btnIncluirGrupo, QStringLiteral("Cadastro de Grupo"));
-    module(m_ui->btnIncluirGrife, QStringLiteral("Cadastro de Grife"));
-    module(m_ui->btnAssociarProdutos, QStringLiteral("Associação de Produto e Fornecedor"));
+    module(m_ui->btnIncluirSubGrupo, u"Cadastro de Sub Grupo"_s);
+    module(m_ui->btnIncluirGrupo, u"Cadastro de Grupo"_s);
+    module(m_ui->btnIncluirGrife, u"Cadastro de Grife"_s);
+    module(m_ui->btnAssociarProdutos, u"Associação de Produto e Fornecedor"_s);
 }
 
 void TfrmProduto::setUpMenus()
@@ -526,7 +522,7 @@ void TfrmProduto::connectSearch()
         });
     }
     for (int i = 0; i < 26; ++i) {
-        auto* label = findChild<QToolButton*>(QStringLiteral("RxLabel%1").arg(i + 2));
+        auto* label = findChild<QToolButton*>(u"RxLabel%1"_s.arg(i + 2));
         const QChar letter(u'A' + i);
         connect(label, &QToolButton::clicked, this, [this, letter] {
             m_ui->edtLocalizar->setText(letter);
@@ -588,9 +584,9 @@ void TfrmProduto::connectCommands()
                 [this, module, trim] { ui::runCommand([&] { openModule(module, trim); }); });
     }
     connect(m_ui->btnTestar, &QPushButton::clicked, this,
-            [this] { ui::runCommand([this] { openModule(QStringLiteral("Consulta GTIN"), true); }); });
+            [this] { ui::runCommand([this] { openModule(u"Consulta GTIN"_s, true); }); });
     connect(m_ui->btnConsultar, &QPushButton::clicked, this,
-            [this] { ui::runCommand([this] { openModule(QStringLiteral("Lista de Ncm"), false); }); });
+            [this] { ui::runCommand([this] { openModule(u"Lista de Ncm"_s, false); }); });
 
     // The sibling programs and tools.
     const auto incomingInvoices = [] {
@@ -602,9 +598,9 @@ void TfrmProduto::connectCommands()
     connect(m_ui->popSaidaAvulsa, &QAction::triggered, this,
             [] { ui::runCommand([] { SiblingProgram::molvek().runAndWait({app::loginName()}); }); });
     connect(m_ui->mnuConsultaNcm, &QAction::triggered, this,
-            [] { SiblingProgram::startTool(QStringLiteral("AcbrNcmDemo")); });
+            [] { SiblingProgram::startTool(u"AcbrNcmDemo"_s); });
     connect(m_ui->relAtualizaNcm, &QAction::triggered, this,
-            [] { SiblingProgram::startTool(QStringLiteral("Norvane.exe")); });
+            [] { SiblingProgram::startTool(u"Norvane.exe"_s); });
 }
 
 void TfrmProduto::updateToolbars()
@@ -631,8 +627,8 @@ void TfrmProduto::restoreBrowseToolbars()
 
 QString TfrmProduto::captionFor(const QString& login, const QString& storeName, const QString& database)
 {
-    return QStringLiteral("Versão Data 05-04-2025 / 19:30 - Nome do Usuario : ") + login +
-           QStringLiteral(" - ") + storeName + QStringLiteral(" - ") + database;
+    return u"Versão Data 05-04-2025 / 19:30 - Nome do Usuario : "_s + login + u" - "_s + storeName +
+           u" - "_s + database;
 }
 
 bool TfrmProduto::FormCreate(const QStringList& arguments)
@@ -640,9 +636,8 @@ bool TfrmProduto::FormCreate(const QStringList& arguments)
     m_ui->CurrencyEdit4->setVisible(false);
     const QString login = arguments.value(2);
     if (login.isEmpty()) {
-        ui::showMessage(
-            QStringLiteral("Este sistema só pode ser executado através dos aplicativos da QUELVO."),
-            QStringLiteral("Erro de Inicialização"), QMessageBox::Warning);
+        ui::showMessage(u"Este sistema só pode ser executado através dos aplicativos da QUELVO."_s,
+                        u"Erro de Inicialização"_s, QMessageBox::Warning);
         return false;
     }
     app::setLoginName(login);
@@ -652,11 +647,9 @@ bool TfrmProduto::FormCreate(const QStringList& arguments)
         // Only where the store allows it does the quantity lead to the stock change.
         m_ui->dbedtquantidadenaofiscal->setEnabled(app::isYes(dm.settings.SENHAALTERACAOPRODUTO));
         m_ui->PageControl1->setCurrentWidget(m_ui->tsListagem);
-        setWindowTitle(captionFor(login,
-                                  dm.tbConfiguracao.isActive()
-                                      ? dm.tbConfiguracao.field(QStringLiteral("Nome")).asString()
-                                      : QString(),
-                                  dm.settings.LOCAL.BANCO));
+        setWindowTitle(captionFor(
+            login, dm.tbConfiguracao.isActive() ? dm.tbConfiguracao.field(u"Nome").asString() : QString(),
+            dm.settings.LOCAL.BANCO));
         m_datasets.openAtStart();
     });
     return true;
@@ -842,8 +835,7 @@ void TfrmProduto::mnuFecharClick()
 
 void TfrmProduto::mnuTrocaClick()
 {
-    ui::showMessage(QStringLiteral("Modulo em Desenvolvimento !!!"), QStringLiteral("Quelvo, Atenção !!!"),
-                    QMessageBox::Question);
+    ui::showMessage(u"Modulo em Desenvolvimento !!!"_s, u"Quelvo, Atenção !!!"_s, QMessageBox::Question);
 }
 
 void TfrmProduto::actImpostoClick()
@@ -851,18 +843,18 @@ void TfrmProduto::actImpostoClick()
     // With a code in the search field, that product is looked up first; the window opens either way.
     if (!m_ui->edtLocalizar->text().isEmpty())
         m_search.search(ProductSearch::Button::Codigo, m_ui->edtLocalizar->text());
-    openModule(QStringLiteral("Dados Fiscais"), true);
+    openModule(u"Dados Fiscais"_s, true);
 }
 
 void TfrmProduto::popEntradaRapidaClick()
 {
     app::requireUserRight(app::GuardedOperation::QuickStockEntry, this);
-    openModule(QStringLiteral("Entrada de Produtos Rapida"), true);
+    openModule(u"Entrada de Produtos Rapida"_s, true);
 }
 
 void TfrmProduto::dbedtNcmDblClick()
 {
-    ui::runCommand([this] { openModule(QStringLiteral("Lista de Ncm"), true); });
+    ui::runCommand([this] { openModule(u"Lista de Ncm"_s, true); });
 }
 
 void TfrmProduto::CRDBGrid3DblClick()
@@ -890,7 +882,7 @@ void TfrmProduto::showCodBarra()
     const db::Query& QRY1 = m_datasets.QRY1;
     QString code;
     if (QRY1.hasCurrentRow()) {
-        const int f = QRY1.fieldIndex(QStringLiteral("codbarra"));
+        const int f = QRY1.fieldIndex(u"codbarra");
         code = f < 0 ? QString() : QRY1.currentValue(f).toString();
     }
     m_ui->ACBrEANCodBarra->setCode(code);
@@ -935,21 +927,21 @@ void TfrmProduto::openModule(const QString& module, bool trim)
 void TfrmProduto::notYetAvailable([[maybe_unused]] const QString& module)
 {
     // `module` names the window that opens here once it exists.
-    ui::showMessage(QStringLiteral("Módulo ainda não disponível nesta versão."), app::companyCaption(),
+    ui::showMessage(u"Módulo ainda não disponível nesta versão."_s, app::companyCaption(),
                     QMessageBox::Information);
 }
 
 int runArdeno(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ardeno"));
+    QApplication::setApplicationName(u"Ardeno"_s);
     const QString exe = QFileInfo(QApplication::applicationFilePath()).fileName();
     app::SingleInstance guard(exe);
     if (guard.otherInstanceRunning())
         return 0;
 
     app::TDM DM;
-    DM.start(QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Admin.ini")));
+    DM.start(QDir(QApplication::applicationDirPath()).filePath(u"Admin.ini"_s));
     TfrmProduto frmProduto;
     if (!frmProduto.FormCreate(QApplication::arguments()))
         return 0;

@@ -5,6 +5,8 @@
 #include <vector>
 #include <zint.h>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::ui {
 
 struct BarcodeSymbol::Shape
@@ -26,15 +28,15 @@ BarcodeSymbol::BarcodeSymbol(Kind kind, const QString& text)
     QByteArray data = text.toUtf8();
     if (kind == Kind::Ean13) {
         // zint would quietly make an add-on or an EAN-8 of other lengths: only 12 or 13 digits are EAN-13.
-        static const QRegularExpression digits(QStringLiteral("^[0-9]{12,13}$"));
+        static const QRegularExpression digits(u"^[0-9]{12,13}$"_s);
         if (!digits.match(text).hasMatch()) {
-            m_error = QStringLiteral("Código EAN-13 inválido: %1").arg(text);
+            m_error = u"Código EAN-13 inválido: %1"_s.arg(text);
             return;
         }
     }
     zint_symbol* symbol = ZBarcode_Create();
     if (symbol == nullptr) {
-        m_error = QStringLiteral("Sem memória para o código de barras.");
+        m_error = u"Sem memória para o código de barras."_s;
         return;
     }
     symbol->symbology = kind == Kind::Ean13 ? BARCODE_EANX : BARCODE_CODE128;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 using namespace ardeno;
 using app::CheckAccess;
 using app::CheckDigit;
@@ -29,14 +31,14 @@ TEST(Routines, ZeroPadLeftTrimsThenPadsToWidth)
         QString expected;
     };
     const Case cases[] = {
-        {QStringLiteral("  57 "), 12, QStringLiteral("000000000057")},
-        {QStringLiteral("\t57\n"), 4, QStringLiteral("0057")},
-        {QStringLiteral("7891234567895"), 12, QStringLiteral("7891234567895")}, // longer: unchanged
-        {QStringLiteral("1234"), 4, QStringLiteral("1234")},
-        {QStringLiteral("7"), 4, QStringLiteral("0007")},
-        {QString(), 3, QStringLiteral("000")},
-        {QStringLiteral(" 12 3 "), 6, QStringLiteral("0012 3")}, // inner blanks stay
-        {QStringLiteral(" 57 "), 0, QStringLiteral("57")},
+        {u"  57 "_s, 12, u"000000000057"_s},
+        {u"\t57\n"_s, 4, u"0057"_s},
+        {u"7891234567895"_s, 12, u"7891234567895"_s}, // longer: unchanged
+        {u"1234"_s, 4, u"1234"_s},
+        {u"7"_s, 4, u"0007"_s},
+        {QString(), 3, u"000"_s},
+        {u" 12 3 "_s, 6, u"0012 3"_s}, // inner blanks stay
+        {u" 57 "_s, 0, u"57"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ZeroPadLeft(c.text, c.width), c.expected) << c.text.toStdString() << " / " << c.width;
@@ -51,19 +53,13 @@ TEST(Routines, SubTextTakesOneBasedRangeAndStopsAtTheEnd)
         int count;
         QString expected;
     };
-    const QString code = QStringLiteral("7891234");
+    const QString code = u"7891234"_s;
     const Case cases[] = {
-        {code, 1, 3, QStringLiteral("789")},
-        {QStringLiteral("78"), 1, 3, QStringLiteral("78")},
-        {QString(), 1, 3, QString()},
-        {code, 5, 10, QStringLiteral("234")},
-        {code, 7, 1, QStringLiteral("4")},
-        {code, 8, 1, QString()}, // start beyond the end
-        {code, 100, 1, QString()},
-        {code, 2, 0, QString()},
-        {code, 2, -1, QString()},
-        {code, 0, 3, QStringLiteral("789")}, // a start before 1 counts as 1
-        {code, -5, 2, QStringLiteral("78")},
+        {code, 1, 3, u"789"_s},    {u"78"_s, 1, 3, u"78"_s}, {QString(), 1, 3, QString()},
+        {code, 5, 10, u"234"_s},   {code, 7, 1, u"4"_s},     {code, 8, 1, QString()}, // start beyond the end
+        {code, 100, 1, QString()}, {code, 2, 0, QString()},  {code, 2, -1, QString()},
+        {code, 0, 3, u"789"_s}, // a start before 1 counts as 1
+        {code, -5, 2, u"78"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SubText(c.text, c.start, c.count), c.expected)
@@ -75,9 +71,8 @@ TEST(Routines, TimeTextIsTheLongTimeWithoutZone)
     const QTime before = QTime::currentTime();
     const QString text = app::TimeText();
     const QTime after = QTime::currentTime();
-    ASSERT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(text).hasMatch())
-        << text.toStdString();
-    const QTime shown = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
+    ASSERT_TRUE(QRegularExpression(u"^\\d\\d:\\d\\d:\\d\\d$"_s).match(text).hasMatch()) << text.toStdString();
+    const QTime shown = QTime::fromString(text, u"HH:mm:ss"_s);
     const QTime from = before.addMSecs(-before.msec());
     // Around midnight the clock wraps; otherwise the text lies between the two readings.
     if (after >= before) {
@@ -177,16 +172,16 @@ TEST(Routines, CheckDigitIsTheGs1DigitOfUpTo13Digits)
         QString expected;
     };
     const Case cases[] = {
-        {QStringLiteral("000000000057"), QStringLiteral("4")},  // internal code of product 57
-        {QStringLiteral("57"), QStringLiteral("4")},            // padded to the same digits
-        {QStringLiteral("789100010010"), QStringLiteral("3")},  // EAN-13 7891000100103
-        {QStringLiteral("400638133393"), QStringLiteral("1")},  // EAN-13 4006381333931
-        {QStringLiteral("590123412345"), QStringLiteral("7")},  // EAN-13 5901234123457
-        {QStringLiteral("9638507"), QStringLiteral("4")},       // EAN-8 96385074
-        {QStringLiteral("03600029145"), QStringLiteral("2")},   // UPC-A 036000291452
-        {QStringLiteral("1001234567890"), QStringLiteral("2")}, // GTIN-14 10012345678902
-        {QStringLiteral("0"), QStringLiteral("0")},
-        {QStringLiteral("000000000000"), QStringLiteral("0")},
+        {u"000000000057"_s, u"4"_s},  // internal code of product 57
+        {u"57"_s, u"4"_s},            // padded to the same digits
+        {u"789100010010"_s, u"3"_s},  // EAN-13 7891000100103
+        {u"400638133393"_s, u"1"_s},  // EAN-13 4006381333931
+        {u"590123412345"_s, u"7"_s},  // EAN-13 5901234123457
+        {u"9638507"_s, u"4"_s},       // EAN-8 96385074
+        {u"03600029145"_s, u"2"_s},   // UPC-A 036000291452
+        {u"1001234567890"_s, u"2"_s}, // GTIN-14 10012345678902
+        {u"0"_s, u"0"_s},
+        {u"000000000000"_s, u"0"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CheckDigit(c.digits), c.expected) << c.digits.toStdString();
@@ -200,14 +195,13 @@ TEST(Routines, CheckDigitRefusesTextThatIsNotUpTo13Digits)
         QString message;
     };
     const Case cases[] = {
-        {QStringLiteral("12A4"), QStringLiteral("'12A4' não é um número válido.")},
-        {QStringLiteral(" 57"), QStringLiteral("' 57' não é um número válido.")},
-        {QStringLiteral("-57"), QStringLiteral("'-57' não é um número válido.")},
-        {QStringLiteral("5.7"), QStringLiteral("'5.7' não é um número válido.")},
-        {QStringLiteral("\u0663\u0664"),
-         QStringLiteral("'\u0663\u0664' não é um número válido.")}, // Arabic digits
-        {QString(), QStringLiteral("'' não é um número válido.")},
-        {QStringLiteral("78910001001034"), QStringLiteral("'78910001001034' tem mais de 13 dígitos.")},
+        {u"12A4"_s, u"'12A4' não é um número válido."_s},
+        {u" 57"_s, u"' 57' não é um número válido."_s},
+        {u"-57"_s, u"'-57' não é um número válido."_s},
+        {u"5.7"_s, u"'5.7' não é um número válido."_s},
+        {u"\u0663\u0664"_s, u"'\u0663\u0664' não é um número válido."_s}, // Arabic digits
+        {QString(), u"'' não é um número válido."_s},
+        {u"78910001001034"_s, u"'78910001001034' tem mais de 13 dígitos."_s},
     };
     for (const Case& c : cases) {
         try {
@@ -228,29 +222,20 @@ TEST(Routines, CheckAccessAllowsSFlagsAndRefusesTheRestWithTheAccessDeniedWindow
         bool allowed;
     };
     const Case cases[] = {
-        {QStringLiteral("SNS"), 1, true},
-        {QStringLiteral("SNS"), 2, false},
-        {QStringLiteral("SNS"), 3, true},
-        {QStringLiteral("SNS"), 4, false},
-        {QStringLiteral("sns"), 1, true},
-        {QStringLiteral("sns"), 2, false},
-        {QStringLiteral("sns"), 3, true},
-        {QString(), 1, false},
-        {QString(), 3, false},
-        {QStringLiteral("SNS"), 0, false},
-        {QStringLiteral("SNS"), -1, false},
-        {QStringLiteral("X"), 1, false},
+        {u"SNS"_s, 1, true},   {u"SNS"_s, 2, false}, {u"SNS"_s, 3, true},   {u"SNS"_s, 4, false},
+        {u"sns"_s, 1, true},   {u"sns"_s, 2, false}, {u"sns"_s, 3, true},   {QString(), 1, false},
+        {QString(), 3, false}, {u"SNS"_s, 0, false}, {u"SNS"_s, -1, false}, {u"X"_s, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.permissions.toStdString() + " at " + std::to_string(c.position));
         test::ModalScript modal;
-        modal.on(QStringLiteral("TfrmAcessoNegado"), [](QDialog&) { return int(QDialog::Accepted); });
+        modal.on(u"TfrmAcessoNegado"_s, [](QDialog&) { return int(QDialog::Accepted); });
         if (c.allowed) {
             EXPECT_NO_THROW(CheckAccess(c.permissions, c.position));
             EXPECT_TRUE(modal.opened().isEmpty());
         } else {
             EXPECT_THROW(CheckAccess(c.permissions, c.position), ui::Abort);
-            EXPECT_EQ(modal.opened(), QStringList{QStringLiteral("TfrmAcessoNegado")});
+            EXPECT_EQ(modal.opened(), QStringList{u"TfrmAcessoNegado"_s});
         }
     }
 }
@@ -263,7 +248,7 @@ TEST(Routines, RefusedAccessEndsTheCommandAfterTheWindow)
     test::ModalScript modal;
     QString title;
     QStringList texts;
-    modal.on(QStringLiteral("TfrmAcessoNegado"), [&](QDialog& d) {
+    modal.on(u"TfrmAcessoNegado"_s, [&](QDialog& d) {
         title = d.windowTitle();
         const QList<QLabel*> labels = d.findChildren<QLabel*>();
         for (const QLabel* label : labels)
@@ -281,6 +266,6 @@ TEST(Routines, RefusedAccessEndsTheCommandAfterTheWindow)
     EXPECT_FALSE(after);
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(title, app::companyCaption());
-    EXPECT_TRUE(texts.contains(QStringLiteral("Acesso Negado")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Usuário não possui acesso a este módulo do sistema.")));
+    EXPECT_TRUE(texts.contains(u"Acesso Negado"_s));
+    EXPECT_TRUE(texts.contains(u"Usuário não possui acesso a este módulo do sistema."_s));
 }

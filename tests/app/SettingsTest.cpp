@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace ardeno::app;
 
 namespace {
@@ -15,7 +17,7 @@ Settings fromText(const char* text)
 
 TEST(Settings, EveryDefaultWithoutAdminIni)
 {
-    const IniFile missing = IniFile::load(QStringLiteral("/nonexistent/Admin.ini"));
+    const IniFile missing = IniFile::load(u"/nonexistent/Admin.ini"_s);
     EXPECT_FALSE(missing.exists());
     const Settings s = Settings::read(missing);
     for (const ConnectionSection* c : {&s.LOCAL, &s.LOJA, &s.GERENCIA, &s.TARSIO}) {
@@ -26,33 +28,33 @@ TEST(Settings, EveryDefaultWithoutAdminIni)
         EXPECT_TRUE(c->SENHA.isEmpty());
     }
     const std::pair<QString, QString> texts[] = {
-        {s.SENHAALTERACAOPRODUTO, QStringLiteral("N")},
-        {s.SENHAALTERAESTOQUE, QStringLiteral("0")},
-        {s.ALTERAESTOQUE, QStringLiteral("N")},
-        {s.CONTROLAALTERACAOESTOQUE, QStringLiteral("N")},
-        {s.SENHACAIXA, QStringLiteral("0")},
-        {s.VISUALIZARPRECOCUSTO, QStringLiteral("S")},
-        {s.EXCLUSAOLIBERADAPRODUTO, QStringLiteral("N")},
+        {s.SENHAALTERACAOPRODUTO, u"N"_s},
+        {s.SENHAALTERAESTOQUE, u"0"_s},
+        {s.ALTERAESTOQUE, u"N"_s},
+        {s.CONTROLAALTERACAOESTOQUE, u"N"_s},
+        {s.SENHACAIXA, u"0"_s},
+        {s.VISUALIZARPRECOCUSTO, u"S"_s},
+        {s.EXCLUSAOLIBERADAPRODUTO, u"N"_s},
         {s.TABELAESTOQUE, QString()},
         {s.TABELA, QString()},
-        {s.ENVIAEMAILEXTERNO, QStringLiteral("S")},
-        {s.ENVIAEMAIL, QStringLiteral("S")},
-        {s.ENVIAALTERACAOCAIXA, QStringLiteral("S")},
-        {s.EMAILALTERAESTOQUE, QStringLiteral("S")},
+        {s.ENVIAEMAILEXTERNO, u"S"_s},
+        {s.ENVIAEMAIL, u"S"_s},
+        {s.ENVIAALTERACAOCAIXA, u"S"_s},
+        {s.EMAILALTERAESTOQUE, u"S"_s},
         {s.EMAIL1, QString()},
         {s.EMAIL2, QString()},
         {s.EMAIL3, QString()},
         {s.CONTATO1, QString()},
         {s.CONTATO2, QString()},
         {s.CONTATO3, QString()},
-        {s.PORTA, QStringLiteral("465")},
-        {s.RELATORIOPRODUTOSVENDIDOS, QStringLiteral("S")},
-        {s.RELATORIOMINIMO, QStringLiteral("S")},
-        {s.RELATORIOVENDASVENDEDOR, QStringLiteral("S")},
-        {s.RELATORIOPRODUTOGRUPO, QStringLiteral("S")},
-        {s.RELATORIORECEBERENTRADADIA, QStringLiteral("S")},
-        {s.RELATORIORECEBERNODIA, QStringLiteral("S")},
-        {s.ENTRADAPRODUTOS, QStringLiteral("S")},
+        {s.PORTA, u"465"_s},
+        {s.RELATORIOPRODUTOSVENDIDOS, u"S"_s},
+        {s.RELATORIOMINIMO, u"S"_s},
+        {s.RELATORIOVENDASVENDEDOR, u"S"_s},
+        {s.RELATORIOPRODUTOGRUPO, u"S"_s},
+        {s.RELATORIORECEBERENTRADADIA, u"S"_s},
+        {s.RELATORIORECEBERNODIA, u"S"_s},
+        {s.ENTRADAPRODUTOS, u"S"_s},
         {s.NAOHABILITADO01, QString()},
         {s.CAIXAAUTORIZADO01, QString()},
         {s.CAIXAAUTORIZADO02, QString()},
@@ -65,7 +67,7 @@ TEST(Settings, EveryDefaultWithoutAdminIni)
         EXPECT_EQ(value, expected) << expected.toStdString();
     EXPECT_TRUE(s.SSL);
     EXPECT_TRUE(s.TLS);
-    EXPECT_EQ(Settings::deletedProductsTable(), QStringLiteral("produtosexcluidos"));
+    EXPECT_EQ(Settings::deletedProductsTable(), u"produtosexcluidos"_s);
 }
 
 TEST(Settings, SslAndTlsAreOnOnlyForTheTextOne)
@@ -76,8 +78,8 @@ TEST(Settings, SslAndTlsAreOnOnlyForTheTextOne)
         bool on;
     } cases[] = {{"1", true}, {"0", false}, {"true", false}, {"", false}, {" 1 ", true}, {"01", false}};
     for (const auto& c : cases) {
-        const Settings s = fromText(
-            QStringLiteral("[GERAL]\nSSL=%1\nTLS=%1\n").arg(QString::fromUtf8(c.text)).toUtf8().constData());
+        const Settings s =
+            fromText(u"[GERAL]\nSSL=%1\nTLS=%1\n"_s.arg(QString::fromUtf8(c.text)).toUtf8().constData());
         EXPECT_EQ(s.SSL, c.on) << c.text;
         EXPECT_EQ(s.TLS, c.on) << c.text;
     }
@@ -103,23 +105,23 @@ TEST(Settings, ValuesAreTakenRawAsTheProfileFunctionsDo)
                                 "[GERAL]\n"
                                 "EMAIL1=compras@loja.exemplo, estoque@loja.exemplo\n");
     EXPECT_EQ(s.LOCAL.PORTA, 3307);
-    EXPECT_EQ(s.LOCAL.SERVIDOR, QStringLiteral("db.loja.exemplo"));
-    EXPECT_EQ(s.LOCAL.SENHA, QStringLiteral("p;a=s#s,w'o\"rd ; not a comment"));
+    EXPECT_EQ(s.LOCAL.SERVIDOR, u"db.loja.exemplo"_s);
+    EXPECT_EQ(s.LOCAL.SENHA, u"p;a=s#s,w'o\"rd ; not a comment"_s);
     EXPECT_TRUE(s.LOCAL.BANCO.isEmpty());
-    EXPECT_EQ(s.SENHAALTERACAOPRODUTO, QStringLiteral("s"));
+    EXPECT_EQ(s.SENHAALTERACAOPRODUTO, u"s"_s);
     EXPECT_FALSE(isYes(s.SENHAALTERACAOPRODUTO)); // lower case counts as no
     EXPECT_EQ(s.LOJA.PORTA, 0);                   // not a number
-    EXPECT_EQ(s.TABELAESTOQUE, QStringLiteral("Estoque"));
-    EXPECT_NE(s.TABELAESTOQUE, QStringLiteral("estoque")); // compared exactly by its users
+    EXPECT_EQ(s.TABELAESTOQUE, u"Estoque"_s);
+    EXPECT_NE(s.TABELAESTOQUE, u"estoque"_s); // compared exactly by its users
     EXPECT_EQ(s.GERENCIA.PORTA, 3308);
-    EXPECT_EQ(s.GERENCIA.BANCO, QStringLiteral("gerencia"));
-    EXPECT_EQ(s.EMAIL1, QStringLiteral("compras@loja.exemplo, estoque@loja.exemplo"));
+    EXPECT_EQ(s.GERENCIA.BANCO, u"gerencia"_s);
+    EXPECT_EQ(s.EMAIL1, u"compras@loja.exemplo, estoque@loja.exemplo"_s);
 }
 
 TEST(Settings, HugeOrBinaryFilesAreHandled)
 {
     QTemporaryDir dir;
-    const QString huge = dir.filePath(QStringLiteral("huge.ini"));
+    const QString huge = dir.filePath(u"huge.ini"_s);
     {
         QFile f(huge);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -131,7 +133,7 @@ TEST(Settings, HugeOrBinaryFilesAreHandled)
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("grande demais"), std::string::npos);
     }
-    const QString binary = dir.filePath(QStringLiteral("binary.ini"));
+    const QString binary = dir.filePath(u"binary.ini"_s);
     {
         QFile f(binary);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -142,5 +144,5 @@ TEST(Settings, HugeOrBinaryFilesAreHandled)
         f.write(bytes);
     }
     const Settings s = Settings::read(IniFile::load(binary));
-    EXPECT_EQ(s.LOCAL.BANCO, QStringLiteral("lojaç")); // Latin-1 when not UTF-8
+    EXPECT_EQ(s.LOCAL.BANCO, u"lojaç"_s); // Latin-1 when not UTF-8
 }

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace ardeno;
 using app::TfrmDigiteNum;
 
@@ -72,10 +74,10 @@ void useNumberDialog(const QString& typed, Close how, int maxDigits = 6)
         QTest::keyClick(field, Qt::Key_Escape);
         break;
     case Close::OkButton:
-        QTest::mouseClick(button(dialog, QStringLiteral("&Ok")), Qt::LeftButton);
+        QTest::mouseClick(button(dialog, u"&Ok"_s), Qt::LeftButton);
         break;
     case Close::BackButton:
-        QTest::mouseClick(button(dialog, QStringLiteral("&Voltar")), Qt::LeftButton);
+        QTest::mouseClick(button(dialog, u"&Voltar"_s), Qt::LeftButton);
         break;
     case Close::TitleBar:
         dialog.close();
@@ -97,15 +99,15 @@ TEST(NumberDialog, OkAndBackSetTheResultOnClose)
         bool confirmed;
     };
     const Case cases[] = {
-        {QStringLiteral("12.3"), Close::EnterKey, 6, 123, true}, // "." is ignored
-        {QStringLiteral("45"), Close::OkButton, 6, 45, true},
-        {QStringLiteral("0042"), Close::EnterKey, 6, 42, true},
-        {QStringLiteral("7a-8,9"), Close::EnterKey, 6, 789, true},            // digits only
-        {QStringLiteral("123456"), Close::EnterKey, 4, 1234, true},           // at most maxDigits
-        {QStringLiteral("99999999999"), Close::EnterKey, 0, 999999999, true}, // nine digits at most
-        {QString(), Close::EnterKey, 6, 0, true},                             // empty field: 0
-        {QStringLiteral("45"), Close::EscKey, 6, 0, false},
-        {QStringLiteral("45"), Close::BackButton, 6, 0, false},
+        {u"12.3"_s, Close::EnterKey, 6, 123, true}, // "." is ignored
+        {u"45"_s, Close::OkButton, 6, 45, true},
+        {u"0042"_s, Close::EnterKey, 6, 42, true},
+        {u"7a-8,9"_s, Close::EnterKey, 6, 789, true},            // digits only
+        {u"123456"_s, Close::EnterKey, 4, 1234, true},           // at most maxDigits
+        {u"99999999999"_s, Close::EnterKey, 0, 999999999, true}, // nine digits at most
+        {QString(), Close::EnterKey, 6, 0, true},                // empty field: 0
+        {u"45"_s, Close::EscKey, 6, 0, false},
+        {u"45"_s, Close::BackButton, 6, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -118,13 +120,13 @@ TEST(NumberDialog, OkAndBackSetTheResultOnClose)
 // A title-bar close decides nothing itself: the mark of the previous use of the dialog stands.
 TEST(NumberDialog, TitleBarCloseKeepsThePreviousMark)
 {
-    useNumberDialog(QStringLiteral("5"), Close::OkButton);
-    useNumberDialog(QStringLiteral("9"), Close::TitleBar);
+    useNumberDialog(u"5"_s, Close::OkButton);
+    useNumberDialog(u"9"_s, Close::TitleBar);
     EXPECT_TRUE(TfrmDigiteNum::confirmed());
     EXPECT_EQ(TfrmDigiteNum::enteredNumber(), 9);
 
-    useNumberDialog(QStringLiteral("5"), Close::BackButton);
-    useNumberDialog(QStringLiteral("9"), Close::TitleBar);
+    useNumberDialog(u"5"_s, Close::BackButton);
+    useNumberDialog(u"9"_s, Close::TitleBar);
     EXPECT_FALSE(TfrmDigiteNum::confirmed());
     EXPECT_EQ(TfrmDigiteNum::enteredNumber(), 0);
 }
@@ -132,17 +134,17 @@ TEST(NumberDialog, TitleBarCloseKeepsThePreviousMark)
 TEST(NumberDialog, AskNumberShowsCaptionLabelAndLimitAndReturnsTheNumber)
 {
     test::ModalScript modal;
-    modal.on(QStringLiteral("TfrmDigiteNum"), [](QDialog& d) {
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("Código de Barras"));
-        EXPECT_NE(labelWithText(d, QStringLiteral("Quant.:")), nullptr);
-        EXPECT_NE(labelWithText(d, QStringLiteral("Digite")), nullptr);
+    modal.on(u"TfrmDigiteNum"_s, [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), u"Código de Barras"_s);
+        EXPECT_NE(labelWithText(d, u"Quant.:"_s), nullptr);
+        EXPECT_NE(labelWithText(d, u"Digite"_s), nullptr);
         EXPECT_EQ(numberField(d)->maxLength(), 4);
-        numberField(d)->setText(QStringLiteral("25"));
-        button(d, QStringLiteral("&Ok"))->click();
+        numberField(d)->setText(u"25"_s);
+        button(d, u"&Ok"_s)->click();
         return d.result();
     });
-    EXPECT_EQ(app::AskNumber(QStringLiteral("Código de Barras"), QStringLiteral("Quant.:"), 4, false), 25);
-    EXPECT_EQ(modal.opened(), QStringList{QStringLiteral("TfrmDigiteNum")});
+    EXPECT_EQ(app::AskNumber(u"Código de Barras"_s, u"Quant.:"_s, 4, false), 25);
+    EXPECT_EQ(modal.opened(), QStringList{u"TfrmDigiteNum"_s});
 }
 
 TEST(NumberDialog, AskNumberWithAbortOnZeroEndsTheCommandWhenTheUserBacksOut)
@@ -156,23 +158,22 @@ TEST(NumberDialog, AskNumberWithAbortOnZeroEndsTheCommandWhenTheUserBacksOut)
         int number;
     };
     const Case cases[] = {
-        {QStringLiteral("&Voltar"), QStringLiteral("25"), true, false, 0},
-        {QStringLiteral("&Ok"), QStringLiteral("0"), true, false, 0},
-        {QStringLiteral("&Ok"), QStringLiteral("25"), true, true, 25},
-        {QStringLiteral("&Voltar"), QStringLiteral("25"), false, true, 0},
+        {u"&Voltar"_s, u"25"_s, true, false, 0},
+        {u"&Ok"_s, u"0"_s, true, false, 0},
+        {u"&Ok"_s, u"25"_s, true, true, 25},
+        {u"&Voltar"_s, u"25"_s, false, true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buttonText.toStdString() + " " + c.typed.toStdString());
         test::ModalScript modal;
-        modal.on(QStringLiteral("TfrmDigiteNum"), [&](QDialog& d) {
+        modal.on(u"TfrmDigiteNum"_s, [&](QDialog& d) {
             numberField(d)->setText(c.typed);
             button(d, c.buttonText)->click();
             return d.result();
         });
         int number = -1;
         EXPECT_EQ(ui::runCommand([&] {
-                      number = app::AskNumber(QStringLiteral("Código de Barras"), QStringLiteral("Quant.:"),
-                                              4, c.abortOnZero);
+                      number = app::AskNumber(u"Código de Barras"_s, u"Quant.:"_s, 4, c.abortOnZero);
                   }),
                   c.completes);
         EXPECT_EQ(number, c.completes ? c.number : -1);
@@ -184,7 +185,7 @@ TEST(AccessDeniedWindow, OkIsTheDefaultButtonAndClosesIt)
     app::TfrmAcessoNegado window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QPushButton* ok = button(window, QStringLiteral("OK"));
+    QPushButton* ok = button(window, u"OK"_s);
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(ok->isDefault());
     EXPECT_FALSE(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));

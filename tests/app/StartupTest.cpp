@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace ardeno;
 using ardeno::test::TestDatabase;
 
@@ -21,21 +23,20 @@ class StartupTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        TestDatabase::reset({QStringLiteral("setup_i"), QStringLiteral("configuracao")});
+        TestDatabase::reset({u"setup_i"_s, u"configuracao"_s});
         auto c = TestDatabase::connect();
-        c->execute(QStringLiteral("INSERT INTO configuracao (Nome) VALUES ('ÓTICA DEMONSTRAÇÃO')"));
-        c->execute(
-            QStringLiteral("INSERT INTO setup_i (USUARIO, setor, alteraestoque, visualizarprecocusto) VALUES "
-                           "('GERENTE', 'GERENCIAL', 'S', 'S'), ('BALCAO', 'VENDAS', 'N', 'N'), ('O''BRIEN', "
-                           "'GERENCIAL', 'S', 'N'),"
-                           "('JOSÉ', 'GERENCIAL', 'N', 'N'), ('JOSÉ', 'VENDAS', 'N', 'N')"));
-        c->execute(QStringLiteral("DROP TABLE IF EXISTS produtosexcluidos"));
+        c->execute(u"INSERT INTO configuracao (Nome) VALUES ('ÓTICA DEMONSTRAÇÃO')"_s);
+        c->execute(u"INSERT INTO setup_i (USUARIO, setor, alteraestoque, visualizarprecocusto) VALUES "
+                   "('GERENTE', 'GERENCIAL', 'S', 'S'), ('BALCAO', 'VENDAS', 'N', 'N'), ('O''BRIEN', "
+                   "'GERENCIAL', 'S', 'N'),"
+                   "('JOSÉ', 'GERENCIAL', 'N', 'N'), ('JOSÉ', 'VENDAS', 'N', 'N')"_s);
+        c->execute(u"DROP TABLE IF EXISTS produtosexcluidos"_s);
     }
 
     // An Admin.ini for the test databases.
     QString writeAdminIni(const QString& extra = QString())
     {
-        QString path = m_dir.filePath(QStringLiteral("Admin.ini"));
+        QString path = m_dir.filePath(u"Admin.ini"_s);
         TestDatabase::writeAdminIni(path, extra);
         return path;
     }
@@ -45,7 +46,7 @@ protected:
 
 QStringList args(const QString& login)
 {
-    return {QStringLiteral("Ardeno"), QStringLiteral("ARDENO"), login};
+    return {u"Ardeno"_s, u"ARDENO"_s, login};
 }
 
 } // namespace
@@ -57,38 +58,34 @@ TEST_F(StartupTest, StartSequenceSendsItsStatementsInOrder)
     QStringList sent;
     dm.MyConnection1.setRecorder([&](const QString& s) { sent.append(s); });
     ASSERT_TRUE(dm.start(writeAdminIni()));
-    EXPECT_EQ(
-        sent,
-        (QStringList{
-            QStringLiteral("SELECT * FROM configuracao"), QStringLiteral("SELECT * FROM setup_i"),
-            QStringLiteral(
-                "CREATE TABLE if not exists `produtosexcluidos` ( `id` int(11) NOT NULL AUTO_INCREMENT, "
-                "`codigoproduto` float DEFAULT NULL, `produto` varchar(100) DEFAULT NULL, `precovenda` "
-                "decimal(10,2) DEFAULT NULL,`precocusto` decimal(10,2) DEFAULT NULL, `quantidade` "
-                "decimal(10,2) DEFAULT NULL, `computador` varchar(100) DEFAULT NULL, `funcionario` "
-                "varchar(100) DEFAULT NULL, `data` date DEFAULT NULL, `hora` time DEFAULT NULL, PRIMARY "
-                "KEY (`id`) ) COLLATE='latin1_swedish_ci' ENGINE=MyISAM ROW_FORMAT=REDUNDANT "
-                "AUTO_INCREMENT=0;")}));
+    EXPECT_EQ(sent,
+              (QStringList{
+                  u"SELECT * FROM configuracao"_s, u"SELECT * FROM setup_i"_s,
+                  u"CREATE TABLE if not exists `produtosexcluidos` ( `id` int(11) NOT NULL AUTO_INCREMENT, "
+                  "`codigoproduto` float DEFAULT NULL, `produto` varchar(100) DEFAULT NULL, `precovenda` "
+                  "decimal(10,2) DEFAULT NULL,`precocusto` decimal(10,2) DEFAULT NULL, `quantidade` "
+                  "decimal(10,2) DEFAULT NULL, `computador` varchar(100) DEFAULT NULL, `funcionario` "
+                  "varchar(100) DEFAULT NULL, `data` date DEFAULT NULL, `hora` time DEFAULT NULL, PRIMARY "
+                  "KEY (`id`) ) COLLATE='latin1_swedish_ci' ENGINE=MyISAM ROW_FORMAT=REDUNDANT "
+                  "AUTO_INCREMENT=0;"_s}));
     EXPECT_TRUE(messages.shown().isEmpty());
     for (db::Connection* c : {&dm.MyConnection1, &dm.MyLoja, &dm.MyGerenciamento, &dm.MyTarsioEstoque})
         EXPECT_TRUE(c->isConnected()) << c->name().toStdString();
     EXPECT_FALSE(dm.MyLojaSaida.isConnected());
     EXPECT_EQ(dm.MyLoja.database(), TestDatabase::database(TestDatabase::Kind::Closings));
-    EXPECT_EQ(dm.MyConnection1.selectValue(QStringLiteral("SELECT COUNT(*) FROM produtosexcluidos")).toInt(),
-              0);
+    EXPECT_EQ(dm.MyConnection1.selectValue(u"SELECT COUNT(*) FROM produtosexcluidos"_s).toInt(), 0);
     // A second start finds the table there.
     app::TDM again;
     EXPECT_TRUE(again.start(writeAdminIni()));
 
     // The shared datasets carry their statements.
-    dm.tbEntrada.setParam(QStringLiteral("DataCorte"), QDate(2025, 1, 31));
+    dm.tbEntrada.setParam(u"DataCorte"_s, QDate(2025, 1, 31));
     dm.tbEntrada.open();
-    EXPECT_EQ(sent.last(),
-              QStringLiteral("Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from "
-                             "itensnota\nWhere data >'2025-01-31'\nGroup by codigoproduto\nOrder by "
-                             "codigoproduto"));
+    EXPECT_EQ(sent.last(), u"Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from "
+                           "itensnota\nWhere data >'2025-01-31'\nGroup by codigoproduto\nOrder by "
+                           "codigoproduto"_s);
     dm.tbFilial.open();
-    EXPECT_EQ(sent.last(), QStringLiteral("Select Codigofilial,Nomefilial from Filial"));
+    EXPECT_EQ(sent.last(), u"Select Codigofilial,Nomefilial from Filial"_s);
 }
 
 TEST_F(StartupTest, FailingStepShowsTheDriverMessageAndStops)
@@ -102,17 +99,16 @@ TEST_F(StartupTest, FailingStepShowsTheDriverMessageAndStops)
     const Case cases[] = {
         // no Admin.ini: host and database empty; nothing answers on port 0 of the local socket
         {QString(), QString()},
-        {QStringLiteral("[LOCAL]\nSERVIDOR=127.0.0.1\nPORTA=1\n"), QStringLiteral("127.0.0.1")},
-        {QStringLiteral("[LOCAL]\nSERVIDOR=%1\nPORTA=%2\nUSUARIO=%3\nSENHA=segredo-errado\nBANCO=x\n")
-             .arg(p.host)
+        {u"[LOCAL]\nSERVIDOR=127.0.0.1\nPORTA=1\n"_s, u"127.0.0.1"_s},
+        {u"[LOCAL]\nSERVIDOR=%1\nPORTA=%2\nUSUARIO=%3\nSENHA=segredo-errado\nBANCO=x\n"_s.arg(p.host)
              .arg(p.port)
              .arg(p.user),
-         QStringLiteral("Access denied")},
+         u"Access denied"_s},
     };
     for (const Case& c : cases) {
         test::ScriptedMessages messages;
         app::TDM dm;
-        const QString path = m_dir.filePath(QStringLiteral("bad.ini"));
+        const QString path = m_dir.filePath(u"bad.ini"_s);
         QFile::remove(path);
         if (!c.ini.isEmpty()) {
             QFile f(path);
@@ -124,11 +120,11 @@ TEST_F(StartupTest, FailingStepShowsTheDriverMessageAndStops)
         EXPECT_EQ(messages.shown()[0].icon, QMessageBox::Critical);
         EXPECT_TRUE(messages.shown()[0].text.contains(c.expectedText))
             << messages.shown()[0].text.toStdString();
-        EXPECT_FALSE(messages.shown()[0].text.contains(QStringLiteral("segredo-errado")));
+        EXPECT_FALSE(messages.shown()[0].text.contains(u"segredo-errado"_s));
         EXPECT_FALSE(dm.tbConfiguracao.isActive());
         // The main window is still created; its queries fail the same way, shown, without a crash.
         registry::TfrmProduto frm;
-        EXPECT_TRUE(frm.FormCreate(args(QStringLiteral("GERENTE"))));
+        EXPECT_TRUE(frm.FormCreate(args(u"GERENTE"_s)));
         EXPECT_EQ(messages.shown().size(), 2);
     }
 }
@@ -148,21 +144,15 @@ TEST_F(StartupTest, LoginNameReachesTheStatementsQuoted)
         bool mayChangeStock; // the check does not trim
     };
     const Case cases[] = {
-        {QStringLiteral("GERENTE"),
-         QStringLiteral("select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='GERENTE'"), 1,
+        {u"GERENTE"_s, u"select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='GERENTE'"_s, 1,
          true},
-        {QStringLiteral("  GERENTE "),
-         QStringLiteral("select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='GERENTE'"), 1,
+        {u"  GERENTE "_s, u"select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='GERENTE'"_s, 1,
          false},
-        {QStringLiteral("O'BRIEN"),
-         QStringLiteral("select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='O''BRIEN'"), 1,
+        {u"O'BRIEN"_s, u"select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='O''BRIEN'"_s, 1,
          true},
-        {QStringLiteral("x' or '1'='1"),
-         QStringLiteral(
-             "select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='x'' or ''1''=''1'"),
-         0, false},
-        {QStringLiteral("JOSÉ"),
-         QStringLiteral("select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='JOSÉ'"), 1, false},
+        {u"x' or '1'='1"_s,
+         u"select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='x'' or ''1''=''1'"_s, 0, false},
+        {u"JOSÉ"_s, u"select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ='JOSÉ'"_s, 1, false},
     };
     for (const Case& c : cases) {
         sent.clear();
@@ -172,16 +162,15 @@ TEST_F(StartupTest, LoginNameReachesTheStatementsQuoted)
         ASSERT_FALSE(sent.isEmpty());
         EXPECT_EQ(sent[0], c.startupStatement);
         EXPECT_EQ(dm.tbsetup_i.rowCount(), c.startupRows) << c.login.toStdString();
-        EXPECT_EQ(frm.windowTitle(), QStringLiteral("Versão Data 05-04-2025 / 19:30 - Nome do Usuario : ") +
-                                         c.login + QStringLiteral(" - ÓTICA DEMONSTRAÇÃO - ") +
+        EXPECT_EQ(frm.windowTitle(), u"Versão Data 05-04-2025 / 19:30 - Nome do Usuario : "_s + c.login +
+                                         u" - ÓTICA DEMONSTRAÇÃO - "_s +
                                          TestDatabase::database(TestDatabase::Kind::Store));
         sent.clear();
         const bool passed = ui::runCommand(
             [&] { app::requireUserRight(app::GuardedOperation::ChangeStockQuantity, nullptr); });
         EXPECT_EQ(passed, c.mayChangeStock) << c.login.toStdString();
-        EXPECT_EQ(sent.value(0),
-                  QStringLiteral("SELECT * FROM setup_i WHERE (alteraestoque=\"S\") and Usuario=") +
-                      dm.MyConnection1.quote(c.login));
+        EXPECT_EQ(sent.value(0), u"SELECT * FROM setup_i WHERE (alteraestoque=\"S\") and Usuario="_s +
+                                     dm.MyConnection1.quote(c.login));
     }
     EXPECT_EQ(messages.shown().size(), 3); // the three refusals
 }
@@ -191,7 +180,7 @@ TEST_F(StartupTest, PermissionStatementsFollowTheReleaseSetting)
     test::ScriptedMessages messages;
     app::TDM dm;
     ASSERT_TRUE(dm.start(writeAdminIni()));
-    const QString login = QStringLiteral("O'BRIEN");
+    const QString login = u"O'BRIEN"_s;
     const struct
     {
         app::GuardedOperation op;
@@ -199,19 +188,18 @@ TEST_F(StartupTest, PermissionStatementsFollowTheReleaseSetting)
         QString prefix;
     } cases[] = {
         {app::GuardedOperation::DeleteProduct, false,
-         QStringLiteral("select * from setup_i WHERE (setor=\"GERENCIAL\") and usuario=")},
+         u"select * from setup_i WHERE (setor=\"GERENCIAL\") and usuario="_s},
         {app::GuardedOperation::ChangeStockQuantity, false,
-         QStringLiteral("SELECT * FROM setup_i WHERE (alteraestoque=\"S\") and Usuario=")},
+         u"SELECT * FROM setup_i WHERE (alteraestoque=\"S\") and Usuario="_s},
         {app::GuardedOperation::ChangeStockQuantity, true,
-         QStringLiteral("select * from setup_i where (alteraestoque=\"S\") and usuario=")},
+         u"select * from setup_i where (alteraestoque=\"S\") and usuario="_s},
         {app::GuardedOperation::QuickStockEntry, false,
-         QStringLiteral("SELECT * FROM setup_i WHERE (alteraestoque=\"S\") and Usuario=")},
+         u"SELECT * FROM setup_i WHERE (alteraestoque=\"S\") and Usuario="_s},
         {app::GuardedOperation::QuickStockEntry, true,
-         QStringLiteral("select * from setup_i WHERE (alteraestoque=\"S\") and Usuario=")},
+         u"select * from setup_i WHERE (alteraestoque=\"S\") and Usuario="_s},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(app::permissionStatement(c.op, login, c.controlled),
-                  c.prefix + QStringLiteral("'O''BRIEN'"));
+        EXPECT_EQ(app::permissionStatement(c.op, login, c.controlled), c.prefix + u"'O''BRIEN'"_s);
 }
 
 TEST_F(StartupTest, RefusalShowsTheMessageAndEndsTheProgram)
@@ -220,7 +208,7 @@ TEST_F(StartupTest, RefusalShowsTheMessageAndEndsTheProgram)
     app::TDM dm;
     ASSERT_TRUE(dm.start(writeAdminIni()));
     registry::TfrmProduto frm;
-    ASSERT_TRUE(frm.FormCreate(args(QStringLiteral("BALCAO"))));
+    ASSERT_TRUE(frm.FormCreate(args(u"BALCAO"_s)));
     frm.show();
     bool reachedTheWindow = false;
     const bool ran = ui::runCommand([&] {
@@ -230,8 +218,8 @@ TEST_F(StartupTest, RefusalShowsTheMessageAndEndsTheProgram)
     EXPECT_FALSE(ran);
     EXPECT_FALSE(reachedTheWindow);
     ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("Você não tem autorização para este Modulo  !!!"));
-    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Quelvo, Atenção !!!"));
+    EXPECT_EQ(messages.shown()[0].text, u"Você não tem autorização para este Modulo  !!!"_s);
+    EXPECT_EQ(messages.shown()[0].title, u"Quelvo, Atenção !!!"_s);
     EXPECT_EQ(messages.shown()[0].icon, QMessageBox::Warning);
     EXPECT_FALSE(frm.isVisible());
     EXPECT_FALSE(dm.MyConnection1.isConnected());
@@ -247,11 +235,11 @@ TEST_F(StartupTest, EmptyLoginEndsWithTheStartMessage)
     QStringList sent;
     dm.MyConnection1.setRecorder([&](const QString& s) { sent.append(s); });
     registry::TfrmProduto frm;
-    EXPECT_FALSE(frm.FormCreate({QStringLiteral("Ardeno"), QStringLiteral("ARDENO")}));
+    EXPECT_FALSE(frm.FormCreate({u"Ardeno"_s, u"ARDENO"_s}));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].text,
-              QStringLiteral("Este sistema só pode ser executado através dos aplicativos da QUELVO."));
-    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Erro de Inicialização"));
+              u"Este sistema só pode ser executado através dos aplicativos da QUELVO."_s);
+    EXPECT_EQ(messages.shown()[0].title, u"Erro de Inicialização"_s);
     EXPECT_EQ(messages.shown()[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(sent.isEmpty());
 }
@@ -261,11 +249,11 @@ TEST_F(StartupTest, CostBlackoutNeedsExactlyOneRow)
     test::ScriptedMessages messages;
     app::TDM dm;
     ASSERT_TRUE(dm.start(writeAdminIni()));
-    const std::pair<QString, bool> cases[] = {{QStringLiteral("GERENTE"), false},
-                                              {QStringLiteral("BALCAO"), true},
-                                              {QStringLiteral("O'BRIEN"), true},
-                                              {QStringLiteral("JOSÉ"), false}, // two rows
-                                              {QStringLiteral("NINGUEM"), false}};
+    const std::pair<QString, bool> cases[] = {{u"GERENTE"_s, false},
+                                              {u"BALCAO"_s, true},
+                                              {u"O'BRIEN"_s, true},
+                                              {u"JOSÉ"_s, false}, // two rows
+                                              {u"NINGUEM"_s, false}};
     for (const auto& [login, hidden] : cases) {
         app::setLoginName(login);
         EXPECT_EQ(app::costsHiddenForUser(), hidden) << login.toStdString();
@@ -286,8 +274,7 @@ TEST_F(StartupTest, LostConnectionRuleCountsOverTheWholeRun)
         TestDatabase::killSession(dm.MyConnection1.threadId());
         bool ok = true;
         try {
-            EXPECT_EQ(
-                dm.MyConnection1.selectValue(QStringLiteral("SELECT COUNT(*) FROM configuracao")).toInt(), 1);
+            EXPECT_EQ(dm.MyConnection1.selectValue(u"SELECT COUNT(*) FROM configuracao"_s).toInt(), 1);
         } catch (const db::ConnectionLostError&) {
             ok = false;
         }
@@ -297,19 +284,18 @@ TEST_F(StartupTest, LostConnectionRuleCountsOverTheWholeRun)
     // Each connection counts its own losses.
     EXPECT_EQ(dm.lossCount(dm.MyLoja), 0);
     TestDatabase::killSession(dm.MyLoja.threadId());
-    dm.MyLoja.selectValue(QStringLiteral("SELECT 1"));
+    dm.MyLoja.selectValue(u"SELECT 1"_s);
     EXPECT_EQ(dm.lossCount(dm.MyLoja), 1);
     // A write whose outcome is unknown is not repeated even while retries remain: clear error instead.
     dm.MyConnection1.setIdlePingMs(qint64(1000) * 3600);
     TestDatabase::killSession(dm.MyConnection1.threadId());
-    EXPECT_THROW(dm.MyConnection1.execute(QStringLiteral("UPDATE configuracao SET Tel1 = '1'")),
-                 db::ConnectionLostError);
+    EXPECT_THROW(dm.MyConnection1.execute(u"UPDATE configuracao SET Tel1 = '1'"_s), db::ConnectionLostError);
     EXPECT_TRUE(dm.MyConnection1.isConnected()); // reconnected for the next command
 }
 
 TEST(SingleInstanceTest, SecondCopyHandsOverToTheFirst)
 {
-    const QString key = QStringLiteral("ArdenoTest%1").arg(QCoreApplication::applicationPid());
+    const QString key = u"ArdenoTest%1"_s.arg(QCoreApplication::applicationPid());
     app::SingleInstance first(key);
     EXPECT_FALSE(first.otherInstanceRunning());
     QSignalSpy activated(&first, &app::SingleInstance::activationRequested);

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace ardeno;
 using ardeno::test::TestDatabase;
 
@@ -51,11 +53,11 @@ ProductFields productFieldsOf(List list)
 {
     switch (list) {
     case List::Grupo:
-        return {QStringLiteral("CodigoGrupo"), QStringLiteral("Descricaogrupo")};
+        return {u"CodigoGrupo"_s, u"Descricaogrupo"_s};
     case List::SubGrupo:
-        return {QStringLiteral("CodigoSubGrupo"), QStringLiteral("DescricaosubGrupo")};
+        return {u"CodigoSubGrupo"_s, u"DescricaosubGrupo"_s};
     case List::Grife:
-        return {QStringLiteral("CodigoGrife"), QStringLiteral("DescricaoGrife")};
+        return {u"CodigoGrife"_s, u"DescricaoGrife"_s};
     }
     return {};
 }
@@ -65,13 +67,13 @@ QString initialStatement(List list)
 {
     switch (list) {
     case List::Grupo:
-        return QStringLiteral("SELECT * FROM GRUPO");
+        return u"SELECT * FROM GRUPO"_s;
     case List::SubGrupo:
-        return QStringLiteral("SELECT * FROM SUBGRUPO");
+        return u"SELECT * FROM SUBGRUPO"_s;
     case List::Grife:
         break;
     }
-    return QStringLiteral("SELECT * FROM GRIFE");
+    return u"SELECT * FROM GRIFE"_s;
 }
 
 const List allLists[] = {List::Grupo, List::SubGrupo, List::Grife};
@@ -83,25 +85,22 @@ class PickListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TestDatabase::reset({QStringLiteral("grupo"), QStringLiteral("subgrupo"), QStringLiteral("grife"),
-                             QStringLiteral("produto")});
+        TestDatabase::reset({u"grupo"_s, u"subgrupo"_s, u"grife"_s, u"produto"_s});
         m_db = TestDatabase::connect();
         // Inserted out of description order, so the searches' ORDER BY shows.
-        m_db->execute(QStringLiteral("INSERT INTO grupo (CodigoGrupo, Descricao) VALUES "
-                                     "(1, 'ARMACOES INFANTIS'), (2, 'ARMACOES'), (3, 'LENTES'), "
-                                     "(4, 'O''BRIEN COLECAO')"));
-        m_db->execute(QStringLiteral("INSERT INTO subgrupo (CodigoSubGrupo, DescricaoSubGrupo) VALUES "
-                                     "(10, 'ACETATO INFANTIL'), (20, 'ACETATO'), (30, 'METAL'), "
-                                     "(40, 'O''BRIEN SOL')"));
-        m_db->execute(
-            QStringLiteral("INSERT INTO grife (CodigoGrife, DescricaoGrife) VALUES "
-                           "(1, 'VIZZARI'), (2, 'O''BRIEN'), (3, 'LUMENTA'), (4, '50\\50 EYEWEAR')"));
-        m_db->execute(
-            QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao, CodigoGrupo, Descricaogrupo, "
-                           "CodigoSubGrupo, DescricaosubGrupo, CodigoGrife, DescricaoGrife) VALUES "
-                           "(12, 'ARMACAO ACETATO PRETA', 3, 'LENTES', 30, 'METAL', 3, 'LUMENTA')"));
+        m_db->execute(u"INSERT INTO grupo (CodigoGrupo, Descricao) VALUES "
+                      "(1, 'ARMACOES INFANTIS'), (2, 'ARMACOES'), (3, 'LENTES'), "
+                      "(4, 'O''BRIEN COLECAO')"_s);
+        m_db->execute(u"INSERT INTO subgrupo (CodigoSubGrupo, DescricaoSubGrupo) VALUES "
+                      "(10, 'ACETATO INFANTIL'), (20, 'ACETATO'), (30, 'METAL'), "
+                      "(40, 'O''BRIEN SOL')"_s);
+        m_db->execute(u"INSERT INTO grife (CodigoGrife, DescricaoGrife) VALUES "
+                      "(1, 'VIZZARI'), (2, 'O''BRIEN'), (3, 'LUMENTA'), (4, '50\\50 EYEWEAR')"_s);
+        m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, CodigoGrupo, Descricaogrupo, "
+                      "CodigoSubGrupo, DescricaosubGrupo, CodigoGrife, DescricaoGrife) VALUES "
+                      "(12, 'ARMACAO ACETATO PRETA', 3, 'LENTES', 30, 'METAL', 3, 'LUMENTA')"_s);
 
-        const QString ini = m_dir.filePath(QStringLiteral("Admin.ini"));
+        const QString ini = m_dir.filePath(u"Admin.ini"_s);
         TestDatabase::writeAdminIni(ini);
         ASSERT_TRUE(m_dm.start(ini));
         m_dm.MyConnection1.setRecorder([this](const QString& s) { m_sent.append(s); });
@@ -109,7 +108,7 @@ protected:
             query(list).setSql(initialStatement(list));
             query(list).open();
         }
-        m_produto.setSql(QStringLiteral("select * from produto order by controle"));
+        m_produto.setSql(u"select * from produto order by controle"_s);
         m_produto.open();
         m_sent.clear();
     }
@@ -176,9 +175,9 @@ protected:
     QVariantList storedValues(List list, int codigoProduto = 12)
     {
         const ProductFields f = productFieldsOf(list);
-        const QString where = QStringLiteral(" FROM produto WHERE CodigoProduto = %1").arg(codigoProduto);
-        return {m_db->selectValue(QStringLiteral("SELECT ") + f.code + where).toInt(),
-                m_db->selectValue(QStringLiteral("SELECT ") + f.description + where).toString()};
+        const QString where = u" FROM produto WHERE CodigoProduto = %1"_s.arg(codigoProduto);
+        return {m_db->selectValue(u"SELECT "_s + f.code + where).toInt(),
+                m_db->selectValue(u"SELECT "_s + f.description + where).toString()};
     }
 
     QStringList writesSent() const
@@ -215,18 +214,12 @@ TEST_F(PickListTest, EachListShowsItsCaptionBandAndColumns)
         QStringList titles;
     };
     const Case cases[] = {
-        {List::Grupo,
-         QStringLiteral("Localizar"),
-         QStringLiteral("Localizar Grupo"),
-         {QStringLiteral("Codigo"), QStringLiteral("Descricao do Grupo")}},
+        {List::Grupo, u"Localizar"_s, u"Localizar Grupo"_s, {u"Codigo"_s, u"Descricao do Grupo"_s}},
         {List::SubGrupo,
          app::companyCaption(),
-         QStringLiteral("Localizar SubGrupo"),
-         {QStringLiteral("Código"), QStringLiteral("Descrição do SubGrupo")}},
-        {List::Grife,
-         QStringLiteral("Localizar"),
-         QStringLiteral("Localizar Grife"),
-         {QStringLiteral("Codigo"), QStringLiteral("Descricao da Grife")}},
+         u"Localizar SubGrupo"_s,
+         {u"Código"_s, u"Descrição do SubGrupo"_s}},
+        {List::Grife, u"Localizar"_s, u"Localizar Grife"_s, {u"Codigo"_s, u"Descricao da Grife"_s}},
     };
     for (const Case& c : cases) {
         const auto dialog = create(c.list);
@@ -241,8 +234,8 @@ TEST_F(PickListTest, EachListShowsItsCaptionBandAndColumns)
         EXPECT_EQ(titles, c.titles) << nameOf(c.list);
         EXPECT_EQ(gridCodes(*dialog).size(), 4) << nameOf(c.list); // the main window's rows, as they were
         EXPECT_TRUE(dialog->form().btnOk->isDefault());
-        EXPECT_EQ(dialog->form().btnLocalizar->text(), QStringLiteral("&Localizar"));
-        EXPECT_EQ(dialog->form().btnCancelar->text(), QStringLiteral("Cancelar"));
+        EXPECT_EQ(dialog->form().btnLocalizar->text(), u"&Localizar"_s);
+        EXPECT_EQ(dialog->form().btnCancelar->text(), u"Cancelar"_s);
     }
     EXPECT_TRUE(m_sent.isEmpty());
 }
@@ -258,36 +251,34 @@ TEST_F(PickListTest, LocalizarSendsTheListsSearchAndShowsTheRowsFound)
     };
     const Case cases[] = {
         {List::Grupo,
-         QStringLiteral("arm"),
-         QStringLiteral("SELECT * FROM GRUPO WHERE DESCRICAO LIKE('ARM%') ORDER BY DESCRICAO"),
-         {QStringLiteral("2"), QStringLiteral("1")}},
+         u"arm"_s,
+         u"SELECT * FROM GRUPO WHERE DESCRICAO LIKE('ARM%') ORDER BY DESCRICAO"_s,
+         {u"2"_s, u"1"_s}},
         {List::Grupo,
-         QStringLiteral("  o'brien "),
-         QStringLiteral("SELECT * FROM GRUPO WHERE DESCRICAO LIKE('O''BRIEN%') ORDER BY DESCRICAO"),
-         {QStringLiteral("4")}},
+         u"  o'brien "_s,
+         u"SELECT * FROM GRUPO WHERE DESCRICAO LIKE('O''BRIEN%') ORDER BY DESCRICAO"_s,
+         {u"4"_s}},
         {List::SubGrupo,
-         QStringLiteral("ace"),
-         QStringLiteral(
-             "SELECT * FROM SUBGRUPO WHERE DESCRICAOSUBGRUPO LIKE('ACE%') ORDER BY DESCRICAOSUBGRUPO"),
-         {QStringLiteral("20"), QStringLiteral("10")}},
+         u"ace"_s,
+         u"SELECT * FROM SUBGRUPO WHERE DESCRICAOSUBGRUPO LIKE('ACE%') ORDER BY DESCRICAOSUBGRUPO"_s,
+         {u"20"_s, u"10"_s}},
         {List::SubGrupo,
-         QStringLiteral("o'brien"),
-         QStringLiteral(
-             "SELECT * FROM SUBGRUPO WHERE DESCRICAOSUBGRUPO LIKE('O''BRIEN%') ORDER BY DESCRICAOSUBGRUPO"),
-         {QStringLiteral("40")}},
+         u"o'brien"_s,
+         u"SELECT * FROM SUBGRUPO WHERE DESCRICAOSUBGRUPO LIKE('O''BRIEN%') ORDER BY DESCRICAOSUBGRUPO"_s,
+         {u"40"_s}},
         {List::Grife,
-         QStringLiteral("O'BRIEN"),
-         QStringLiteral("SELECT * FROM GRIFE WHERE DESCRICAOGRIFE LIKE('O''BRIEN%') ORDER BY DESCRICAOGRIFE"),
-         {QStringLiteral("2")}},
+         u"O'BRIEN"_s,
+         u"SELECT * FROM GRIFE WHERE DESCRICAOGRIFE LIKE('O''BRIEN%') ORDER BY DESCRICAOGRIFE"_s,
+         {u"2"_s}},
         // A typed backslash stands for itself, though it stays LIKE's escape character.
         {List::Grife,
-         QStringLiteral("50\\5"),
-         QStringLiteral("SELECT * FROM GRIFE WHERE DESCRICAOGRIFE LIKE('50\\\\5%') ORDER BY DESCRICAOGRIFE"),
-         {QStringLiteral("4")}},
+         u"50\\5"_s,
+         u"SELECT * FROM GRIFE WHERE DESCRICAOGRIFE LIKE('50\\\\5%') ORDER BY DESCRICAOGRIFE"_s,
+         {u"4"_s}},
         // Nothing found: an empty list, without a message.
         {List::Grife,
-         QStringLiteral("zzz"),
-         QStringLiteral("SELECT * FROM GRIFE WHERE DESCRICAOGRIFE LIKE('ZZZ%') ORDER BY DESCRICAOGRIFE"),
+         u"zzz"_s,
+         u"SELECT * FROM GRIFE WHERE DESCRICAOGRIFE LIKE('ZZZ%') ORDER BY DESCRICAOGRIFE"_s,
          {}},
     };
     for (const Case& c : cases) {
@@ -316,9 +307,9 @@ TEST_F(PickListTest, BlankSearchWarnsAndLeavesTheListAsItWas)
         QString message;
     };
     const Case cases[] = {
-        {List::Grupo, QStringLiteral("Descrição do Grupo em Branco !!!")},
-        {List::SubGrupo, QStringLiteral("SubGrupo em Branco !!!")},
-        {List::Grife, QStringLiteral("Descrição da Grife em Branco !!!")},
+        {List::Grupo, u"Descrição do Grupo em Branco !!!"_s},
+        {List::SubGrupo, u"SubGrupo em Branco !!!"_s},
+        {List::Grife, u"Descrição da Grife em Branco !!!"_s},
     };
     for (const Case& c : cases) {
         db::Query& list = query(c.list);
@@ -332,7 +323,7 @@ TEST_F(PickListTest, BlankSearchWarnsAndLeavesTheListAsItWas)
         search(*dialog, QString());
         ASSERT_EQ(m_messages.shown().size(), 1) << nameOf(c.list);
         EXPECT_EQ(m_messages.shown()[0].text, c.message);
-        EXPECT_EQ(m_messages.shown()[0].title, QStringLiteral("Atenção"));
+        EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
         EXPECT_EQ(m_messages.shown()[0].icon, QMessageBox::Warning);
         EXPECT_TRUE(dialog->form().edtLocalizar->hasFocus()) << nameOf(c.list);
         EXPECT_TRUE(m_sent.isEmpty()) << nameOf(c.list);
@@ -346,8 +337,8 @@ TEST_F(PickListTest, BlankSearchWarnsAndLeavesTheListAsItWas)
 
 TEST_F(PickListTest, OnlyTheSubgroupListOpensItsClosedQueryBeforeSearching)
 {
-    const QString subgroupSearch = QStringLiteral(
-        "SELECT * FROM SUBGRUPO WHERE DESCRICAOSUBGRUPO LIKE('ACE%') ORDER BY DESCRICAOSUBGRUPO");
+    const QString subgroupSearch =
+        u"SELECT * FROM SUBGRUPO WHERE DESCRICAOSUBGRUPO LIKE('ACE%') ORDER BY DESCRICAOSUBGRUPO"_s;
     struct Case
     {
         List list;
@@ -357,16 +348,12 @@ TEST_F(PickListTest, OnlyTheSubgroupListOpensItsClosedQueryBeforeSearching)
         bool openAfter;
     };
     const Case cases[] = {
-        {List::SubGrupo,
-         QStringLiteral("ACE"),
-         {QStringLiteral("SELECT * FROM SUBGRUPO"), subgroupSearch},
-         0,
-         true},
+        {List::SubGrupo, u"ACE"_s, {u"SELECT * FROM SUBGRUPO"_s, subgroupSearch}, 0, true},
         // A blank search still finds the query opened, with its own statement.
-        {List::SubGrupo, QString(), {QStringLiteral("SELECT * FROM SUBGRUPO")}, 1, true},
+        {List::SubGrupo, QString(), {u"SELECT * FROM SUBGRUPO"_s}, 1, true},
         {List::Grupo,
-         QStringLiteral("LEN"),
-         {QStringLiteral("SELECT * FROM GRUPO WHERE DESCRICAO LIKE('LEN%') ORDER BY DESCRICAO")},
+         u"LEN"_s,
+         {u"SELECT * FROM GRUPO WHERE DESCRICAO LIKE('LEN%') ORDER BY DESCRICAO"_s},
          0,
          true},
         {List::Grupo, QString(), {}, 1, false},
@@ -397,9 +384,9 @@ TEST_F(PickListTest, OkCopiesTheChosenRowIntoTheProductBeingEditedAndStoresNothi
         QVariantList chosen;
     };
     const Case cases[] = {
-        {List::Grupo, QStringLiteral("ARM"), 1, {1, QStringLiteral("ARMACOES INFANTIS")}},
-        {List::SubGrupo, QStringLiteral("ACE"), 0, {20, QStringLiteral("ACETATO")}},
-        {List::Grife, QStringLiteral("O'B"), 0, {2, QStringLiteral("O'BRIEN")}},
+        {List::Grupo, u"ARM"_s, 1, {1, u"ARMACOES INFANTIS"_s}},
+        {List::SubGrupo, u"ACE"_s, 0, {20, u"ACETATO"_s}},
+        {List::Grife, u"O'B"_s, 0, {2, u"O'BRIEN"_s}},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(m_produto.state(), db::DatasetState::Browse);
@@ -438,22 +425,22 @@ TEST_F(PickListTest, OkKeepsAnEditOrInsertGoingAndTheSaveStoresTheChoice)
         QVariantList chosen;
     };
     const Case cases[] = {
-        {List::Grupo, false, QStringLiteral("LENTES"), {3, QStringLiteral("LENTES")}},
-        {List::SubGrupo, true, QStringLiteral("O'BRIEN"), {40, QStringLiteral("O'BRIEN SOL")}},
-        {List::Grife, false, QStringLiteral("VIZ"), {1, QStringLiteral("VIZZARI")}},
-        {List::Grife, true, QStringLiteral("50\\"), {4, QStringLiteral("50\\50 EYEWEAR")}},
+        {List::Grupo, false, u"LENTES"_s, {3, u"LENTES"_s}},
+        {List::SubGrupo, true, u"O'BRIEN"_s, {40, u"O'BRIEN SOL"_s}},
+        {List::Grife, false, u"VIZ"_s, {1, u"VIZZARI"_s}},
+        {List::Grife, true, u"50\\"_s, {4, u"50\\50 EYEWEAR"_s}},
     };
     int newCode = 100;
     for (const Case& c : cases) {
         const int code = c.inserting ? ++newCode : 12;
         if (c.inserting) {
             m_produto.append();
-            m_produto.field(QStringLiteral("CodigoProduto")).setValue(code);
+            m_produto.field(u"CodigoProduto").setValue(code);
         } else {
-            ASSERT_TRUE(m_produto.locate(QStringLiteral("CodigoProduto"), code));
+            ASSERT_TRUE(m_produto.locate(u"CodigoProduto"_s, code));
             m_produto.edit();
         }
-        m_produto.field(QStringLiteral("Descricao")).setValue(QStringLiteral("EDITADO %1").arg(code));
+        m_produto.field(u"Descricao").setValue(u"EDITADO %1"_s.arg(code));
         const db::DatasetState state = m_produto.state();
         const auto dialog = create(c.list);
         show(*dialog);
@@ -462,15 +449,13 @@ TEST_F(PickListTest, OkKeepsAnEditOrInsertGoingAndTheSaveStoresTheChoice)
 
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_EQ(m_produto.state(), state) << nameOf(c.list);
-        EXPECT_EQ(m_produto.field(QStringLiteral("Descricao")).asString(),
-                  QStringLiteral("EDITADO %1").arg(code));
+        EXPECT_EQ(m_produto.field(u"Descricao").asString(), u"EDITADO %1"_s.arg(code));
         EXPECT_EQ(productValues(c.list), c.chosen);
         m_produto.post();
         EXPECT_EQ(storedValues(c.list, code), c.chosen) << nameOf(c.list);
-        EXPECT_EQ(m_db->selectValue(
-                          QStringLiteral("SELECT Descricao FROM produto WHERE CodigoProduto = %1").arg(code))
+        EXPECT_EQ(m_db->selectValue(u"SELECT Descricao FROM produto WHERE CodigoProduto = %1"_s.arg(code))
                       .toString(),
-                  QStringLiteral("EDITADO %1").arg(code));
+                  u"EDITADO %1"_s.arg(code));
     }
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
@@ -484,21 +469,21 @@ TEST_F(PickListTest, OkWithNothingToWriteIntoOrNothingChosenWritesNothing)
         QStringList messages;
         db::DatasetState productState;
     };
-    const QStringList noProduct{QStringLiteral("Nenhum produto selecionado.")};
+    const QStringList noProduct{u"Nenhum produto selecionado."_s};
     const Case cases[] = {
         {"product closed", [](db::Query&, db::Query& p) { p.close(); }, noProduct,
          db::DatasetState::Inactive},
         // Editing an empty product list would start a new product: nothing is started.
         {"product list empty",
          [](db::Query&, db::Query& p) {
-             p.setSql(QStringLiteral("select * from produto where controle = 0"));
+             p.setSql(u"select * from produto where controle = 0"_s);
              p.open();
          },
          noProduct, db::DatasetState::Browse},
         {"list closed", [](db::Query& l, db::Query&) { l.close(); }, {}, db::DatasetState::Browse},
         {"list empty",
          [](db::Query& l, db::Query&) {
-             l.setSql(l.sql() + QStringLiteral(" WHERE 1 = 0"));
+             l.setSql(l.sql() + u" WHERE 1 = 0"_s);
              l.open();
          },
          {},
@@ -508,7 +493,7 @@ TEST_F(PickListTest, OkWithNothingToWriteIntoOrNothingChosenWritesNothing)
         for (List list : allLists) {
             SCOPED_TRACE(std::string(c.name) + " " + nameOf(list));
             m_produto.close();
-            m_produto.setSql(QStringLiteral("select * from produto order by controle"));
+            m_produto.setSql(u"select * from produto order by controle"_s);
             m_produto.open();
             query(list).setSql(initialStatement(list));
             query(list).open();
@@ -520,7 +505,7 @@ TEST_F(PickListTest, OkWithNothingToWriteIntoOrNothingChosenWritesNothing)
             QTest::mouseClick(dialog->form().btnOk, Qt::LeftButton);
             EXPECT_EQ(m_messages.texts(), c.messages);
             for (const ui::Message& m : m_messages.shown()) {
-                EXPECT_EQ(m.title, QStringLiteral("Atenção"));
+                EXPECT_EQ(m.title, u"Atenção"_s);
                 EXPECT_EQ(m.icon, QMessageBox::Warning);
             }
             EXPECT_EQ(dialog->result(), QDialog::Rejected);
@@ -529,8 +514,8 @@ TEST_F(PickListTest, OkWithNothingToWriteIntoOrNothingChosenWritesNothing)
             EXPECT_TRUE(m_sent.isEmpty());
         }
     }
-    EXPECT_EQ(m_db->selectValue(QStringLiteral("SELECT COUNT(*) FROM produto")).toInt(), 1);
-    EXPECT_EQ(storedValues(List::Grupo), (QVariantList{3, QStringLiteral("LENTES")}));
+    EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt(), 1);
+    EXPECT_EQ(storedValues(List::Grupo), (QVariantList{3, u"LENTES"_s}));
 }
 
 TEST_F(PickListTest, CancelOrEscapeWritesNothingAndRejects)
@@ -540,7 +525,7 @@ TEST_F(PickListTest, CancelOrEscapeWritesNothingAndRejects)
             const QVariantList before = productValues(list);
             const auto dialog = create(list);
             show(*dialog);
-            search(*dialog, QStringLiteral("O'"));
+            search(*dialog, u"O'"_s);
             ASSERT_EQ(gridCodes(*dialog).size(), 1);
             if (escape)
                 QTest::keyClick(dialog->form().DBGrid1, Qt::Key_Escape);
@@ -559,37 +544,35 @@ TEST_F(PickListTest, CancelOrEscapeWritesNothingAndRejects)
 TEST_F(PickListTest, ServerErrorIsShownAndTheListKeepsItsStatementAndRow)
 {
     // The brand query reads a table the search's fixed statement does not name.
-    m_db->execute(QStringLiteral("RENAME TABLE grife TO grife_antiga"));
+    m_db->execute(u"RENAME TABLE grife TO grife_antiga"_s);
     struct Restore
     {
         db::Connection& db;
-        ~Restore() { db.execute(QStringLiteral("RENAME TABLE grife_antiga TO grife")); }
+        ~Restore() { db.execute(u"RENAME TABLE grife_antiga TO grife"_s); }
     } restore{*m_db};
-    const QString statement = QStringLiteral("SELECT * FROM grife_antiga ORDER BY DescricaoGrife");
+    const QString statement = u"SELECT * FROM grife_antiga ORDER BY DescricaoGrife"_s;
     m_grife.setSql(statement);
     m_grife.open();
     m_grife.moveTo(2);
-    const QString chosen = m_grife.field(QStringLiteral("DescricaoGrife")).asString();
+    const QString chosen = m_grife.field(u"DescricaoGrife").asString();
     m_sent.clear();
 
     const auto dialog = create(List::Grife);
     show(*dialog);
-    search(*dialog, QStringLiteral("VIZ"));
+    search(*dialog, u"VIZ"_s);
 
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_EQ(m_messages.shown()[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(m_messages.shown()[0].text.contains(QStringLiteral("grife"), Qt::CaseInsensitive));
+    EXPECT_TRUE(m_messages.shown()[0].text.contains(u"grife"_s, Qt::CaseInsensitive));
     // The search refused, the list's own statement read again.
-    EXPECT_EQ(
-        m_sent,
-        (QStringList{
-            QStringLiteral("SELECT * FROM GRIFE WHERE DESCRICAOGRIFE LIKE('VIZ%') ORDER BY DESCRICAOGRIFE"),
-            statement}));
+    EXPECT_EQ(m_sent,
+              (QStringList{u"SELECT * FROM GRIFE WHERE DESCRICAOGRIFE LIKE('VIZ%') ORDER BY DESCRICAOGRIFE"_s,
+                           statement}));
     EXPECT_TRUE(m_grife.isActive());
     EXPECT_EQ(m_grife.sql(), statement);
     EXPECT_EQ(gridCodes(*dialog).size(), 4);
     EXPECT_EQ(m_grife.currentRow(), 2);
-    EXPECT_EQ(m_grife.field(QStringLiteral("DescricaoGrife")).asString(), chosen);
+    EXPECT_EQ(m_grife.field(u"DescricaoGrife").asString(), chosen);
     EXPECT_EQ(dialog->form().DBGrid1->currentIndex().row(), 2);
     EXPECT_TRUE(dialog->isVisible());
 }

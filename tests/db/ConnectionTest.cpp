@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 using namespace ardeno;
 using ardeno::test::TestDatabase;
 
@@ -17,18 +19,17 @@ class ConnectionTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        TestDatabase::reset({QStringLiteral("produto"), QStringLiteral("itenssaidatemp"),
-                             QStringLiteral("nota"), QStringLiteral("itensnota")});
+        TestDatabase::reset({u"produto"_s, u"itenssaidatemp"_s, u"nota"_s, u"itensnota"_s});
         conn = TestDatabase::connect();
         conn->setRecorder([this](const QString& s) { sent.append(s); });
-        conn->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao, Quantidade) VALUES "
-                                     "(1, 'ARMACAO ACETATO', 10), (2, 'LENTE RESINA', 5), (3, 'ESTOJO', 0)"));
+        conn->execute(u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade) VALUES "
+                      "(1, 'ARMACAO ACETATO', 10), (2, 'LENTE RESINA', 5), (3, 'ESTOJO', 0)"_s);
         sent.clear();
     }
 
     int count(const QString& where = QString())
     {
-        return conn->selectValue(QStringLiteral("SELECT COUNT(*) FROM produto") + where).toInt();
+        return conn->selectValue(u"SELECT COUNT(*) FROM produto"_s + where).toInt();
     }
 
     std::unique_ptr<db::Connection> conn;
@@ -40,73 +41,67 @@ protected:
 TEST_F(ConnectionTest, QuotedSearchTextCannotEscapeItsLiteral)
 {
     // Doubling quotes is the whole escape because backslash is an ordinary character in this session.
-    const QStringList attacks = {QStringLiteral("\\' OR 1=1 -- "), QStringLiteral("x' OR 'a'='a"),
-                                 QStringLiteral("\\'; DELETE FROM produto; -- "),
-                                 QStringLiteral("%' OR ''='")};
+    const QStringList attacks = {u"\\' OR 1=1 -- "_s, u"x' OR 'a'='a"_s, u"\\'; DELETE FROM produto; -- "_s,
+                                 u"%' OR ''='"_s};
     for (const QString& typed : attacks) {
         db::Query q(conn.get());
-        q.setSql(QStringLiteral("select * from produto where descricao like ") + conn->quote(typed + u'%'));
+        q.setSql(u"select * from produto where descricao like "_s + conn->quote(typed + u'%'));
         q.open();
         EXPECT_EQ(q.rowCount(), 0) << typed.toStdString();
         // The same text as a parameter value.
         db::Query p(conn.get());
-        p.setSql(QStringLiteral("select * from produto where descricao = :Texto"));
-        p.setParam(QStringLiteral("Texto"), typed);
+        p.setSql(u"select * from produto where descricao = :Texto"_s);
+        p.setParam(u"Texto"_s, typed);
         p.open();
         EXPECT_EQ(p.rowCount(), 0);
     }
     EXPECT_EQ(count(), 3);
     // The text is stored and found back exactly as typed.
-    conn->execute(QStringLiteral("INSERT INTO produto (Descricao) VALUES (") + conn->quote(attacks[0]) +
-                  u')');
-    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT Descricao FROM produto WHERE Descricao = ") +
-                                conn->quote(attacks[0]))
-                  .toString(),
-              attacks[0]);
+    conn->execute(u"INSERT INTO produto (Descricao) VALUES ("_s + conn->quote(attacks[0]) + u')');
+    EXPECT_EQ(
+        conn->selectValue(u"SELECT Descricao FROM produto WHERE Descricao = "_s + conn->quote(attacks[0]))
+            .toString(),
+        attacks[0]);
 }
 
 TEST_F(ConnectionTest, RecordsStatementsExactlyAsSent)
 {
     db::Query q(conn.get());
-    q.setSql(QStringList{
-        QStringLiteral("Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from itensnota"),
-        QStringLiteral("Where data >:DataCorte"), QStringLiteral("Group by codigoproduto"),
-        QStringLiteral("Order by codigoproduto")});
-    q.setParam(QStringLiteral("DataCorte"), QDate(2025, 1, 31));
+    q.setSql(
+        QStringList{u"Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from itensnota"_s,
+                    u"Where data >:DataCorte"_s, u"Group by codigoproduto"_s, u"Order by codigoproduto"_s});
+    q.setParam(u"DataCorte"_s, QDate(2025, 1, 31));
     q.open();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0],
-              QStringLiteral(
-                  "Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from "
-                  "itensnota\nWhere data >'2025-01-31'\nGroup by codigoproduto\nOrder by codigoproduto"));
-    conn->execute(QStringLiteral("TRUNCATE TABLE itenssaidatemp"));
-    EXPECT_EQ(sent.last(), QStringLiteral("TRUNCATE TABLE itenssaidatemp"));
+              u"Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from "
+              "itensnota\nWhere data >'2025-01-31'\nGroup by codigoproduto\nOrder by codigoproduto"_s);
+    conn->execute(u"TRUNCATE TABLE itenssaidatemp"_s);
+    EXPECT_EQ(sent.last(), u"TRUNCATE TABLE itenssaidatemp"_s);
 }
 
 TEST_F(ConnectionTest, ServerErrorsCarryTheDriverMessage)
 {
     try {
-        conn->execute(QStringLiteral("select * from tabela_que_nao_existe"));
+        conn->execute(u"select * from tabela_que_nao_existe"_s);
         FAIL() << "no error";
     } catch (const db::Error& e) {
         EXPECT_EQ(e.code(), 1146u);
-        EXPECT_TRUE(e.message().contains(QStringLiteral("tabela_que_nao_existe")));
+        EXPECT_TRUE(e.message().contains(u"tabela_que_nao_existe"_s));
     }
     // Strict mode: the server refuses a text longer than its column instead of cutting it.
-    EXPECT_THROW(
-        conn->execute(QStringLiteral("INSERT INTO produto (codbar) VALUES ('12345678901234567890')")),
-        db::Error);
+    EXPECT_THROW(conn->execute(u"INSERT INTO produto (codbar) VALUES ('12345678901234567890')"_s), db::Error);
     // A refused connection.
     db::Connection bad;
     db::ConnectionParams p = TestDatabase::serverParams();
-    p.password = QStringLiteral("wrong");
+    p.password = u"wrong"_s;
     bad.setParams(p);
     try {
         bad.connect();
         FAIL() << "connected with a wrong password";
     } catch (const db::Error& e) {
         EXPECT_EQ(e.code(), 1045u);
-        EXPECT_FALSE(e.message().contains(QStringLiteral("wrong")));
+        EXPECT_FALSE(e.message().contains(u"wrong"_s));
     }
 }
 
@@ -115,7 +110,7 @@ TEST_F(ConnectionTest, ChangesDatabaseWhileConnected)
     const QString closings = TestDatabase::database(TestDatabase::Kind::Closings);
     const QString store = conn->database();
     conn->setDatabase(closings);
-    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT DATABASE()")).toString(), closings);
+    EXPECT_EQ(conn->selectValue(u"SELECT DATABASE()"_s).toString(), closings);
     conn->setDatabase(store);
     EXPECT_EQ(count(), 3);
 }
@@ -140,7 +135,7 @@ TEST_F(ConnectionTest, LostConnectionHookDecidesAndReadsAreRepeated)
         TestDatabase::killSession(before);
         sent.clear();
         db::Query q(conn.get());
-        q.setSql(QStringLiteral("select * from produto order by CodigoProduto"));
+        q.setSql(u"select * from produto order by CodigoProduto"_s);
         if (c.expectRows) {
             q.open();
             EXPECT_EQ(q.rowCount(), 3);
@@ -151,12 +146,10 @@ TEST_F(ConnectionTest, LostConnectionHookDecidesAndReadsAreRepeated)
         }
         EXPECT_EQ(calls, 1);
         EXPECT_TRUE(seen.safeToRepeat);
-        EXPECT_EQ(seen.statement, QStringLiteral("select * from produto order by CodigoProduto"));
+        EXPECT_EQ(seen.statement, u"select * from produto order by CodigoProduto"_s);
         // The session works again afterwards (reconnected now or at the next statement), with its state.
         EXPECT_EQ(count(), 3);
-        EXPECT_TRUE(conn->selectValue(QStringLiteral("SELECT @@sql_mode"))
-                        .toString()
-                        .contains(QStringLiteral("NO_BACKSLASH_ESCAPES")));
+        EXPECT_TRUE(conn->selectValue(u"SELECT @@sql_mode"_s).toString().contains(u"NO_BACKSLASH_ESCAPES"_s));
     }
 }
 
@@ -171,13 +164,13 @@ TEST_F(ConnectionTest, WriteWithUnknownOutcomeIsNeverRepeated)
     conn->setIdlePingMs(qint64(1000) * 3600); // no ping before the write: the loss shows on the write itself
     TestDatabase::killSession(conn->threadId());
     try {
-        conn->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao) VALUES (4, 'NOVO')"));
+        conn->execute(u"INSERT INTO produto (CodigoProduto, Descricao) VALUES (4, 'NOVO')"_s);
         FAIL() << "no error";
     } catch (const db::ConnectionLostError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("não é possível saber")));
+        EXPECT_TRUE(e.message().contains(u"não é possível saber"_s));
     }
     EXPECT_EQ(calls, 1);
-    EXPECT_LE(count(QStringLiteral(" WHERE CodigoProduto = 4")), 1);
+    EXPECT_LE(count(u" WHERE CodigoProduto = 4"_s), 1);
 }
 
 TEST_F(ConnectionTest, WriteAfterIdleLossIsFoundBeforeSendingAndRepeated)
@@ -190,9 +183,9 @@ TEST_F(ConnectionTest, WriteAfterIdleLossIsFoundBeforeSendingAndRepeated)
     });
     conn->setIdlePingMs(0);
     TestDatabase::killSession(conn->threadId());
-    conn->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao) VALUES (4, 'NOVO')"));
+    conn->execute(u"INSERT INTO produto (CodigoProduto, Descricao) VALUES (4, 'NOVO')"_s);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(count(QStringLiteral(" WHERE CodigoProduto = 4")), 1);
+    EXPECT_EQ(count(u" WHERE CodigoProduto = 4"_s), 1);
 }
 
 TEST_F(ConnectionTest, TransactionIsAllOrNothing)
@@ -200,16 +193,15 @@ TEST_F(ConnectionTest, TransactionIsAllOrNothing)
     // An error in the middle rolls back what the command wrote before it.
     try {
         db::Connection::Transaction t(*conn);
-        conn->execute(QStringLiteral("INSERT INTO nota (Notafiscal) VALUES ('T1')"));
-        conn->execute(
-            QStringLiteral("INSERT INTO itensnota (Codigonota, codigoproduto, qt) VALUES (1, 1, 2)"));
-        conn->execute(QStringLiteral("INSERT INTO itensnota (coluna_errada) VALUES (1)"));
+        conn->execute(u"INSERT INTO nota (Notafiscal) VALUES ('T1')"_s);
+        conn->execute(u"INSERT INTO itensnota (Codigonota, codigoproduto, qt) VALUES (1, 1, 2)"_s);
+        conn->execute(u"INSERT INTO itensnota (coluna_errada) VALUES (1)"_s);
         t.commit();
         FAIL() << "no error";
     } catch (const db::Error&) {
     }
-    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT COUNT(*) FROM nota")).toInt(), 0);
-    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT COUNT(*) FROM itensnota")).toInt(), 0);
+    EXPECT_EQ(conn->selectValue(u"SELECT COUNT(*) FROM nota"_s).toInt(), 0);
+    EXPECT_EQ(conn->selectValue(u"SELECT COUNT(*) FROM itensnota"_s).toInt(), 0);
     EXPECT_FALSE(conn->inTransaction());
 
     // A lost connection inside it fails the command; nothing is repeated on the new session.
@@ -220,33 +212,32 @@ TEST_F(ConnectionTest, TransactionIsAllOrNothing)
     });
     try {
         db::Connection::Transaction t(*conn);
-        conn->execute(QStringLiteral("INSERT INTO nota (Notafiscal) VALUES ('T2')"));
+        conn->execute(u"INSERT INTO nota (Notafiscal) VALUES ('T2')"_s);
         TestDatabase::killSession(conn->threadId());
-        conn->execute(
-            QStringLiteral("INSERT INTO itensnota (Codigonota, codigoproduto, qt) VALUES (1, 1, 2)"));
+        conn->execute(u"INSERT INTO itensnota (Codigonota, codigoproduto, qt) VALUES (1, 1, 2)"_s);
         t.commit();
         FAIL() << "no error";
     } catch (const db::ConnectionLostError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("nada dela foi gravado")));
+        EXPECT_TRUE(e.message().contains(u"nada dela foi gravado"_s));
     }
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT COUNT(*) FROM nota")).toInt(), 0);
-    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT COUNT(*) FROM itensnota")).toInt(), 0);
+    EXPECT_EQ(conn->selectValue(u"SELECT COUNT(*) FROM nota"_s).toInt(), 0);
+    EXPECT_EQ(conn->selectValue(u"SELECT COUNT(*) FROM itensnota"_s).toInt(), 0);
 
     // And a committed one stays.
     {
         db::Connection::Transaction t(*conn);
-        conn->execute(QStringLiteral("INSERT INTO nota (Notafiscal) VALUES ('T3')"));
+        conn->execute(u"INSERT INTO nota (Notafiscal) VALUES ('T3')"_s);
         t.commit();
     }
-    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT COUNT(*) FROM nota")).toInt(), 1);
+    EXPECT_EQ(conn->selectValue(u"SELECT COUNT(*) FROM nota"_s).toInt(), 1);
 }
 
 TEST_F(ConnectionTest, AtomicStockChangesFromTwoWorkstationsAddUp)
 {
     constexpr int kChanges = 200;
     auto worker = [](double delta) {
-        auto c = TestDatabase::connect(TestDatabase::Kind::Store, QStringLiteral("ws"));
+        auto c = TestDatabase::connect(TestDatabase::Kind::Store, u"ws"_s);
         for (int i = 0; i < kChanges; ++i)
             db::adjustStock(*c, 1, delta);
     };
@@ -255,34 +246,31 @@ TEST_F(ConnectionTest, AtomicStockChangesFromTwoWorkstationsAddUp)
     a.join();
     b.join();
     EXPECT_DOUBLE_EQ(
-        conn->selectValue(QStringLiteral("SELECT Quantidade FROM produto WHERE CodigoProduto = 1"))
-            .toDouble(),
+        conn->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = 1"_s).toDouble(),
         10 + kChanges * 1.0 - kChanges * 0.5);
     EXPECT_DOUBLE_EQ(db::adjustStock(*conn, 2, 2.5), 7.5);
     EXPECT_DOUBLE_EQ(db::adjustStock(*conn, 3, -1), -1);
     EXPECT_THROW(db::adjustStock(*conn, 99, 1), db::Error);
     // Two rows with one code: nothing changes.
-    conn->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Quantidade) VALUES (2, 1)"));
+    conn->execute(u"INSERT INTO produto (CodigoProduto, Quantidade) VALUES (2, 1)"_s);
     EXPECT_THROW(db::adjustStock(*conn, 2, 1), db::Error);
-    EXPECT_EQ(conn->selectValue(QStringLiteral("SELECT SUM(Quantidade) FROM produto WHERE CodigoProduto = 2"))
-                  .toDouble(),
+    EXPECT_EQ(conn->selectValue(u"SELECT SUM(Quantidade) FROM produto WHERE CodigoProduto = 2"_s).toDouble(),
               8.5);
 }
 
 TEST_F(ConnectionTest, LocalWorkTableShadowsTheSharedOneAndSurvivesReconnect)
 {
-    auto other = TestDatabase::connect(TestDatabase::Kind::Store, QStringLiteral("other"));
-    other->execute(QStringLiteral("INSERT INTO itenssaidatemp (Produto) VALUES ('OUTRA ESTACAO')"));
-    conn->useLocalWorkTable(QStringLiteral("itenssaidatemp"));
-    const QString countSql = QStringLiteral("SELECT COUNT(*) FROM itenssaidatemp");
+    auto other = TestDatabase::connect(TestDatabase::Kind::Store, u"other"_s);
+    other->execute(u"INSERT INTO itenssaidatemp (Produto) VALUES ('OUTRA ESTACAO')"_s);
+    conn->useLocalWorkTable(u"itenssaidatemp"_s);
+    const QString countSql = u"SELECT COUNT(*) FROM itenssaidatemp"_s;
     EXPECT_EQ(conn->selectValue(countSql).toInt(), 0);
-    conn->execute(QStringLiteral("INSERT INTO itenssaidatemp (Produto) VALUES ('MINHA')"));
-    conn->execute(QStringLiteral("TRUNCATE TABLE itenssaidatemp"));
-    conn->execute(QStringLiteral("INSERT INTO itenssaidatemp (Produto) VALUES ('MINHA')"));
+    conn->execute(u"INSERT INTO itenssaidatemp (Produto) VALUES ('MINHA')"_s);
+    conn->execute(u"TRUNCATE TABLE itenssaidatemp"_s);
+    conn->execute(u"INSERT INTO itenssaidatemp (Produto) VALUES ('MINHA')"_s);
     EXPECT_EQ(conn->selectValue(countSql).toInt(), 1);
     EXPECT_EQ(other->selectValue(countSql).toInt(), 1); // the other workstation's row survived the TRUNCATE
-    EXPECT_EQ(other->selectValue(QStringLiteral("SELECT Produto FROM itenssaidatemp")).toString(),
-              QStringLiteral("OUTRA ESTACAO"));
+    EXPECT_EQ(other->selectValue(u"SELECT Produto FROM itenssaidatemp"_s).toString(), u"OUTRA ESTACAO"_s);
 
     conn->setLostHandler([](db::Connection&, const db::ConnectionLoss&, db::RetryAction& a) {
         a = db::RetryAction::ReconnectExecute;
@@ -290,8 +278,8 @@ TEST_F(ConnectionTest, LocalWorkTableShadowsTheSharedOneAndSurvivesReconnect)
     TestDatabase::killSession(conn->threadId());
     // After the reconnect the shadow exists again (empty), so nothing lands in the shared table.
     EXPECT_EQ(conn->selectValue(countSql).toInt(), 0);
-    conn->execute(QStringLiteral("INSERT INTO itenssaidatemp (Produto) VALUES ('DEPOIS')"));
+    conn->execute(u"INSERT INTO itenssaidatemp (Produto) VALUES ('DEPOIS')"_s);
     EXPECT_EQ(other->selectValue(countSql).toInt(), 1);
-    conn->dropLocalWorkTable(QStringLiteral("itenssaidatemp"));
+    conn->dropLocalWorkTable(u"itenssaidatemp"_s);
     EXPECT_EQ(conn->selectValue(countSql).toInt(), 1);
 }

@@ -4,18 +4,19 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace ardeno::db;
 
 TEST(SqlText, FindsParametersOutsideLiteralsAndComments)
 {
-    const QString s =
-        QStringLiteral("select ':x' as a, `:y`, \"a:z\" from t -- :c\n"
-                       "where data >:DataCorte and d < :Dtf and h = '10:30' /* :no */ and x :=1");
+    const QString s = u"select ':x' as a, `:y`, \"a:z\" from t -- :c\n"
+                      "where data >:DataCorte and d < :Dtf and h = '10:30' /* :no */ and x :=1"_s;
     const auto markers = sql::findParams(s);
     ASSERT_EQ(markers.size(), 2u);
-    EXPECT_EQ(markers[0].name, QStringLiteral("DataCorte"));
-    EXPECT_EQ(markers[1].name, QStringLiteral("Dtf"));
-    EXPECT_EQ(s.mid(markers[0].position, markers[0].length), QStringLiteral(":DataCorte"));
+    EXPECT_EQ(markers[0].name, u"DataCorte"_s);
+    EXPECT_EQ(markers[1].name, u"Dtf"_s);
+    EXPECT_EQ(s.mid(markers[0].position, markers[0].length), u":DataCorte"_s);
 }
 
 TEST(SqlText, AddsConditionWhereTheClauseBelongs)
@@ -39,7 +40,7 @@ TEST(SqlText, AddsConditionWhereTheClauseBelongs)
          "select * from (select * from t where z=1 order by y) a WHERE (c = 1) limit 5"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sql::addCondition(QString::fromUtf8(c.statement), QStringLiteral("c = 1")),
+        EXPECT_EQ(sql::addCondition(QString::fromUtf8(c.statement), u"c = 1"_s),
                   QString::fromUtf8(c.expected))
             << c.statement;
 }
@@ -64,10 +65,10 @@ TEST(SqlText, PlainNumberAcceptsOnlyNumbers)
             EXPECT_EQ(sql::plainNumber(typed), QString::fromUtf8(c.canonical)) << c.typed;
         } else {
             try {
-                sql::plainNumber(typed, QStringLiteral("Código do produto"));
+                sql::plainNumber(typed, u"Código do produto"_s);
                 ADD_FAILURE() << "accepted " << c.typed;
             } catch (const Error& e) {
-                EXPECT_TRUE(e.message().startsWith(QStringLiteral("Código do produto inválido"))) << c.typed;
+                EXPECT_TRUE(e.message().startsWith(u"Código do produto inválido"_s)) << c.typed;
             }
         }
     }
@@ -75,21 +76,21 @@ TEST(SqlText, PlainNumberAcceptsOnlyNumbers)
 
 TEST(SqlText, LiteralsAndQuoting)
 {
-    EXPECT_EQ(sql::quoteText(QStringLiteral("D'Ávila")), QStringLiteral("'D''Ávila'"));
-    EXPECT_EQ(sql::literal(QVariant()), QStringLiteral("NULL"));
-    EXPECT_EQ(sql::literal(QDate(2025, 4, 5)), QStringLiteral("'2025-04-05'"));
-    EXPECT_EQ(sql::literal(57.0), QStringLiteral("57"));
-    EXPECT_EQ(sql::literal(0.1), QStringLiteral("0.10000000000000001"));
-    EXPECT_EQ(sql::literal(QStringLiteral("a\\b")), QStringLiteral("'a\\b'"));
-    EXPECT_EQ(sql::identifier(QStringLiteral("a`b")), QStringLiteral("`a``b`"));
+    EXPECT_EQ(sql::quoteText(u"D'Ávila"_s), u"'D''Ávila'"_s);
+    EXPECT_EQ(sql::literal(QVariant()), u"NULL"_s);
+    EXPECT_EQ(sql::literal(QDate(2025, 4, 5)), u"'2025-04-05'"_s);
+    EXPECT_EQ(sql::literal(57.0), u"57"_s);
+    EXPECT_EQ(sql::literal(0.1), u"0.10000000000000001"_s);
+    EXPECT_EQ(sql::literal(u"a\\b"_s), u"'a\\b'"_s);
+    EXPECT_EQ(sql::identifier(u"a`b"_s), u"`a``b`"_s);
 }
 
 TEST(SqlText, ReadOnlyStatements)
 {
-    EXPECT_TRUE(sql::isReadOnlyStatement(QStringLiteral("  select 1")));
-    EXPECT_TRUE(sql::isReadOnlyStatement(QStringLiteral("/* x */ SHOW TABLES")));
-    EXPECT_TRUE(sql::isReadOnlyStatement(QStringLiteral("(select 1) union (select 2)")));
-    EXPECT_FALSE(sql::isReadOnlyStatement(QStringLiteral("update produto set x=1")));
-    EXPECT_FALSE(sql::isReadOnlyStatement(QStringLiteral("-- select\ndelete from t")));
-    EXPECT_FALSE(sql::isReadOnlyStatement(QStringLiteral("TRUNCATE TABLE itenssaidatemp")));
+    EXPECT_TRUE(sql::isReadOnlyStatement(u"  select 1"_s));
+    EXPECT_TRUE(sql::isReadOnlyStatement(u"/* x */ SHOW TABLES"_s));
+    EXPECT_TRUE(sql::isReadOnlyStatement(u"(select 1) union (select 2)"_s));
+    EXPECT_FALSE(sql::isReadOnlyStatement(u"update produto set x=1"_s));
+    EXPECT_FALSE(sql::isReadOnlyStatement(u"-- select\ndelete from t"_s));
+    EXPECT_FALSE(sql::isReadOnlyStatement(u"TRUNCATE TABLE itenssaidatemp"_s));
 }

@@ -14,27 +14,26 @@
 
 namespace ardeno::test {
 
+using namespace Qt::StringLiterals;
+
 // A started data module and a created, shown and active main window over the test databases.
 class MainWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        TestDatabase::reset({QStringLiteral("produto"), QStringLiteral("itensnota"),
-                             QStringLiteral("itenssaida"), QStringLiteral("itenstransferencia"),
-                             QStringLiteral("produtofornecedor"), QStringLiteral("setup_i"),
-                             QStringLiteral("configuracao")});
+        TestDatabase::reset({u"produto"_s, u"itensnota"_s, u"itenssaida"_s, u"itenstransferencia"_s,
+                             u"produtofornecedor"_s, u"setup_i"_s, u"configuracao"_s});
         m_db = TestDatabase::connect();
-        m_db->execute(QStringLiteral("INSERT INTO configuracao (Nome) VALUES ('LOJA TESTE')"));
-        m_db->execute(QStringLiteral("INSERT INTO setup_i (USUARIO, setor, alteraestoque) VALUES "
-                                     "('GERENTE', 'GERENCIAL', 'S')"));
-        const QString ini = m_dir.filePath(QStringLiteral("Admin.ini"));
+        m_db->execute(u"INSERT INTO configuracao (Nome) VALUES ('LOJA TESTE')"_s);
+        m_db->execute(u"INSERT INTO setup_i (USUARIO, setor, alteraestoque) VALUES "
+                      "('GERENTE', 'GERENCIAL', 'S')"_s);
+        const QString ini = m_dir.filePath(u"Admin.ini"_s);
         TestDatabase::writeAdminIni(ini);
         ASSERT_TRUE(m_dm.start(ini)); // creates the deleted-products table
-        m_db->execute(QStringLiteral("DELETE FROM produtosexcluidos"));
+        m_db->execute(u"DELETE FROM produtosexcluidos"_s);
         m_frm = std::make_unique<registry::TfrmProduto>();
-        ASSERT_TRUE(m_frm->FormCreate(
-            {QStringLiteral("Ardeno"), QStringLiteral("ARDENO"), QStringLiteral("GERENTE")}));
+        ASSERT_TRUE(m_frm->FormCreate({u"Ardeno"_s, u"ARDENO"_s, u"GERENTE"_s}));
         m_frm->show();
         QApplication::setActiveWindow(m_frm.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_frm.get()));
@@ -51,9 +50,8 @@ protected:
     void addProducts(int count)
     {
         for (int i = 1; i <= count; ++i)
-            m_db->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao, TipoProduto) VALUES "
-                                         "(%1, 'PRODUTO %1', 'F')")
-                              .arg(i));
+            m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, TipoProduto) VALUES "
+                          "(%1, 'PRODUTO %1', 'F')"_s.arg(i));
     }
 
     // Lists every product ("Tipo Produto Não Fiscal e Ambos") and goes to the first row.

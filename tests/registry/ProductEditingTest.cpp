@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QTime>
 
+using namespace Qt::StringLiterals;
+
 using namespace ardeno;
 using ardeno::test::TestDatabase;
 using Kind = TestDatabase::Kind;
@@ -25,17 +27,17 @@ class ProductEditingTest : public test::MainWindowTest
 protected:
     void SetUp() override
     {
-        TestDatabase::reset({QStringLiteral("unidades"), QStringLiteral("grupo")});
-        TestDatabase::reset({QStringLiteral("produto")}, Kind::Management);
+        TestDatabase::reset({u"unidades"_s, u"grupo"_s});
+        TestDatabase::reset({u"produto"_s}, Kind::Management);
         m_mgmt = TestDatabase::connect(Kind::Management);
         auto store = TestDatabase::connect();
-        store->execute(QStringLiteral("INSERT INTO unidades (UnidAbrev, descricao) VALUES ('UN', 'UNIDADE'), "
-                                      "('CX', 'CAIXA'), ('PC', 'PECA')"));
-        store->execute(QStringLiteral("INSERT INTO grupo (CodigoGrupo, Descricao) VALUES (1, 'ARMACOES'), "
-                                      "(2, 'LENTES'), (3, 'SOLARES')"));
+        store->execute(u"INSERT INTO unidades (UnidAbrev, descricao) VALUES ('UN', 'UNIDADE'), "
+                       "('CX', 'CAIXA'), ('PC', 'PECA')"_s);
+        store->execute(u"INSERT INTO grupo (CodigoGrupo, Descricao) VALUES (1, 'ARMACOES'), "
+                       "(2, 'LENTES'), (3, 'SOLARES')"_s);
         MainWindowTest::SetUp();
-        m_db->execute(QStringLiteral(
-            "INSERT INTO produto (controle, CodigoProduto, Descricao, UN, codigoquelvo, codigofilial, "
+        m_db->execute(
+            u"INSERT INTO produto (controle, CodigoProduto, Descricao, UN, codigoquelvo, codigofilial, "
             "filial, "
             "ncm, cest, codbarra, codbarratrib, codbarrainterno, margeminversa, PrecoCusto, bPercIPItPrd, "
             "bPercFretetPrd, bPercICMStPrd, bPercDivtPrd, Preco, PrecoVenda, enviarfiscal, TipoProduto) "
@@ -44,7 +46,7 @@ protected:
             "'7891000100103', 'int-10', 5, 100, 10, 5, 18, 30, 150, 160, 'S', 'F'),"
             "(11, 11, 'LENTE TESTE', 'UN', '7', 7, 'LOJA SETE', '90015000', NULL, '0000000000116', NULL, "
             "NULL, "
-            "8, 50, 0, 0, 0, 0, 70, 75, 'N', 'F')"));
+            "8, 50, 0, 0, 0, 0, 70, 75, 'N', 'F')"_s);
         m_dm.MyGerenciamento.setRecorder([this](const QString& s) { m_mgmtSent.append(s); });
     }
 
@@ -52,7 +54,7 @@ protected:
     void openProduct(int code)
     {
         listAll();
-        ASSERT_TRUE(qry().locate(QStringLiteral("CodigoProduto"), code));
+        ASSERT_TRUE(qry().locate(u"CodigoProduto"_s, code));
         form().PageControl1->setCurrentWidget(form().tsDados);
     }
 
@@ -77,114 +79,112 @@ protected:
 
     QVariant stored(int controle, const QString& column)
     {
-        return m_db->selectValue(
-            QStringLiteral("SELECT %1 FROM produto WHERE controle = %2").arg(column).arg(controle));
+        return m_db->selectValue(u"SELECT %1 FROM produto WHERE controle = %2"_s.arg(column).arg(controle));
     }
 
-    int managementRows(const QString& where = QStringLiteral("1"))
+    int managementRows(const QString& where = u"1"_s)
     {
-        return m_mgmt->selectValue(QStringLiteral("SELECT COUNT(*) FROM produto WHERE ") + where).toInt();
+        return m_mgmt->selectValue(u"SELECT COUNT(*) FROM produto WHERE "_s + where).toInt();
     }
 
     std::unique_ptr<db::Connection> m_mgmt;
     QStringList m_mgmtSent;
 };
 
-const QString invalidBarcode = QStringLiteral("Codigo de Barras Invalido !!!");
+const QString invalidBarcode = u"Codigo de Barras Invalido !!!"_s;
 
 } // namespace
 
 TEST_F(ProductEditingTest, NewProductGetsItsCodeOldCodeUnitAndInternalBarcode)
 {
-    m_db->execute(QStringLiteral("ALTER TABLE produto AUTO_INCREMENT = 57"));
+    m_db->execute(u"ALTER TABLE produto AUTO_INCREMENT = 57"_s);
     form().actIncluir->trigger();
     EXPECT_EQ(form().PageControl1->currentWidget(), form().tsDados);
     EXPECT_EQ(qry().state(), db::DatasetState::Insert);
     EXPECT_TRUE(form().tbGravacao->isVisible());
     EXPECT_FALSE(form().tbPrincipal->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), form().dbedtDescricaoProduto);
-    QTest::keyClicks(form().dbedtDescricaoProduto, QStringLiteral("estojo novo"));
-    chooseUnit(QStringLiteral("CAIXA")); // the first post gives every new product the unit UN
-    type(form().dbedtPrecoVenda, QStringLiteral("42"));
+    QTest::keyClicks(form().dbedtDescricaoProduto, u"estojo novo"_s);
+    chooseUnit(u"CAIXA"_s); // the first post gives every new product the unit UN
+    type(form().dbedtPrecoVenda, u"42"_s);
     // No commercial bar code: the check says so, and the user saves anyway.
     m_messages.answerYes();
     save();
     EXPECT_EQ(m_messages.texts(),
-              (QStringList{invalidBarcode, QStringLiteral("Deseja salvar um codigo de barra invalido?")}));
-    EXPECT_EQ(m_messages.shown()[0].title, QStringLiteral("Ardeno"));
-    EXPECT_EQ(m_messages.shown()[1].title, QStringLiteral("Exclusão"));
+              (QStringList{invalidBarcode, u"Deseja salvar um codigo de barra invalido?"_s}));
+    EXPECT_EQ(m_messages.shown()[0].title, u"Ardeno"_s);
+    EXPECT_EQ(m_messages.shown()[1].title, u"Exclusão"_s);
     EXPECT_EQ(m_messages.shown()[1].defaultButton, QMessageBox::No);
 
-    EXPECT_EQ(stored(57, QStringLiteral("CodigoProduto")).toInt(), 57);
-    EXPECT_EQ(stored(57, QStringLiteral("CodigoAntigo")).toString(), QStringLiteral("57"));
-    EXPECT_EQ(stored(57, QStringLiteral("UN")).toString(), QStringLiteral("UN"));
-    EXPECT_EQ(stored(57, QStringLiteral("codbarra")).toString(), QStringLiteral("0000000000574"));
-    EXPECT_EQ(stored(57, QStringLiteral("Descricao")).toString(), QStringLiteral("ESTOJO NOVO"));
-    EXPECT_DOUBLE_EQ(stored(57, QStringLiteral("Precoatacado")).toDouble(), 42);
-    EXPECT_EQ(m_db->selectValue(QStringLiteral("SELECT COUNT(*) FROM produto")).toInt(), 3);
+    EXPECT_EQ(stored(57, u"CodigoProduto"_s).toInt(), 57);
+    EXPECT_EQ(stored(57, u"CodigoAntigo"_s).toString(), u"57"_s);
+    EXPECT_EQ(stored(57, u"UN"_s).toString(), u"UN"_s);
+    EXPECT_EQ(stored(57, u"codbarra"_s).toString(), u"0000000000574"_s);
+    EXPECT_EQ(stored(57, u"Descricao"_s).toString(), u"ESTOJO NOVO"_s);
+    EXPECT_DOUBLE_EQ(stored(57, u"Precoatacado"_s).toDouble(), 42);
+    EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt(), 3);
     // Back on the list, in browse state, with the symbol of the new code drawn.
     EXPECT_EQ(qry().state(), db::DatasetState::Browse);
     EXPECT_EQ(form().PageControl1->currentWidget(), form().tsListagem);
     EXPECT_TRUE(form().tbPrincipal->isVisible());
     EXPECT_FALSE(form().tbGravacao->isVisible());
-    EXPECT_EQ(form().ACBrEANCodBarra->code(), QStringLiteral("0000000000574"));
+    EXPECT_EQ(form().ACBrEANCodBarra->code(), u"0000000000574"_s);
     EXPECT_TRUE(form().ACBrEANCodBarra->hasSymbol());
     EXPECT_EQ(managementRows(), 0); // an internal code is never copied
 
     // A unit chosen in a later edit stays.
     form().PageControl1->setCurrentWidget(form().tsDados);
-    chooseUnit(QStringLiteral("CAIXA"));
+    chooseUnit(u"CAIXA"_s);
     save();
-    EXPECT_EQ(stored(57, QStringLiteral("UN")).toString(), QStringLiteral("CX"));
+    EXPECT_EQ(stored(57, u"UN"_s).toString(), u"CX"_s);
 }
 
 TEST_F(ProductEditingTest, ManagementCopyIsInsertedOnceThenUpdatedForTheSameGtin)
 {
     openProduct(10);
-    type(form().dbedtcodbarra, QStringLiteral("7891000100103"));
+    type(form().dbedtcodbarra, u"7891000100103"_s);
     save();
     EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.texts().join(u'|').toStdString();
-    EXPECT_TRUE(m_mgmtSent.contains(QStringLiteral("select * from produto where codbarra ='7891000100103'")));
+    EXPECT_TRUE(m_mgmtSent.contains(u"select * from produto where codbarra ='7891000100103'"_s));
     ASSERT_EQ(managementRows(), 1);
     auto value = [&](const char* column) {
-        return m_mgmt->selectValue(QStringLiteral("SELECT %1 FROM produto").arg(QString::fromLatin1(column)));
+        return m_mgmt->selectValue(u"SELECT %1 FROM produto"_s.arg(QString::fromLatin1(column)));
     };
     EXPECT_EQ(value("CodigoProduto").toInt(), 10);
-    EXPECT_EQ(value("Descricao").toString(), QStringLiteral("ARMACAO TESTE"));
-    EXPECT_EQ(value("un").toString(), QStringLiteral("UN"));
-    EXPECT_EQ(value("ncm").toString(), QStringLiteral("90031100"));
-    EXPECT_EQ(value("cest").toString(), QStringLiteral("1234567"));
-    EXPECT_EQ(value("codbarratrib").toString(), QStringLiteral("7891000100103"));
-    EXPECT_EQ(value("codbarrainterno").toString(), QStringLiteral("INT-10"));
+    EXPECT_EQ(value("Descricao").toString(), u"ARMACAO TESTE"_s);
+    EXPECT_EQ(value("un").toString(), u"UN"_s);
+    EXPECT_EQ(value("ncm").toString(), u"90031100"_s);
+    EXPECT_EQ(value("cest").toString(), u"1234567"_s);
+    EXPECT_EQ(value("codbarratrib").toString(), u"7891000100103"_s);
+    EXPECT_EQ(value("codbarrainterno").toString(), u"INT-10"_s);
     EXPECT_EQ(value("codigofilial").toInt(), 7);
-    EXPECT_EQ(value("filial").toString(), QStringLiteral("LOJA TESTE")); // the store's own name, upper case
+    EXPECT_EQ(value("filial").toString(), u"LOJA TESTE"_s); // the store's own name, upper case
     EXPECT_EQ(value("datauniao").toDate(), QDate::currentDate());
     EXPECT_LE(std::abs(value("horauniao").toTime().secsTo(QTime::currentTime())), 5);
     // The product itself now carries its internal code.
-    EXPECT_EQ(stored(10, QStringLiteral("codbarra")).toString(), QStringLiteral("0000000000109"));
+    EXPECT_EQ(stored(10, u"codbarra"_s).toString(), u"0000000000109"_s);
 
     // The same GTIN again, with a new description: the row is updated, not added.
     form().PageControl1->setCurrentWidget(form().tsDados);
-    type(form().dbedtcodbarra, QStringLiteral("7891000100103"));
-    type(form().dbedtDescricaoProduto, QStringLiteral("armacao renovada"));
+    type(form().dbedtcodbarra, u"7891000100103"_s);
+    type(form().dbedtDescricaoProduto, u"armacao renovada"_s);
     save();
     EXPECT_EQ(managementRows(), 1);
-    EXPECT_EQ(value("Descricao").toString(), QStringLiteral("ARMACAO RENOVADA"));
+    EXPECT_EQ(value("Descricao").toString(), u"ARMACAO RENOVADA"_s);
 }
 
 // A bar code such as "1 or 1=1" is a text like any other: it finds no other store's row to overwrite.
 TEST_F(ProductEditingTest, TypedBarcodeNeverBecomesPartOfTheManagementStatement)
 {
-    m_mgmt->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao, codbarra, filial) VALUES "
-                                   "(900, 'PRODUTO DE OUTRA LOJA', '7890000000001', 'OUTRA')"));
+    m_mgmt->execute(u"INSERT INTO produto (CodigoProduto, Descricao, codbarra, filial) VALUES "
+                    "(900, 'PRODUTO DE OUTRA LOJA', '7890000000001', 'OUTRA')"_s);
     openProduct(10);
-    type(form().dbedtcodbarra, QStringLiteral("1 or 1=1"));
+    type(form().dbedtcodbarra, u"1 or 1=1"_s);
     m_messages.answerYes(); // save the invalid code
     save();
-    EXPECT_TRUE(m_mgmtSent.contains(QStringLiteral("select * from produto where codbarra ='1 or 1=1'")));
-    EXPECT_EQ(managementRows(QStringLiteral("CodigoProduto = 900 AND Descricao = 'PRODUTO DE OUTRA LOJA'")),
-              1);
-    EXPECT_EQ(managementRows(QStringLiteral("CodigoProduto = 10 AND codbarra = '1 OR 1=1'")), 1);
+    EXPECT_TRUE(m_mgmtSent.contains(u"select * from produto where codbarra ='1 or 1=1'"_s));
+    EXPECT_EQ(managementRows(u"CodigoProduto = 900 AND Descricao = 'PRODUTO DE OUTRA LOJA'"_s), 1);
+    EXPECT_EQ(managementRows(u"CodigoProduto = 10 AND codbarra = '1 OR 1=1'"_s), 1);
 }
 
 TEST_F(ProductEditingTest, CodesThatAreNotCommercialGtinsAreNeverCopied)
@@ -197,9 +197,9 @@ TEST_F(ProductEditingTest, CodesThatAreNotCommercialGtinsAreNeverCopied)
         bool asked;
     };
     const Case cases[] = {
-        {"refused invalid code", QStringLiteral("123"), false, true},
-        {"starts with 000", QStringLiteral("0001234567895"), false, false},
-        {"typed SEM GTIN", QStringLiteral("SEM GTIN"), true, true},
+        {"refused invalid code", u"123"_s, false, true},
+        {"starts with 000", u"0001234567895"_s, false, false},
+        {"typed SEM GTIN", u"SEM GTIN"_s, true, true},
     };
     for (const Case& c : cases) {
         openProduct(10);
@@ -213,12 +213,11 @@ TEST_F(ProductEditingTest, CodesThatAreNotCommercialGtinsAreNeverCopied)
         m_dm.MyConnection1.setRecorder({});
         EXPECT_EQ(m_messages.texts().contains(invalidBarcode), c.asked) << c.name;
         EXPECT_EQ(managementRows(), 0) << c.name;
-        EXPECT_EQ(stored(10, QStringLiteral("codbarra")).toString(), QStringLiteral("0000000000109"))
-            << c.name;
+        EXPECT_EQ(stored(10, u"codbarra"_s).toString(), u"0000000000109"_s) << c.name;
         if (c.asked && !c.answerYes) {
             // No: "SEM GTIN" goes into the field and is stored by the save's first post.
             EXPECT_TRUE(std::any_of(sent.begin(), sent.end(), [](const QString& s) {
-                return s.startsWith(QStringLiteral("UPDATE")) && s.contains(QStringLiteral("'SEM GTIN'"));
+                return s.startsWith(u"UPDATE"_s) && s.contains(u"'SEM GTIN'"_s);
             })) << c.name;
         }
     }
@@ -227,16 +226,16 @@ TEST_F(ProductEditingTest, CodesThatAreNotCommercialGtinsAreNeverCopied)
 
 TEST_F(ProductEditingTest, StoreCodeThatIsNotANumberSavesTheProductAndSkipsTheCopy)
 {
-    m_db->execute(QStringLiteral("UPDATE produto SET codigoquelvo = 'L7' WHERE controle = 10"));
+    m_db->execute(u"UPDATE produto SET codigoquelvo = 'L7' WHERE controle = 10"_s);
     openProduct(10);
-    type(form().dbedtDescricaoProduto, QStringLiteral("armacao gravada"));
-    type(form().dbedtcodbarra, QStringLiteral("7891000100103"));
+    type(form().dbedtDescricaoProduto, u"armacao gravada"_s);
+    type(form().dbedtcodbarra, u"7891000100103"_s);
     save();
-    EXPECT_EQ(stored(10, QStringLiteral("Descricao")).toString(), QStringLiteral("ARMACAO GRAVADA"));
+    EXPECT_EQ(stored(10, u"Descricao"_s).toString(), u"ARMACAO GRAVADA"_s);
     EXPECT_EQ(managementRows(), 0);
     EXPECT_TRUE(m_mgmtSent.isEmpty());
     ASSERT_FALSE(m_messages.shown().isEmpty());
-    EXPECT_TRUE(m_messages.shown()[0].text.contains(QStringLiteral("L7")));
+    EXPECT_TRUE(m_messages.shown()[0].text.contains(u"L7"_s));
     EXPECT_NE(m_dm.tbProdutoTarsio.state(), db::DatasetState::Edit); // nothing left half written
     EXPECT_NE(m_dm.tbProdutoTarsio.state(), db::DatasetState::Insert);
     EXPECT_EQ(qry().state(), db::DatasetState::Browse);
@@ -247,26 +246,26 @@ TEST_F(ProductEditingTest, CancelDuringInsertDiscardsTheNewProduct)
     listAll();
     const int rows = qry().rowCount();
     form().actIncluir->trigger();
-    QTest::keyClicks(form().dbedtDescricaoProduto, QStringLiteral("descartado"));
+    QTest::keyClicks(form().dbedtDescricaoProduto, u"descartado"_s);
     form().actCancelar->trigger();
     EXPECT_EQ(qry().state(), db::DatasetState::Browse);
     EXPECT_EQ(qry().rowCount(), rows);
     EXPECT_EQ(form().PageControl1->currentWidget(), form().tsListagem);
     EXPECT_TRUE(form().tbNavegacao->isVisible());
     EXPECT_FALSE(form().CurrencyEdit4->isVisible());
-    EXPECT_EQ(m_db->selectValue(QStringLiteral("SELECT COUNT(*) FROM produto")).toInt(), 2);
+    EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt(), 2);
 }
 
 TEST_F(ProductEditingTest, PromotionWithoutPriceWarnsAndTheSaveGoesOn)
 {
     openProduct(11);
     form().rgpromocao->findChildren<QRadioButton*>().at(0)->click(); // "Sim"
-    EXPECT_EQ(qry().field(QStringLiteral("promocao")).asString(), QStringLiteral("S"));
+    EXPECT_EQ(qry().field(u"promocao").asString(), u"S"_s);
     save();
     ASSERT_FALSE(m_messages.shown().isEmpty());
-    EXPECT_EQ(m_messages.shown()[0].text, QStringLiteral("Preço de Promoção está Vazio."));
-    EXPECT_EQ(m_messages.shown()[0].title, QStringLiteral("ATENÇÃO"));
-    EXPECT_EQ(stored(11, QStringLiteral("promocao")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(m_messages.shown()[0].text, u"Preço de Promoção está Vazio."_s);
+    EXPECT_EQ(m_messages.shown()[0].title, u"ATENÇÃO"_s);
+    EXPECT_EQ(stored(11, u"promocao"_s).toString(), u"S"_s);
 }
 
 TEST(ProductPrices, FiguresFollowTheRunningTotalsAndOnlyTheSuggestedPriceIsRounded)
@@ -302,8 +301,8 @@ TEST(ProductPrices, FiguresFollowTheRunningTotalsAndOnlyTheSuggestedPriceIsRound
 TEST_F(ProductEditingTest, ListedProductShowsItsFiguresAndTheCashPriceMargin)
 {
     openProduct(10);
-    EXPECT_DOUBLE_EQ(qry().field(QStringLiteral("mcompras")).asFloat(), 110);
-    EXPECT_DOUBLE_EQ(qry().field(QStringLiteral("PrVenda")).asFloat(), 177.18);
+    EXPECT_DOUBLE_EQ(qry().field(u"mcompras").asFloat(), 110);
+    EXPECT_DOUBLE_EQ(qry().field(u"PrVenda").asFloat(), 177.18);
     EXPECT_EQ(form().dbedtPrVenda->text(), QLocale().toString(177.18, 'f', 2));
     EXPECT_FALSE(form().CurrencyEdit4->isVisible());
     // Editing shows the margin field; leaving "Pr.Vista" fills it and "M.L.Inver.%".
@@ -311,15 +310,15 @@ TEST_F(ProductEditingTest, ListedProductShowsItsFiguresAndTheCashPriceMargin)
     EXPECT_TRUE(form().CurrencyEdit4->isVisible());
     QTest::keyClick(form().dbedtPreco, Qt::Key_Return);
     EXPECT_EQ(form().CurrencyEdit4->text(), QLocale().toString(36.36, 'f', 2));
-    EXPECT_DOUBLE_EQ(qry().field(QStringLiteral("margeminversa")).asFloat(), 36.36);
+    EXPECT_DOUBLE_EQ(qry().field(u"margeminversa").asFloat(), 36.36);
     save();
-    EXPECT_DOUBLE_EQ(stored(10, QStringLiteral("margeminversa")).toDouble(), 36.36);
+    EXPECT_DOUBLE_EQ(stored(10, u"margeminversa"_s).toDouble(), 36.36);
     EXPECT_FALSE(form().CurrencyEdit4->isVisible());
 
     // Without a cost the margin is undefined: it shows 0,00, and the edit goes on without an error.
     openProduct(11);
-    type(form().dbedtPrecoCusto, QStringLiteral("0"));
-    type(form().dbedtPreco, QStringLiteral("70"));
+    type(form().dbedtPrecoCusto, u"0"_s);
+    type(form().dbedtPreco, u"70"_s);
     QTest::keyClick(form().dbedtPreco, Qt::Key_Return);
     EXPECT_EQ(form().CurrencyEdit4->text(), QLocale().toString(0.0, 'f', 2));
     EXPECT_EQ(qry().state(), db::DatasetState::Edit);
@@ -330,16 +329,16 @@ TEST_F(ProductEditingTest, ListedProductShowsItsFiguresAndTheCashPriceMargin)
 TEST_F(ProductEditingTest, MarginComputedForOneProductIsNotStoredInAnother)
 {
     openProduct(10);
-    type(form().dbedtPreco, QStringLiteral("200"));
+    type(form().dbedtPreco, u"200"_s);
     QTest::keyClick(form().dbedtPreco, Qt::Key_Return); // 81,82 % for product 10
     form().actCancelar->trigger();
-    EXPECT_DOUBLE_EQ(stored(10, QStringLiteral("margeminversa")).toDouble(), 5);
+    EXPECT_DOUBLE_EQ(stored(10, u"margeminversa"_s).toDouble(), 5);
 
     openProduct(11);
-    type(form().dbedtDescricaoProduto, QStringLiteral("lente alterada"));
+    type(form().dbedtDescricaoProduto, u"lente alterada"_s);
     save();
-    EXPECT_EQ(stored(11, QStringLiteral("Descricao")).toString(), QStringLiteral("LENTE ALTERADA"));
-    EXPECT_DOUBLE_EQ(stored(11, QStringLiteral("margeminversa")).toDouble(), 8);
+    EXPECT_EQ(stored(11, u"Descricao"_s).toString(), u"LENTE ALTERADA"_s);
+    EXPECT_DOUBLE_EQ(stored(11, u"margeminversa"_s).toDouble(), 8);
 }
 
 TEST_F(ProductEditingTest, CostFiguresAreBlackedOutOnlyForExactlyOneHidingRow)
@@ -350,13 +349,11 @@ TEST_F(ProductEditingTest, CostFiguresAreBlackedOutOnlyForExactlyOneHidingRow)
         bool black;
     };
     for (const Case& c : {Case{0, false}, Case{1, true}, Case{2, false}}) {
-        m_db->execute(QStringLiteral("DELETE FROM setup_i WHERE visualizarprecocusto = 'N'"));
+        m_db->execute(u"DELETE FROM setup_i WHERE visualizarprecocusto = 'N'"_s);
         for (int i = 0; i < c.hidingRows; ++i)
-            m_db->execute(QStringLiteral(
-                "INSERT INTO setup_i (USUARIO, visualizarprecocusto) VALUES ('GERENTE', 'N')"));
+            m_db->execute(u"INSERT INTO setup_i (USUARIO, visualizarprecocusto) VALUES ('GERENTE', 'N')"_s);
         registry::TfrmProduto window;
-        ASSERT_TRUE(window.FormCreate(
-            {QStringLiteral("Ardeno"), QStringLiteral("ARDENO"), QStringLiteral("GERENTE")}));
+        ASSERT_TRUE(window.FormCreate({u"Ardeno"_s, u"ARDENO"_s, u"GERENTE"_s}));
         window.form().PageControl1->setCurrentWidget(window.form().tsDados);
         for (QLineEdit* edit :
              {window.form().dbedtPrecoCusto, window.form().dbedtbPercIPItPrd, window.form().dbedtmcompras,
@@ -379,9 +376,9 @@ TEST_F(ProductEditingTest, GroupPickListWritesIntoTheProductOrPutsTheListBack)
     groups.first();
 
     // Cancel: the list returns to its row, the product is untouched.
-    modal.on(QStringLiteral("TFrmL_ProdutoGrupo"), [&](QDialog& d) {
+    modal.on(u"TFrmL_ProdutoGrupo"_s, [&](QDialog& d) {
         groups.last();
-        d.findChild<QPushButton*>(QStringLiteral("btnCancelar"))->click();
+        d.findChild<QPushButton*>(u"btnCancelar"_s)->click();
         return d.result();
     });
     form().btnGrupo->click();
@@ -389,21 +386,20 @@ TEST_F(ProductEditingTest, GroupPickListWritesIntoTheProductOrPutsTheListBack)
     EXPECT_EQ(qry().state(), db::DatasetState::Browse);
 
     // OK: the chosen group goes into the product being edited; saving stores it.
-    modal.on(QStringLiteral("TFrmL_ProdutoGrupo"), [&](QDialog& d) {
+    modal.on(u"TFrmL_ProdutoGrupo"_s, [&](QDialog& d) {
         groups.moveTo(1);
-        d.findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
+        d.findChild<QPushButton*>(u"btnOk"_s)->click();
         return d.result();
     });
     form().btnGrupo->click();
     EXPECT_EQ(groups.currentRow(), 1);
     EXPECT_EQ(qry().state(), db::DatasetState::Edit);
-    EXPECT_EQ(form().dbedtDescricaogrupo->text(), QStringLiteral("LENTES"));
-    EXPECT_EQ(modal.opened(),
-              (QStringList{QStringLiteral("TFrmL_ProdutoGrupo"), QStringLiteral("TFrmL_ProdutoGrupo")}));
-    type(form().dbedtcodbarra, QStringLiteral("7891000100103"));
+    EXPECT_EQ(form().dbedtDescricaogrupo->text(), u"LENTES"_s);
+    EXPECT_EQ(modal.opened(), (QStringList{u"TFrmL_ProdutoGrupo"_s, u"TFrmL_ProdutoGrupo"_s}));
+    type(form().dbedtcodbarra, u"7891000100103"_s);
     save();
-    EXPECT_EQ(stored(10, QStringLiteral("CodigoGrupo")).toInt(), 2);
-    EXPECT_EQ(stored(10, QStringLiteral("Descricaogrupo")).toString(), QStringLiteral("LENTES"));
+    EXPECT_EQ(stored(10, u"CodigoGrupo"_s).toInt(), 2);
+    EXPECT_EQ(stored(10, u"Descricaogrupo"_s).toString(), u"LENTES"_s);
 }
 
 TEST(Gtin, LengthAndCheckDigitByTheGs1Rules)
@@ -422,8 +418,8 @@ TEST(Gtin, LengthAndCheckDigitByTheGs1Rules)
 
 TEST(Gtin, InternalBarcodeIsTheCodePaddedWithItsCheckDigit)
 {
-    EXPECT_EQ(registry::ProductEditor::internalBarcode(57), QStringLiteral("0000000000574"));
-    EXPECT_EQ(registry::ProductEditor::internalBarcode(1234), QStringLiteral("0000000012348"));
+    EXPECT_EQ(registry::ProductEditor::internalBarcode(57), u"0000000000574"_s);
+    EXPECT_EQ(registry::ProductEditor::internalBarcode(1234), u"0000000012348"_s);
     EXPECT_TRUE(app::isValidGtin(registry::ProductEditor::internalBarcode(987654)));
 }
 
@@ -437,7 +433,7 @@ TEST(Ean13Symbol, DrawsOnlyWholeEan13Codes)
         const ui::BarcodeSymbol symbol(ui::BarcodeSymbol::Kind::Ean13, QString::fromLatin1(text));
         EXPECT_EQ(symbol.isValid(), drawn) << text;
     }
-    const ui::BarcodeSymbol symbol(ui::BarcodeSymbol::Kind::Ean13, QStringLiteral("000000000057"));
-    EXPECT_EQ(symbol.humanReadable(), QStringLiteral("0000000000574"));
+    const ui::BarcodeSymbol symbol(ui::BarcodeSymbol::Kind::Ean13, u"000000000057"_s);
+    EXPECT_EQ(symbol.humanReadable(), u"0000000000574"_s);
     EXPECT_GT(symbol.size().width(), 95); // 95 modules of bars and the quiet zones
 }

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace ardeno;
 using ardeno::test::TestDatabase;
 using Button = registry::ProductSearch::Button;
@@ -18,12 +20,11 @@ class ProductSearchTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        TestDatabase::reset({QStringLiteral("produto"), QStringLiteral("itensnota"),
-                             QStringLiteral("itenssaida"), QStringLiteral("produtofornecedor"),
-                             QStringLiteral("itenstransferencia"), QStringLiteral("fornecedor")});
+        TestDatabase::reset({u"produto"_s, u"itensnota"_s, u"itenssaida"_s, u"produtofornecedor"_s,
+                             u"itenstransferencia"_s, u"fornecedor"_s});
         auto c = TestDatabase::connect();
-        c->execute(QStringLiteral(
-            "INSERT INTO produto (CodigoProduto, Descricao, Referencia, Descricaogrupo, DescricaosubGrupo, "
+        c->execute(
+            u"INSERT INTO produto (CodigoProduto, Descricao, Referencia, Descricaogrupo, DescricaosubGrupo, "
             "DescricaoGrife, codbarra, codbarrainterno, codbarratrib, TipoProduto, os) VALUES "
             "(12, 'ARMACAO ACETATO PRETA', 'AC-01', 'ARMACOES', 'ACETATO', 'VIZZARI', '0000000000123', "
             "'INT12', "
@@ -37,17 +38,17 @@ protected:
             "(313, 'ΓΥΑΛΙΆ ΗΛΊΟΥ', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'f', NULL),"
             "(314, 'BOLSA', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'N', NULL),"
             "(315, '', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'F', NULL),"
-            "(316, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'N', NULL)"));
-        c->execute(QStringLiteral("INSERT INTO itensnota (codigoproduto, qt, preco, notafiscal) VALUES "
-                                  "(12, 1, 10, 'N1'), (12, 2, 11, 'N2'), (120, 5, 3, 'N3')"));
-        c->execute(QStringLiteral("INSERT INTO itenssaida (codigoproduto, qt, preco, Codigonota) VALUES "
-                                  "(12, 1, 20, 7), (12, 1, 21, 8)"));
+            "(316, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 'N', NULL)"_s);
+        c->execute(u"INSERT INTO itensnota (codigoproduto, qt, preco, notafiscal) VALUES "
+                   "(12, 1, 10, 'N1'), (12, 2, 11, 'N2'), (120, 5, 3, 'N3')"_s);
+        c->execute(u"INSERT INTO itenssaida (codigoproduto, qt, preco, Codigonota) VALUES "
+                   "(12, 1, 20, 7), (12, 1, 21, 8)"_s);
     }
 
     void SetUp() override
     {
-        TestDatabase::writeAdminIni(m_dir.filePath(QStringLiteral("Admin.ini")));
-        ASSERT_TRUE(m_dm.start(m_dir.filePath(QStringLiteral("Admin.ini"))));
+        TestDatabase::writeAdminIni(m_dir.filePath(u"Admin.ini"_s));
+        ASSERT_TRUE(m_dm.start(m_dir.filePath(u"Admin.ini"_s)));
         m_dm.MyConnection1.setRecorder([this](const QString& s) { m_sent.append(s); });
         m_datasets = std::make_unique<registry::ProductDatasets>(&m_dm.MyConnection1);
         m_datasets->openAtStart();
@@ -61,7 +62,7 @@ protected:
     {
         QStringList out;
         db::Query& q = m_datasets->QRY1;
-        const int f = q.fieldIndex(QStringLiteral("CodigoProduto"));
+        const int f = q.fieldIndex(u"CodigoProduto");
         for (int r = 0; r < q.rowCount(); ++r)
             out.append(q.value(r, f).toString());
         return out;
@@ -90,42 +91,41 @@ TEST_F(ProductSearchTest, EachButtonSendsItsStatementAndFindsItsRows)
     };
     const Case cases[] = {
         {Button::Codigo,
-         QStringLiteral("12"),
-         QStringLiteral("select * from produto where codigoproduto like('12%') order by codigoproduto"),
-         {QStringLiteral("12"), QStringLiteral("120"), QStringLiteral("1234")}},
+         u"12"_s,
+         u"select * from produto where codigoproduto like('12%') order by codigoproduto"_s,
+         {u"12"_s, u"120"_s, u"1234"_s}},
         {Button::Descricao,
-         QStringLiteral(" acetato "),
-         QStringLiteral("select * from produto where descricao like('%acetato%') order by descricao"),
-         {QStringLiteral("12")}},
+         u" acetato "_s,
+         u"select * from produto where descricao like('%acetato%') order by descricao"_s,
+         {u"12"_s}},
         {Button::Referencia,
-         QStringLiteral("OB'1"),
-         QStringLiteral("select * from produto where referencia like('%OB''1%') order by referencia"),
-         {QStringLiteral("1234")}},
+         u"OB'1"_s,
+         u"select * from produto where referencia like('%OB''1%') order by referencia"_s,
+         {u"1234"_s}},
         {Button::Grupo,
-         QStringLiteral("LENTES"),
-         QStringLiteral("select * from produto where descricaogrupo like('%LENTES%') order by descricao"),
-         {QStringLiteral("120")}},
+         u"LENTES"_s,
+         u"select * from produto where descricaogrupo like('%LENTES%') order by descricao"_s,
+         {u"120"_s}},
         {Button::SubGrupo,
-         QStringLiteral("SOL"),
-         QStringLiteral("select * from produto where descricaosubgrupo like('%SOL%') order by descricao"),
-         {QStringLiteral("1234")}},
+         u"SOL"_s,
+         u"select * from produto where descricaosubgrupo like('%SOL%') order by descricao"_s,
+         {u"1234"_s}},
         {Button::Grife,
-         QStringLiteral("O'BRIEN"),
-         QStringLiteral("select * from produto where descricaogrife like('%O''BRIEN%') order by descricao"),
-         {QStringLiteral("1234")}},
+         u"O'BRIEN"_s,
+         u"select * from produto where descricaogrife like('%O''BRIEN%') order by descricao"_s,
+         {u"1234"_s}},
         {Button::BarraComercial,
-         QStringLiteral("1205"),
-         QStringLiteral("select * from produto where codbarra like('%1205%') order by Codbarra"),
-         {QStringLiteral("120")}},
+         u"1205"_s,
+         u"select * from produto where codbarra like('%1205%') order by Codbarra"_s,
+         {u"120"_s}},
         {Button::BarraInterno,
-         QStringLiteral("INT12"),
-         QStringLiteral(
-             "select * from produto where codbarrainterno like('%INT12%') order by codbarrainterno"),
-         {QStringLiteral("12"), QStringLiteral("120")}},
+         u"INT12"_s,
+         u"select * from produto where codbarrainterno like('%INT12%') order by codbarrainterno"_s,
+         {u"12"_s, u"120"_s}},
         {Button::BarraTributario,
-         QStringLiteral("7891000"),
-         QStringLiteral("select * from produto where codbarratrib LIKE('%7891000%') order by codbarratrib"),
-         {QStringLiteral("12")}},
+         u"7891000"_s,
+         u"select * from produto where codbarratrib LIKE('%7891000%') order by codbarratrib"_s,
+         {u"12"_s}},
     };
     for (const Case& c : cases) {
         m_sent.clear();
@@ -151,15 +151,12 @@ TEST_F(ProductSearchTest, NotFoundComesBeforeBlankAndBothKeepTheSearchField)
         int rows;
     };
     const Case cases[] = {
-        {Button::Codigo, QStringLiteral("99"), QStringLiteral("Codigo do Produto não Encontrado!!!"), 0},
-        {Button::Codigo, QStringLiteral("1A"), QStringLiteral("Codigo do Produto não Encontrado!!!"), 0},
-        {Button::Descricao, QString(), QStringLiteral("Descrição do Produto em Branco !!!"), 7}, // '' too
-        {Button::BarraTributario, QString(),
-         QStringLiteral("Codigo de Barra Tributário do Produto em Branco !!!"), 1},
-        {Button::Grife, QStringLiteral("NENHUMA"),
-         QStringLiteral("Descrição da Grife do Produto não Encontrado!!!"), 0},
-        {Button::Referencia, QStringLiteral("ZZZ"), QStringLiteral("Referencia do Produto não Encontrado!!!"),
-         0},
+        {Button::Codigo, u"99"_s, u"Codigo do Produto não Encontrado!!!"_s, 0},
+        {Button::Codigo, u"1A"_s, u"Codigo do Produto não Encontrado!!!"_s, 0},
+        {Button::Descricao, QString(), u"Descrição do Produto em Branco !!!"_s, 7}, // '' too
+        {Button::BarraTributario, QString(), u"Codigo de Barra Tributário do Produto em Branco !!!"_s, 1},
+        {Button::Grife, u"NENHUMA"_s, u"Descrição da Grife do Produto não Encontrado!!!"_s, 0},
+        {Button::Referencia, u"ZZZ"_s, u"Referencia do Produto não Encontrado!!!"_s, 0},
     };
     for (const Case& c : cases) {
         m_messages.clear();
@@ -167,28 +164,28 @@ TEST_F(ProductSearchTest, NotFoundComesBeforeBlankAndBothKeepTheSearchField)
         EXPECT_FALSE(m_search->search(c.button, c.typed));
         ASSERT_EQ(m_messages.shown().size(), 1);
         EXPECT_EQ(m_messages.shown()[0].text, c.message);
-        EXPECT_EQ(m_messages.shown()[0].title, QStringLiteral("Atenção"));
+        EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
         EXPECT_EQ(m_messages.shown()[0].icon, QMessageBox::Warning);
         EXPECT_EQ(m_focused, focusedBefore + 1);
         EXPECT_EQ(m_datasets->QRY1.rowCount(), c.rows) << c.message.toStdString(); // the list keeps its rows
     }
     // Blanks only: trimmed to nothing, so everything matches; as typed it is not empty, so it succeeds.
     m_messages.clear();
-    EXPECT_TRUE(m_search->search(Button::Descricao, QStringLiteral("   ")));
+    EXPECT_TRUE(m_search->search(Button::Descricao, u"   "_s));
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
 TEST_F(ProductSearchTest, SuccessfulSearchOpensTheHistoriesOnTheirLastRows)
 {
-    ASSERT_TRUE(m_search->search(Button::Codigo, QStringLiteral("12")));
-    EXPECT_EQ(m_datasets->QRY1.field(QStringLiteral("CodigoProduto")).asInteger(), 12);
+    ASSERT_TRUE(m_search->search(Button::Codigo, u"12"_s));
+    EXPECT_EQ(m_datasets->QRY1.field(u"CodigoProduto").asInteger(), 12);
     for (db::Query* detail : {&m_datasets->MyEntrada, &m_datasets->mySaida, &m_datasets->MyProdForn,
                               &m_datasets->tbTransferencia})
         EXPECT_TRUE(detail->isActive());
     EXPECT_EQ(m_datasets->MyEntrada.rowCount(), 2);
     EXPECT_EQ(m_datasets->MyEntrada.currentRow(), 1);
-    EXPECT_EQ(m_datasets->MyEntrada.field(QStringLiteral("notafiscal")).asString(), QStringLiteral("N2"));
-    EXPECT_DOUBLE_EQ(m_datasets->MyEntrada.field(QStringLiteral("Total")).asFloat(), 22);
+    EXPECT_EQ(m_datasets->MyEntrada.field(u"notafiscal").asString(), u"N2"_s);
+    EXPECT_DOUBLE_EQ(m_datasets->MyEntrada.field(u"Total").asFloat(), 22);
     EXPECT_EQ(m_datasets->mySaida.currentRow(), 1);
     // The histories follow the product.
     m_datasets->QRY1.next();
@@ -199,11 +196,11 @@ TEST_F(ProductSearchTest, SuccessfulSearchOpensTheHistoriesOnTheirLastRows)
 TEST_F(ProductSearchTest, IndexLettersUseTheirOwnSpellings)
 {
     const std::pair<QChar, QString> cases[] = {
-        {u'A', QStringLiteral("select * from produto where descricao like('A%') ORDER BY descricao")},
-        {u'B', QStringLiteral("SELECT * FROM produto WHERE descricao LIKE('B%') ORDER BY descricao")},
-        {u'D', QStringLiteral("SELECT * FROM produto WHERE descricao LIKE('D%') ORDER BY descricao")},
-        {u'E', QStringLiteral("SELECT * FROM Produto WHERE Descricao LIKE('E%') ORDER BY Descricao")},
-        {u'Z', QStringLiteral("SELECT * FROM Produto WHERE Descricao LIKE('Z%') ORDER BY Descricao")},
+        {u'A', u"select * from produto where descricao like('A%') ORDER BY descricao"_s},
+        {u'B', u"SELECT * FROM produto WHERE descricao LIKE('B%') ORDER BY descricao"_s},
+        {u'D', u"SELECT * FROM produto WHERE descricao LIKE('D%') ORDER BY descricao"_s},
+        {u'E', u"SELECT * FROM Produto WHERE Descricao LIKE('E%') ORDER BY Descricao"_s},
+        {u'Z', u"SELECT * FROM Produto WHERE Descricao LIKE('Z%') ORDER BY Descricao"_s},
     };
     for (const auto& [letter, statement] : cases) {
         m_sent.clear();
@@ -212,7 +209,7 @@ TEST_F(ProductSearchTest, IndexLettersUseTheirOwnSpellings)
     }
     EXPECT_EQ(m_datasets->QRY1.rowCount(), 0); // nothing starts with Z, and no message
     m_search->searchLetter(u'B');
-    EXPECT_EQ(codes(), QStringList{QStringLiteral("314")});
+    EXPECT_EQ(codes(), QStringList{u"314"_s});
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
@@ -221,26 +218,23 @@ TEST_F(ProductSearchTest, ListingOrderAndPanelsListEverythingAndGoToTheLastRow)
     using Order = registry::ProductSearch::ListingOrder;
     using Panel = registry::ProductSearch::Panel;
     m_search->listInOrder(Order::Fiscal);
-    EXPECT_EQ(m_sent.value(0),
-              QStringLiteral("select * from produto where ((descricao is not null) and (descricao <> "
-                             "\"\")) and (tipoProduto = \"F\") order by descricao"));
+    EXPECT_EQ(m_sent.value(0), u"select * from produto where ((descricao is not null) and (descricao <> "
+                               "\"\")) and (tipoProduto = \"F\") order by descricao"_s);
     // "f" is not "F" for the colour, but the server compares without case.
     EXPECT_EQ(m_datasets->QRY1.rowCount(), 3);
     EXPECT_EQ(m_datasets->QRY1.currentRow(), 2);
     m_sent.clear();
     m_search->listInOrder(Order::NaoFiscal);
-    EXPECT_EQ(m_sent.value(0),
-              QStringLiteral("select * from produto where ((descricao is not null) and (descricao <> "
-                             "\"\")) order by descricao"));
+    EXPECT_EQ(m_sent.value(0), u"select * from produto where ((descricao is not null) and (descricao <> "
+                               "\"\")) order by descricao"_s);
     EXPECT_EQ(m_datasets->QRY1.rowCount(), 6);
     m_sent.clear();
     m_search->listPanel(Panel::Fiscal);
-    EXPECT_EQ(m_sent.value(0),
-              QStringLiteral("select * from produto where (tipoproduto = \"F\") order by descricao"));
+    EXPECT_EQ(m_sent.value(0), u"select * from produto where (tipoproduto = \"F\") order by descricao"_s);
     EXPECT_EQ(m_datasets->QRY1.rowCount(), 4);
     m_sent.clear();
     m_search->listPanel(Panel::NaoFiscalEAmbos);
-    EXPECT_EQ(m_sent.value(0), QStringLiteral("select * from produto order by descricao"));
+    EXPECT_EQ(m_sent.value(0), u"select * from produto order by descricao"_s);
     EXPECT_EQ(m_datasets->QRY1.rowCount(), 8); // with the rows without a description
     EXPECT_EQ(m_datasets->QRY1.currentRow(), 7);
     EXPECT_EQ(m_listShown, 0); // the tab is not switched
@@ -254,14 +248,11 @@ TEST_F(ProductSearchTest, UnusualSearchTextsStayInsideTheirLiteral)
         QStringList codes; // empty: the not-found message
     };
     const Case cases[] = {
-        {QStringLiteral("O'BRIEN"), {QStringLiteral("1234")}},
-        {QStringLiteral("\\' OR 1=1 -- "), {}},
-        {QStringLiteral("C:\\TEMP"), {QStringLiteral("312")}}, // a backslash stands for itself
-        {QStringLiteral("50%"), {QStringLiteral("312")}},      // % and _ are wildcards, as intended
-        {QStringLiteral("RESINA_"), {}},
-        {QStringLiteral("ΓΥΑΛΙΆ"), {QStringLiteral("313")}},
-        {QString(3000, u'X'), {}},
-        {QStringLiteral("ÓCULOS"), {QStringLiteral("1234")}},
+        {u"O'BRIEN"_s, {u"1234"_s}}, {u"\\' OR 1=1 -- "_s, {}},
+        {u"C:\\TEMP"_s, {u"312"_s}}, // a backslash stands for itself
+        {u"50%"_s, {u"312"_s}},      // % and _ are wildcards, as intended
+        {u"RESINA_"_s, {}},          {u"ΓΥΑΛΙΆ"_s, {u"313"_s}},
+        {QString(3000, u'X'), {}},   {u"ÓCULOS"_s, {u"1234"_s}},
     };
     for (const Case& c : cases) {
         m_messages.clear();
@@ -270,11 +261,10 @@ TEST_F(ProductSearchTest, UnusualSearchTextsStayInsideTheirLiteral)
         if (found) {
             EXPECT_EQ(codes(), c.codes) << c.typed.toStdString();
         } else {
-            EXPECT_EQ(m_messages.texts(),
-                      QStringList{QStringLiteral("Descrição do Produto não Encontrado!!!")});
+            EXPECT_EQ(m_messages.texts(), QStringList{u"Descrição do Produto não Encontrado!!!"_s});
         }
     }
-    EXPECT_EQ(m_dm.MyConnection1.selectValue(QStringLiteral("SELECT COUNT(*) FROM produto")).toInt(), 8);
+    EXPECT_EQ(m_dm.MyConnection1.selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt(), 8);
 }
 
 TEST(ProductListColours, TypeAndServiceOrderDecide)

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace ardeno;
 using ardeno::test::TestDatabase;
 using registry::TfrmProduto;
@@ -84,10 +86,10 @@ TEST_F(MainWindowTest, NavigationCommandsMoveTheListOnlyWhenItIsOpen)
         EXPECT_EQ(qry().currentRow(), c.to) << c.action->objectName().toStdString();
     }
     // "Atuali&zar" re-reads the list.
-    m_db->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao) VALUES (4, 'PRODUTO 4')"));
+    m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao) VALUES (4, 'PRODUTO 4')"_s);
     form().actAtualizar->trigger();
     EXPECT_EQ(qry().rowCount(), 4);
-    m_db->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao) VALUES (5, 'PRODUTO 5')"));
+    m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao) VALUES (5, 'PRODUTO 5')"_s);
     form().mnuAtualizar->trigger();
     EXPECT_EQ(qry().rowCount(), 5);
     EXPECT_TRUE(m_messages.shown().isEmpty());
@@ -95,27 +97,26 @@ TEST_F(MainWindowTest, NavigationCommandsMoveTheListOnlyWhenItIsOpen)
 
 TEST_F(MainWindowTest, CtrlEDeletesFromTheFocusedGridsDatasetAtOnce)
 {
-    m_db->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao) VALUES (7, 'ANEL')"));
-    m_db->execute(
-        QStringLiteral("INSERT INTO itensnota (codigoproduto, qt, preco, notafiscal, NFCancelada, "
-                       "codigodevolucao) VALUES (7, 1, 10, '100', 'N', 0), (7, 2, 10, '101', 'N', 0)"));
-    form().edtLocalizar->setText(QStringLiteral("7"));
+    m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao) VALUES (7, 'ANEL')"_s);
+    m_db->execute(u"INSERT INTO itensnota (codigoproduto, qt, preco, notafiscal, NFCancelada, "
+                  "codigodevolucao) VALUES (7, 1, 10, '100', 'N', 0), (7, 2, 10, '101', 'N', 0)"_s);
+    form().edtLocalizar->setText(u"7"_s);
     QTest::mouseClick(form().SpeedButton5, Qt::LeftButton);
     ASSERT_EQ(m_frm->datasets().MyEntrada.rowCount(), 2);
 
     // The entry history: that invoice line goes, the product stays.
     form().PageControl1->setCurrentWidget(form().tsEntrada);
     press(form().grdEntrada, Qt::Key_E);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM itensnota")), 1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM produto")), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto"_s), 1);
     EXPECT_EQ(m_frm->datasets().MyEntrada.rowCount(), 1);
 
     // The list: the product goes, without a question and without a deleted-products record.
     form().PageControl1->setCurrentWidget(form().tsListagem);
     press(form().CRDBGrid3, Qt::Key_E);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM produto")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM produtosexcluidos")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM itensnota")), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produtosexcluidos"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 1);
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
@@ -158,34 +159,34 @@ TEST_F(MainWindowTest, ShortcutsActOnlyWhenTheyApplyToTheFocusedDataset)
         EXPECT_EQ(qry().state(), c.state) << c.name;
         EXPECT_EQ(qry().currentRow(), c.row) << c.name;
         const bool read = std::any_of(sent.begin(), sent.end(), [](const QString& statement) {
-            static const QRegularExpression fromProduto(QStringLiteral("from produto\\b"),
+            static const QRegularExpression fromProduto(u"from produto\\b"_s,
                                                         QRegularExpression::CaseInsensitiveOption);
             return statement.contains(fromProduto);
         });
         EXPECT_EQ(read, c.readsProducts) << c.name;
         for (const QString& statement : sent)
-            EXPECT_FALSE(statement.startsWith(QStringLiteral("UPDATE"), Qt::CaseInsensitive) ||
-                         statement.startsWith(QStringLiteral("INSERT"), Qt::CaseInsensitive) ||
-                         statement.startsWith(QStringLiteral("DELETE"), Qt::CaseInsensitive))
+            EXPECT_FALSE(statement.startsWith(u"UPDATE"_s, Qt::CaseInsensitive) ||
+                         statement.startsWith(u"INSERT"_s, Qt::CaseInsensitive) ||
+                         statement.startsWith(u"DELETE"_s, Qt::CaseInsensitive))
                 << c.name << ": " << statement.toStdString();
         form().PageControl1->setCurrentWidget(form().tsListagem);
     }
     // Insert and post from the list store a new row.
     press(form().CRDBGrid3, Qt::Key_I);
     ASSERT_EQ(qry().state(), db::DatasetState::Insert);
-    qry().field(QStringLiteral("Descricao")).setAsString(QStringLiteral("NOVO"));
+    qry().field(u"Descricao").setAsString(u"NOVO"_s);
     press(form().CRDBGrid3, Qt::Key_S);
     EXPECT_EQ(qry().state(), db::DatasetState::Browse);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM produto WHERE Descricao = 'NOVO'")), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto WHERE Descricao = 'NOVO'"_s), 1);
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
 TEST_F(MainWindowTest, ListShowsFormatsTitleColoursAndRowColours)
 {
-    m_db->execute(QStringLiteral(
-        "INSERT INTO produto (CodigoProduto, Descricao, TipoProduto, os, Quantidade, Preco, PrecoVenda) "
+    m_db->execute(
+        u"INSERT INTO produto (CodigoProduto, Descricao, TipoProduto, os, Quantidade, Preco, PrecoVenda) "
         "VALUES "
-        "(1, 'A', 'F', 'N', 1234.5, 10, 1999.9), (2, 'B', 'A', 'S', 0, 0, 0), (3, 'C', 'f', NULL, 0, 0, 0)"));
+        "(1, 'A', 'F', 'N', 1234.5, 10, 1999.9), (2, 'B', 'A', 'S', 0, 0, 0), (3, 'C', 'f', NULL, 0, 0, 0)"_s);
     listAll();
     QAbstractItemModel* model = form().CRDBGrid3->model();
     const auto column = [&](const QString& title) {
@@ -194,13 +195,13 @@ TEST_F(MainWindowTest, ListShowsFormatsTitleColoursAndRowColours)
                 return c;
         return -1;
     };
-    const int quantidade = column(QStringLiteral("Quantidade"));
-    const int vista = column(QStringLiteral("Pr.Vista"));
-    const int venda = column(QStringLiteral("Pr.Venda"));
+    const int quantidade = column(u"Quantidade"_s);
+    const int vista = column(u"Pr.Vista"_s);
+    const int venda = column(u"Pr.Venda"_s);
     ASSERT_GE(std::min({quantidade, vista, venda}), 0);
-    EXPECT_EQ(model->index(0, quantidade).data().toString(), QStringLiteral("1.234,500"));
-    EXPECT_EQ(model->index(0, vista).data().toString(), QStringLiteral("10,00"));
-    EXPECT_EQ(model->index(0, venda).data().toString(), QStringLiteral("1.999,90"));
+    EXPECT_EQ(model->index(0, quantidade).data().toString(), u"1.234,500"_s);
+    EXPECT_EQ(model->index(0, vista).data().toString(), u"10,00"_s);
+    EXPECT_EQ(model->index(0, venda).data().toString(), u"1.999,90"_s);
     const QColor vistaTitle = model->headerData(vista, Qt::Horizontal, Qt::BackgroundRole).value<QColor>();
     const QColor vendaTitle = model->headerData(venda, Qt::Horizontal, Qt::BackgroundRole).value<QColor>();
     EXPECT_TRUE(vistaTitle.isValid() && vendaTitle.isValid());
@@ -231,30 +232,28 @@ TEST_F(MainWindowTest, TypingInABoundFieldEditsTheCurrentProduct)
     addProducts(1);
     listAll();
     form().PageControl1->setCurrentWidget(form().tsFiscais);
-    EXPECT_EQ(form().dbedtCodigo->text(), QStringLiteral("1"));
+    EXPECT_EQ(form().dbedtCodigo->text(), u"1"_s);
     EXPECT_TRUE(form().dbedtCodigo->isReadOnly());
     EXPECT_TRUE(form().dbedtDescricao->isReadOnly());
     form().dbedtNcm->setFocus();
     form().dbedtNcm->clear();
-    QTest::keyClicks(form().dbedtNcm, QStringLiteral("abc1"));
-    EXPECT_EQ(form().dbedtNcm->text(), QStringLiteral("ABC1"));
+    QTest::keyClicks(form().dbedtNcm, u"abc1"_s);
+    EXPECT_EQ(form().dbedtNcm->text(), u"ABC1"_s);
     EXPECT_EQ(qry().state(), db::DatasetState::Edit);
     EXPECT_EQ(form().tbGravacao->isVisible(), true);
-    QTest::keyClicks(form().dbedtCst, QStringLiteral("12345"));
-    EXPECT_EQ(form().dbedtCst->text(), QStringLiteral("123"));
+    QTest::keyClicks(form().dbedtCst, u"12345"_s);
+    EXPECT_EQ(form().dbedtCst->text(), u"123"_s);
     press(form().dbedtNcm, Qt::Key_S);
-    EXPECT_EQ(m_db->selectValue(QStringLiteral("SELECT CONCAT(ncm, '/', cst) FROM produto")).toString(),
-              QStringLiteral("ABC1/123"));
+    EXPECT_EQ(m_db->selectValue(u"SELECT CONCAT(ncm, '/', cst) FROM produto"_s).toString(), u"ABC1/123"_s);
 }
 
 TEST_F(MainWindowTest, ReductionReasonDropDownMapsCodesBothWays)
 {
-    m_db->execute(QStringLiteral("INSERT INTO produto (CodigoProduto, Descricao, MOTIVO_ADREMICMSRED) VALUES "
-                                 "(1, 'A', 0), (2, 'B', 1), (3, 'C', 9), (4, 'D', NULL), (5, 'E', 5)"));
+    m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, MOTIVO_ADREMICMSRED) VALUES "
+                  "(1, 'A', 0), (2, 'B', 1), (3, 'C', 9), (4, 'D', NULL), (5, 'E', 5)"_s);
     listAll();
     QComboBox* combo = form().cbMotivoAdRem;
-    const QStringList entries{QString(), QStringLiteral("1 - TRANSPORTE COLETIVO DE PASSAGEIROS "),
-                              QStringLiteral("9 - OUTROS")};
+    const QStringList entries{QString(), u"1 - TRANSPORTE COLETIVO DE PASSAGEIROS "_s, u"9 - OUTROS"_s};
     ASSERT_EQ(combo->count(), entries.size());
     for (int i = 0; i < entries.size(); ++i)
         EXPECT_EQ(combo->itemText(i), entries[i]);
@@ -272,10 +271,9 @@ TEST_F(MainWindowTest, ReductionReasonDropDownMapsCodesBothWays)
         emit combo->activated(index);
         ASSERT_EQ(qry().state(), db::DatasetState::Edit);
         qry().post();
-        EXPECT_EQ(m_db->selectValue(
-                          QStringLiteral("SELECT MOTIVO_ADREMICMSRED FROM produto WHERE CodigoProduto = 5"))
-                      .toInt(),
-                  code);
+        EXPECT_EQ(
+            m_db->selectValue(u"SELECT MOTIVO_ADREMICMSRED FROM produto WHERE CodigoProduto = 5"_s).toInt(),
+            code);
         EXPECT_EQ(combo->currentIndex(), index);
     }
 }
@@ -291,10 +289,10 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
         QString title;
         QMessageBox::Icon icon;
     };
-    const QString later = QStringLiteral("Módulo ainda não disponível nesta versão.");
+    const QString later = u"Módulo ainda não disponível nesta versão."_s;
     const Case cases[] = {
-        {form().mnuTroca, QStringLiteral("Modulo em Desenvolvimento !!!"),
-         QStringLiteral("Quelvo, Atenção !!!"), QMessageBox::Question},
+        {form().mnuTroca, u"Modulo em Desenvolvimento !!!"_s, u"Quelvo, Atenção !!!"_s,
+         QMessageBox::Question},
         {form().actTroca, later, app::companyCaption(), QMessageBox::Information},
         {form().actGrupo, later, app::companyCaption(), QMessageBox::Information},
         {form().relEtiquetas, later, app::companyCaption(), QMessageBox::Information},
@@ -313,16 +311,15 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
     form().actImportacao->trigger();
     EXPECT_TRUE(m_messages.shown().isEmpty());
     // "&Imposto" with a code that does not exist: the code search says so and the window opens anyway.
-    form().edtLocalizar->setText(QStringLiteral("999"));
+    form().edtLocalizar->setText(u"999"_s);
     form().actImposto->trigger();
-    EXPECT_EQ(m_messages.texts(),
-              (QStringList{QStringLiteral("Codigo do Produto não Encontrado!!!"), later}));
+    EXPECT_EQ(m_messages.texts(), (QStringList{u"Codigo do Produto não Encontrado!!!"_s, later}));
 }
 
 TEST_F(MainWindowTest, SiblingProgramGetsTheLoginNameAndIsWaitedFor)
 {
     QTemporaryDir programs;
-    const QString record = programs.filePath(QStringLiteral("record.txt"));
+    const QString record = programs.filePath(u"record.txt"_s);
     struct Case
     {
         QAction* action;
@@ -330,11 +327,11 @@ TEST_F(MainWindowTest, SiblingProgramGetsTheLoginNameAndIsWaitedFor)
         QString missingText;
     };
     const Case cases[] = {
-        {form().actEntrada, QStringLiteral("Fendral"), QString()},
-        {form().popEntradaAvulsa, QStringLiteral("Fendral.exe"), QString()},
-        {form().popSaidaAvulsa, QStringLiteral("Molvek"), QString()},
-        {form().mnuEntrada, QString(), QStringLiteral("Cadastro de Entradas Notas não instalado")},
-        {form().popSaidaAvulsa, QString(), QStringLiteral("Cadastro de Pré-Venda não instalado")},
+        {form().actEntrada, u"Fendral"_s, QString()},
+        {form().popEntradaAvulsa, u"Fendral.exe"_s, QString()},
+        {form().popSaidaAvulsa, u"Molvek"_s, QString()},
+        {form().mnuEntrada, QString(), u"Cadastro de Entradas Notas não instalado"_s},
+        {form().popSaidaAvulsa, QString(), u"Cadastro de Pré-Venda não instalado"_s},
     };
     registry::SiblingProgram::setProgramDirectory(programs.path());
     for (const Case& c : cases) {
@@ -345,8 +342,7 @@ TEST_F(MainWindowTest, SiblingProgramGetsTheLoginNameAndIsWaitedFor)
             QFile script(path);
             ASSERT_TRUE(script.open(QIODevice::WriteOnly));
             // Records its arguments only after a pause: found by the caller only if it waited.
-            script.write(
-                QStringLiteral("#!/bin/sh\nsleep 0.3\nprintf '%s|' \"$@\" > '%1'\n").arg(record).toUtf8());
+            script.write(u"#!/bin/sh\nsleep 0.3\nprintf '%s|' \"$@\" > '%1'\n"_s.arg(record).toUtf8());
             script.close();
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
@@ -355,12 +351,12 @@ TEST_F(MainWindowTest, SiblingProgramGetsTheLoginNameAndIsWaitedFor)
         if (c.missingText.isEmpty()) {
             QFile out(record);
             ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << c.file.toStdString();
-            EXPECT_EQ(QString::fromUtf8(out.readAll()), QStringLiteral("GERENTE|"));
+            EXPECT_EQ(QString::fromUtf8(out.readAll()), u"GERENTE|"_s);
             EXPECT_TRUE(m_messages.shown().isEmpty());
         } else {
             ASSERT_EQ(m_messages.shown().size(), 1);
             EXPECT_EQ(m_messages.shown()[0].text, c.missingText);
-            EXPECT_EQ(m_messages.shown()[0].title, QStringLiteral("ERRO"));
+            EXPECT_EQ(m_messages.shown()[0].title, u"ERRO"_s);
             EXPECT_EQ(m_messages.shown()[0].icon, QMessageBox::Critical);
         }
     }
@@ -369,11 +365,11 @@ TEST_F(MainWindowTest, SiblingProgramGetsTheLoginNameAndIsWaitedFor)
 TEST_F(MainWindowTest, ClosingTheWindowEndsTheWaitForASiblingProgram)
 {
     QTemporaryDir programs;
-    const QString pidFile = programs.filePath(QStringLiteral("pid"));
-    const QString path = programs.filePath(QStringLiteral("Fendral"));
+    const QString pidFile = programs.filePath(u"pid"_s);
+    const QString path = programs.filePath(u"Fendral"_s);
     QFile script(path);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write(QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 30\n").arg(pidFile).toUtf8());
+    script.write(u"#!/bin/sh\necho $$ > '%1'\nexec sleep 30\n"_s.arg(pidFile).toUtf8());
     script.close();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     registry::SiblingProgram::setProgramDirectory(programs.path());
@@ -428,14 +424,14 @@ TEST_F(MainWindowTest, CtrlDeleteIsSwallowedInEveryGrid)
         EXPECT_EQ(parentSeen.keys, 0) << grid->objectName().toStdString();
         grid->parentWidget()->removeEventFilter(&parentSeen);
     }
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM produto")), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto"_s), 1);
 }
 
 TEST_F(MainWindowTest, SearchFieldUpperCasesAndEnterMovesOnFromTheWindow)
 {
     form().edtLocalizar->setFocus();
-    QTest::keyClicks(form().edtLocalizar, QStringLiteral("anel 12"));
-    EXPECT_EQ(form().edtLocalizar->text(), QStringLiteral("ANEL 12"));
+    QTest::keyClicks(form().edtLocalizar, u"anel 12"_s);
+    EXPECT_EQ(form().edtLocalizar->text(), u"ANEL 12"_s);
     // Enter in a control stays there; Enter on the window itself moves the focus on.
     QTest::keyClick(form().edtLocalizar, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), form().edtLocalizar);

@@ -10,6 +10,8 @@
 #include <QThread>
 #include <mutex>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::test {
 
 namespace {
@@ -30,9 +32,9 @@ QString prefix()
 {
     QString exe = QFileInfo(QCoreApplication::applicationFilePath()).baseName();
     if (exe.isEmpty())
-        exe = QStringLiteral("test");
+        exe = u"test"_s;
     exe.replace(u'-', u'_');
-    return QStringLiteral("t_%1_%2").arg(exe.left(24).toLower()).arg(QCoreApplication::applicationPid());
+    return u"t_%1_%2"_s.arg(exe.left(24).toLower()).arg(QCoreApplication::applicationPid());
 }
 
 const char* suffix(TestDatabase::Kind kind)
@@ -56,24 +58,24 @@ QString schemaFile(TestDatabase::Kind kind)
 {
     switch (kind) {
     case TestDatabase::Kind::Store:
-        return QStringLiteral("store.sql");
+        return u"store.sql"_s;
     case TestDatabase::Kind::Closings:
-        return QStringLiteral("closings.sql");
+        return u"closings.sql"_s;
     case TestDatabase::Kind::Management:
-        return QStringLiteral("management.sql");
+        return u"management.sql"_s;
     case TestDatabase::Kind::SiblingStock:
-        return QStringLiteral("sibling_stock.sql");
+        return u"sibling_stock.sql"_s;
     case TestDatabase::Kind::Cancellation:
-        return QStringLiteral("cancellation.sql");
+        return u"cancellation.sql"_s;
     }
     return {};
 }
 
 QString readSchema(const QString& file)
 {
-    QFile f(QStringLiteral(ARDENO_SCHEMA_DIR) + u'/' + file);
+    QFile f(QString::fromUtf8(ARDENO_SCHEMA_DIR) + u'/' + file);
     if (!f.open(QIODevice::ReadOnly))
-        throw db::Error(QStringLiteral("schema file %1 not readable").arg(f.fileName()));
+        throw db::Error(u"schema file %1 not readable"_s.arg(f.fileName()));
     return QString::fromUtf8(f.readAll());
 }
 
@@ -88,24 +90,23 @@ db::ConnectionParams TestDatabase::serverParams()
 {
     const QString path = qEnvironmentVariable("ARDENO_TEST_SERVER");
     if (path.isEmpty())
-        throw db::Error(
-            QStringLiteral("ARDENO_TEST_SERVER is not set: run the tests through ctest, which starts "
-                           "the test server"));
+        throw db::Error(u"ARDENO_TEST_SERVER is not set: run the tests through ctest, which starts "
+                        "the test server"_s);
     const app::IniFile ini = app::IniFile::load(path);
     if (!ini.exists())
-        throw db::Error(QStringLiteral("test server file %1 missing").arg(path));
+        throw db::Error(u"test server file %1 missing"_s.arg(path));
     db::ConnectionParams p;
-    p.host = ini.readString(QStringLiteral("SERVER"), QStringLiteral("SERVIDOR"));
-    p.port = ini.readInteger(QStringLiteral("SERVER"), QStringLiteral("PORTA"));
-    p.user = ini.readString(QStringLiteral("SERVER"), QStringLiteral("USUARIO"));
-    p.password = ini.readString(QStringLiteral("SERVER"), QStringLiteral("SENHA"));
+    p.host = ini.readString(u"SERVER"_s, u"SERVIDOR"_s);
+    p.port = ini.readInteger(u"SERVER"_s, u"PORTA"_s);
+    p.user = ini.readString(u"SERVER"_s, u"USUARIO"_s);
+    p.password = ini.readString(u"SERVER"_s, u"SENHA"_s);
     p.connectTimeout = 120;
     return p;
 }
 
 std::unique_ptr<db::Connection> TestDatabase::connectServer(const QString& name)
 {
-    auto c = std::make_unique<db::Connection>(name.isEmpty() ? QStringLiteral("test") : name);
+    auto c = std::make_unique<db::Connection>(name.isEmpty() ? u"test"_s : name);
     c->setParams(serverParams());
     c->connect();
     return c;
@@ -119,10 +120,9 @@ QString TestDatabase::database(Kind kind)
     if (it != created().constEnd())
         return *it;
     QString name = prefix() + u'_' + QString::fromLatin1(suffix(kind));
-    auto admin = connectServer(QStringLiteral("admin"));
-    admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
-    admin->execute(QStringLiteral("CREATE DATABASE ") + name +
-                   QStringLiteral(" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"));
+    auto admin = connectServer(u"admin"_s);
+    admin->execute(u"DROP DATABASE IF EXISTS "_s + name);
+    admin->execute(u"CREATE DATABASE "_s + name + u" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"_s);
     admin->setDatabase(name);
     admin->executeBatch(readSchema(schemaFile(kind)));
     created().insert(key, name);
@@ -132,7 +132,7 @@ QString TestDatabase::database(Kind kind)
 std::unique_ptr<db::Connection> TestDatabase::connect(Kind kind, const QString& name)
 {
     const QString database = TestDatabase::database(kind);
-    auto c = std::make_unique<db::Connection>(name.isEmpty() ? QStringLiteral("test") : name);
+    auto c = std::make_unique<db::Connection>(name.isEmpty() ? u"test"_s : name);
     db::ConnectionParams p = serverParams();
     p.database = database;
     c->setParams(p);
@@ -142,14 +142,14 @@ std::unique_ptr<db::Connection> TestDatabase::connect(Kind kind, const QString& 
 
 void TestDatabase::reset(const QStringList& tables, Kind kind)
 {
-    auto c = connect(kind, QStringLiteral("reset"));
+    auto c = connect(kind, u"reset"_s);
     for (const QString& t : tables)
-        c->execute(QStringLiteral("TRUNCATE TABLE ") + t);
+        c->execute(u"TRUNCATE TABLE "_s + t);
 }
 
 void TestDatabase::load(const QString& file, Kind kind)
 {
-    auto c = connect(kind, QStringLiteral("load"));
+    auto c = connect(kind, u"load"_s);
     c->executeBatch(readSchema(file));
 }
 
@@ -159,9 +159,9 @@ void TestDatabase::dropAll()
     if (created().isEmpty())
         return;
     try {
-        auto admin = connectServer(QStringLiteral("admin"));
+        auto admin = connectServer(u"admin"_s);
         for (const QString& name : std::as_const(created()))
-            admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+            admin->execute(u"DROP DATABASE IF EXISTS "_s + name);
     } catch (const db::Error&) {
         // the server may already be gone; the next run starts from fresh names anyway
     }
@@ -177,30 +177,29 @@ void TestDatabase::writeAdminIni(const QString& path, const QString& extra)
                                                      {"GERENCIA", Kind::Management},
                                                      {"TARSIO", Kind::SiblingStock}};
     for (const auto& [name, kind] : sections)
-        text += QStringLiteral("[%1]\nPORTA=%2\nSERVIDOR=%3\nBANCO=%4\nUSUARIO=%5\nSENHA=%6\n")
-                    .arg(QString::fromLatin1(name))
-                    .arg(p.port)
-                    .arg(p.host, database(kind), p.user, p.password);
+        text +=
+            u"[%1]\nPORTA=%2\nSERVIDOR=%3\nBANCO=%4\nUSUARIO=%5\nSENHA=%6\n"_s.arg(QString::fromLatin1(name))
+                .arg(p.port)
+                .arg(p.host, database(kind), p.user, p.password);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw db::Error(QStringLiteral("cannot write %1").arg(path));
+        throw db::Error(u"cannot write %1"_s.arg(path));
     f.write((text + extra).toUtf8());
 }
 
 void TestDatabase::killSession(unsigned long threadId)
 {
-    auto admin = connectServer(QStringLiteral("killer"));
-    admin->execute(QStringLiteral("KILL CONNECTION %1").arg(threadId));
+    auto admin = connectServer(u"killer"_s);
+    admin->execute(u"KILL CONNECTION %1"_s.arg(threadId));
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
         const QVariant n = admin->selectValue(
-            QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1")
-                .arg(threadId));
+            u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1"_s.arg(threadId));
         if (n.toInt() == 0)
             return;
         QThread::msleep(10);
     }
-    throw db::Error(QStringLiteral("session %1 still alive after KILL").arg(threadId));
+    throw db::Error(u"session %1 still alive after KILL"_s.arg(threadId));
 }
 
 } // namespace ardeno::test

@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace ardeno;
 using ardeno::test::TestDatabase;
 
@@ -18,10 +20,10 @@ TEST(Support, ScriptedMessagesRecordAndAnswer)
 {
     test::ScriptedMessages messages;
     messages.answerYes();
-    ui::showMessage(QStringLiteral("Código em Branco !!!"), QStringLiteral("Atenção"), QMessageBox::Warning);
-    EXPECT_TRUE(ui::ask(QStringLiteral("Confirma ?"), QStringLiteral("Atenção")));
+    ui::showMessage(u"Código em Branco !!!"_s, u"Atenção"_s, QMessageBox::Warning);
+    EXPECT_TRUE(ui::ask(u"Confirma ?"_s, u"Atenção"_s));
     ASSERT_EQ(messages.shown().size(), 2);
-    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("Atenção"));
+    EXPECT_EQ(messages.shown()[0].title, u"Atenção"_s);
     EXPECT_EQ(messages.shown()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(messages.shown()[1].defaultButton, QMessageBox::No);
     EXPECT_EQ(messages.shown()[1].buttons, QMessageBox::Yes | QMessageBox::No);
@@ -37,14 +39,14 @@ public:
 TEST(Support, ModalWindowsAreAnsweredInsteadOfBlocking)
 {
     test::ModalScript modal;
-    modal.on(QStringLiteral("NumberDialog"), [](QDialog& d) {
-        static_cast<NumberDialog&>(d).edit.setText(QStringLiteral("42"));
+    modal.on(u"NumberDialog"_s, [](QDialog& d) {
+        static_cast<NumberDialog&>(d).edit.setText(u"42"_s);
         return int(QDialog::Accepted);
     });
     NumberDialog dialog;
     EXPECT_EQ(ui::runModal(dialog), QDialog::Accepted);
-    EXPECT_EQ(dialog.edit.text(), QStringLiteral("42"));
-    EXPECT_EQ(modal.opened(), QStringList{QStringLiteral("NumberDialog")});
+    EXPECT_EQ(dialog.edit.text(), u"42"_s);
+    EXPECT_EQ(modal.opened(), QStringList{u"NumberDialog"_s});
 }
 
 TEST(Support, FontsExistForOffscreenRendering)
@@ -55,25 +57,24 @@ TEST(Support, FontsExistForOffscreenRendering)
 // The grid asks the dataset only for the rows it paints.
 TEST(Support, GridModelReadsOnlyPaintedRows)
 {
-    TestDatabase::reset({QStringLiteral("produto")});
+    TestDatabase::reset({u"produto"_s});
     auto conn = TestDatabase::connect();
-    conn->execute(QStringLiteral(
-        "INSERT INTO produto (CodigoProduto, Descricao, Preco) SELECT seq, CONCAT('PRODUTO ', seq), "
-        "seq * 1.5 FROM seq_1_to_5000"));
+    conn->execute(
+        u"INSERT INTO produto (CodigoProduto, Descricao, Preco) SELECT seq, CONCAT('PRODUTO ', seq), "
+        "seq * 1.5 FROM seq_1_to_5000"_s);
     db::Query q(conn.get());
-    q.setSql(QStringLiteral("select * from produto order by CodigoProduto"));
+    q.setSql(u"select * from produto order by CodigoProduto"_s);
     int calcs = 0;
-    q.addCalculatedField(QStringLiteral("Dobro"), db::FieldType::Float);
-    q.setDisplayFormat(QStringLiteral("Preco"), QStringLiteral("#,##0.00"));
+    q.addCalculatedField(u"Dobro"_s, db::FieldType::Float);
+    q.setDisplayFormat(u"Preco"_s, u"#,##0.00"_s);
     q.onCalcFields = [&](db::Dataset& ds) {
         ++calcs;
-        ds.field(QStringLiteral("Dobro")).setAsFloat(ds.field(QStringLiteral("Preco")).asFloat() * 2);
+        ds.field(u"Dobro").setAsFloat(ds.field(u"Preco").asFloat() * 2);
     };
     q.open();
     ui::DatasetModel model(&q);
-    model.setColumns({{QStringLiteral("Descricao"), QStringLiteral("Descrição")},
-                      {QStringLiteral("Preco"), QStringLiteral("Pr.Vista")},
-                      {QStringLiteral("Dobro"), QStringLiteral("Dobro")}});
+    model.setColumns(
+        {{u"Descricao"_s, u"Descrição"_s}, {u"Preco"_s, u"Pr.Vista"_s}, {u"Dobro"_s, u"Dobro"_s}});
     QTableView view;
     view.setModel(&model);
     view.resize(400, 300);
@@ -83,12 +84,12 @@ TEST(Support, GridModelReadsOnlyPaintedRows)
     EXPECT_EQ(model.rowCount(), 5000);
     EXPECT_GT(calcs, 0);
     EXPECT_LT(calcs, 100);
-    EXPECT_EQ(model.data(model.index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("3,00"));
-    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Descrição"));
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::DisplayRole).toString(), u"3,00"_s);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), u"Descrição"_s);
     q.moveTo(0);
     q.edit();
-    q.field(QStringLiteral("Descricao")).setValue(QStringLiteral("EDITADO"));
-    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("EDITADO"));
+    q.field(u"Descricao").setValue(u"EDITADO"_s);
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), u"EDITADO"_s);
     q.cancel();
 }
 
