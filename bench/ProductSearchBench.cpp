@@ -3,8 +3,8 @@
 // beside the same statements sent through the client library alone (stored and read row by row).
 #include "BenchLayer.h"
 #include "db/Query.h"
-#include "registry/ProductDatasets.h"
-#include "registry/ProductSearch.h"
+#include "product/ProductDatasets.h"
+#include "product/ProductSearch.h"
 #include "ui/DatasetModel.h"
 
 #include <QApplication>
@@ -65,9 +65,9 @@ int main(int argc, char** argv)
     conn.setParams(bench::layerParams(server, QString::fromLatin1(database)));
     try {
         conn.connect();
-        ardeno::registry::ProductDatasets datasets(&conn);
+        ardeno::product::ProductDatasets datasets(&conn);
         datasets.openAtStart();
-        ardeno::registry::ProductSearch search(datasets, {});
+        ardeno::product::ProductSearch search(datasets, {});
         ardeno::ui::DatasetModel model(&datasets.QRY1);
         model.setColumns({{u"CodigoProduto"_s, u"Codigo"_s},
                           {u"Descricao"_s, u"Descrição do Produto"_s},
@@ -95,9 +95,9 @@ int main(int argc, char** argv)
                         static_cast<long long>(floor), floor > 0 ? double(layer) / double(floor) : 0.0);
         };
         measure("description search",
-                [&] { search.search(ardeno::registry::ProductSearch::Button::Descricao, text); });
+                [&] { search.search(ardeno::product::ProductSearch::Button::Descricao, text); });
         measure("listing Nao Fiscal",
-                [&] { search.listInOrder(ardeno::registry::ProductSearch::ListingOrder::NaoFiscal); });
+                [&] { search.listInOrder(ardeno::product::ProductSearch::ListingOrder::NaoFiscal); });
     } catch (const ardeno::db::Error& e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
         return 1;

@@ -1,4 +1,4 @@
-#include "registry/TfrmProduto.h"
+#include "registry/Application.h"
 
 int main(int argc, char** argv)
 {

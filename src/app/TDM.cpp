@@ -4,7 +4,6 @@
 #include "ui/Messages.h"
 
 #include <QCoreApplication>
-#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 
@@ -205,12 +204,6 @@ void TDM::MyGerenciamentoConnectionLost(db::Connection&, const db::ConnectionLos
 void TDM::MyTarsioEstoqueConnectionLost(db::Connection&, const db::ConnectionLoss&, db::RetryAction& action)
 {
     applyRetryRule(m_lossMyTarsioEstoque, action);
-}
-
-void TrimWorkingSet()
-{
-    malloc_trim(0);
-    QCoreApplication::processEvents();
 }
 
 } // namespace ardeno::app

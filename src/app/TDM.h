@@ -77,7 +77,4 @@ bool hasDm();
 // (reconnect and execute again), the sixth raises and starts the count again.
 void applyRetryRule(int& counter, db::RetryAction& action);
 
-// Gives freed memory back to the system and lets the event queue run once; never fails.
-void TrimWorkingSet();
-
 } // namespace ardeno::app

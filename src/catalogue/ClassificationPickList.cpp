@@ -2,14 +2,11 @@
 
 #include "app/Branding.h"
 #include "db/SqlText.h"
-#include "ui/Command.h"
-#include "ui/DatasetModel.h"
-#include "ui/FieldBinder.h"
 #include "ui/Messages.h"
-#include "ui_ClassificationPickList.h"
 
 #include <QHeaderView>
-#include <QPushButton>
+#include <QLineEdit>
+#include <QTableView>
 
 using namespace Qt::StringLiterals;
 
@@ -20,20 +17,20 @@ namespace {
 // A field of the list's rows, its title in the grid and the product field it is copied into.
 struct Column
 {
-    const char16_t* field;
-    const char16_t* title;
-    const char16_t* productField;
+    QString field;
+    QString title;
+    QString productField;
 };
 
 // What one list shows, sends and writes.
 struct ListDef
 {
     bool companyCaption; // the window carries the company caption instead of "Localizar"
-    const char16_t* band;
-    const char16_t* searchHead; // the search statement up to the quoted pattern
-    const char16_t* searchTail; // after it
-    bool opensBeforeSearch;     // a closed list query is opened before the search
-    const char16_t* blank;      // the message for an empty search field
+    QString band;
+    QString searchHead;     // the search statement up to the quoted pattern
+    QString searchTail;     // after it
+    bool opensBeforeSearch; // a closed list query is opened before the search
+    QString blank;          // the message for an empty search field
     Column code;
     Column description;
 };
@@ -42,36 +39,31 @@ const ListDef& defOf(ClassificationPickList::Classification classification)
 {
     static const ListDef defs[] = {
         {false,
-         u"Localizar Grupo",
-         u"SELECT * FROM GRUPO WHERE DESCRICAO LIKE(",
-         u") ORDER BY DESCRICAO",
+         u"Localizar Grupo"_s,
+         u"SELECT * FROM GRUPO WHERE DESCRICAO LIKE("_s,
+         u") ORDER BY DESCRICAO"_s,
          false,
-         u"Descrição do Grupo em Branco !!!",
-         {u"CodigoGrupo", u"Codigo", u"CodigoGrupo"},
-         {u"Descricao", u"Descricao do Grupo", u"Descricaogrupo"}},
+         u"Descrição do Grupo em Branco !!!"_s,
+         {u"CodigoGrupo"_s, u"Codigo"_s, u"CodigoGrupo"_s},
+         {u"Descricao"_s, u"Descricao do Grupo"_s, u"Descricaogrupo"_s}},
         {true,
-         u"Localizar SubGrupo",
-         u"SELECT * FROM SUBGRUPO WHERE DESCRICAOSUBGRUPO LIKE(",
-         u") ORDER BY DESCRICAOSUBGRUPO",
+         u"Localizar SubGrupo"_s,
+         u"SELECT * FROM SUBGRUPO WHERE DESCRICAOSUBGRUPO LIKE("_s,
+         u") ORDER BY DESCRICAOSUBGRUPO"_s,
          true,
-         u"SubGrupo em Branco !!!",
-         {u"CodigoSubGrupo", u"Código", u"CodigoSubGrupo"},
-         {u"DescricaoSubGrupo", u"Descrição do SubGrupo", u"DescricaosubGrupo"}},
+         u"SubGrupo em Branco !!!"_s,
+         {u"CodigoSubGrupo"_s, u"Código"_s, u"CodigoSubGrupo"_s},
+         {u"DescricaoSubGrupo"_s, u"Descrição do SubGrupo"_s, u"DescricaosubGrupo"_s}},
         {false,
-         u"Localizar Grife",
-         u"SELECT * FROM GRIFE WHERE DESCRICAOGRIFE LIKE(",
-         u") ORDER BY DESCRICAOGRIFE",
+         u"Localizar Grife"_s,
+         u"SELECT * FROM GRIFE WHERE DESCRICAOGRIFE LIKE("_s,
+         u") ORDER BY DESCRICAOGRIFE"_s,
          false,
-         u"Descrição da Grife em Branco !!!",
-         {u"CodigoGrife", u"Codigo", u"CodigoGrife"},
-         {u"DescricaoGrife", u"Descricao da Grife", u"DescricaoGrife"}},
+         u"Descrição da Grife em Branco !!!"_s,
+         {u"CodigoGrife"_s, u"Codigo"_s, u"CodigoGrife"_s},
+         {u"DescricaoGrife"_s, u"Descricao da Grife"_s, u"DescricaoGrife"_s}},
     };
     return defs[static_cast<int>(classification)];
-}
-
-QString text(const char16_t* s)
-{
-    return QString::fromUtf16(s);
 }
 
 void attention(const QString& message)
@@ -95,59 +87,38 @@ void restoreList(db::Query& list, const QString& statement, bool wasActive, cons
 }
 
 constexpr int codeColumnDigits = 9;
-constexpr int rowPadding = 8; // pixels around a row's text
 
 } // namespace
 
 ClassificationPickList::ClassificationPickList(Classification classification, db::Query& list,
                                                db::Dataset& product, QWidget* parent)
-    : QDialog(parent)
+    : ui::PickListDialog(list, parent)
     , m_classification(classification)
     , m_list(list)
     , m_product(product)
-    , m_ui(std::make_unique<Ui::ClassificationPickList>())
-    , m_model(new ui::DatasetModel(&list, this))
 {
     const ListDef& def = defOf(classification);
-    m_ui->setupUi(this);
     if (def.companyCaption)
         setWindowTitle(app::companyCaption());
-    m_ui->lblBanda->setText(text(def.band));
-    ui::upperCaseInput(m_ui->edtLocalizar);
-
-    m_model->setColumns({{text(def.code.field), text(def.code.title)},
-                         {text(def.description.field), text(def.description.title)}});
-    m_ui->DBGrid1->setModel(m_model);
-    new ui::GridLink(m_ui->DBGrid1, m_model);
-    const QFontMetrics metrics = m_ui->DBGrid1->fontMetrics();
-    m_ui->DBGrid1->horizontalHeader()->resizeSection(0, metrics.horizontalAdvance(u'0') * codeColumnDigits);
-    m_ui->DBGrid1->verticalHeader()->setDefaultSectionSize(metrics.height() + rowPadding);
-
-    connect(m_ui->btnLocalizar, &QPushButton::clicked, this, &ClassificationPickList::btnLocalizarClick);
-    connect(m_ui->btnOk, &QPushButton::clicked, this, &ClassificationPickList::btnOkClick);
-    connect(m_ui->btnCancelar, &QPushButton::clicked, this, &ClassificationPickList::btnCancelarClick);
-    m_ui->edtLocalizar->setFocus();
+    setBand(def.band);
+    setColumns({{def.code.field, def.code.title}, {def.description.field, def.description.title}});
+    QTableView* view = grid();
+    view->horizontalHeader()->resizeSection(0,
+                                            view->fontMetrics().horizontalAdvance(u'0') * codeColumnDigits);
 }
 
-ClassificationPickList::~ClassificationPickList() = default;
-
-void ClassificationPickList::btnLocalizarClick()
-{
-    ui::runCommand([this] { localizar(); });
-}
-
-void ClassificationPickList::localizar()
+void ClassificationPickList::searchClicked()
 {
     const ListDef& def = defOf(m_classification);
     if (def.opensBeforeSearch && !m_list.isActive())
         m_list.open();
-    if (m_ui->edtLocalizar->text().isEmpty()) {
-        attention(text(def.blank));
-        m_ui->edtLocalizar->setFocus();
+    if (searchBox()->text().isEmpty()) {
+        attention(def.blank);
+        searchBox()->setFocus();
         return;
     }
-    const QString pattern = m_ui->edtLocalizar->text().trimmed() + u'%';
-    runSearch(text(def.searchHead) + db::sql::likePattern(pattern) + text(def.searchTail));
+    const QString pattern = searchBox()->text().trimmed() + u'%';
+    runSearch(def.searchHead + db::sql::likePattern(pattern) + def.searchTail);
 }
 
 // The search replaces the list query's statement and opens it; when the server refuses it, the list is
@@ -166,43 +137,33 @@ void ClassificationPickList::runSearch(const QString& statement)
     }
 }
 
-void ClassificationPickList::btnOkClick()
+void ClassificationPickList::okClicked()
 {
     if (!m_list.isActive() || m_list.currentRow() < 0) {
         reject(); // nothing to choose: nothing is written
         return;
     }
-    if (!hasProductRow()) {
+    // A product to write into: the row being edited or inserted, or the current row of an open product
+    // list (editing a list without rows would start a new product instead).
+    if (!m_product.hasCurrentRow()) {
         attention(u"Nenhum produto selecionado."_s);
         reject();
         return;
     }
-    if (ui::runCommand([this] { copyChosenRow(); }))
-        accept();
-}
-
-// A product to write into: the row being edited or inserted, or the current row of an open product list.
-// (Editing a list without rows would start a new product instead.)
-bool ClassificationPickList::hasProductRow() const
-{
-    return m_product.hasCurrentRow();
+    copyChosenRow();
+    accept();
 }
 
 void ClassificationPickList::copyChosenRow()
 {
     const ListDef& def = defOf(m_classification);
-    const QVariant code = m_list.field(text(def.code.field)).value();
-    const QVariant description = m_list.field(text(def.description.field)).value();
-    db::Field productCode = m_product.field(text(def.code.productField));
-    db::Field productDescription = m_product.field(text(def.description.productField));
+    const QVariant code = m_list.field(def.code.field).value();
+    const QVariant description = m_list.field(def.description.field).value();
+    db::Field productCode = m_product.field(def.code.productField);
+    db::Field productDescription = m_product.field(def.description.productField);
     m_product.edit();
     productCode.setValue(code);
     productDescription.setValue(description);
-}
-
-void ClassificationPickList::btnCancelarClick()
-{
-    reject();
 }
 
 } // namespace ardeno::catalogue

@@ -1,17 +1,7 @@
 #pragma once
 
 #include "db/Query.h"
-
-#include <QDialog>
-#include <memory>
-
-namespace Ui {
-class ClassificationPickList;
-}
-
-namespace ardeno::ui {
-class DatasetModel;
-}
+#include "ui/PickListDialog.h"
 
 namespace ardeno::catalogue {
 
@@ -22,11 +12,11 @@ namespace ardeno::catalogue {
 // "&Localizar" replaces the list query's statement with the list's search for the text typed (the new
 // statement stays in force after the list closes). OK copies the chosen row's code and description into
 // the product, leaving the product in edit state: the main window's save command stores it. "Cancelar"
-// (or Escape) writes nothing; the main window takes its query back to the row it was on.
+// (or Escape) writes nothing and takes the query back to the row it was on.
 //
 // The three lists differ only in their texts, statements and fields, one row of a table each; each has
 // its own class so that the modal runner and the tests know it by name.
-class ClassificationPickList : public QDialog
+class ClassificationPickList : public ui::PickListDialog
 {
     Q_OBJECT
 public:
@@ -37,29 +27,20 @@ public:
         Grife,
     };
 
-    ~ClassificationPickList() override;
-
-    Ui::ClassificationPickList& form() { return *m_ui; }
-
 protected:
     ClassificationPickList(Classification classification, db::Query& list, db::Dataset& product,
                            QWidget* parent);
 
 private:
-    void btnLocalizarClick();
-    void btnOkClick();
-    void btnCancelarClick();
+    void searchClicked() override; // "&Localizar"
+    void okClicked() override;
 
-    void localizar();
     void runSearch(const QString& statement);
-    bool hasProductRow() const;
     void copyChosenRow();
 
     Classification m_classification;
     db::Query& m_list;
     db::Dataset& m_product;
-    std::unique_ptr<Ui::ClassificationPickList> m_ui;
-    ui::DatasetModel* m_model;
 };
 
 // "Localizar Grupo": the main window's group query; OK sets the product's CodigoGrupo and Descricaogrupo.

@@ -141,10 +141,9 @@ public:
 
 private:
     const Token& peek() const { return m_tokens[m_pos]; }
-    bool isWord(const char16_t* word) const
+    bool isWord(QStringView word) const
     {
-        return peek().kind == Token::Word &&
-               peek().text.compare(QString::fromUtf16(word), Qt::CaseInsensitive) == 0;
+        return peek().kind == Token::Word && peek().text.compare(word, Qt::CaseInsensitive) == 0;
     }
     [[noreturn]] void fail() const { throw Error(u"Filtro inválido: \"%1\"."_s.arg(m_text)); }
 

@@ -1,16 +1,14 @@
 #include "TfrmProduto.h"
 
-#include "ProductPricing.h"
 #include "SiblingProgram.h"
-#include "app/Branding.h"
-#include "app/SingleInstance.h"
 #include "app/TDM.h"
-#include "app/TfrmAguarde.h"
 #include "app/UserRights.h"
 #include "catalogue/ClassificationPickList.h"
+#include "product/ProductPricing.h"
 #include "ui/Barcode.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
+#include "ui/DatasetShortcuts.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
 #include "ui/ModalRunner.h"
@@ -19,8 +17,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -30,6 +26,10 @@
 using namespace Qt::StringLiterals;
 
 namespace ardeno::registry {
+
+using product::marginText;
+using product::ProductEditor;
+using product::ProductSearch;
 
 namespace {
 
@@ -234,42 +234,41 @@ QLineEdit* Ui::TfrmProduto::*const costControls[] = {
     &Ui::TfrmProduto::dbedtPrVenda,
 };
 
-// Commands that open the window of a module: the action, the window, whether memory is given back after.
+// Commands that open the window of a module (the module table says how).
 struct ModuleCommand
 {
     QAction* Ui::TfrmProduto::*action;
-    const char16_t* module;
-    bool trim;
+    Module module;
 };
 
 const ModuleCommand moduleCommands[] = {
-    {&Ui::TfrmProduto::actExcluir, u"Exclusão de produto", false},
-    {&Ui::TfrmProduto::mnuExcluir, u"Exclusão de produto", false},
-    {&Ui::TfrmProduto::actSubGrupo, u"Cadastro de Sub Grupo", true},
-    {&Ui::TfrmProduto::mnuSubGrupo, u"Cadastro de Sub Grupo", true},
-    {&Ui::TfrmProduto::actGrupo, u"Cadastro de Grupo", true},
-    {&Ui::TfrmProduto::mnuGrupo, u"Cadastro de Grupo", true},
-    {&Ui::TfrmProduto::actGrife, u"Cadastro de Grife", true},
-    {&Ui::TfrmProduto::mnuGrife, u"Cadastro de Grife", true},
-    {&Ui::TfrmProduto::mnuCorrigirGrupos, u"Correção de Grupos", false},
-    {&Ui::TfrmProduto::actAssociar, u"Associação de Produto e Fornecedor", true},
-    {&Ui::TfrmProduto::mnuAssociar, u"Associação de Produto e Fornecedor", true},
-    {&Ui::TfrmProduto::mnuImposto, u"Dados Fiscais", true},
-    {&Ui::TfrmProduto::actTroca, u"Troca de Produtos", false},
-    {&Ui::TfrmProduto::actTransferencia, u"Transferência entre Lojas", true},
-    {&Ui::TfrmProduto::mnuTransferencia, u"Transferência entre Lojas", true},
-    {&Ui::TfrmProduto::actMontagem, u"Montagem de Produtos", true},
-    {&Ui::TfrmProduto::mnuMontagem, u"Montagem de Produtos", true},
-    {&Ui::TfrmProduto::actFabricacao, u"Fabricação", true},
-    {&Ui::TfrmProduto::mnuFabricacao, u"Fabricação", true},
-    {&Ui::TfrmProduto::relProdutosEstoquePreco, u"Relatorio de Produtos Por Estoque e Preço", true},
-    {&Ui::TfrmProduto::relEtiquetas, u"Etiquetas", true},
-    {&Ui::TfrmProduto::relPosicaoEstoque, u"Posição de Estoque", true},
-    {&Ui::TfrmProduto::relVerificaCest, u"Verificação de Cest", true},
-    {&Ui::TfrmProduto::relVerificaNcm, u"Verificação de Ncm", true},
-    {&Ui::TfrmProduto::popDuplicar, u"Duplicação de produto", false},
-    {&Ui::TfrmProduto::popBuscaFechamento, u"Busca de Fechamento de Estoque", false},
-    {&Ui::TfrmProduto::popRelatorioFechamento, u"Relatorio de Fechamento de Estoque", false},
+    {&Ui::TfrmProduto::actExcluir, Module::ExclusaoProduto},
+    {&Ui::TfrmProduto::mnuExcluir, Module::ExclusaoProduto},
+    {&Ui::TfrmProduto::actSubGrupo, Module::CadastroSubGrupo},
+    {&Ui::TfrmProduto::mnuSubGrupo, Module::CadastroSubGrupo},
+    {&Ui::TfrmProduto::actGrupo, Module::CadastroGrupo},
+    {&Ui::TfrmProduto::mnuGrupo, Module::CadastroGrupo},
+    {&Ui::TfrmProduto::actGrife, Module::CadastroGrife},
+    {&Ui::TfrmProduto::mnuGrife, Module::CadastroGrife},
+    {&Ui::TfrmProduto::mnuCorrigirGrupos, Module::CorrecaoGrupos},
+    {&Ui::TfrmProduto::actAssociar, Module::AssociacaoFornecedor},
+    {&Ui::TfrmProduto::mnuAssociar, Module::AssociacaoFornecedor},
+    {&Ui::TfrmProduto::mnuImposto, Module::DadosFiscais},
+    {&Ui::TfrmProduto::actTroca, Module::TrocaProdutos},
+    {&Ui::TfrmProduto::actTransferencia, Module::Transferencia},
+    {&Ui::TfrmProduto::mnuTransferencia, Module::Transferencia},
+    {&Ui::TfrmProduto::actMontagem, Module::Montagem},
+    {&Ui::TfrmProduto::mnuMontagem, Module::Montagem},
+    {&Ui::TfrmProduto::actFabricacao, Module::Fabricacao},
+    {&Ui::TfrmProduto::mnuFabricacao, Module::Fabricacao},
+    {&Ui::TfrmProduto::relProdutosEstoquePreco, Module::RelatorioProdutosEstoquePreco},
+    {&Ui::TfrmProduto::relEtiquetas, Module::Etiquetas},
+    {&Ui::TfrmProduto::relPosicaoEstoque, Module::PosicaoEstoque},
+    {&Ui::TfrmProduto::relVerificaCest, Module::VerificacaoCest},
+    {&Ui::TfrmProduto::relVerificaNcm, Module::VerificacaoNcm},
+    {&Ui::TfrmProduto::popDuplicar, Module::DuplicacaoProduto},
+    {&Ui::TfrmProduto::popBuscaFechamento, Module::BuscaFechamento},
+    {&Ui::TfrmProduto::popRelatorioFechamento, Module::RelatorioFechamento},
 };
 
 struct SearchButton
@@ -290,33 +289,6 @@ const SearchButton searchButtons[] = {
     {&Ui::TfrmProduto::BitBtn2, ProductSearch::Button::BarraTributario},
 };
 
-struct Shortcut
-{
-    TfrmProduto::DatasetAction action = TfrmProduto::DatasetAction::Insert;
-    QKeyCombination keys;
-    const char16_t* name = nullptr;
-};
-
-const Shortcut shortcuts[] = {
-    {TfrmProduto::DatasetAction::Insert, Qt::CTRL | Qt::Key_I, u"DataSetInsert1"},
-    {TfrmProduto::DatasetAction::Edit, Qt::CTRL | Qt::Key_A, u"DataSetEdit1"},
-    {TfrmProduto::DatasetAction::Post, Qt::CTRL | Qt::Key_S, u"DataSetPost1"},
-    {TfrmProduto::DatasetAction::Cancel, Qt::CTRL | Qt::Key_C, u"DataSetCancel1"},
-    {TfrmProduto::DatasetAction::Delete, Qt::CTRL | Qt::Key_E, u"DataSetDelete1"},
-    {TfrmProduto::DatasetAction::First, Qt::CTRL | Qt::Key_F1, u"DataSetFirst1"},
-    {TfrmProduto::DatasetAction::Prior, Qt::CTRL | Qt::Key_F2, u"DataSetPrior1"},
-    {TfrmProduto::DatasetAction::Next, Qt::CTRL | Qt::Key_F3, u"DataSetNext1"},
-    {TfrmProduto::DatasetAction::Last, Qt::CTRL | Qt::Key_F4, u"DataSetLast1"},
-    {TfrmProduto::DatasetAction::Refresh, Qt::CTRL | Qt::Key_F, u"DataSetRefresh1"},
-};
-
-bool isDatasetShortcut(const QKeyEvent& key)
-{
-    const QKeyCombination pressed = key.keyCombination();
-    return std::any_of(std::begin(shortcuts), std::end(shortcuts),
-                       [&](const Shortcut& s) { return s.keys == pressed; });
-}
-
 } // namespace
 
 TfrmProduto::TfrmProduto(QWidget* parent)
@@ -335,6 +307,9 @@ TfrmProduto::TfrmProduto(QWidget* parent)
                                [this](double margin) { m_ui->CurrencyEdit4->setText(marginText(margin)); },
                                [this] { return m_ui->dbedtcodbarra->text(); },
                                [this](const QString& code) { m_ui->ACBrEANCodBarra->setCode(code); }})
+    , m_mainProduct(m_datasets, m_editor,
+                    product::MainProduct::WindowHooks{[this] { return m_ui->lblUsuario->text(); },
+                                                      [this] { return m_ui->edtLocalizar->text(); }})
 {
     m_ui->setupUi(this);
     setObjectName(u"frmProduto"_s);
@@ -343,7 +318,8 @@ TfrmProduto::TfrmProduto(QWidget* parent)
     setUpFiscalTabs();
     setUpProductTab();
     setUpMenus();
-    setUpShortcuts();
+    ui::installDatasetShortcuts(this);
+    setUpAccelerators();
     connectSearch();
     connectCommands();
     connect(&m_datasets.QRY1, &db::Dataset::stateChanged, this, &TfrmProduto::updateToolbars);
@@ -352,11 +328,6 @@ TfrmProduto::TfrmProduto(QWidget* parent)
 
 TfrmProduto::~TfrmProduto() = default;
 
-QLabel* TfrmProduto::lblUsuario() const
-{
-    return m_ui->lblUsuario;
-}
-
 void TfrmProduto::setUpGrids()
 {
     // The list's number formats are declared on QRY1 itself (ProductDatasets).
@@ -364,9 +335,8 @@ void TfrmProduto::setUpGrids()
         auto* model = new ui::DatasetModel(dataset, view);
         model->setColumns(columns);
         view->setModel(model);
-        view->verticalHeader()->hide();
+        ui::styleListGrid(view);
         new ui::GridLink(view, model);
-        view->installEventFilter(this);
         return model;
     };
 
@@ -391,8 +361,10 @@ void TfrmProduto::setUpGrids()
     attach(m_ui->grdProdForn, &m_datasets.MyProdForn, supplierColumns());
     attach(m_ui->grdTransferencia, &m_datasets.tbTransferencia, transferColumns());
     // The service-order history and the stock closings have no dataset in this version yet.
-    for (QTableView* view : {m_ui->grdOs, m_ui->grdEstoque})
-        view->installEventFilter(this);
+    for (QTableView* view : {m_ui->grdOs, m_ui->grdEstoque}) {
+        ui::styleListGrid(view);
+        ui::DatasetKeyFilter::install(view);
+    }
 }
 
 void TfrmProduto::setUpFiscalTabs()
@@ -402,12 +374,12 @@ void TfrmProduto::setUpFiscalTabs()
         QLineEdit* edit = (*m_ui).*(b.edit);
         new ui::FieldBinder(QRY1, QString::fromUtf16(b.field), edit,
                             ui::FieldBinder::Options{b.upperCase, b.maxLength});
-        edit->installEventFilter(this);
+        ui::DatasetKeyFilter::install(edit);
     }
     new ui::FieldBinder(
         QRY1, u"MOTIVO_ADREMICMSRED"_s, m_ui->cbMotivoAdRem,
         {{QString(), 0}, {u"1 - TRANSPORTE COLETIVO DE PASSAGEIROS "_s, 1}, {u"9 - OUTROS"_s, 9}});
-    m_ui->cbMotivoAdRem->installEventFilter(this);
+    ui::DatasetKeyFilter::install(m_ui->cbMotivoAdRem);
 }
 
 void TfrmProduto::setUpProductTab()
@@ -417,7 +389,7 @@ void TfrmProduto::setUpProductTab()
         QLineEdit* edit = (*m_ui).*(b.edit);
         new ui::FieldBinder(QRY1, QString::fromUtf16(b.field), edit,
                             ui::FieldBinder::Options{b.upperCase, b.maxLength});
-        edit->installEventFilter(this);
+        ui::DatasetKeyFilter::install(edit);
     }
     new ui::FieldBinder(QRY1, u"UN"_s, m_ui->dblcbUnidade, &m_datasets.myqryUn, u"descricao"_s,
                         u"UnidAbrev"_s);
@@ -433,13 +405,13 @@ void TfrmProduto::setUpProductTab()
     for (const BoundChoice& c : choices)
         new ui::FieldBinder(QRY1, QString::fromUtf16(c.field), (*m_ui).*(c.group), c.entries);
     new ui::FieldBinder(QRY1, u"Aplicacao"_s, m_ui->dbmemAplicacao);
-    m_ui->dbmemAplicacao->installEventFilter(this);
+    ui::DatasetKeyFilter::install(m_ui->dbmemAplicacao);
 
     // The computed margin of the cash price: shown only while a listed product is edited.
     m_ui->CurrencyEdit4->setText(marginText(0));
     m_ui->CurrencyEdit4->setVisible(false);
-    connect(m_ui->dbedtPreco, &QLineEdit::editingFinished, this,
-            [this] { ui::runCommand([this] { m_editor.edtPrecoVistaExit(); }); });
+    ui::onCommand(m_ui->dbedtPreco, &QLineEdit::editingFinished, this,
+                  [this] { m_editor.edtPrecoVistaExit(); });
 
     // The drawn EAN-13 symbol follows the product's bar code.
     for (auto signal : {&db::Dataset::currentRowChanged, &db::Dataset::rowsReset, &db::Dataset::stateChanged})
@@ -450,22 +422,17 @@ void TfrmProduto::setUpProductTab()
         if (m_ui->PageControl1->currentWidget() == m_ui->tsDados)
             ui::runCommand([this] { tsDadosShow(); });
     });
-    connect(m_ui->btnGerar, &QPushButton::clicked, this,
-            [this] { ui::runCommand([this] { m_editor.btnGerarClick(); }); });
-    connect(m_ui->btnSubGrupo, &QPushButton::clicked, this,
-            [this] { ui::runCommand([this] { btnSubGrupoClick(); }); });
-    connect(m_ui->btnGrupo, &QPushButton::clicked, this,
-            [this] { ui::runCommand([this] { btnGrupoClick(); }); });
-    connect(m_ui->btnGrife, &QPushButton::clicked, this,
-            [this] { ui::runCommand([this] { btnGrifeClick(); }); });
-    const auto module = [this](QAbstractButton* button, const QString& name) {
-        connect(button, &QAbstractButton::clicked, this,
-                [this, name] { ui::runCommand([&] { openModule(name, true); }); });
+    ui::onCommand(m_ui->btnGerar, &QPushButton::clicked, this, [this] { m_editor.btnGerarClick(); });
+    ui::onCommand(m_ui->btnSubGrupo, &QPushButton::clicked, this, &TfrmProduto::btnSubGrupoClick);
+    ui::onCommand(m_ui->btnGrupo, &QPushButton::clicked, this, &TfrmProduto::btnGrupoClick);
+    ui::onCommand(m_ui->btnGrife, &QPushButton::clicked, this, &TfrmProduto::btnGrifeClick);
+    const auto module = [this](QAbstractButton* button, Module which) {
+        ui::onCommand(button, &QAbstractButton::clicked, this, [this, which] { open(which); });
     };
-    module(m_ui->btnIncluirSubGrupo, u"Cadastro de Sub Grupo"_s);
-    module(m_ui->btnIncluirGrupo, u"Cadastro de Grupo"_s);
-    module(m_ui->btnIncluirGrife, u"Cadastro de Grife"_s);
-    module(m_ui->btnAssociarProdutos, u"Associação de Produto e Fornecedor"_s);
+    module(m_ui->btnIncluirSubGrupo, Module::CadastroSubGrupo);
+    module(m_ui->btnIncluirGrupo, Module::CadastroGrupo);
+    module(m_ui->btnIncluirGrife, Module::CadastroGrife);
+    module(m_ui->btnAssociarProdutos, Module::AssociacaoFornecedor);
 }
 
 void TfrmProduto::setUpMenus()
@@ -500,16 +467,20 @@ void TfrmProduto::setUpMenus()
     });
 }
 
-void TfrmProduto::setUpShortcuts()
+void TfrmProduto::setUpAccelerators()
 {
-    for (const Shortcut& s : shortcuts) {
-        auto* action = new QAction(this);
-        action->setObjectName(QString::fromUtf16(s.name));
-        action->setShortcut(QKeySequence(s.keys));
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        const DatasetAction which = s.action;
-        connect(action, &QAction::triggered, this, [this, which] { runDatasetAction(which); });
+    // The index letters "&A" to "&Z" are captions, not commands: their underlined letter takes no key,
+    // so Alt+letter reaches the search button whose caption carries it. Where two buttons carry the same
+    // letter, the first one in the search area takes it.
+    for (int i = 0; i < 26; ++i)
+        findChild<QToolButton*>(u"RxLabel%1"_s.arg(i + 2))->setShortcut(QKeySequence());
+    QList<QKeySequence> taken;
+    for (const SearchButton& b : searchButtons) {
+        QPushButton* button = (*m_ui).*(b.button);
+        const QKeySequence accelerator = QKeySequence::mnemonic(button->text());
+        if (taken.contains(accelerator))
+            button->setShortcut(QKeySequence());
+        taken.append(accelerator);
     }
 }
 
@@ -517,9 +488,8 @@ void TfrmProduto::connectSearch()
 {
     for (const SearchButton& b : searchButtons) {
         const ProductSearch::Button which = b.search;
-        connect((*m_ui).*(b.button), &QPushButton::clicked, this, [this, which] {
-            ui::runCommand([&] { m_search.search(which, m_ui->edtLocalizar->text()); });
-        });
+        ui::onCommand((*m_ui).*(b.button), &QPushButton::clicked, this,
+                      [this, which] { m_search.search(which, m_ui->edtLocalizar->text()); });
     }
     for (int i = 0; i < 26; ++i) {
         auto* label = findChild<QToolButton*>(u"RxLabel%1"_s.arg(i + 2));
@@ -536,10 +506,10 @@ void TfrmProduto::connectSearch()
     connect(order, &QButtonGroup::idClicked, this, [this](int id) {
         ui::runCommand([&] { m_search.listInOrder(static_cast<ProductSearch::ListingOrder>(id)); });
     });
-    connect(m_ui->Panel3, &QPushButton::clicked, this,
-            [this] { ui::runCommand([&] { m_search.listPanel(ProductSearch::Panel::Fiscal); }); });
-    connect(m_ui->Panel4, &QPushButton::clicked, this,
-            [this] { ui::runCommand([&] { m_search.listPanel(ProductSearch::Panel::NaoFiscalEAmbos); }); });
+    ui::onCommand(m_ui->Panel3, &QPushButton::clicked, this,
+                  [this] { m_search.listPanel(ProductSearch::Panel::Fiscal); });
+    ui::onCommand(m_ui->Panel4, &QPushButton::clicked, this,
+                  [this] { m_search.listPanel(ProductSearch::Panel::NaoFiscalEAmbos); });
     // A double-click on a product shows its data.
     connect(m_ui->CRDBGrid3, &QAbstractItemView::doubleClicked, this, &TfrmProduto::CRDBGrid3DblClick);
 }
@@ -547,8 +517,7 @@ void TfrmProduto::connectSearch()
 void TfrmProduto::connectCommands()
 {
     const auto on = [this](QAction* action, void (TfrmProduto::*handler)()) {
-        connect(action, &QAction::triggered, this,
-                [this, handler] { ui::runCommand([&] { (this->*handler)(); }); });
+        ui::onCommand(action, &QAction::triggered, this, handler);
     };
     on(m_ui->actPrimeiro, &TfrmProduto::actPrimeiroClick);
     on(m_ui->mnuPrimeiro, &TfrmProduto::actPrimeiroClick);
@@ -566,27 +535,21 @@ void TfrmProduto::connectCommands()
     on(m_ui->actImposto, &TfrmProduto::actImpostoClick);
     on(m_ui->popEntradaRapida, &TfrmProduto::popEntradaRapidaClick);
     const auto editorCommand = [this](QAction* action, void (ProductEditor::*handler)()) {
-        connect(action, &QAction::triggered, this,
-                [this, handler] { ui::runCommand([&] { (m_editor.*handler)(); }); });
+        ui::onCommand(action, &QAction::triggered, this, [this, handler] { (m_editor.*handler)(); });
     };
     editorCommand(m_ui->actIncluir, &ProductEditor::actIncluirClick);
     editorCommand(m_ui->mnuIncluir, &ProductEditor::actIncluirClick);
     editorCommand(m_ui->actSalvar, &ProductEditor::actSalvarClick);
     editorCommand(m_ui->actCancelar, &ProductEditor::actCancelarClick);
-    connect(m_ui->btnX, &QToolButton::clicked, this,
-            [this] { ui::runCommand([this] { actFecharClick(); }); });
+    ui::onCommand(m_ui->btnX, &QToolButton::clicked, this, &TfrmProduto::actFecharClick);
     // "Importação" has no action.
 
     for (const ModuleCommand& c : moduleCommands) {
-        const QString module = QString::fromUtf16(c.module);
-        const bool trim = c.trim;
-        connect((*m_ui).*(c.action), &QAction::triggered, this,
-                [this, module, trim] { ui::runCommand([&] { openModule(module, trim); }); });
+        const Module which = c.module;
+        ui::onCommand((*m_ui).*(c.action), &QAction::triggered, this, [this, which] { open(which); });
     }
-    connect(m_ui->btnTestar, &QPushButton::clicked, this,
-            [this] { ui::runCommand([this] { openModule(u"Consulta GTIN"_s, true); }); });
-    connect(m_ui->btnConsultar, &QPushButton::clicked, this,
-            [this] { ui::runCommand([this] { openModule(u"Lista de Ncm"_s, false); }); });
+    ui::onCommand(m_ui->btnTestar, &QPushButton::clicked, this, [this] { open(Module::ConsultaGtin); });
+    ui::onCommand(m_ui->btnConsultar, &QPushButton::clicked, this, [this] { open(Module::ListaNcmProduto); });
 
     // The sibling programs and tools.
     const auto incomingInvoices = [] {
@@ -595,8 +558,8 @@ void TfrmProduto::connectCommands()
     connect(m_ui->actEntrada, &QAction::triggered, this, incomingInvoices);
     connect(m_ui->mnuEntrada, &QAction::triggered, this, incomingInvoices);
     connect(m_ui->popEntradaAvulsa, &QAction::triggered, this, incomingInvoices);
-    connect(m_ui->popSaidaAvulsa, &QAction::triggered, this,
-            [] { ui::runCommand([] { SiblingProgram::molvek().runAndWait({app::loginName()}); }); });
+    ui::onCommand(m_ui->popSaidaAvulsa, &QAction::triggered, this,
+                  [] { SiblingProgram::molvek().runAndWait({app::loginName()}); });
     connect(m_ui->mnuConsultaNcm, &QAction::triggered, this,
             [] { SiblingProgram::startTool(u"AcbrNcmDemo"_s); });
     connect(m_ui->relAtualizaNcm, &QAction::triggered, this,
@@ -702,94 +665,11 @@ void TfrmProduto::keyPressEvent(QKeyEvent* event)
 
 bool TfrmProduto::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget != nullptr &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        // Rows are never deleted from a grid by Ctrl+Delete.
-        if (qobject_cast<QAbstractItemView*>(widget) != nullptr && key->key() == Qt::Key_Delete &&
-            key->modifiers().testFlag(Qt::ControlModifier))
-            return true;
-        // The dataset shortcuts win over the keys a field or grid would take for itself (Ctrl+A, Ctrl+C).
-        if (event->type() == QEvent::ShortcutOverride && isDatasetShortcut(*key))
-            return true;
-    }
     if (watched == m_ui->dbedtNcm && event->type() == QEvent::MouseButtonDblClick) {
         dbedtNcmDblClick();
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-bool TfrmProduto::applies(DatasetAction action, const db::Dataset& dataset)
-{
-    if (!dataset.isActive())
-        return false;
-    const bool browsing = dataset.state() == db::DatasetState::Browse;
-    switch (action) {
-    case DatasetAction::Insert:
-        return true;
-    case DatasetAction::Edit:
-        return browsing && !dataset.isEmpty();
-    case DatasetAction::Post:
-    case DatasetAction::Cancel:
-        return dataset.isEditing();
-    case DatasetAction::Delete:
-        return dataset.state() == db::DatasetState::Insert || !dataset.isEmpty();
-    case DatasetAction::First:
-    case DatasetAction::Prior:
-        return !dataset.isEmpty() && dataset.currentRow() > 0;
-    case DatasetAction::Next:
-    case DatasetAction::Last:
-        return !dataset.isEmpty() && dataset.currentRow() < dataset.rowCount() - 1;
-    case DatasetAction::Refresh:
-        return browsing;
-    }
-    return false;
-}
-
-void TfrmProduto::runDatasetAction(DatasetAction action)
-{
-    QWidget* focused = QApplication::focusWidget();
-    if (focused == nullptr || focused->window() != this)
-        return;
-    db::Dataset* dataset = ui::datasetOf(focused);
-    if (dataset == nullptr || !applies(action, *dataset))
-        return;
-    ui::runCommand([&] {
-        switch (action) {
-        case DatasetAction::Insert:
-            dataset->insert();
-            break;
-        case DatasetAction::Edit:
-            dataset->edit();
-            break;
-        case DatasetAction::Post:
-            dataset->post();
-            break;
-        case DatasetAction::Cancel:
-            dataset->cancel();
-            break;
-        case DatasetAction::Delete:
-            dataset->remove();
-            break;
-        case DatasetAction::First:
-            dataset->first();
-            break;
-        case DatasetAction::Prior:
-            dataset->prior();
-            break;
-        case DatasetAction::Next:
-            dataset->next();
-            break;
-        case DatasetAction::Last:
-            dataset->last();
-            break;
-        case DatasetAction::Refresh:
-            dataset->refresh();
-            break;
-        }
-    });
 }
 
 void TfrmProduto::actPrimeiroClick()
@@ -843,18 +723,18 @@ void TfrmProduto::actImpostoClick()
     // With a code in the search field, that product is looked up first; the window opens either way.
     if (!m_ui->edtLocalizar->text().isEmpty())
         m_search.search(ProductSearch::Button::Codigo, m_ui->edtLocalizar->text());
-    openModule(u"Dados Fiscais"_s, true);
+    open(Module::DadosFiscais);
 }
 
 void TfrmProduto::popEntradaRapidaClick()
 {
     app::requireUserRight(app::GuardedOperation::QuickStockEntry, this);
-    openModule(u"Entrada de Produtos Rapida"_s, true);
+    open(Module::EntradaRapida);
 }
 
 void TfrmProduto::dbedtNcmDblClick()
 {
-    ui::runCommand([this] { openModule(u"Lista de Ncm"_s, true); });
+    ui::runCommand([this] { open(Module::LookupNcm); });
 }
 
 void TfrmProduto::CRDBGrid3DblClick()
@@ -888,68 +768,25 @@ void TfrmProduto::showCodBarra()
     m_ui->ACBrEANCodBarra->setCode(code);
 }
 
-namespace {
-
-// Shows a classification pick list over one of the window's lists. The list is remembered on its row
-// and put back there when the user cancels; OK leaves it where the user chose.
-template <typename PickList> void runPickList(db::Query& list, db::Dataset& product, QWidget* owner)
-{
-    const db::Bookmark mark = list.isActive() ? list.bookmark() : db::Bookmark{};
-    PickList window(list, product, owner);
-    if (ui::runModal(window) != QDialog::Accepted && mark.isValid() && list.isActive())
-        list.gotoBookmark(mark);
-}
-
-} // namespace
-
 void TfrmProduto::btnSubGrupoClick()
 {
-    runPickList<catalogue::TFrmL_ProdutoSubGrupo>(m_datasets.MySubGrupo, m_datasets.QRY1, this);
+    ui::openModal<catalogue::TFrmL_ProdutoSubGrupo>(ui::Trim::No, m_datasets.MySubGrupo, m_datasets.QRY1,
+                                                    this);
 }
 
 void TfrmProduto::btnGrupoClick()
 {
-    runPickList<catalogue::TFrmL_ProdutoGrupo>(m_datasets.MyGrupo, m_datasets.QRY1, this);
+    ui::openModal<catalogue::TFrmL_ProdutoGrupo>(ui::Trim::No, m_datasets.MyGrupo, m_datasets.QRY1, this);
 }
 
 void TfrmProduto::btnGrifeClick()
 {
-    runPickList<catalogue::TFrmL_ProdutoGrife>(m_datasets.MyGrife, m_datasets.QRY1, this);
+    ui::openModal<catalogue::TFrmL_ProdutoGrife>(ui::Trim::No, m_datasets.MyGrife, m_datasets.QRY1, this);
 }
 
-void TfrmProduto::openModule(const QString& module, bool trim)
+void TfrmProduto::open(Module module)
 {
-    notYetAvailable(module);
-    if (trim)
-        app::TrimWorkingSet();
-}
-
-void TfrmProduto::notYetAvailable([[maybe_unused]] const QString& module)
-{
-    // `module` names the window that opens here once it exists.
-    ui::showMessage(u"Módulo ainda não disponível nesta versão."_s, app::companyCaption(),
-                    QMessageBox::Information);
-}
-
-int runArdeno(int argc, char** argv)
-{
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(u"Ardeno"_s);
-    const QString exe = QFileInfo(QApplication::applicationFilePath()).fileName();
-    app::SingleInstance guard(exe);
-    if (guard.otherInstanceRunning())
-        return 0;
-
-    app::TDM DM;
-    DM.start(QDir(QApplication::applicationDirPath()).filePath(u"Admin.ini"_s));
-    TfrmProduto frmProduto;
-    if (!frmProduto.FormCreate(QApplication::arguments()))
-        return 0;
-    app::TfrmAguarde frmAguarde;
-    QObject::connect(&guard, &app::SingleInstance::activationRequested, &frmProduto,
-                     [&frmProduto] { app::bringToFront(&frmProduto); });
-    frmProduto.showMaximized();
-    return QApplication::exec();
+    openModule(module, m_mainProduct, this);
 }
 
 } // namespace ardeno::registry

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "ProductDatasets.h"
-#include "ProductEditor.h"
-#include "ProductSearch.h"
+#include "Modules.h"
+#include "product/MainProduct.h"
+#include "product/ProductDatasets.h"
+#include "product/ProductEditor.h"
+#include "product/ProductSearch.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -12,7 +14,6 @@ class TfrmProduto;
 }
 
 class QAction;
-class QLabel;
 class QMenu;
 
 namespace ardeno::registry {
@@ -31,31 +32,15 @@ public:
     bool FormCreate(const QStringList& arguments);
     void FormShow();
 
-    ProductDatasets& datasets() { return m_datasets; }
-    ProductSearch& search() { return m_search; }
-    ProductEditor& editor() { return m_editor; }
-    // The widgets of the window, for the windows that read its fields and labels.
+    product::ProductDatasets& datasets() { return m_datasets; }
+    product::ProductSearch& search() { return m_search; }
+    product::ProductEditor& editor() { return m_editor; }
+    // What the windows of the modules get of this window.
+    const product::MainProduct& mainProduct() const { return m_mainProduct; }
+    // The window's widgets, for tests only: other windows take mainProduct().
     Ui::TfrmProduto& form() { return *m_ui; }
-    QLabel* lblUsuario() const;
 
     static QString captionFor(const QString& login, const QString& storeName, const QString& database);
-
-    // The ten dataset actions of the keyboard shortcuts.
-    enum class DatasetAction
-    {
-        Insert,  // Ctrl+I
-        Edit,    // Ctrl+A
-        Post,    // Ctrl+S
-        Cancel,  // Ctrl+C
-        Delete,  // Ctrl+E, without confirmation
-        First,   // Ctrl+F1
-        Prior,   // Ctrl+F2
-        Next,    // Ctrl+F3
-        Last,    // Ctrl+F4
-        Refresh, // Ctrl+F
-    };
-    // Whether the action applies to the dataset in its present state.
-    static bool applies(DatasetAction action, const db::Dataset& dataset);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,7 +56,7 @@ private:
     void setUpFiscalTabs();
     void setUpProductTab();
     void setUpMenus();
-    void setUpShortcuts();
+    void setUpAccelerators();
     void connectCommands();
     void connectSearch();
     void updateToolbars();
@@ -82,8 +67,6 @@ private:
     void actProximoClick();
     void actUltimoClick();
     void actAtualizarClick();
-    // The dataset action on the dataset behind the focused data-aware control.
-    void runDatasetAction(DatasetAction action);
 
     void actFecharClick();  // toolbar and the title panel's X
     void mnuFecharClick();  // menu
@@ -103,23 +86,18 @@ private:
     void btnGrupoClick();
     void btnGrifeClick();
 
-    // Opens the window of a module; "trim" gives memory back once it has closed.
-    void openModule(const QString& module, bool trim);
-    // The one place for the modules that this version does not have yet.
-    static void notYetAvailable(const QString& module);
+    // Opens the window of a module through the module table.
+    void open(Module module);
 
     std::unique_ptr<Ui::TfrmProduto> m_ui;
-    ProductDatasets m_datasets;
-    ProductSearch m_search;
-    ProductEditor m_editor;
+    product::ProductDatasets m_datasets;
+    product::ProductSearch m_search;
+    product::ProductEditor m_editor;
+    product::MainProduct m_mainProduct;
     QMenu* m_relatorioMenu = nullptr;
     QMenu* m_listMenu = nullptr;
     QMenu* m_closingsMenu = nullptr;
     bool m_closed = false;
 };
-
-// Builds the application's objects in order (data module, main window, wait window) and runs the
-// event loop. Returns the exit code.
-int runArdeno(int argc, char** argv);
 
 } // namespace ardeno::registry

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace ardeno::ui {
@@ -18,6 +20,22 @@ public:
 // Runs a command of a window: a database or layer error is shown in the standard error box and ends
 // the command; an Abort ends it silently. Returns false when the command did not run to its end.
 bool runCommand(const std::function<void()>& command);
+
+// Connects a control's signal to a handler run as a command (through runCommand). The handler is a
+// member function of the receiver taking no arguments, or any callable taking none; the signal's own
+// arguments are dropped. The connection ends with the receiver.
+template <typename Sender, typename Signal, typename Receiver, typename Handler>
+QMetaObject::Connection onCommand(Sender* sender, Signal signal, Receiver* receiver, Handler handler)
+{
+    return QObject::connect(sender, signal, receiver, [receiver, handler] {
+        runCommand([&] {
+            if constexpr (std::is_member_function_pointer_v<Handler>)
+                (receiver->*handler)();
+            else
+                handler();
+        });
+    });
+}
 
 // Calls a hook that a window gave to a non-widget class, when it gave one.
 template <typename Hook, typename... Args> void callHook(const Hook& hook, Args&&... args)

@@ -1,5 +1,8 @@
 #include "DatasetModel.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 namespace ardeno::ui {
 
 DatasetModel::DatasetModel(db::Dataset* dataset, QObject* parent)
@@ -97,6 +100,21 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     const int f = m_fieldIndexes[static_cast<size_t>(section)];
     const auto& def = m_dataset->fieldDef(f);
     return def.displayLabel.isEmpty() ? def.name : def.displayLabel;
+}
+
+void styleListGrid(QTableView* view)
+{
+    constexpr int rowPadding = 6; // pixels around a row's text
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setWordWrap(false);
+    view->setTextElideMode(Qt::ElideRight);
+    view->verticalHeader()->hide();
+    QHeaderView* rows = view->verticalHeader();
+    rows->setMinimumSectionSize(1);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(view->fontMetrics().height() + rowPadding);
 }
 
 } // namespace ardeno::ui

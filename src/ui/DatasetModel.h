@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <functional>
 
+class QTableView;
+
 namespace ardeno::ui {
 
 // A grid's model over a dataset: it asks the dataset only for the cells the view paints, so a list of a
@@ -45,5 +47,9 @@ private:
     std::vector<int> m_fieldIndexes;
     RowBrush m_rowStyle;
 };
+
+// Gives a grid the look of a list: whole rows selected, no editing in cells, rows one text line high
+// with long texts elided, no row header.
+void styleListGrid(QTableView* view);
 
 } // namespace ardeno::ui

@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "DatasetModel.h"
+#include "DatasetShortcuts.h"
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
@@ -305,7 +306,7 @@ GridLink::GridLink(QAbstractItemView* view, DatasetModel* model)
     , m_view(view)
     , m_model(model)
 {
-    view->installEventFilter(this);
+    DatasetKeyFilter::install(view); // Ctrl+Delete never deletes a row
     db::Dataset* dataset = model->dataset();
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -314,6 +315,7 @@ GridLink::GridLink(QAbstractItemView* view, DatasetModel* model)
             });
     connect(dataset, &db::Dataset::currentRowChanged, this, &GridLink::selectCurrentRow);
     connect(dataset, &db::Dataset::rowsReset, this, &GridLink::selectCurrentRow);
+    connect(model, &QAbstractItemModel::modelReset, this, &GridLink::selectCurrentRow);
     selectCurrentRow();
 }
 
@@ -342,16 +344,6 @@ void GridLink::rowChosen(int row)
     runCommand([&] { dataset->moveTo(row); }); // leaving an edited row posts it
     m_syncing = false;
     selectCurrentRow(); // the row the dataset is really on (a failed post keeps it)
-}
-
-bool GridLink::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_view && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Delete && key->modifiers().testFlag(Qt::ControlModifier))
-            return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace ardeno::ui

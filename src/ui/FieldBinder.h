@@ -104,9 +104,6 @@ class GridLink : public QObject
 public:
     GridLink(QAbstractItemView* view, DatasetModel* model);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void selectCurrentRow();
     void rowChosen(int row);

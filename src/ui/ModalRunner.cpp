@@ -1,5 +1,11 @@
 #include "ModalRunner.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <malloc.h>
+
 namespace ardeno::ui {
 
 namespace {
@@ -30,6 +36,22 @@ int runModal(QDialog& dialog)
         return result;
     }
     return dialog.exec();
+}
+
+void TrimWorkingSet()
+{
+    malloc_trim(0);
+    QCoreApplication::processEvents();
+}
+
+void centreOnScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen() != nullptr ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
 }
 
 } // namespace ardeno::ui

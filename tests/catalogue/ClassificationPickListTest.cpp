@@ -3,7 +3,7 @@
 #include "app/TDM.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestDatabase.h"
-#include "ui_ClassificationPickList.h"
+#include "ui_PickListDialog.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -150,7 +150,7 @@ protected:
     // Types into the search field (letters turn upper case) and presses "&Localizar".
     static void search(catalogue::ClassificationPickList& dialog, const QString& typed)
     {
-        Ui::ClassificationPickList& form = dialog.form();
+        Ui::PickListDialog& form = dialog.form();
         form.edtLocalizar->clear();
         QTest::keyClicks(form.edtLocalizar, typed);
         QTest::mouseClick(form.btnLocalizar, Qt::LeftButton);

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 #include "app/Gtin.h"
-#include "registry/ProductPricing.h"
+#include "product/ProductPricing.h"
 #include "support/ModalScript.h"
 #include "ui/Barcode.h"
 
@@ -273,8 +273,8 @@ TEST(ProductPrices, FiguresFollowTheRunningTotalsAndOnlyTheSuggestedPriceIsRound
     struct Case
     {
         const char* name = nullptr;
-        registry::PriceInputs in;
-        registry::PriceFigures out;
+        product::PriceInputs in;
+        product::PriceFigures out;
     };
     const Case cases[] = {
         {"worked example", {100, 2, 10, 5, 18, 30}, {200, 110, 5.5, 20.79, 40.887, 177.18}},
@@ -284,7 +284,7 @@ TEST(ProductPrices, FiguresFollowTheRunningTotalsAndOnlyTheSuggestedPriceIsRound
         {"half a cent rounds away from zero", {0.125, 1, 0, 0, 0, 0}, {0.125, 0.125, 0, 0, 0, 0.13}},
     };
     for (const Case& c : cases) {
-        const registry::PriceFigures f = registry::computePrices(c.in);
+        const product::PriceFigures f = product::computePrices(c.in);
         EXPECT_DOUBLE_EQ(f.custototalestoque, c.out.custototalestoque) << c.name;
         EXPECT_DOUBLE_EQ(f.mcompras, c.out.mcompras) << c.name;
         EXPECT_DOUBLE_EQ(f.Mfrete, c.out.Mfrete) << c.name;
@@ -292,10 +292,10 @@ TEST(ProductPrices, FiguresFollowTheRunningTotalsAndOnlyTheSuggestedPriceIsRound
         EXPECT_NEAR(f.MMargem, c.out.MMargem, 1e-9) << c.name;
         EXPECT_DOUBLE_EQ(f.PrVenda, c.out.PrVenda) << c.name;
     }
-    EXPECT_NEAR(*registry::cashPriceMargin(150, 110), 36.363636, 1e-6);
-    EXPECT_FALSE(registry::cashPriceMargin(150, 0).has_value());
-    EXPECT_EQ(registry::marginText(36.3636), QLocale().toString(36.36, 'f', 2));
-    EXPECT_EQ(registry::marginText(-5.556), QLocale().toString(-5.56, 'f', 2));
+    EXPECT_NEAR(*product::cashPriceMargin(150, 110), 36.363636, 1e-6);
+    EXPECT_FALSE(product::cashPriceMargin(150, 0).has_value());
+    EXPECT_EQ(product::marginText(36.3636), QLocale().toString(36.36, 'f', 2));
+    EXPECT_EQ(product::marginText(-5.556), QLocale().toString(-5.56, 'f', 2));
 }
 
 TEST_F(ProductEditingTest, ListedProductShowsItsFiguresAndTheCashPriceMargin)
@@ -418,9 +418,9 @@ TEST(Gtin, LengthAndCheckDigitByTheGs1Rules)
 
 TEST(Gtin, InternalBarcodeIsTheCodePaddedWithItsCheckDigit)
 {
-    EXPECT_EQ(registry::ProductEditor::internalBarcode(57), u"0000000000574"_s);
-    EXPECT_EQ(registry::ProductEditor::internalBarcode(1234), u"0000000012348"_s);
-    EXPECT_TRUE(app::isValidGtin(registry::ProductEditor::internalBarcode(987654)));
+    EXPECT_EQ(product::ProductEditor::internalBarcode(57), u"0000000000574"_s);
+    EXPECT_EQ(product::ProductEditor::internalBarcode(1234), u"0000000012348"_s);
+    EXPECT_TRUE(app::isValidGtin(product::ProductEditor::internalBarcode(987654)));
 }
 
 TEST(Ean13Symbol, DrawsOnlyWholeEan13Codes)

@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace ardeno::registry {
+namespace ardeno::product {
 
 PriceFigures computePrices(const PriceInputs& in)
 {
@@ -44,24 +44,21 @@ const QString currencyFormat = u"#,##0.00"_s;
 
 void declarePriceFields(db::Dataset& products)
 {
-    for (const char16_t* name :
-         {u"custototalestoque", u"mcompras", u"Mfrete", u"Micms", u"MMargem", u"PrVenda", u"MPrecomercadoria",
-          u"Mpercentuallucro", u"Mpercentuallucrocerto"}) {
-        products.addCalculatedField(QString::fromUtf16(name), db::FieldType::Float).displayFormat =
-            currencyFormat;
+    for (const QString& name :
+         {u"custototalestoque"_s, u"mcompras"_s, u"Mfrete"_s, u"Micms"_s, u"MMargem"_s, u"PrVenda"_s,
+          u"MPrecomercadoria"_s, u"Mpercentuallucro"_s, u"Mpercentuallucrocerto"_s}) {
+        products.addCalculatedField(name, db::FieldType::Float).displayFormat = currencyFormat;
     }
 }
 
 void QRY1CalcFields(db::Dataset& products)
 {
-    const auto number = [&](const char16_t* name) {
-        return products.field(QString::fromUtf16(name)).asFloat();
-    };
+    const auto number = [&](QAnyStringView name) { return products.field(name).asFloat(); };
     const PriceFigures f =
         computePrices({number(u"PrecoCusto"), number(u"quantidade"), number(u"bPercIPItPrd"),
                        number(u"bPercFretetPrd"), number(u"bPercICMStPrd"), number(u"bPercDivtPrd")});
-    const auto set = [&](const char16_t* name, const QVariant& value) {
-        products.field(QString::fromUtf16(name)).setValue(value);
+    const auto set = [&](QAnyStringView name, const QVariant& value) {
+        products.field(name).setValue(value);
     };
     set(u"custototalestoque", f.custototalestoque);
     set(u"mcompras", f.mcompras);
@@ -76,4 +73,4 @@ void QRY1CalcFields(db::Dataset& products)
     set(u"Mpercentuallucrocerto", margin ? QVariant(*margin) : QVariant());
 }
 
-} // namespace ardeno::registry
+} // namespace ardeno::product

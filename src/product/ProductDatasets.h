@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-namespace ardeno::registry {
+namespace ardeno::product {
 
 // The datasets of the product registry window: the product list QRY1, its histories that follow the
 // current product, and the lookup lists opened at start. All on the store connection.
@@ -36,4 +36,4 @@ public:
     static QStringList designStatement();
 };
 
-} // namespace ardeno::registry
+} // namespace ardeno::product

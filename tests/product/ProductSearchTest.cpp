@@ -1,6 +1,6 @@
-#include "registry/ProductSearch.h"
+#include "product/ProductSearch.h"
 #include "app/TDM.h"
-#include "registry/ProductDatasets.h"
+#include "product/ProductDatasets.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestDatabase.h"
 
@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 using namespace ardeno;
 using ardeno::test::TestDatabase;
-using Button = registry::ProductSearch::Button;
+using Button = product::ProductSearch::Button;
 
 namespace {
 
@@ -50,11 +50,11 @@ protected:
         TestDatabase::writeAdminIni(m_dir.filePath(u"Admin.ini"_s));
         ASSERT_TRUE(m_dm.start(m_dir.filePath(u"Admin.ini"_s)));
         m_dm.MyConnection1.setRecorder([this](const QString& s) { m_sent.append(s); });
-        m_datasets = std::make_unique<registry::ProductDatasets>(&m_dm.MyConnection1);
+        m_datasets = std::make_unique<product::ProductDatasets>(&m_dm.MyConnection1);
         m_datasets->openAtStart();
-        m_search = std::make_unique<registry::ProductSearch>(
+        m_search = std::make_unique<product::ProductSearch>(
             *m_datasets,
-            registry::ProductSearch::WindowHooks{[this] { ++m_listShown; }, [this] { ++m_focused; }});
+            product::ProductSearch::WindowHooks{[this] { ++m_listShown; }, [this] { ++m_focused; }});
         m_sent.clear();
     }
 
@@ -71,8 +71,8 @@ protected:
     QTemporaryDir m_dir;
     test::ScriptedMessages m_messages;
     app::TDM m_dm;
-    std::unique_ptr<registry::ProductDatasets> m_datasets;
-    std::unique_ptr<registry::ProductSearch> m_search;
+    std::unique_ptr<product::ProductDatasets> m_datasets;
+    std::unique_ptr<product::ProductSearch> m_search;
     QStringList m_sent;
     int m_listShown = 0;
     int m_focused = 0;
@@ -215,8 +215,8 @@ TEST_F(ProductSearchTest, IndexLettersUseTheirOwnSpellings)
 
 TEST_F(ProductSearchTest, ListingOrderAndPanelsListEverythingAndGoToTheLastRow)
 {
-    using Order = registry::ProductSearch::ListingOrder;
-    using Panel = registry::ProductSearch::Panel;
+    using Order = product::ProductSearch::ListingOrder;
+    using Panel = product::ProductSearch::Panel;
     m_search->listInOrder(Order::Fiscal);
     EXPECT_EQ(m_sent.value(0), u"select * from produto where ((descricao is not null) and (descricao <> "
                                "\"\")) and (tipoProduto = \"F\") order by descricao"_s);
@@ -287,7 +287,7 @@ TEST(ProductListColours, TypeAndServiceOrderDecide)
     };
     for (const auto& c : cases) {
         const auto colour =
-            registry::ProductSearch::rowColour(QString::fromLatin1(c.tipo), QString::fromLatin1(c.os));
+            product::ProductSearch::rowColour(QString::fromLatin1(c.tipo), QString::fromLatin1(c.os));
         EXPECT_EQ(colour.value_or(QColor()), c.expected) << c.tipo << "/" << c.os;
     }
 }

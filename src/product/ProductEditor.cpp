@@ -15,29 +15,20 @@
 
 using namespace Qt::StringLiterals;
 
-namespace ardeno::registry {
+namespace ardeno::product {
 
 namespace {
 
-QString text(db::Dataset& dataset, const char16_t* field)
+bool filled(db::Dataset& dataset, QAnyStringView field)
 {
-    return dataset.field(QString::fromUtf16(field)).asString();
+    const db::Field f = dataset.field(field);
+    return !f.isNull() && !f.asString().isEmpty();
 }
 
-bool filled(db::Dataset& dataset, const char16_t* field)
+bool nonZero(db::Dataset& dataset, QAnyStringView field)
 {
-    return !dataset.field(QString::fromUtf16(field)).isNull() && !text(dataset, field).isEmpty();
-}
-
-bool nonZero(db::Dataset& dataset, const char16_t* field)
-{
-    const db::Field f = dataset.field(QString::fromUtf16(field));
+    const db::Field f = dataset.field(field);
     return !f.isNull() && f.asFloat() != 0;
-}
-
-void set(db::Dataset& dataset, const char16_t* field, const QVariant& value)
-{
-    dataset.field(QString::fromUtf16(field)).setValue(value);
 }
 
 } // namespace
@@ -102,11 +93,11 @@ void ProductEditor::QRY1AfterEdit(db::Dataset& products)
 
 void ProductEditor::QRY1BeforePost(db::Dataset& products)
 {
-    set(products, u"enviafiscal", products.field(u"enviarfiscal").value());
+    products.field(u"enviafiscal").setValue(products.field(u"enviarfiscal").value());
     // Only a margin computed for this product in this edit; otherwise the stored one stays.
     if (m_margin)
-        set(products, u"margeminversa", *m_margin);
-    set(products, u"Precoatacado", products.field(u"PrecoVenda").value());
+        products.field(u"margeminversa").setValue(*m_margin);
+    products.field(u"Precoatacado").setValue(products.field(u"PrecoVenda").value());
 }
 
 void ProductEditor::QRY1AfterPost(db::Dataset& products)
@@ -118,9 +109,9 @@ void ProductEditor::QRY1AfterPost(db::Dataset& products)
             throw db::Error(u"O banco de dados não informou o controle do produto gravado; o "
                             "código do produto não pôde ser gerado."_s);
         products.edit();
-        set(products, u"CodigoProduto", static_cast<double>(controle));
-        set(products, u"CodigoAntigo", QString::number(controle));
-        set(products, u"UN", u"UN"_s);
+        products.field(u"CodigoProduto").setValue(static_cast<double>(controle));
+        products.field(u"CodigoAntigo").setValue(QString::number(controle));
+        products.field(u"UN").setValue(u"UN"_s);
         products.post(); // runs these steps again with the code set, the copy included
         return;
     }
@@ -132,7 +123,7 @@ void ProductEditor::copyToManagement(db::Dataset& product)
     if (!nonZero(product, u"CodigoProduto") || !filled(product, u"Descricao") || !filled(product, u"UN") ||
         !filled(product, u"codigoquelvo") || !filled(product, u"ncm") || !filled(product, u"codbarra"))
         return;
-    const QString codbarra = text(product, u"codbarra");
+    const QString codbarra = product.field(u"codbarra").asString();
     if (codbarra == u"SEM GTIN" || codbarra.left(3) == u"000")
         return;
     if (!nonZero(product, u"codigofilial") || !filled(product, u"filial"))
@@ -141,12 +132,12 @@ void ProductEditor::copyToManagement(db::Dataset& product)
     // The store code goes in as a number: one that is not a number skips the copy (the product itself
     // is already saved) instead of leaving the management row half written.
     bool isNumber = false;
-    const double storeCode = text(product, u"codigoquelvo").trimmed().toDouble(&isNumber);
+    const double storeCode = product.field(u"codigoquelvo").asString().trimmed().toDouble(&isNumber);
     if (!isNumber) {
-        ui::showMessage(
-            u"O produto foi gravado, mas não foi copiado para o cadastro geral de "
-            "produtos: o código da loja (%1) não é um número."_s.arg(text(product, u"codigoquelvo")),
-            u"Atenção"_s, QMessageBox::Warning);
+        ui::showMessage(u"O produto foi gravado, mas não foi copiado para o cadastro geral de "
+                        "produtos: o código da loja (%1) não é um número."_s.arg(
+                            product.field(u"codigoquelvo").asString()),
+                        u"Atenção"_s, QMessageBox::Warning);
         return;
     }
 
@@ -163,19 +154,20 @@ void ProductEditor::copyToManagement(db::Dataset& product)
     else
         tbProdutoTarsio.append();
     try {
-        set(tbProdutoTarsio, u"CodigoProduto", product.field(u"CodigoProduto").value());
-        set(tbProdutoTarsio, u"ncm", product.field(u"ncm").value());
-        set(tbProdutoTarsio, u"codigofilial", storeCode);
-        set(tbProdutoTarsio, u"filial", dm.tbConfiguracao.field(u"Nome").asString().toUpper());
-        set(tbProdutoTarsio, u"Descricao", text(product, u"Descricao").toUpper());
-        set(tbProdutoTarsio, u"un", text(product, u"UN").toUpper());
-        set(tbProdutoTarsio, u"codbarra", codbarra.toUpper());
-        set(tbProdutoTarsio, u"codbarratrib", text(product, u"codbarratrib").toUpper());
-        set(tbProdutoTarsio, u"codbarrainterno", text(product, u"codbarrainterno").toUpper());
-        set(tbProdutoTarsio, u"ncm", text(product, u"ncm").toUpper());
-        set(tbProdutoTarsio, u"cest", text(product, u"cest").toUpper());
-        set(tbProdutoTarsio, u"horauniao", QTime::currentTime());
-        set(tbProdutoTarsio, u"datauniao", QDate::currentDate());
+        tbProdutoTarsio.field(u"CodigoProduto").setValue(product.field(u"CodigoProduto").value());
+        tbProdutoTarsio.field(u"ncm").setValue(product.field(u"ncm").value());
+        tbProdutoTarsio.field(u"codigofilial").setValue(storeCode);
+        tbProdutoTarsio.field(u"filial").setValue(dm.tbConfiguracao.field(u"Nome").asString().toUpper());
+        tbProdutoTarsio.field(u"Descricao").setValue(product.field(u"Descricao").asString().toUpper());
+        tbProdutoTarsio.field(u"un").setValue(product.field(u"UN").asString().toUpper());
+        tbProdutoTarsio.field(u"codbarra").setValue(codbarra.toUpper());
+        tbProdutoTarsio.field(u"codbarratrib").setValue(product.field(u"codbarratrib").asString().toUpper());
+        tbProdutoTarsio.field(u"codbarrainterno")
+            .setValue(product.field(u"codbarrainterno").asString().toUpper());
+        tbProdutoTarsio.field(u"ncm").setValue(product.field(u"ncm").asString().toUpper());
+        tbProdutoTarsio.field(u"cest").setValue(product.field(u"cest").asString().toUpper());
+        tbProdutoTarsio.field(u"horauniao").setValue(QTime::currentTime());
+        tbProdutoTarsio.field(u"datauniao").setValue(QDate::currentDate());
         tbProdutoTarsio.post();
     } catch (...) {
         tbProdutoTarsio.cancel(); // nothing half written stays pending for the next save
@@ -190,7 +182,7 @@ void ProductEditor::warnEmptyPromotionPrice()
     if (!QRY1.hasCurrentRow())
         return;
     // A product on promotion without a promotion price.
-    if (text(QRY1, u"promocao") == u"S" && QRY1.field(u"precopromocao").asFloat() == 0)
+    if (QRY1.field(u"promocao").asString() == u"S" && QRY1.field(u"precopromocao").asFloat() == 0)
         ui::showMessage(u"Preço de Promoção está Vazio."_s, u"ATENÇÃO"_s, QMessageBox::Warning);
 }
 
@@ -211,7 +203,7 @@ void ProductEditor::actSalvarClick()
             listTab();
         } else if (QRY1.hasCurrentRow()) {
             QRY1.edit();
-            set(QRY1, u"codbarra", u"SEM GTIN"_s);
+            QRY1.field(u"codbarra").setValue(u"SEM GTIN"_s);
         }
     }
     ui::callHook(m_hooks.setMarginVisible, false);
@@ -234,7 +226,7 @@ void ProductEditor::btnGerarClick()
         return; // no product to give a bar code to
     const QString code = internalBarcode(QRY1.field(u"CodigoProduto").asFloat());
     QRY1.edit();
-    set(QRY1, u"codbarra", code);
+    QRY1.field(u"codbarra").setValue(code);
     ui::callHook(m_hooks.showEan13, code);
     QRY1.post();
     listTab();
@@ -252,8 +244,8 @@ void ProductEditor::edtPrecoVistaExit()
     ui::callHook(m_hooks.showMargin, shown);
     if (!QRY1.isEditing())
         return;
-    set(QRY1, u"margeminversa", shown);
+    QRY1.field(u"margeminversa").setValue(shown);
     m_margin = shown;
 }
 
-} // namespace ardeno::registry
+} // namespace ardeno::product

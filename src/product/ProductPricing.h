@@ -7,7 +7,7 @@ namespace ardeno::db {
 class Dataset;
 }
 
-namespace ardeno::registry {
+namespace ardeno::product {
 
 // What a product's price figures are worked out from (a null column counts as 0).
 struct PriceInputs
@@ -45,4 +45,4 @@ QString marginText(double margin);
 void declarePriceFields(db::Dataset& products);
 void QRY1CalcFields(db::Dataset& products);
 
-} // namespace ardeno::registry
+} // namespace ardeno::product

@@ -7,50 +7,51 @@
 
 using namespace Qt::StringLiterals;
 
-namespace ardeno::registry {
+namespace ardeno::product {
 
 namespace {
 
 struct ButtonDef
 {
-    const char16_t* head; // the statement up to the quoted pattern
-    const char16_t* tail; // after it
-    bool prefixOnly;      // text% instead of %text%
-    const char16_t* notFound;
-    const char16_t* blank;
+    QString head;    // the statement up to the quoted pattern
+    QString tail;    // after it
+    bool prefixOnly; // text% instead of %text%
+    QString notFound;
+    QString blank;
 };
 
 const ButtonDef& defOf(ProductSearch::Button button)
 {
     static const ButtonDef defs[] = {
-        {u"select * from produto where codigoproduto like(", u") order by codigoproduto", true,
-         u"Codigo do Produto não Encontrado!!!", u"Codigo do Produto em Branco !!!"},
-        {u"select * from produto where descricao like(", u") order by descricao", false,
-         u"Descrição do Produto não Encontrado!!!", u"Descrição do Produto em Branco !!!"},
-        {u"select * from produto where referencia like(", u") order by referencia", false,
-         u"Referencia do Produto não Encontrado!!!", u"Referencia do Produto em Branco !!!"},
-        {u"select * from produto where descricaogrupo like(", u") order by descricao", false,
-         u"Grupo do Produto não Encontrado!!!", u"Grupo do Produto em Branco !!!"},
-        {u"select * from produto where descricaosubgrupo like(", u") order by descricao", false,
-         u"SubGrupo do Produto não Encontrado!!!", u"SubGrupo do Produto em Branco !!!"},
-        {u"select * from produto where descricaogrife like(", u") order by descricao", false,
-         u"Descrição da Grife do Produto não Encontrado!!!", u"Descrição da Grife do Produto em Branco !!!"},
-        {u"select * from produto where codbarra like(", u") order by Codbarra", false,
-         u"Codigo de Barra Comercial do Produto não Encontrado!!!",
-         u"Codigo de Barra Comercial do Produto em Branco !!!"},
-        {u"select * from produto where codbarrainterno like(", u") order by codbarrainterno", false,
-         u"Codigo de Barra Interno do Produto não Encontrado!!!",
-         u"Codigo de Barra Interno do Produto em Branco !!!"},
-        {u"select * from produto where codbarratrib LIKE(", u") order by codbarratrib", false,
-         u"Codigo de Barra Tributário do Produto não Encontrado!!!",
-         u"Codigo de Barra Tributário do Produto em Branco !!!"},
+        {u"select * from produto where codigoproduto like("_s, u") order by codigoproduto"_s, true,
+         u"Codigo do Produto não Encontrado!!!"_s, u"Codigo do Produto em Branco !!!"_s},
+        {u"select * from produto where descricao like("_s, u") order by descricao"_s, false,
+         u"Descrição do Produto não Encontrado!!!"_s, u"Descrição do Produto em Branco !!!"_s},
+        {u"select * from produto where referencia like("_s, u") order by referencia"_s, false,
+         u"Referencia do Produto não Encontrado!!!"_s, u"Referencia do Produto em Branco !!!"_s},
+        {u"select * from produto where descricaogrupo like("_s, u") order by descricao"_s, false,
+         u"Grupo do Produto não Encontrado!!!"_s, u"Grupo do Produto em Branco !!!"_s},
+        {u"select * from produto where descricaosubgrupo like("_s, u") order by descricao"_s, false,
+         u"SubGrupo do Produto não Encontrado!!!"_s, u"SubGrupo do Produto em Branco !!!"_s},
+        {u"select * from produto where descricaogrife like("_s, u") order by descricao"_s, false,
+         u"Descrição da Grife do Produto não Encontrado!!!"_s,
+         u"Descrição da Grife do Produto em Branco !!!"_s},
+        {u"select * from produto where codbarra like("_s, u") order by Codbarra"_s, false,
+         u"Codigo de Barra Comercial do Produto não Encontrado!!!"_s,
+         u"Codigo de Barra Comercial do Produto em Branco !!!"_s},
+        {u"select * from produto where codbarrainterno like("_s, u") order by codbarrainterno"_s, false,
+         u"Codigo de Barra Interno do Produto não Encontrado!!!"_s,
+         u"Codigo de Barra Interno do Produto em Branco !!!"_s},
+        {u"select * from produto where codbarratrib LIKE("_s, u") order by codbarratrib"_s, false,
+         u"Codigo de Barra Tributário do Produto não Encontrado!!!"_s,
+         u"Codigo de Barra Tributário do Produto em Branco !!!"_s},
     };
     return defs[static_cast<int>(button)];
 }
 
-void attention(const char16_t* text)
+void attention(const QString& text)
 {
-    ui::showMessage(QString::fromUtf16(text), u"Atenção"_s, QMessageBox::Warning);
+    ui::showMessage(text, u"Atenção"_s, QMessageBox::Warning);
 }
 
 } // namespace
@@ -65,7 +66,7 @@ QString ProductSearch::statementFor(Button button, const QString& typed)
     const ButtonDef& def = defOf(button);
     const QString text = typed.trimmed();
     const QString pattern = def.prefixOnly ? text + u'%' : u'%' + text + u'%';
-    return QString::fromUtf16(def.head) + db::sql::likePattern(pattern) + QString::fromUtf16(def.tail);
+    return def.head + db::sql::likePattern(pattern) + def.tail;
 }
 
 QString ProductSearch::statementForLetter(QChar letter)
@@ -155,4 +156,4 @@ std::optional<QColor> ProductSearch::rowColour(const QString& tipoProduto, const
     return colour;
 }
 
-} // namespace ardeno::registry
+} // namespace ardeno::product

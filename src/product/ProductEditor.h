@@ -8,7 +8,7 @@ namespace ardeno::db {
 class Dataset;
 }
 
-namespace ardeno::registry {
+namespace ardeno::product {
 
 class ProductDatasets;
 
@@ -71,4 +71,4 @@ private:
     std::optional<double> m_margin; // computed for the row being edited; dropped when the edit ends
 };
 
-} // namespace ardeno::registry
+} // namespace ardeno::product

@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-namespace ardeno::registry {
+namespace ardeno::product {
 
 class ProductDatasets;
 
@@ -67,4 +67,4 @@ private:
     WindowHooks m_hooks;
 };
 
-} // namespace ardeno::registry
+} // namespace ardeno::product

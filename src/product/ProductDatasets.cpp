@@ -4,7 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace ardeno::registry {
+namespace ardeno::product {
 
 ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
     : QObject(parent)
@@ -105,4 +105,4 @@ void ProductDatasets::closeAll()
         q->close();
 }
 
-} // namespace ardeno::registry
+} // namespace ardeno::product

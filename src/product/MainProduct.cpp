@@ -1,0 +1,69 @@
+#include "MainProduct.h"
+
+#include "ProductDatasets.h"
+#include "ProductEditor.h"
+#include "app/TDM.h"
+#include "app/UserRights.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ardeno::product {
+
+namespace {
+
+// A column of the first branch row, or empty.
+QString firstBranch(QAnyStringView column)
+{
+    if (!app::hasDm())
+        return {};
+    db::Query& branches = app::dm().tbFilial;
+    if (!branches.isActive() || branches.isEmpty())
+        return {};
+    const int f = branches.fieldIndex(column);
+    return f < 0 ? QString() : branches.value(0, f).toString();
+}
+
+} // namespace
+
+MainProduct::MainProduct(ProductDatasets& datasets, ProductEditor& editor, WindowHooks hooks)
+    : m_datasets(datasets)
+    , m_editor(editor)
+    , m_hooks(std::move(hooks))
+{}
+
+db::Query& MainProduct::QRY1() const
+{
+    return m_datasets.QRY1;
+}
+
+void MainProduct::save() const
+{
+    m_editor.actSalvarClick();
+}
+
+QString MainProduct::login() const
+{
+    return app::loginName();
+}
+
+QString MainProduct::userLabel() const
+{
+    return m_hooks.userLabel ? m_hooks.userLabel() : login();
+}
+
+QString MainProduct::searchText() const
+{
+    return m_hooks.searchText ? m_hooks.searchText() : QString();
+}
+
+QString MainProduct::storeCode() const
+{
+    return firstBranch(u"Codigofilial");
+}
+
+QString MainProduct::storeName() const
+{
+    return firstBranch(u"Nomefilial");
+}
+
+} // namespace ardeno::product

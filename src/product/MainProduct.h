@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace ardeno::db {
+class Query;
+}
+
+namespace ardeno::product {
+
+class ProductDatasets;
+class ProductEditor;
+
+// The main window's product as the other windows see it: its product dataset QRY1 and lookup lists, its
+// save command, the login and the user label, the search text and the current store. Subsystem windows
+// take this handle instead of the main window, which gives it to every module it opens.
+class MainProduct
+{
+public:
+    struct WindowHooks
+    {
+        std::function<QString()> userLabel;  // the text of the main window's user label
+        std::function<QString()> searchText; // the text of its search field, as typed
+    };
+
+    MainProduct(ProductDatasets& datasets, ProductEditor& editor, WindowHooks hooks);
+
+    // The product list; its current row is "the main product".
+    db::Query& QRY1() const;
+    // QRY1 with the lookup and history datasets beside it (groups, subgroups, brands, units, ...).
+    ProductDatasets& datasets() const { return m_datasets; }
+    // The main window's save command "&Salvar ": its checks, the storing of QRY1 and the return to the
+    // browse layout.
+    void save() const;
+
+    QString login() const;
+    QString userLabel() const;
+    QString searchText() const;
+    // The current store: the first row of the data module's branch table (code and name); empty when the
+    // table has no row.
+    QString storeCode() const;
+    QString storeName() const;
+
+private:
+    ProductDatasets& m_datasets;
+    ProductEditor& m_editor;
+    WindowHooks m_hooks;
+};
+
+} // namespace ardeno::product
