@@ -135,7 +135,7 @@ QList<Column> transferColumns()
 struct BoundEdit
 {
     QLineEdit* Ui::TfrmProduto::*edit;
-    const char16_t* field;
+    QStringView field;
     bool upperCase;
     int maxLength;
 };
@@ -216,11 +216,11 @@ const BoundEdit productEdits[] = {
 struct BoundChoice
 {
     QGroupBox* Ui::TfrmProduto::*group = nullptr;
-    const char16_t* field = nullptr;
-    QList<ui::FieldBinder::Entry> entries;
+    QString field;
+    QList<ui::Choice> choices;
 };
 
-QList<ui::FieldBinder::Entry> yesNo()
+QList<ui::Choice> yesNo()
 {
     return {{u"Sim"_s, u"S"_s}, {u"Não"_s, u"N"_s}};
 }
@@ -372,14 +372,14 @@ void TfrmProduto::setUpFiscalTabs()
     db::Query* QRY1 = &m_datasets.QRY1;
     for (const BoundEdit& b : fiscalEdits) {
         QLineEdit* edit = (*m_ui).*(b.edit);
-        new ui::FieldBinder(QRY1, QString::fromUtf16(b.field), edit,
-                            ui::FieldBinder::Options{b.upperCase, b.maxLength});
+        new ui::LineEditBinder(QRY1, b.field.toString(), edit, {b.upperCase, b.maxLength});
         ui::DatasetKeyFilter::install(edit);
     }
-    new ui::FieldBinder(
+    new ui::ComboBinder(
         QRY1, u"MOTIVO_ADREMICMSRED"_s, m_ui->cbMotivoAdRem,
         {{QString(), 0}, {u"1 - TRANSPORTE COLETIVO DE PASSAGEIROS "_s, 1}, {u"9 - OUTROS"_s, 9}});
     ui::DatasetKeyFilter::install(m_ui->cbMotivoAdRem);
+    m_ui->dbedtNcm->installEventFilter(this); // a double-click opens the NCM lookup
 }
 
 void TfrmProduto::setUpProductTab()
@@ -387,24 +387,23 @@ void TfrmProduto::setUpProductTab()
     db::Query* QRY1 = &m_datasets.QRY1;
     for (const BoundEdit& b : productEdits) {
         QLineEdit* edit = (*m_ui).*(b.edit);
-        new ui::FieldBinder(QRY1, QString::fromUtf16(b.field), edit,
-                            ui::FieldBinder::Options{b.upperCase, b.maxLength});
+        new ui::LineEditBinder(QRY1, b.field.toString(), edit, {b.upperCase, b.maxLength});
         ui::DatasetKeyFilter::install(edit);
     }
-    new ui::FieldBinder(QRY1, u"UN"_s, m_ui->dblcbUnidade, &m_datasets.myqryUn, u"descricao"_s,
-                        u"UnidAbrev"_s);
+    new ui::LookupComboBinder(QRY1, u"UN"_s, m_ui->dblcbUnidade, &m_datasets.myqryUn, u"descricao"_s,
+                              u"UnidAbrev"_s);
     const BoundChoice choices[] = {
-        {&Ui::TfrmProduto::rgAtivo, u"Ativo", {{u"Ativo"_s, u"S"_s}, {u"Não Ativo"_s, u"N"_s}}},
-        {&Ui::TfrmProduto::rgbalanca, u"balanca", yesNo()},
+        {&Ui::TfrmProduto::rgAtivo, u"Ativo"_s, {{u"Ativo"_s, u"S"_s}, {u"Não Ativo"_s, u"N"_s}}},
+        {&Ui::TfrmProduto::rgbalanca, u"balanca"_s, yesNo()},
         {&Ui::TfrmProduto::rgTipoProduto,
-         u"TipoProduto",
+         u"TipoProduto"_s,
          {{u"Fiscal"_s, u"F"_s}, {u"Não Fiscal"_s, u"N"_s}, {u"Ambos"_s, u"A"_s}}},
-        {&Ui::TfrmProduto::rgenviarfiscal, u"enviarfiscal", yesNo()},
-        {&Ui::TfrmProduto::rgpromocao, u"promocao", yesNo()},
+        {&Ui::TfrmProduto::rgenviarfiscal, u"enviarfiscal"_s, yesNo()},
+        {&Ui::TfrmProduto::rgpromocao, u"promocao"_s, yesNo()},
     };
     for (const BoundChoice& c : choices)
-        new ui::FieldBinder(QRY1, QString::fromUtf16(c.field), (*m_ui).*(c.group), c.entries);
-    new ui::FieldBinder(QRY1, u"Aplicacao"_s, m_ui->dbmemAplicacao);
+        new ui::RadioGroupBinder(QRY1, c.field, (*m_ui).*(c.group), c.choices);
+    new ui::MemoBinder(QRY1, u"Aplicacao"_s, m_ui->dbmemAplicacao);
     ui::DatasetKeyFilter::install(m_ui->dbmemAplicacao);
 
     // The computed margin of the cash price: shown only while a listed product is edited.

@@ -6,7 +6,10 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
@@ -14,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+
+using namespace Qt::StringLiterals;
 
 namespace ardeno::ui {
 
@@ -54,145 +59,20 @@ void upperCaseInput(QLineEdit* edit)
     });
 }
 
-FieldBinder::FieldBinder(db::Dataset* dataset, const QString& field, QLineEdit* edit, Options options)
-    : QObject(edit)
+FieldBinder::FieldBinder(db::Dataset* dataset, const QString& field, QWidget* control)
+    : QObject(control)
     , m_dataset(dataset)
     , m_field(field)
-    , m_edit(edit)
 {
-    setDatasetOf(edit, dataset);
-    if (options.maxLength > 0)
-        edit->setMaxLength(options.maxLength);
-    if (options.upperCase)
-        upperCaseInput(edit); // connected first: the text is upper-cased before it is written
-    connect(edit, &QLineEdit::textEdited, this, &FieldBinder::textEdited);
-    connect(edit, &QLineEdit::editingFinished, this, &FieldBinder::editingFinished);
-    connectDataset();
-    showValue();
-}
-
-FieldBinder::FieldBinder(db::Dataset* dataset, const QString& field, QComboBox* combo,
-                         const QList<Entry>& entries)
-    : QObject(combo)
-    , m_dataset(dataset)
-    , m_field(field)
-    , m_combo(combo)
-    , m_entries(entries)
-{
-    setDatasetOf(combo, dataset);
-    connect(combo, &QComboBox::activated, this, &FieldBinder::entryChosen);
-    connectDataset();
-    showEntries();
-}
-
-FieldBinder::FieldBinder(db::Dataset* dataset, const QString& field, QComboBox* combo, db::Dataset* list,
-                         const QString& listField, const QString& keyField)
-    : QObject(combo)
-    , m_dataset(dataset)
-    , m_field(field)
-    , m_combo(combo)
-    , m_list(list)
-    , m_listField(listField)
-    , m_keyField(keyField)
-{
-    setDatasetOf(combo, dataset);
-    connect(combo, &QComboBox::activated, this, &FieldBinder::entryChosen);
-    connect(list, &db::Dataset::rowsReset, this, &FieldBinder::fillFromList);
-    connect(list, &db::Dataset::rowChanged, this, &FieldBinder::fillFromList);
-    connectDataset();
-    fillFromList();
-}
-
-FieldBinder::FieldBinder(db::Dataset* dataset, const QString& field, QGroupBox* group,
-                         const QList<Entry>& entries)
-    : QObject(group)
-    , m_dataset(dataset)
-    , m_field(field)
-    , m_entries(entries)
-{
-    setDatasetOf(group, dataset);
-    QLayout* layout = group->layout();
-    if (layout == nullptr)
-        layout = new QHBoxLayout(group);
-    auto* buttons = new QButtonGroup(this);
-    m_radioGroup = buttons;
-    for (int i = 0; i < entries.size(); ++i) {
-        auto* radio = new QRadioButton(entries[i].text, group);
-        layout->addWidget(radio);
-        buttons->addButton(radio, i);
-        m_radios.append(radio);
-    }
-    connect(buttons, &QButtonGroup::idClicked, this, &FieldBinder::entryChosen);
-    connectDataset();
-    showValue();
-}
-
-FieldBinder::FieldBinder(db::Dataset* dataset, const QString& field, QPlainTextEdit* memo)
-    : QObject(memo)
-    , m_dataset(dataset)
-    , m_field(field)
-    , m_memo(memo)
-{
-    setDatasetOf(memo, dataset);
-    connect(memo, &QPlainTextEdit::textChanged, this, &FieldBinder::memoEdited);
-    connectDataset();
-    showValue();
-}
-
-void FieldBinder::fillFromList()
-{
-    if (!m_combo || !m_list)
-        return;
-    m_entries.clear();
-    if (m_list->isActive()) {
-        const int text = m_list->fieldIndex(m_listField);
-        const int key = m_list->fieldIndex(m_keyField);
-        if (text >= 0 && key >= 0) {
-            for (int row = 0; row < m_list->rowCount(); ++row)
-                m_entries.append(Entry{m_list->value(row, text).toString(), m_list->value(row, key)});
-        }
-    }
-    showEntries();
-}
-
-void FieldBinder::showEntries()
-{
-    const QSignalBlocker blocker(m_combo);
-    m_combo->clear();
-    for (const Entry& e : m_entries)
-        m_combo->addItem(e.text, e.code);
-    showValue();
-}
-
-int FieldBinder::entryIndexOf(const QVariant& value) const
-{
-    for (int i = 0; i < m_entries.size(); ++i) {
-        const Entry& e = m_entries[i];
-        const bool match =
-            value.isNull() ? e.text.isEmpty() : !e.code.isNull() && e.code.toString() == value.toString();
-        if (match)
-            return i;
-    }
-    return -1;
-}
-
-void FieldBinder::memoEdited()
-{
-    // Filling the memo from the row also signals a change: only the user's typing is written.
-    if (!m_writing && m_memo)
-        textEdited(m_memo->toPlainText());
-}
-
-void FieldBinder::connectDataset()
-{
-    connect(m_dataset, &db::Dataset::currentRowChanged, this, &FieldBinder::showValue);
-    connect(m_dataset, &db::Dataset::rowsReset, this, &FieldBinder::showValue);
-    connect(m_dataset, &db::Dataset::stateChanged, this, &FieldBinder::showValue);
-    connect(m_dataset, &db::Dataset::rowChanged, this, [this](int row) {
+    setDatasetOf(control, dataset);
+    connect(dataset, &db::Dataset::currentRowChanged, this, &FieldBinder::showValue);
+    connect(dataset, &db::Dataset::rowsReset, this, &FieldBinder::showValue);
+    connect(dataset, &db::Dataset::stateChanged, this, &FieldBinder::showValue);
+    connect(dataset, &db::Dataset::rowChanged, this, [this](int row) {
         if (m_dataset && row == m_dataset->currentRow())
             showValue();
     });
-    connect(m_dataset, &db::Dataset::fieldChanged, this, [this](int index) {
+    connect(dataset, &db::Dataset::fieldChanged, this, [this](int index) {
         if (m_dataset && index == m_dataset->fieldIndex(m_field))
             showValue();
     });
@@ -211,34 +91,9 @@ void FieldBinder::showValue()
 {
     if (m_writing)
         return;
-    m_pendingInvalid = false;
     const QVariant value = currentValue();
-    const auto f = m_dataset ? m_dataset->findField(m_field) : std::nullopt;
-    if (m_edit) {
-        QString text;
-        if (f && value.isValid())
-            text = m_edit->isReadOnly() ? f->displayText() : f->asString();
-        m_edit->setText(text);
-        m_edit->setCursorPosition(0);
-    }
-    if (m_memo) {
-        const QString text = f && value.isValid() ? f->asString() : QString();
-        if (m_memo->toPlainText() != text) {
-            m_writing = true;
-            m_memo->setPlainText(text);
-            m_writing = false;
-        }
-    }
-    if (m_combo)
-        m_combo->setCurrentIndex(entryIndexOf(value));
-    if (!m_radios.isEmpty()) {
-        const int index = entryIndexOf(value);
-        // A value that matches no entry checks none of them.
-        m_radioGroup->setExclusive(false);
-        for (int i = 0; i < m_radios.size(); ++i)
-            m_radios[i]->setChecked(i == index);
-        m_radioGroup->setExclusive(true);
-    }
+    const auto f = m_dataset && value.isValid() ? m_dataset->findField(m_field) : std::nullopt;
+    show(value, f ? &*f : nullptr);
 }
 
 bool FieldBinder::beginEdit()
@@ -253,52 +108,320 @@ bool FieldBinder::beginEdit()
     return m_dataset->isEditing();
 }
 
-void FieldBinder::textEdited(const QString& text)
+bool FieldBinder::write(const std::function<void(db::Field&)>& assign)
 {
-    bool written = false;
     m_writing = true; // the switch to edit state must not put the old value back into the control
-    runCommand([&] {
+    const bool written = runCommand([&] {
         if (!beginEdit())
-            return;
+            throw Abort();
+        db::Field f = m_dataset->field(m_field);
+        assign(f);
+    });
+    m_writing = false;
+    if (!written)
+        showValue(); // nothing written: the control keeps showing the data
+    return written;
+}
+
+// --- one-line fields
+
+LineEditBinder::LineEditBinder(db::Dataset* dataset, const QString& field, QLineEdit* edit,
+                               LineEditOptions options)
+    : FieldBinder(dataset, field, edit)
+    , m_edit(edit)
+{
+    if (options.maxLength > 0)
+        edit->setMaxLength(options.maxLength);
+    if (options.upperCase)
+        upperCaseInput(edit); // connected first: the text is upper-cased before it is written
+    connect(edit, &QLineEdit::textEdited, this, &LineEditBinder::textEdited);
+    connect(edit, &QLineEdit::editingFinished, this, &LineEditBinder::editingFinished);
+    showValue();
+}
+
+void LineEditBinder::show(const QVariant&, const db::Field* field)
+{
+    m_pendingInvalid = false;
+    if (!m_edit)
+        return;
+    m_edit->setText(field == nullptr       ? QString()
+                    : m_edit->isReadOnly() ? field->displayText()
+                                           : field->asString());
+    m_edit->setCursorPosition(0);
+}
+
+void LineEditBinder::textEdited()
+{
+    write([this](db::Field& f) {
         try {
-            m_dataset->field(m_field).setAsString(m_edit ? m_edit->text() : text);
+            f.setAsString(m_edit->text());
             m_pendingInvalid = false;
         } catch (const db::Error&) {
             // A number still being typed ("1,", "-"): kept in the control, written once it is whole.
             m_pendingInvalid = true;
         }
-        written = true;
     });
-    m_writing = false;
-    if (!written)
-        showValue(); // nothing to write into: the control keeps showing the data
 }
 
-void FieldBinder::editingFinished()
+void LineEditBinder::editingFinished()
 {
     if (!m_pendingInvalid || !m_edit)
         return;
     // The text left in the control is not a value of the field: say so and show the stored value again.
-    runCommand([this] {
-        if (beginEdit())
-            m_dataset->field(m_field).setAsString(m_edit->text());
-    });
+    if (write([this](db::Field& f) { f.setAsString(m_edit->text()); }))
+        showValue();
+}
+
+// --- memos
+
+MemoBinder::MemoBinder(db::Dataset* dataset, const QString& field, QPlainTextEdit* memo)
+    : FieldBinder(dataset, field, memo)
+    , m_memo(memo)
+{
+    connect(memo, &QPlainTextEdit::textChanged, this, &MemoBinder::memoEdited);
     showValue();
 }
 
-void FieldBinder::entryChosen(int index)
+void MemoBinder::show(const QVariant&, const db::Field* field)
 {
-    if (index < 0 || index >= m_entries.size())
+    const QString text = field == nullptr ? QString() : field->asString();
+    if (m_memo && m_memo->toPlainText() != text) {
+        const QSignalBlocker blocker(m_memo);
+        m_memo->setPlainText(text);
+    }
+}
+
+void MemoBinder::memoEdited()
+{
+    if (m_memo && !writing())
+        write([this](db::Field& f) { f.setAsString(m_memo->toPlainText()); });
+}
+
+// --- choices
+
+namespace {
+
+int indexOfChoice(const QList<Choice>& choices, const QVariant& value)
+{
+    for (int i = 0; i < choices.size(); ++i) {
+        const Choice& c = choices[i];
+        const bool match =
+            value.isNull() ? c.text.isEmpty() : !c.code.isNull() && c.code.toString() == value.toString();
+        if (match)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+ComboBinder::ComboBinder(db::Dataset* dataset, const QString& field, QComboBox* combo)
+    : FieldBinder(dataset, field, combo)
+    , m_combo(combo)
+{
+    connect(combo, &QComboBox::activated, this, &ComboBinder::chosen);
+}
+
+ComboBinder::ComboBinder(db::Dataset* dataset, const QString& field, QComboBox* combo,
+                         const QList<Choice>& choices)
+    : ComboBinder(dataset, field, combo)
+{
+    setChoices(choices);
+}
+
+void ComboBinder::setChoices(const QList<Choice>& choices)
+{
+    m_choices = choices;
+    {
+        const QSignalBlocker blocker(m_combo);
+        m_combo->clear();
+        for (const Choice& c : m_choices)
+            m_combo->addItem(c.text, c.code);
+    }
+    showValue();
+}
+
+void ComboBinder::show(const QVariant& value, const db::Field*)
+{
+    if (m_combo)
+        m_combo->setCurrentIndex(indexOfChoice(m_choices, value));
+}
+
+void ComboBinder::chosen(int index)
+{
+    if (index >= 0 && index < m_choices.size())
+        write([&](db::Field& f) { f.setValue(m_choices[index].code); });
+}
+
+LookupComboBinder::LookupComboBinder(db::Dataset* dataset, const QString& field, QComboBox* combo,
+                                     db::Dataset* list, const QString& listField, const QString& keyField)
+    : ComboBinder(dataset, field, combo)
+    , m_list(list)
+    , m_listField(listField)
+    , m_keyField(keyField)
+{
+    connect(list, &db::Dataset::rowsReset, this, &LookupComboBinder::fillFromList);
+    connect(list, &db::Dataset::rowChanged, this, &LookupComboBinder::fillFromList);
+    fillFromList();
+}
+
+void LookupComboBinder::fillFromList()
+{
+    QList<Choice> choices;
+    if (m_list && m_list->isActive()) {
+        const int text = m_list->fieldIndex(m_listField);
+        const int key = m_list->fieldIndex(m_keyField);
+        if (text >= 0 && key >= 0) {
+            for (int row = 0; row < m_list->rowCount(); ++row)
+                choices.append(Choice{m_list->value(row, text).toString(), m_list->value(row, key)});
+        }
+    }
+    setChoices(choices);
+}
+
+RadioGroupBinder::RadioGroupBinder(db::Dataset* dataset, const QString& field, QGroupBox* group,
+                                   const QList<Choice>& choices)
+    : FieldBinder(dataset, field, group)
+    , m_buttons(new QButtonGroup(this))
+    , m_choices(choices)
+{
+    QLayout* layout = group->layout();
+    if (layout == nullptr)
+        layout = new QHBoxLayout(group);
+    for (int i = 0; i < choices.size(); ++i) {
+        auto* radio = new QRadioButton(choices[i].text, group);
+        layout->addWidget(radio);
+        m_buttons->addButton(radio, i);
+    }
+    connect(m_buttons, &QButtonGroup::idClicked, this, &RadioGroupBinder::chosen);
+    showValue();
+}
+
+void RadioGroupBinder::show(const QVariant& value, const db::Field*)
+{
+    const int index = indexOfChoice(m_choices, value);
+    // A value that matches no choice checks none of them.
+    m_buttons->setExclusive(false);
+    for (QAbstractButton* radio : m_buttons->buttons())
+        radio->setChecked(m_buttons->id(radio) == index);
+    m_buttons->setExclusive(true);
+}
+
+void RadioGroupBinder::chosen(int index)
+{
+    if (index >= 0 && index < m_choices.size())
+        write([&](db::Field& f) { f.setValue(m_choices[index].code); });
+}
+
+// --- check boxes
+
+CheckBoxBinder::CheckBoxBinder(db::Dataset* dataset, const QString& field, QCheckBox* box,
+                               QVariant checkedValue, QVariant uncheckedValue)
+    : FieldBinder(dataset, field, box)
+    , m_box(box)
+    , m_checked(std::move(checkedValue))
+    , m_unchecked(std::move(uncheckedValue))
+{
+    connect(box, &QCheckBox::clicked, this, &CheckBoxBinder::toggled);
+    showValue();
+}
+
+void CheckBoxBinder::show(const QVariant& value, const db::Field*)
+{
+    if (m_box)
+        m_box->setChecked(!value.isNull() && value.toString() == m_checked.toString());
+}
+
+void CheckBoxBinder::toggled(bool checked)
+{
+    write([&](db::Field& f) { f.setValue(checked ? m_checked : m_unchecked); });
+}
+
+// --- dates
+
+DateEditBinder::DateEditBinder(db::Dataset* dataset, const QString& field, QDateEdit* edit)
+    : FieldBinder(dataset, field, edit)
+    , m_edit(edit)
+{
+    edit->setSpecialValueText(u" "_s);
+    connect(edit, &QDateEdit::dateChanged, this, &DateEditBinder::dateEdited);
+    showValue();
+}
+
+void DateEditBinder::show(const QVariant&, const db::Field* field)
+{
+    if (!m_edit)
         return;
-    m_writing = true;
-    const bool written = runCommand([&] {
-        if (!beginEdit())
-            throw Abort();
-        m_dataset->field(m_field).setValue(m_entries[index].code);
-    });
-    m_writing = false;
-    if (!written)
-        showValue();
+    const QSignalBlocker blocker(m_edit);
+    const QDate date = field == nullptr || field->isNull() ? QDate() : field->asDate();
+    m_edit->setDate(date.isValid() ? date : m_edit->minimumDate());
+}
+
+void DateEditBinder::dateEdited()
+{
+    const QDate date = m_edit->date();
+    write([&](db::Field& f) { f.setValue(date == m_edit->minimumDate() ? QVariant() : QVariant(date)); });
+}
+
+// --- numbers
+
+CurrencyEditBinder::CurrencyEditBinder(db::Dataset* dataset, const QString& field, QDoubleSpinBox* edit,
+                                       int decimals)
+    : FieldBinder(dataset, field, edit)
+    , m_edit(edit)
+{
+    constexpr double largest = 1e12;
+    edit->setDecimals(decimals);
+    edit->setRange(-largest, largest);
+    edit->setGroupSeparatorShown(true);
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    connect(edit, &QDoubleSpinBox::valueChanged, this, &CurrencyEditBinder::valueEdited);
+    showValue();
+}
+
+void CurrencyEditBinder::show(const QVariant&, const db::Field* field)
+{
+    if (!m_edit)
+        return;
+    const QSignalBlocker blocker(m_edit);
+    m_edit->setValue(field == nullptr ? 0 : field->asFloat());
+}
+
+void CurrencyEditBinder::valueEdited()
+{
+    const double value = m_edit->value();
+    write([value](db::Field& f) { f.setValue(value); });
+}
+
+// --- lookups
+
+LookupBinder::LookupBinder(db::Dataset* dataset, const QString& field, QLineEdit* edit, db::Dataset* list,
+                           const QString& listField, const QString& keyField)
+    : FieldBinder(dataset, field, edit)
+    , m_edit(edit)
+    , m_list(list)
+    , m_listField(listField)
+    , m_keyField(keyField)
+{
+    edit->setReadOnly(true);
+    connect(list, &db::Dataset::rowsReset, this, &LookupBinder::showValue);
+    connect(list, &db::Dataset::rowChanged, this, &LookupBinder::showValue);
+    showValue();
+}
+
+void LookupBinder::show(const QVariant& value, const db::Field* field)
+{
+    if (!m_edit)
+        return;
+    QString text;
+    if (field != nullptr && !value.isNull() && m_list && m_list->isActive()) {
+        const int row = m_list->findRow(m_keyField, {value});
+        const int shown = m_list->fieldIndex(m_listField);
+        if (row >= 0 && shown >= 0)
+            text = m_list->value(row, shown).toString();
+    }
+    m_edit->setText(text);
+    m_edit->setCursorPosition(0);
 }
 
 GridLink::GridLink(QAbstractItemView* view, DatasetModel* model)

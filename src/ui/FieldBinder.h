@@ -6,10 +6,14 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
+#include <functional>
 
 class QAbstractItemView;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QDoubleSpinBox;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -28,71 +32,199 @@ db::Dataset* datasetOf(const QWidget* widget);
 // Turns letters typed into the field to upper case, keeping the cursor where it was.
 void upperCaseInput(QLineEdit* edit);
 
-// Binds a one-line field, a memo, a drop-down or a group of choices to a field of a dataset, by name. The
-// control shows the value of the current row whenever the row moves, is re-read or changes state; what
-// the user types or chooses is written into the field at once, putting the dataset in edit state first
-// (nothing is written while the dataset is closed or has no row). A read-only field shows the field's
-// display text (with its display format). The binder lives as long as its control.
+// One choice of a drop-down or a radio group: the text shown and the value stored.
+struct Choice
+{
+    QString text;
+    QVariant code;
+};
+
+// Binds a control to a field of a dataset, by name: the control shows the value of the current row
+// whenever the row moves, is re-read or changes state; what the user types or chooses is written into the
+// field at once, putting the dataset in edit state first (nothing is written while the dataset is closed
+// or has no row). The binder lives as long as its control. Each kind of control has its adapter below.
 class FieldBinder : public QObject
 {
     Q_OBJECT
 public:
-    struct Options
-    {
-        bool upperCase = false;
-        int maxLength = 0; // characters; 0: no limit
-    };
-    // One entry of a drop-down: the text shown and the value stored.
-    struct Entry
-    {
-        QString text;
-        QVariant code;
-    };
-
-    FieldBinder(db::Dataset* dataset, const QString& field, QLineEdit* edit, Options options);
-    FieldBinder(db::Dataset* dataset, const QString& field, QLineEdit* edit)
-        : FieldBinder(dataset, field, edit, Options{})
-    {}
-    // The drop-down is filled with the entries; a null value shows the entry with an empty text, a value
-    // that matches no entry shows none.
-    FieldBinder(db::Dataset* dataset, const QString& field, QComboBox* combo, const QList<Entry>& entries);
-    // A drop-down over the rows of another dataset: shows its `listField`, stores its `keyField`. The
-    // entries follow that dataset whenever it is re-read.
-    FieldBinder(db::Dataset* dataset, const QString& field, QComboBox* combo, db::Dataset* list,
-                const QString& listField, const QString& keyField);
-    // One radio button per entry, created inside the group box; choosing one stores its value.
-    FieldBinder(db::Dataset* dataset, const QString& field, QGroupBox* group, const QList<Entry>& entries);
-    FieldBinder(db::Dataset* dataset, const QString& field, QPlainTextEdit* memo);
-
     // Shows the current row's value in the control.
     void showValue();
     const QString& fieldName() const { return m_field; }
+    db::Dataset* dataset() const { return m_dataset; }
+
+protected:
+    FieldBinder(db::Dataset* dataset, const QString& field, QWidget* control);
+
+    // Shows the value; `field` is null when there is no row (or no such field): the control is emptied.
+    virtual void show(const QVariant& value, const db::Field* field) = 0;
+    // Writes into the field of the row, editing it first; shows the errors. False when nothing was
+    // written (no row, or the assignment failed).
+    bool write(const std::function<void(db::Field&)>& assign);
+    // While the binder writes, the dataset's signals do not put the old value back into the control.
+    bool writing() const { return m_writing; }
 
 private:
-    void connectDataset();
     QVariant currentValue() const;
     bool beginEdit();
-    void textEdited(const QString& text);
-    void editingFinished();
-    void entryChosen(int index);
-    void fillFromList();
-    void showEntries(); // the drop-down's items from the entries
-    int entryIndexOf(const QVariant& value) const;
-    void memoEdited();
 
     QPointer<db::Dataset> m_dataset;
     QString m_field;
+    bool m_writing = false;
+};
+
+struct LineEditOptions
+{
+    bool upperCase = false;
+    int maxLength = 0; // characters; 0: no limit
+};
+
+// A one-line field. A read-only field shows the field's display text (with its display format).
+class LineEditBinder : public FieldBinder
+{
+    Q_OBJECT
+public:
+    LineEditBinder(db::Dataset* dataset, const QString& field, QLineEdit* edit, LineEditOptions options = {});
+
+private:
+    void show(const QVariant& value, const db::Field* field) override;
+    void textEdited();
+    void editingFinished();
+
     QPointer<QLineEdit> m_edit;
-    QPointer<QComboBox> m_combo;
+    bool m_pendingInvalid = false; // the text typed is not a value of the field yet
+};
+
+// A memo of several lines.
+class MemoBinder : public FieldBinder
+{
+    Q_OBJECT
+public:
+    MemoBinder(db::Dataset* dataset, const QString& field, QPlainTextEdit* memo);
+
+private:
+    void show(const QVariant& value, const db::Field* field) override;
+    void memoEdited();
+
     QPointer<QPlainTextEdit> m_memo;
-    QList<QRadioButton*> m_radios;
-    QButtonGroup* m_radioGroup = nullptr;
-    QList<Entry> m_entries;
-    QPointer<db::Dataset> m_list; // the rows of a lookup drop-down
+};
+
+// A drop-down of fixed choices. A null value shows the choice with an empty text; a value that matches
+// no choice shows none.
+class ComboBinder : public FieldBinder
+{
+    Q_OBJECT
+public:
+    ComboBinder(db::Dataset* dataset, const QString& field, QComboBox* combo, const QList<Choice>& choices);
+
+protected:
+    ComboBinder(db::Dataset* dataset, const QString& field, QComboBox* combo);
+    void setChoices(const QList<Choice>& choices);
+
+private:
+    void show(const QVariant& value, const db::Field* field) override;
+    void chosen(int index);
+
+    QPointer<QComboBox> m_combo;
+    QList<Choice> m_choices;
+};
+
+// A drop-down over the rows of another dataset: shows its `listField`, stores its `keyField`. The
+// choices follow that dataset whenever it is re-read.
+class LookupComboBinder : public ComboBinder
+{
+    Q_OBJECT
+public:
+    LookupComboBinder(db::Dataset* dataset, const QString& field, QComboBox* combo, db::Dataset* list,
+                      const QString& listField, const QString& keyField);
+
+private:
+    void fillFromList();
+
+    QPointer<db::Dataset> m_list;
     QString m_listField;
     QString m_keyField;
-    bool m_writing = false;
-    bool m_pendingInvalid = false; // the text typed is not a value of the field yet
+};
+
+// One radio button per choice, created inside the group box; choosing one stores its value. A value
+// that matches no choice checks none.
+class RadioGroupBinder : public FieldBinder
+{
+    Q_OBJECT
+public:
+    RadioGroupBinder(db::Dataset* dataset, const QString& field, QGroupBox* group,
+                     const QList<Choice>& choices);
+
+private:
+    void show(const QVariant& value, const db::Field* field) override;
+    void chosen(int index);
+
+    QButtonGroup* m_buttons;
+    QList<Choice> m_choices;
+};
+
+// A check box storing one value when checked and another when not ("S"/"N"); any other value shows it
+// unchecked.
+class CheckBoxBinder : public FieldBinder
+{
+    Q_OBJECT
+public:
+    CheckBoxBinder(db::Dataset* dataset, const QString& field, QCheckBox* box, QVariant checkedValue,
+                   QVariant uncheckedValue);
+
+private:
+    void show(const QVariant& value, const db::Field* field) override;
+    void toggled(bool checked);
+
+    QPointer<QCheckBox> m_box;
+    QVariant m_checked;
+    QVariant m_unchecked;
+};
+
+// A date field. A null date shows the edit's minimum date, which Qt displays as its special-value text
+// (set to a blank by the binder).
+class DateEditBinder : public FieldBinder
+{
+    Q_OBJECT
+public:
+    DateEditBinder(db::Dataset* dataset, const QString& field, QDateEdit* edit);
+
+private:
+    void show(const QVariant& value, const db::Field* field) override;
+    void dateEdited();
+
+    QPointer<QDateEdit> m_edit;
+};
+
+// A money or quantity field: a number with a fixed count of decimals in the workstation's locale.
+class CurrencyEditBinder : public FieldBinder
+{
+    Q_OBJECT
+public:
+    CurrencyEditBinder(db::Dataset* dataset, const QString& field, QDoubleSpinBox* edit, int decimals = 2);
+
+private:
+    void show(const QVariant& value, const db::Field* field) override;
+    void valueEdited();
+
+    QPointer<QDoubleSpinBox> m_edit;
+};
+
+// A read-only lookup: shows the `listField` of the row of another dataset whose `keyField` equals the
+// field's value (empty when none does).
+class LookupBinder : public FieldBinder
+{
+    Q_OBJECT
+public:
+    LookupBinder(db::Dataset* dataset, const QString& field, QLineEdit* edit, db::Dataset* list,
+                 const QString& listField, const QString& keyField);
+
+private:
+    void show(const QVariant& value, const db::Field* field) override;
+
+    QPointer<QLineEdit> m_edit;
+    QPointer<db::Dataset> m_list;
+    QString m_listField;
+    QString m_keyField;
 };
 
 // Links a grid to the dataset of its DatasetModel: the grid's current row follows the dataset and a row

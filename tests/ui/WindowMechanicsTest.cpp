@@ -1,0 +1,322 @@
+// The window mechanics every window shares: field binding per kind of control, typed modal openers,
+// commands connected to controls, the pick-list base and centring.
+#include "db/MemTable.h"
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+#include "ui/Command.h"
+#include "ui/FieldBinder.h"
+#include "ui/ModalRunner.h"
+#include "ui/PickListDialog.h"
+#include "ui_PickListDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace ardeno;
+
+namespace {
+
+// Products with a text, a flag, a date, a price and a group code; two rows.
+class Products : public db::MemTable
+{
+public:
+    Products()
+    {
+        defineField(u"Descricao"_s, db::FieldType::String, 40);
+        defineField(u"Ativo"_s, db::FieldType::String, 1);
+        defineField(u"Data"_s, db::FieldType::Date);
+        defineField(u"Preco"_s, db::FieldType::Float);
+        defineField(u"CodigoGrupo"_s, db::FieldType::Integer);
+        open();
+        add(u"ARMACAO"_s, u"S"_s, QDate(2025, 4, 5), 12.5, 2);
+        add(u"LENTE"_s, u"N"_s, QVariant(), 0.0, 9);
+        first();
+    }
+
+    void add(const QString& description, const QString& ativo, const QVariant& date, double price, int group)
+    {
+        append();
+        field(u"Descricao").setValue(description);
+        field(u"Ativo").setValue(ativo);
+        field(u"Data").setValue(date);
+        field(u"Preco").setValue(price);
+        field(u"CodigoGrupo").setValue(group);
+        post();
+    }
+};
+
+class Groups : public db::MemTable
+{
+public:
+    Groups()
+    {
+        defineField(u"CodigoGrupo"_s, db::FieldType::Integer);
+        defineField(u"Descricao"_s, db::FieldType::String, 40);
+        open();
+        for (const auto& [code, name] : {std::pair{1, u"ACETATO"_s}, {2, u"ARMACOES"_s}, {3, u"LENTES"_s}}) {
+            append();
+            field(u"CodigoGrupo").setValue(code);
+            field(u"Descricao").setValue(name);
+            post();
+        }
+        first();
+    }
+};
+
+} // namespace
+
+// Each kind of control shows the current row, follows the row when it moves, and writes what the user
+// does into the field with the dataset put in edit state.
+TEST(WindowMechanics, EveryKindOfControlShowsAndWritesItsField)
+{
+    test::ScriptedMessages messages;
+    Products products;
+    Groups groups;
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    auto* memo = new QPlainTextEdit(&window);
+    auto* check = new QCheckBox(&window);
+    auto* date = new QDateEdit(&window);
+    auto* price = new QDoubleSpinBox(&window);
+    auto* combo = new QComboBox(&window);
+    auto* lookupCombo = new QComboBox(&window);
+    auto* radios = new QGroupBox(&window);
+    auto* lookup = new QLineEdit(&window);
+    new ui::LineEditBinder(&products, u"Descricao"_s, edit, {true, 10});
+    new ui::MemoBinder(&products, u"Descricao"_s, memo);
+    new ui::CheckBoxBinder(&products, u"Ativo"_s, check, u"S"_s, u"N"_s);
+    new ui::DateEditBinder(&products, u"Data"_s, date);
+    new ui::CurrencyEditBinder(&products, u"Preco"_s, price);
+    new ui::ComboBinder(&products, u"Ativo"_s, combo, {{u"Sim"_s, u"S"_s}, {u"Não"_s, u"N"_s}});
+    new ui::LookupComboBinder(&products, u"CodigoGrupo"_s, lookupCombo, &groups, u"Descricao"_s,
+                              u"CodigoGrupo"_s);
+    new ui::RadioGroupBinder(&products, u"Ativo"_s, radios, {{u"Ativo"_s, u"S"_s}, {u"Não Ativo"_s, u"N"_s}});
+    new ui::LookupBinder(&products, u"CodigoGrupo"_s, lookup, &groups, u"Descricao"_s, u"CodigoGrupo"_s);
+    const auto radio = [&](int i) { return radios->findChildren<QRadioButton*>().at(i); };
+    auto* layout = new QVBoxLayout(&window);
+    for (QWidget* w : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        layout->addWidget(w);
+    window.show();
+
+    // First row.
+    EXPECT_EQ(edit->text(), u"ARMACAO"_s);
+    EXPECT_EQ(memo->toPlainText(), u"ARMACAO"_s);
+    EXPECT_TRUE(check->isChecked());
+    EXPECT_EQ(date->date(), QDate(2025, 4, 5));
+    EXPECT_DOUBLE_EQ(price->value(), 12.5);
+    EXPECT_EQ(combo->currentText(), u"Sim"_s);
+    EXPECT_EQ(lookupCombo->currentText(), u"ARMACOES"_s);
+    EXPECT_TRUE(radio(0)->isChecked());
+    EXPECT_EQ(lookup->text(), u"ARMACOES"_s);
+    EXPECT_TRUE(lookup->isReadOnly());
+
+    // The second row: a null date shows blank, a code without a group shows no description.
+    products.next();
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_EQ(date->date(), date->minimumDate());
+    EXPECT_EQ(date->text(), u" "_s);
+    EXPECT_EQ(lookupCombo->currentIndex(), -1);
+    EXPECT_TRUE(radio(1)->isChecked());
+    EXPECT_EQ(lookup->text(), QString());
+
+    // The user's changes, one per control, each written at once.
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, u"s"_s);
+    EXPECT_EQ(products.state(), db::DatasetState::Edit);
+    EXPECT_EQ(products.field(u"Descricao").asString(), u"LENTES"_s);
+    EXPECT_EQ(memo->toPlainText(), u"LENTES"_s);
+    check->click();
+    EXPECT_EQ(products.field(u"Ativo").asString(), u"S"_s);
+    EXPECT_TRUE(radio(0)->isChecked());
+    EXPECT_EQ(combo->currentText(), u"Sim"_s);
+    date->setDate(QDate(2026, 1, 31));
+    EXPECT_EQ(products.field(u"Data").asDate(), QDate(2026, 1, 31));
+    price->setValue(1234.56);
+    EXPECT_DOUBLE_EQ(products.field(u"Preco").asFloat(), 1234.56);
+    lookupCombo->setCurrentIndex(2);
+    emit lookupCombo->activated(2);
+    EXPECT_EQ(products.field(u"CodigoGrupo").asInteger(), 3);
+    EXPECT_EQ(lookup->text(), u"LENTES"_s);
+    products.post();
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    // A closed dataset: nothing to show, nothing written.
+    products.close();
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_FALSE(check->isChecked());
+    check->click();
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_FALSE(products.isActive());
+}
+
+namespace {
+
+class Probe : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Probe(int* alive, QWidget* parent = nullptr)
+        : QDialog(parent)
+        , m_alive(alive)
+    {
+        ++*m_alive;
+    }
+    ~Probe() override { --*m_alive; }
+    QString text;
+
+private:
+    int* m_alive;
+};
+
+} // namespace
+
+// The typed opener creates the window, lets the caller fill and read it, shows it through the modal
+// runner and frees it, also when the window fails.
+TEST(WindowMechanics, TypedOpenerFillsShowsReadsAndFrees)
+{
+    test::ModalScript modal;
+    int alive = 0;
+    QString seen;
+    modal.on(u"Probe"_s, [&](QDialog& d) {
+        seen = static_cast<Probe&>(d).text;
+        static_cast<Probe&>(d).text = u"answered"_s;
+        return int(QDialog::Accepted);
+    });
+    QString read;
+    const int result = ui::openModalWith<Probe>(
+        ui::Trim::Yes, [](Probe& p) { p.text = u"filled"_s; }, [&](Probe& p) { read = p.text; }, &alive);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(seen, u"filled"_s);
+    EXPECT_EQ(read, u"answered"_s);
+    EXPECT_EQ(alive, 0);
+
+    modal.on(u"Probe"_s, [](QDialog&) -> int { throw std::runtime_error("falhou"); });
+    EXPECT_THROW(ui::openModal<Probe>(ui::Trim::No, &alive), std::runtime_error);
+    EXPECT_EQ(alive, 0);
+}
+
+// A control's command: errors reach the standard error box, an Abort ends it silently.
+TEST(WindowMechanics, CommandsConnectedToControlsShowErrorsAndStopOnAbort)
+{
+    test::ScriptedMessages messages;
+    QWidget window;
+    auto* failing = new QPushButton(&window);
+    auto* aborting = new QPushButton(&window);
+    int after = 0;
+    ui::onCommand(failing, &QPushButton::clicked, &window,
+                  [] { throw db::Error(u"Tabela 'x' não existe"_s); });
+    ui::onCommand(aborting, &QPushButton::clicked, &window, [&] {
+        throw ui::Abort();
+        ++after; // NOLINT: never reached
+    });
+    failing->click();
+    aborting->click();
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.shown()[0].text, u"Tabela 'x' não existe"_s);
+    EXPECT_EQ(messages.shown()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(after, 0);
+}
+
+namespace {
+
+// A pick list over the groups with the two search options of the code lists.
+class GroupList : public ui::PickListDialog
+{
+    Q_OBJECT
+public:
+    explicit GroupList(db::Dataset& groups)
+        : ui::PickListDialog(groups, nullptr)
+    {
+        setBand(u"Localizar Grupo"_s);
+        setColumns({{u"CodigoGrupo"_s, u"Codigo"_s}, {u"Descricao"_s, u"Descrição do Grupo"_s}});
+        setSearchButtonShown(false);
+        setSearchOptions({u"Código"_s, u"Descrição"_s}, 1);
+    }
+
+private:
+    void searchTextChanged(const QString& text) override
+    {
+        if (text.isEmpty())
+            return;
+        if (searchOption() == 0)
+            positionOn(u"CodigoGrupo"_s, text, {});
+        else
+            positionOn(u"Descricao"_s, text, {true, true});
+    }
+    void searchOptionChosen(int) override { clearSearch(); }
+};
+
+} // namespace
+
+// Incremental positioning, the "Caracter Inválido" rule, and Cancel taking the list back to its row.
+TEST(WindowMechanics, PickListPositionsRefusesBadTextAndCancelReturnsToTheRow)
+{
+    test::ScriptedMessages messages;
+    Groups groups;
+    groups.moveTo(2);
+    GroupList list(groups);
+    list.show();
+    Ui::PickListDialog& form = list.form();
+    EXPECT_TRUE(form.rgLocalizar->isVisibleTo(&list));
+    EXPECT_TRUE(form.lblDigite->isVisibleTo(&list));
+    EXPECT_FALSE(form.btnLocalizar->isVisibleTo(&list));
+    EXPECT_EQ(form.lblBanda->text(), u"Localizar Grupo"_s);
+
+    struct Case
+    {
+        const char* name;
+        int option;
+        QString typed;
+        int row;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"description, any case, from the start", 1, u"ar"_s, 1, {}},
+        {"description matching nothing keeps the row", 1, u"ARZ"_s, 1, {}},
+        {"code equal to the number", 0, u"3"_s, 2, {}},
+        {"letters for a code", 0, u"A"_s, 2, {u"Caracter Inválido"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        form.rgLocalizar->findChildren<QRadioButton*>().at(c.option)->click();
+        EXPECT_TRUE(form.edtLocalizar->text().isEmpty());
+        QTest::keyClicks(form.edtLocalizar, c.typed);
+        EXPECT_EQ(groups.currentRow(), c.row);
+        EXPECT_EQ(messages.texts(), c.messages);
+        if (!c.messages.isEmpty())
+            EXPECT_TRUE(form.edtLocalizar->text().isEmpty());
+        else
+            EXPECT_EQ(form.edtLocalizar->text(), c.typed.toUpper());
+    }
+    groups.moveTo(0);
+    form.btnCancelar->click();
+    EXPECT_EQ(list.result(), QDialog::Rejected);
+    EXPECT_EQ(groups.currentRow(), 2);
+}
+
+TEST(WindowMechanics, CentringPutsTheWindowInTheMiddleOfItsScreen)
+{
+    QDialog dialog;
+    dialog.resize(300, 200);
+    ui::centreOnScreen(&dialog);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(std::abs(dialog.frameGeometry().center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(dialog.frameGeometry().center().y() - screen.center().y()), 1);
+}
+
+#include "WindowMechanicsTest.moc"
