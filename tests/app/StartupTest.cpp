@@ -3,6 +3,7 @@
 #include "app/UserRights.h"
 #include "registry/TfrmProduto.h"
 #include "support/ScriptedMessages.h"
+#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "ui/Command.h"
 
@@ -55,8 +56,8 @@ TEST_F(StartupTest, StartSequenceSendsItsStatementsInOrder)
 {
     test::ScriptedMessages messages;
     app::TDM dm;
-    QStringList sent;
-    dm.MyConnection1.setRecorder([&](const QString& s) { sent.append(s); });
+    test::StatementLog sent;
+    sent.attach(dm.MyConnection1);
     ASSERT_TRUE(dm.start(writeAdminIni()));
     EXPECT_EQ(sent,
               (QStringList{
@@ -134,8 +135,8 @@ TEST_F(StartupTest, LoginNameReachesTheStatementsQuoted)
     test::ScriptedMessages messages;
     app::TDM dm;
     ASSERT_TRUE(dm.start(writeAdminIni()));
-    QStringList sent;
-    dm.MyConnection1.setRecorder([&](const QString& s) { sent.append(s); });
+    test::StatementLog sent;
+    sent.attach(dm.MyConnection1);
     struct Case
     {
         QString login;
@@ -232,8 +233,8 @@ TEST_F(StartupTest, EmptyLoginEndsWithTheStartMessage)
     test::ScriptedMessages messages;
     app::TDM dm;
     ASSERT_TRUE(dm.start(writeAdminIni()));
-    QStringList sent;
-    dm.MyConnection1.setRecorder([&](const QString& s) { sent.append(s); });
+    test::StatementLog sent;
+    sent.attach(dm.MyConnection1);
     registry::TfrmProduto frm;
     EXPECT_FALSE(frm.FormCreate({u"Ardeno"_s, u"ARDENO"_s}));
     ASSERT_EQ(messages.shown().size(), 1);

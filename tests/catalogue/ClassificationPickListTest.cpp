@@ -2,6 +2,7 @@
 #include "app/Branding.h"
 #include "app/TDM.h"
 #include "support/ScriptedMessages.h"
+#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "ui_PickListDialog.h"
 
@@ -100,10 +101,8 @@ protected:
                       "CodigoSubGrupo, DescricaosubGrupo, CodigoGrife, DescricaoGrife) VALUES "
                       "(12, 'ARMACAO ACETATO PRETA', 3, 'LENTES', 30, 'METAL', 3, 'LUMENTA')"_s);
 
-        const QString ini = m_dir.filePath(u"Admin.ini"_s);
-        TestDatabase::writeAdminIni(ini);
-        ASSERT_TRUE(m_dm.start(ini));
-        m_dm.MyConnection1.setRecorder([this](const QString& s) { m_sent.append(s); });
+        ASSERT_TRUE(m_dm.startOnTestDatabases());
+        m_sent.attach(m_dm.MyConnection1);
         for (List list : allLists) {
             query(list).setSql(initialStatement(list));
             query(list).open();
@@ -180,26 +179,16 @@ protected:
                 m_db->selectValue(u"SELECT "_s + f.description + where).toString()};
     }
 
-    QStringList writesSent() const
-    {
-        QStringList out;
-        for (const QString& s : m_sent) {
-            const QString verb = s.section(u' ', 0, 0).toUpper();
-            if (verb == u"INSERT" || verb == u"UPDATE" || verb == u"DELETE" || verb == u"REPLACE")
-                out.append(s);
-        }
-        return out;
-    }
+    QStringList writesSent() const { return m_sent.writes(); }
 
-    QTemporaryDir m_dir;
     test::ScriptedMessages m_messages;
     std::unique_ptr<db::Connection> m_db;
-    app::TDM m_dm;
+    test::StartedDataModule m_dm;
     db::Query m_grupo{&m_dm.MyConnection1};
     db::Query m_subgrupo{&m_dm.MyConnection1};
     db::Query m_grife{&m_dm.MyConnection1};
     db::Query m_produto{&m_dm.MyConnection1};
-    QStringList m_sent;
+    test::StatementLog m_sent;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "db/Stock.h"
+#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 
 #include <QThread>
@@ -21,7 +22,7 @@ protected:
     {
         TestDatabase::reset({u"produto"_s, u"itenssaidatemp"_s, u"nota"_s, u"itensnota"_s});
         conn = TestDatabase::connect();
-        conn->setRecorder([this](const QString& s) { sent.append(s); });
+        sent.attach(*conn);
         conn->execute(u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade) VALUES "
                       "(1, 'ARMACAO ACETATO', 10), (2, 'LENTE RESINA', 5), (3, 'ESTOJO', 0)"_s);
         sent.clear();
@@ -33,7 +34,7 @@ protected:
     }
 
     std::unique_ptr<db::Connection> conn;
-    QStringList sent;
+    test::StatementLog sent;
 };
 
 } // namespace

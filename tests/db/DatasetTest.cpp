@@ -1,6 +1,7 @@
 #include "db/MemTable.h"
 #include "db/Query.h"
 #include "db/Script.h"
+#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 
 #include <QSignalSpy>
@@ -33,7 +34,7 @@ protected:
                       "(5, NULL, 'SEM-DESC', NULL, NULL, NULL, 'S', NULL)"_s);
         conn->execute(u"INSERT INTO itensnota (codigoproduto, qt, preco) VALUES (1, 2, 100), (1, 1, 110), "
                       "(3, 10, 40)"_s);
-        conn->setRecorder([this](const QString& s) { sent.append(s); });
+        sent.attach(*conn);
     }
 
     std::unique_ptr<db::Query> products(const QString& order = u"CodigoProduto"_s)
@@ -44,7 +45,7 @@ protected:
     }
 
     std::unique_ptr<db::Connection> conn;
-    QStringList sent;
+    test::StatementLog sent;
 };
 
 QStringList column(db::Dataset& ds, const QString& field)
@@ -401,10 +402,14 @@ TEST_F(DatasetTest, AutomaticRefreshShowsOtherWorkstationsRows)
     EXPECT_TRUE(QTest::qWaitFor([&] { return q->rowCount() == 6; }, 5000));
     EXPECT_EQ(q->field(u"CodigoProduto").asInteger(), 3); // still on its row
     EXPECT_GE(resets.count(), 1);
-    // No re-read while the row is being edited.
+    // No re-read while the row is being edited. A second list opened after the edit began, with the same
+    // interval, sees the next row at its first tick; by then the edited list's timer has ticked too.
     q->edit();
+    auto witness = products();
+    witness->setRefreshInterval(1);
+    witness->open();
     other->execute(u"INSERT INTO produto (CodigoProduto, Descricao) VALUES (7, 'OUTRO')"_s);
-    QTest::qWait(1300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return witness->rowCount() == 7; }, 5000));
     EXPECT_EQ(q->rowCount(), 6);
     q->cancel();
     q->setRefreshInterval(0);

@@ -2,6 +2,7 @@
 #include "app/TDM.h"
 #include "product/ProductDatasets.h"
 #include "support/ScriptedMessages.h"
+#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 
 #include <QTemporaryDir>
@@ -47,9 +48,8 @@ protected:
 
     void SetUp() override
     {
-        TestDatabase::writeAdminIni(m_dir.filePath(u"Admin.ini"_s));
-        ASSERT_TRUE(m_dm.start(m_dir.filePath(u"Admin.ini"_s)));
-        m_dm.MyConnection1.setRecorder([this](const QString& s) { m_sent.append(s); });
+        ASSERT_TRUE(m_dm.startOnTestDatabases());
+        m_sent.attach(m_dm.MyConnection1);
         m_datasets = std::make_unique<product::ProductDatasets>(&m_dm.MyConnection1);
         m_datasets->openAtStart();
         m_search = std::make_unique<product::ProductSearch>(
@@ -68,12 +68,11 @@ protected:
         return out;
     }
 
-    QTemporaryDir m_dir;
     test::ScriptedMessages m_messages;
-    app::TDM m_dm;
+    test::StartedDataModule m_dm;
     std::unique_ptr<product::ProductDatasets> m_datasets;
     std::unique_ptr<product::ProductSearch> m_search;
-    QStringList m_sent;
+    test::StatementLog m_sent;
     int m_listShown = 0;
     int m_focused = 0;
 };

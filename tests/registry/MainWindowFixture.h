@@ -4,6 +4,7 @@
 #include "registry/SiblingProgram.h"
 #include "registry/TfrmProduto.h"
 #include "support/ScriptedMessages.h"
+#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "ui_TfrmProduto.h"
 
@@ -28,9 +29,7 @@ protected:
         m_db->execute(u"INSERT INTO configuracao (Nome) VALUES ('LOJA TESTE')"_s);
         m_db->execute(u"INSERT INTO setup_i (USUARIO, setor, alteraestoque) VALUES "
                       "('GERENTE', 'GERENCIAL', 'S')"_s);
-        const QString ini = m_dir.filePath(u"Admin.ini"_s);
-        TestDatabase::writeAdminIni(ini);
-        ASSERT_TRUE(m_dm.start(ini)); // creates the deleted-products table
+        ASSERT_TRUE(m_dm.startOnTestDatabases()); // creates the deleted-products table
         m_db->execute(u"DELETE FROM produtosexcluidos"_s);
         m_frm = std::make_unique<registry::TfrmProduto>();
         ASSERT_TRUE(m_frm->FormCreate({u"Ardeno"_s, u"ARDENO"_s, u"GERENTE"_s}));
@@ -74,9 +73,8 @@ protected:
     }
 
     test::ScriptedMessages m_messages;
-    QTemporaryDir m_dir;
     std::unique_ptr<db::Connection> m_db;
-    app::TDM m_dm;
+    test::StartedDataModule m_dm;
     std::unique_ptr<registry::TfrmProduto> m_frm;
 };
 

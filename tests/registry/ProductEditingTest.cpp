@@ -47,7 +47,7 @@ protected:
             "(11, 11, 'LENTE TESTE', 'UN', '7', 7, 'LOJA SETE', '90015000', NULL, '0000000000116', NULL, "
             "NULL, "
             "8, 50, 0, 0, 0, 0, 70, 75, 'N', 'F')"_s);
-        m_dm.MyGerenciamento.setRecorder([this](const QString& s) { m_mgmtSent.append(s); });
+        m_mgmtSent.attach(m_dm.MyGerenciamento);
     }
 
     // Lists the products and opens the product tab on the one with that code.
@@ -88,7 +88,7 @@ protected:
     }
 
     std::unique_ptr<db::Connection> m_mgmt;
-    QStringList m_mgmtSent;
+    test::StatementLog m_mgmtSent;
 };
 
 const QString invalidBarcode = u"Codigo de Barras Invalido !!!"_s;
@@ -204,8 +204,8 @@ TEST_F(ProductEditingTest, CodesThatAreNotCommercialGtinsAreNeverCopied)
     for (const Case& c : cases) {
         openProduct(10);
         m_messages.clear();
-        QStringList sent;
-        m_dm.MyConnection1.setRecorder([&](const QString& s) { sent.append(s); });
+        test::StatementLog sent;
+        sent.attach(m_dm.MyConnection1);
         type(form().dbedtcodbarra, c.typed);
         if (c.asked)
             c.answerYes ? m_messages.answerYes() : m_messages.answerNo();

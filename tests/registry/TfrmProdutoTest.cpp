@@ -3,6 +3,7 @@
 #include "app/TDM.h"
 #include "registry/SiblingProgram.h"
 #include "support/ScriptedMessages.h"
+#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "ui_TfrmProduto.h"
 
@@ -57,8 +58,8 @@ TEST_F(MainWindowTest, SaveToolbarShowsOnlyWhileTheProductIsEdited)
 TEST_F(MainWindowTest, NavigationCommandsMoveTheListOnlyWhenItIsOpen)
 {
     addProducts(3);
-    QStringList sent;
-    m_dm.MyConnection1.setRecorder([&](const QString& s) { sent.append(s); });
+    test::StatementLog sent;
+    sent.attach(m_dm.MyConnection1);
     const QList<QAction*> commands{
         form().actPrimeiro, form().actAnterior, form().actProximo, form().actUltimo,    form().mnuPrimeiro,
         form().mnuAnterior, form().mnuProximo,  form().mnuUltimo,  form().actAtualizar, form().mnuAtualizar};
@@ -124,8 +125,8 @@ TEST_F(MainWindowTest, ShortcutsActOnlyWhenTheyApplyToTheFocusedDataset)
 {
     addProducts(2);
     listAll();
-    QStringList sent;
-    m_dm.MyConnection1.setRecorder([&](const QString& s) { sent.append(s); });
+    test::StatementLog sent;
+    sent.attach(m_dm.MyConnection1);
     form().PageControl1->setCurrentWidget(form().tsListagem);
     struct Case
     {

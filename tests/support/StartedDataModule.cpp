@@ -1,0 +1,48 @@
+#include "StartedDataModule.h"
+
+#include "TestDatabase.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ardeno::test {
+
+StartedDataModule::StartedDataModule() = default;
+
+StartedDataModule::~StartedDataModule() = default;
+
+QString StartedDataModule::iniPath() const
+{
+    return m_dir.filePath(u"Admin.ini"_s);
+}
+
+bool StartedDataModule::startOnTestDatabases(const QString& extraIni)
+{
+    TestDatabase::writeAdminIni(iniPath(), extraIni);
+    return start(iniPath());
+}
+
+StatementLog::~StatementLog()
+{
+    *m_alive = false;
+}
+
+void StatementLog::attach(db::Connection& connection)
+{
+    connection.setRecorder([this, alive = m_alive](const QString& statement) {
+        if (*alive)
+            append(statement);
+    });
+}
+
+QStringList StatementLog::writes() const
+{
+    QStringList out;
+    for (const QString& s : *this) {
+        const QString verb = s.section(u' ', 0, 0).toUpper();
+        if (verb == u"INSERT" || verb == u"UPDATE" || verb == u"DELETE" || verb == u"REPLACE")
+            out.append(s);
+    }
+    return out;
+}
+
+} // namespace ardeno::test
