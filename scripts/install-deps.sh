@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the tests and the demo need (skipped when present).
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git clang-tidy
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libmariadb-dev mariadb-server mariadb-client
   libgtest-dev googletest

@@ -31,6 +31,15 @@ db::ConnectionParams paramsOf(const ConnectionSection& section, bool pooling)
 
 } // namespace
 
+QString connectionFailure(const QString& section, const ConnectionSection& settings)
+{
+    const QString server = settings.SERVIDOR.isEmpty() ? u"(não informado)"_s : settings.SERVIDOR;
+    const QString port = settings.PORTA > 0 ? QString::number(settings.PORTA) : u"padrão"_s;
+    return u"Não foi possível conectar ao banco de dados da seção [%1] do Admin.ini (servidor %2, porta %3)."_s
+               .arg(section, server, port) +
+           u"\n\n"_s;
+}
+
 void applyRetryRule(int& counter, db::RetryAction& action)
 {
     if (counter < kSilentRetries) {
@@ -151,15 +160,21 @@ void TDM::runStartSequence()
     {
         db::Connection* connection;
         const ConnectionSection* section;
+        QStringView sectionName;
         bool pooling;
-    } order[] = {{&MyConnection1, &settings.LOCAL, true},
-                 {&MyLoja, &settings.LOJA, false},
-                 {&MyGerenciamento, &settings.GERENCIA, false},
-                 {&MyTarsioEstoque, &settings.TARSIO, false}};
+    } order[] = {{&MyConnection1, &settings.LOCAL, u"LOCAL", true},
+                 {&MyLoja, &settings.LOJA, u"LOJA", false},
+                 {&MyGerenciamento, &settings.GERENCIA, u"GERENCIA", false},
+                 {&MyTarsioEstoque, &settings.TARSIO, u"TARSIO", false}};
     for (const auto& step : order) {
         step.connection->disconnect();
         step.connection->setParams(paramsOf(*step.section, step.pooling));
-        step.connection->connect();
+        try {
+            step.connection->connect();
+        } catch (const db::Error& e) {
+            throw db::Error(connectionFailure(step.sectionName.toString(), *step.section) + e.message(),
+                            e.code());
+        }
     }
     tbConfiguracao.open();
     tbsetup_i.open();

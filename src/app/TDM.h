@@ -69,6 +69,10 @@ private:
     int m_lossMyTarsioEstoque = 0;
 };
 
+// The text that comes before the driver's message when a connection of the start-up fails: the
+// Admin.ini section, its server and its port (never the account or password).
+QString connectionFailure(const QString& section, const ConnectionSection& settings);
+
 // The data module of the running program (set while a TDM exists).
 TDM& dm();
 bool hasDm();

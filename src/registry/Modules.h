@@ -56,10 +56,10 @@ using ModuleOpener = void (*)(const ModuleContext& context);
 // One row of the module table.
 struct ModuleEntry
 {
-    Module module;
+    Module module = Module::ExclusaoProduto;
+    ui::Trim trim = ui::Trim::No;
     QStringView name; // how the users know the window
-    ui::Trim trim;
-    ModuleOpener open;
+    ModuleOpener open = nullptr;
 };
 
 const ModuleEntry& moduleEntry(Module module);

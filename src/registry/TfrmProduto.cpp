@@ -5,6 +5,7 @@
 #include "app/UserRights.h"
 #include "catalogue/ClassificationPickList.h"
 #include "product/ProductPricing.h"
+#include "ui/Accelerators.h"
 #include "ui/Barcode.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
@@ -134,10 +135,10 @@ QList<Column> transferColumns()
 // The fields of the tab "Campos Fiscais": control, field, upper-case, at most so many characters.
 struct BoundEdit
 {
-    QLineEdit* Ui::TfrmProduto::*edit;
+    QLineEdit* Ui::TfrmProduto::*edit = nullptr;
     QStringView field;
-    bool upperCase;
-    int maxLength;
+    bool upperCase = false;
+    int maxLength = 0;
 };
 
 const BoundEdit fiscalEdits[] = {
@@ -468,19 +469,15 @@ void TfrmProduto::setUpMenus()
 
 void TfrmProduto::setUpAccelerators()
 {
-    // The index letters "&A" to "&Z" are captions, not commands: their underlined letter takes no key,
-    // so Alt+letter reaches the search button whose caption carries it. Where two buttons carry the same
-    // letter, the first one in the search area takes it.
+    // The index letters "&A" to "&Z" are captions, not commands: their underlined letter takes no key.
     for (int i = 0; i < 26; ++i)
         findChild<QToolButton*>(u"RxLabel%1"_s.arg(i + 2))->setShortcut(QKeySequence());
-    QList<QKeySequence> taken;
-    for (const SearchButton& b : searchButtons) {
-        QPushButton* button = (*m_ui).*(b.button);
-        const QKeySequence accelerator = QKeySequence::mnemonic(button->text());
-        if (taken.contains(accelerator))
-            button->setShortcut(QKeySequence());
-        taken.append(accelerator);
-    }
+    // Alt+letter reaches the search button whose caption carries it, before the menu bar's commands of
+    // the same letter; "Por &Codigo" comes before "Barra &Comercial" and takes the C.
+    QList<QAbstractButton*> buttons;
+    for (const SearchButton& b : searchButtons)
+        buttons.append((*m_ui).*(b.button));
+    new ui::ButtonAccelerators(this, buttons);
 }
 
 void TfrmProduto::connectSearch()

@@ -89,6 +89,62 @@ TEST_F(StartupTest, StartSequenceSendsItsStatementsInOrder)
     EXPECT_EQ(sent.last(), u"Select Codigofilial,Nomefilial from Filial"_s);
 }
 
+// A connection that fails at start-up is named before the driver's message: its Admin.ini section,
+// server and port; the account's password never shows.
+TEST_F(StartupTest, FailedConnectionNamesItsSectionServerAndPort)
+{
+    const db::ConnectionParams p = TestDatabase::serverParams();
+    const QString local =
+        u"[LOCAL]\nSERVIDOR=%1\nPORTA=%2\nUSUARIO=%3\nSENHA=%4\nBANCO=%5\n"_s.arg(p.host).arg(p.port).arg(
+            p.user, p.password, TestDatabase::database(TestDatabase::Kind::Store));
+    struct Case
+    {
+        const char* name;
+        QString ini;
+        QString head;   // the text before the driver's message
+        QString driver; // part of the driver's message
+    };
+    const Case cases[] = {
+        {"nothing listening", u"[LOCAL]\nSERVIDOR=127.0.0.1\nPORTA=1\n"_s,
+         u"Não foi possível conectar ao banco de dados da seção [LOCAL] do Admin.ini (servidor 127.0.0.1, "
+         "porta 1).\n\n"_s,
+         u"Can't connect"_s},
+        {"wrong password",
+         u"[LOCAL]\nSERVIDOR=%1\nPORTA=%2\nUSUARIO=%3\nSENHA=segredo-errado\nBANCO=x\n"_s.arg(p.host)
+             .arg(p.port)
+             .arg(p.user),
+         u"Não foi possível conectar ao banco de dados da seção [LOCAL] do Admin.ini (servidor %1, porta %2)."
+         "\n\n"_s.arg(p.host)
+             .arg(p.port),
+         u"Access denied"_s},
+        {"the closings database after a good store database",
+         local + u"[LOJA]\nSERVIDOR=127.0.0.1\nPORTA=1\n"_s,
+         u"Não foi possível conectar ao banco de dados da seção [LOJA] do Admin.ini (servidor 127.0.0.1, "
+         "porta 1).\n\n"_s,
+         u"Can't connect"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScriptedMessages messages;
+        app::TDM dm;
+        const QString path = m_dir.filePath(u"failing.ini"_s);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.ini.toUtf8());
+        f.close();
+        EXPECT_FALSE(dm.start(path));
+        ASSERT_EQ(messages.shown().size(), 1);
+        const ui::Message& shown = messages.shown()[0];
+        EXPECT_EQ(shown.icon, QMessageBox::Critical);
+        EXPECT_TRUE(shown.text.startsWith(c.head)) << shown.text.toStdString();
+        EXPECT_TRUE(shown.text.mid(c.head.size()).contains(c.driver)) << shown.text.toStdString();
+        EXPECT_FALSE(shown.text.contains(u"segredo-errado"_s));
+        if (!p.password.isEmpty()) {
+            EXPECT_FALSE(shown.text.contains(p.password));
+        }
+    }
+}
+
 TEST_F(StartupTest, FailingStepShowsTheDriverMessageAndStops)
 {
     struct Case

@@ -144,18 +144,18 @@ TEST_F(ProductSearchTest, NotFoundComesBeforeBlankAndBothKeepTheSearchField)
 {
     struct Case
     {
-        Button button;
+        Button button = Button::Codigo;
+        int rows = 0;
         QString typed;
         QString message;
-        int rows;
     };
     const Case cases[] = {
-        {Button::Codigo, u"99"_s, u"Codigo do Produto não Encontrado!!!"_s, 0},
-        {Button::Codigo, u"1A"_s, u"Codigo do Produto não Encontrado!!!"_s, 0},
-        {Button::Descricao, QString(), u"Descrição do Produto em Branco !!!"_s, 7}, // '' too
-        {Button::BarraTributario, QString(), u"Codigo de Barra Tributário do Produto em Branco !!!"_s, 1},
-        {Button::Grife, u"NENHUMA"_s, u"Descrição da Grife do Produto não Encontrado!!!"_s, 0},
-        {Button::Referencia, u"ZZZ"_s, u"Referencia do Produto não Encontrado!!!"_s, 0},
+        {Button::Codigo, 0, u"99"_s, u"Codigo do Produto não Encontrado!!!"_s},
+        {Button::Codigo, 0, u"1A"_s, u"Codigo do Produto não Encontrado!!!"_s},
+        {Button::Descricao, 7, QString(), u"Descrição do Produto em Branco !!!"_s}, // '' too
+        {Button::BarraTributario, 1, QString(), u"Codigo de Barra Tributário do Produto em Branco !!!"_s},
+        {Button::Grife, 0, u"NENHUMA"_s, u"Descrição da Grife do Produto não Encontrado!!!"_s},
+        {Button::Referencia, 0, u"ZZZ"_s, u"Referencia do Produto não Encontrado!!!"_s},
     };
     for (const Case& c : cases) {
         m_messages.clear();
@@ -270,8 +270,8 @@ TEST(ProductListColours, TypeAndServiceOrderDecide)
 {
     const struct
     {
-        const char* tipo;
-        const char* os;
+        const char* tipo = nullptr;
+        const char* os = nullptr;
         QColor expected; // invalid: grid default
     } cases[] = {
         {"F", "N", QColor(210, 255, 210)},

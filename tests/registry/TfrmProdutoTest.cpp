@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTableView>
@@ -19,15 +20,25 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <signal.h>
 
 using namespace Qt::StringLiterals;
 
 using namespace ardeno;
-using ardeno::test::TestDatabase;
-using registry::TfrmProduto;
 using test::MainWindowTest;
+
+namespace {
+
+// The index letter i (0 is "&A").
+QToolButton* findLetter(int i)
+{
+    QWidget* window = QApplication::activeWindow();
+    return window->findChild<QToolButton*>(u"RxLabel%1"_s.arg(i + 2));
+}
+
+} // namespace
 
 TEST_F(MainWindowTest, SaveToolbarShowsOnlyWhileTheProductIsEdited)
 {
@@ -440,6 +451,83 @@ TEST_F(MainWindowTest, SearchFieldUpperCasesAndEnterMovesOnFromTheWindow)
     ASSERT_EQ(QApplication::focusWidget(), nullptr);
     QTest::keyClick(m_frm.get(), Qt::Key_Return);
     EXPECT_NE(QApplication::focusWidget(), nullptr);
+}
+
+// Alt with the underlined letter of a search button's caption runs that button's search, also where the
+// menu bar has a command of the same letter (&Grupo, &Fechar, &Incluir, &Troca); the index letters "&A"
+// to "&Z" take no key. "Barra &Comercial" shares its letter with "Por &Codigo", which comes first and
+// takes it. A click on an index letter still runs its search.
+TEST_F(MainWindowTest, AltLetterPressesTheSearchButtonWhoseCaptionCarriesIt)
+{
+    addProducts(1);
+    test::StatementLog sent(m_dm.MyConnection1);
+    struct Case
+    {
+        QPushButton* button;
+        Qt::Key key;
+        QString statement;
+    };
+    const Case cases[] = {
+        {form().SpeedButton5, Qt::Key_C,
+         u"select * from produto where codigoproduto like('AB%') order by codigoproduto"_s},
+        {form().SpeedButton7, Qt::Key_D,
+         u"select * from produto where descricao like('%AB%') order by descricao"_s},
+        {form().TSpeedButton17, Qt::Key_Space,
+         u"select * from produto where referencia like('%AB%') order by referencia"_s},
+        {form().TSpeedButton11, Qt::Key_G,
+         u"select * from produto where descricaogrupo like('%AB%') order by descricao"_s},
+        {form().TSpeedButton12, Qt::Key_S,
+         u"select * from produto where descricaosubgrupo like('%AB%') order by descricao"_s},
+        {form().TSpeedButton13, Qt::Key_F,
+         u"select * from produto where descricaogrife like('%AB%') order by descricao"_s},
+        {form().BitBtn1, Qt::Key_I,
+         u"select * from produto where codbarrainterno like('%AB%') order by codbarrainterno"_s},
+        {form().BitBtn2, Qt::Key_T,
+         u"select * from produto where codbarratrib LIKE('%AB%') order by codbarratrib"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button->text().toStdString());
+        form().PageControl1->setCurrentWidget(form().tsListagem);
+        form().edtLocalizar->setText(u"AB"_s);
+        form().edtLocalizar->setFocus();
+        sent.clear();
+        m_messages.clear();
+        QTest::keyClick(form().edtLocalizar, c.key, Qt::AltModifier);
+        // A button pressed by its accelerator clicks a moment later, as it shows itself pressed.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !sent.isEmpty(); }, 2000));
+        EXPECT_EQ(sent.value(0), c.statement);
+        EXPECT_EQ(m_messages.shown().size(), 1); // nothing matches "AB": the not-found message
+    }
+    for (int i = 0; i < 26; ++i)
+        EXPECT_TRUE(findLetter(i)->shortcut().isEmpty()) << i;
+    EXPECT_TRUE(form().TSpeedButton15->shortcut().isEmpty());
+
+    sent.clear();
+    m_messages.clear();
+    QTest::mouseClick(findLetter(3), Qt::LeftButton);
+    EXPECT_EQ(form().edtLocalizar->text(), u"D"_s);
+    EXPECT_TRUE(sent.value(0).contains(u"'D%'"_s)) << sent.value(0).toStdString();
+}
+
+// Grid rows are one text line high, with long texts elided instead of wrapped.
+TEST_F(MainWindowTest, GridRowsAreOneLineHighWithLongTextsElided)
+{
+    m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, TipoProduto) VALUES (1, '%1', 'F')"_s.arg(
+        QString(u"ÓCULOS DE SOL ÂMBAR COM LENTES POLARIZADAS E ARMAÇÃO DE ACETATO "_s)
+            .repeated(3)
+            .left(120)));
+    listAll();
+    for (QTableView* grid : {form().CRDBGrid3, form().grdEntrada, form().grdSaida, form().grdProdForn,
+                             form().grdTransferencia, form().grdOs, form().grdEstoque}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        const QFontMetrics metrics = grid->fontMetrics();
+        EXPECT_FALSE(grid->wordWrap());
+        EXPECT_EQ(grid->textElideMode(), Qt::ElideRight);
+        EXPECT_GE(grid->verticalHeader()->defaultSectionSize(), metrics.height());
+        EXPECT_LT(grid->verticalHeader()->defaultSectionSize(), 2 * metrics.lineSpacing());
+        EXPECT_FALSE(grid->verticalHeader()->isVisible());
+    }
+    EXPECT_EQ(form().CRDBGrid3->rowHeight(0), form().CRDBGrid3->verticalHeader()->defaultSectionSize());
 }
 
 // "&Fechar" of the toolbar and the title panel's X disconnect before closing; the menu's only closes,

@@ -278,17 +278,17 @@ TEST(WindowMechanics, PickListPositionsRefusesBadTextAndCancelReturnsToTheRow)
 
     struct Case
     {
-        const char* name;
-        int option;
+        const char* name = nullptr;
         QString typed;
-        int row;
         QStringList messages;
+        int option = 0;
+        int row = 0;
     };
     const Case cases[] = {
-        {"description, any case, from the start", 1, u"ar"_s, 1, {}},
-        {"description matching nothing keeps the row", 1, u"ARZ"_s, 1, {}},
-        {"code equal to the number", 0, u"3"_s, 2, {}},
-        {"letters for a code", 0, u"A"_s, 2, {u"Caracter Inválido"_s}},
+        {"description, any case, from the start", u"ar"_s, {}, 1, 1},
+        {"description matching nothing keeps the row", u"ARZ"_s, {}, 1, 1},
+        {"code equal to the number", u"3"_s, {}, 0, 2},
+        {"letters for a code", u"A"_s, {u"Caracter Inválido"_s}, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
