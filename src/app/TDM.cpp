@@ -158,10 +158,10 @@ void TDM::runStartSequence()
 {
     const struct
     {
-        db::Connection* connection;
-        const ConnectionSection* section;
+        db::Connection* connection = nullptr;
+        const ConnectionSection* section = nullptr;
         QStringView sectionName;
-        bool pooling;
+        bool pooling = false;
     } order[] = {{&MyConnection1, &settings.LOCAL, u"LOCAL", true},
                  {&MyLoja, &settings.LOJA, u"LOJA", false},
                  {&MyGerenciamento, &settings.GERENCIA, u"GERENCIA", false},
