@@ -96,6 +96,10 @@ Settings Settings::read(const IniFile& ini)
     r.text(s.Salvargetin, u"Salvargetin"_s);
     r.text(s.Caminho, u"Caminho"_s);
     r.text(s.senha, u"senha"_s);
+
+    s.CORRECAOGRUPOS = s.LOCAL;
+    r.section(u"CORRECAOGRUPOS"_s);
+    r.connection(s.CORRECAOGRUPOS);
     return s;
 }
 

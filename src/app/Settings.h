@@ -75,13 +75,17 @@ struct Settings
     QString Caminho;
     QString senha;
 
+    // [CORRECAOGRUPOS]: the own connection of the group correction window; each key missing here takes
+    // the value of the same key in [LOCAL], so by default it reaches the store database.
+    ConnectionSection CORRECAOGRUPOS;
+
     // The one fixed setting besides the file: the deleted-products table.
     static QString deletedProductsTable() { return u"produtosexcluidos"_s; }
     // The release passwords used when Admin.ini has none.
     static QString defaultReleasePassword() { return u"0"_s; }
 
     // Reads the keys in the file's order of sections (LOCAL, LOJA, GERENCIA, TARSIO, GERAL,
-    // CERTIFICADO); a missing key keeps its default.
+    // CERTIFICADO, CORRECAOGRUPOS); a missing key keeps its default.
     static Settings read(const IniFile& ini);
 };
 

@@ -78,6 +78,16 @@ void requireUserRight(GuardedOperation operation, QWidget* mainWindow)
     throw ui::Abort();
 }
 
+QString userPermissionsStatement(const QString& column, const QString& name)
+{
+    return u"select "_s + column + u" from setup_i where usuario = "_s + dm().MyConnection1.quote(name);
+}
+
+QString userPermissions(const QString& column)
+{
+    return dm().MyConnection1.selectValue(userPermissionsStatement(column, loginName())).toString();
+}
+
 bool costsHiddenForUser()
 {
     TDM& d = dm();

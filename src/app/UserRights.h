@@ -30,6 +30,13 @@ void runStartupUserQuery();
 // message, closes the main window (which ends the program) and aborts the calling command.
 void requireUserRight(GuardedOperation operation, QWidget* mainWindow);
 
+// The current user's permission text of a module: one of the text columns of the user's row in the user
+// table (GRU for the group window), one flag character per operation. Empty when the user has no row or
+// the column is empty, which refuses every operation.
+QString userPermissions(const QString& column);
+// The statement that reads it (the column named by the program, the login quoted).
+QString userPermissionsStatement(const QString& column, const QString& login);
+
 // True when exactly one user row hides cost figures from the current user.
 bool costsHiddenForUser();
 

@@ -1,6 +1,11 @@
 #include "Modules.h"
 
 #include "app/Branding.h"
+#include "catalogue/TFrmCorrigir2.h"
+#include "catalogue/TFrmProdutoFornecedor.h"
+#include "catalogue/TFrmSubGrupo.h"
+#include "catalogue/TfrmGrife.h"
+#include "catalogue/TfrmGrupo1.h"
 #include "ui/Messages.h"
 
 #include <algorithm>
@@ -21,11 +26,14 @@ const ModuleEntry modules[] = {
     {Module::EntradaRapida, Trim::Yes, u"Entrada de Produtos Rapida", notAvailable},
     {Module::BuscaFechamento, Trim::No, u"Busca de Fechamento de Estoque", notAvailable},
     {Module::RelatorioFechamento, Trim::No, u"Relatorio de Fechamento de Estoque", notAvailable},
-    {Module::CadastroSubGrupo, Trim::Yes, u"Cadastro de Sub Grupo", notAvailable},
-    {Module::CadastroGrupo, Trim::Yes, u"Cadastro de Grupo", notAvailable},
-    {Module::CadastroGrife, Trim::Yes, u"Cadastro de Grife", notAvailable},
-    {Module::CorrecaoGrupos, Trim::No, u"Correção de Grupos", notAvailable},
-    {Module::AssociacaoFornecedor, Trim::Yes, u"Associação de Produto e Fornecedor", notAvailable},
+    {Module::CadastroSubGrupo, Trim::Yes, u"Cadastro de Sub Grupo", catalogue::openCadastroSubGrupo},
+    {Module::CadastroGrupo, Trim::Yes, u"Cadastro de Grupo", catalogue::openCadastroGrupo},
+    {Module::CadastroGrife, Trim::Yes, u"Cadastro de Grife", catalogue::openCadastroGrife},
+    {Module::CorrecaoGrupos, Trim::No, u"Correção de Grupos", catalogue::openCorrecaoGrupos},
+    {Module::AssociacaoFornecedor, Trim::Yes, u"Associação de Produto e Fornecedor",
+     catalogue::openAssociacaoFornecedor},
+    {Module::AssociacaoProdutoAtual, Trim::Yes, u"Associação de Produto e Fornecedor",
+     catalogue::openAssociacaoProdutoAtual},
     {Module::DadosFiscais, Trim::Yes, u"Dados Fiscais", notAvailable},
     {Module::ListaNcmProduto, Trim::No, u"Lista de Ncm", notAvailable},
     {Module::LookupNcm, Trim::Yes, u"Localizar Ncm", notAvailable},

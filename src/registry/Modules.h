@@ -1,14 +1,8 @@
 #pragma once
 
-#include "ui/ModalRunner.h"
+#include "product/ModuleContext.h"
 
 #include <QStringView>
-
-class QWidget;
-
-namespace ardeno::product {
-class MainProduct;
-}
 
 namespace ardeno::registry {
 
@@ -24,7 +18,8 @@ enum class Module
     CadastroGrupo,                 //
     CadastroGrife,                 //
     CorrecaoGrupos,                //
-    AssociacaoFornecedor,          // supplier references of the product
+    AssociacaoFornecedor,          // supplier references, from no product
+    AssociacaoProdutoAtual,        // supplier references of the current product
     DadosFiscais,                  // fiscal
     ListaNcmProduto,               // "Consultar" beside the NCM box
     LookupNcm,                     // a double-click on the NCM box
@@ -40,18 +35,9 @@ enum class Module
     PosicaoEstoque,                //
 };
 
-// What a module's opener is given: the main product, the main window as the parent of its window, and
-// whether the working set is trimmed once the window has closed.
-struct ModuleContext
-{
-    const product::MainProduct& product;
-    QWidget* parent;
-    ui::Trim trim;
-};
-
-// A subsystem's typed opener: creates its window, fills it, shows it modally, frees it and trims when
-// the context says so (ui::openModal does all of that).
-using ModuleOpener = void (*)(const ModuleContext& context);
+// The openers live in the subsystems, which know the main product but not this table.
+using product::ModuleContext;
+using product::ModuleOpener;
 
 // One row of the module table.
 struct ModuleEntry

@@ -432,7 +432,7 @@ void TfrmProduto::setUpProductTab()
     module(m_ui->btnIncluirSubGrupo, Module::CadastroSubGrupo);
     module(m_ui->btnIncluirGrupo, Module::CadastroGrupo);
     module(m_ui->btnIncluirGrife, Module::CadastroGrife);
-    module(m_ui->btnAssociarProdutos, Module::AssociacaoFornecedor);
+    module(m_ui->btnAssociarProdutos, Module::AssociacaoProdutoAtual);
 }
 
 void TfrmProduto::setUpMenus()

@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "FieldBinder.h"
+#include "Messages.h"
 #include "db/Dataset.h"
 
 #include <QAbstractItemView>
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <algorithm>
-#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -17,25 +17,34 @@ namespace ardeno::ui {
 
 namespace {
 
-struct Shortcut
-{
-    DatasetAction action = DatasetAction::Insert;
-    QKeyCombination keys;
-    QStringView name;
-};
+const char* const deletionConfirmedProperty = "ardenoDeletionConfirmed";
 
-const Shortcut shortcuts[] = {
-    {DatasetAction::Insert, Qt::CTRL | Qt::Key_I, u"DataSetInsert1"},
-    {DatasetAction::Edit, Qt::CTRL | Qt::Key_A, u"DataSetEdit1"},
-    {DatasetAction::Post, Qt::CTRL | Qt::Key_S, u"DataSetPost1"},
-    {DatasetAction::Cancel, Qt::CTRL | Qt::Key_C, u"DataSetCancel1"},
-    {DatasetAction::Delete, Qt::CTRL | Qt::Key_E, u"DataSetDelete1"},
-    {DatasetAction::First, Qt::CTRL | Qt::Key_F1, u"DataSetFirst1"},
-    {DatasetAction::Prior, Qt::CTRL | Qt::Key_F2, u"DataSetPrior1"},
-    {DatasetAction::Next, Qt::CTRL | Qt::Key_F3, u"DataSetNext1"},
-    {DatasetAction::Last, Qt::CTRL | Qt::Key_F4, u"DataSetLast1"},
-    {DatasetAction::Refresh, Qt::CTRL | Qt::Key_F, u"DataSetRefresh1"},
-};
+QString actionName(DatasetAction action)
+{
+    switch (action) {
+    case DatasetAction::Insert:
+        return u"DataSetInsert1"_s;
+    case DatasetAction::Edit:
+        return u"DataSetEdit1"_s;
+    case DatasetAction::Post:
+        return u"DataSetPost1"_s;
+    case DatasetAction::Cancel:
+        return u"DataSetCancel1"_s;
+    case DatasetAction::Delete:
+        return u"DataSetDelete1"_s;
+    case DatasetAction::First:
+        return u"DataSetFirst1"_s;
+    case DatasetAction::Prior:
+        return u"DataSetPrior1"_s;
+    case DatasetAction::Next:
+        return u"DataSetNext1"_s;
+    case DatasetAction::Last:
+        return u"DataSetLast1"_s;
+    case DatasetAction::Refresh:
+        return u"DataSetRefresh1"_s;
+    }
+    return {};
+}
 
 void perform(DatasetAction action, db::Dataset& dataset)
 {
@@ -117,18 +126,42 @@ void runDatasetAction(DatasetAction action, db::Dataset& dataset)
         runCommand([&] { perform(action, dataset); });
 }
 
-bool isDatasetShortcut(const QKeyEvent& key)
+const QList<DatasetShortcut>& standardDatasetShortcuts()
 {
-    const QKeyCombination pressed = key.keyCombination();
-    return std::any_of(std::begin(shortcuts), std::end(shortcuts),
-                       [&](const Shortcut& s) { return s.keys == pressed; });
+    static const QList<DatasetShortcut> keys = {
+        {DatasetAction::Insert, Qt::CTRL | Qt::Key_I}, {DatasetAction::Edit, Qt::CTRL | Qt::Key_A},
+        {DatasetAction::Post, Qt::CTRL | Qt::Key_S},   {DatasetAction::Cancel, Qt::CTRL | Qt::Key_C},
+        {DatasetAction::Delete, Qt::CTRL | Qt::Key_E}, {DatasetAction::First, Qt::CTRL | Qt::Key_F1},
+        {DatasetAction::Prior, Qt::CTRL | Qt::Key_F2}, {DatasetAction::Next, Qt::CTRL | Qt::Key_F3},
+        {DatasetAction::Last, Qt::CTRL | Qt::Key_F4},  {DatasetAction::Refresh, Qt::CTRL | Qt::Key_F},
+    };
+    return keys;
 }
 
-void installDatasetShortcuts(QWidget* window)
+const QList<DatasetShortcut>& catalogueDatasetShortcuts()
 {
-    for (const Shortcut& s : shortcuts) {
+    static const QList<DatasetShortcut> keys = {
+        {DatasetAction::Insert, Qt::CTRL | Qt::Key_I}, {DatasetAction::Edit, Qt::CTRL | Qt::Key_A},
+        {DatasetAction::Post, Qt::CTRL | Qt::Key_S},   {DatasetAction::Cancel, Qt::CTRL | Qt::Key_N},
+        {DatasetAction::Delete, Qt::CTRL | Qt::Key_E}, {DatasetAction::First, Qt::CTRL | Qt::Key_F1},
+        {DatasetAction::Prior, Qt::CTRL | Qt::Key_F2}, {DatasetAction::Next, Qt::CTRL | Qt::Key_F3},
+        {DatasetAction::Last, Qt::CTRL | Qt::Key_F4},
+    };
+    return keys;
+}
+
+bool isDatasetShortcut(const QKeyEvent& key, const QList<DatasetShortcut>& keys)
+{
+    const QKeyCombination pressed = key.keyCombination();
+    return std::any_of(keys.begin(), keys.end(), [&](const DatasetShortcut& s) { return s.keys == pressed; });
+}
+
+void installDatasetShortcuts(QWidget* window, const QList<DatasetShortcut>& keys)
+{
+    DatasetKeyFilter::of(window)->setShortcuts(keys);
+    for (const DatasetShortcut& s : keys) {
         auto* action = new QAction(window);
-        action->setObjectName(s.name.toString());
+        action->setObjectName(actionName(s.action));
         action->setShortcut(QKeySequence(s.keys));
         action->setShortcutContext(Qt::WindowShortcut);
         window->addAction(action);
@@ -140,13 +173,19 @@ void installDatasetShortcuts(QWidget* window)
     }
 }
 
+DatasetKeyFilter::DatasetKeyFilter(QWidget* window)
+    : QObject(window)
+{}
+
+DatasetKeyFilter* DatasetKeyFilter::of(QWidget* window)
+{
+    auto* filter = window->findChild<DatasetKeyFilter*>(QString(), Qt::FindDirectChildrenOnly);
+    return filter != nullptr ? filter : new DatasetKeyFilter(window);
+}
+
 void DatasetKeyFilter::install(QWidget* control)
 {
-    QWidget* window = control->window();
-    auto* filter = window->findChild<DatasetKeyFilter*>(QString(), Qt::FindDirectChildrenOnly);
-    if (filter == nullptr)
-        filter = new DatasetKeyFilter(window);
-    control->installEventFilter(filter);
+    control->installEventFilter(of(control->window()));
 }
 
 bool DatasetKeyFilter::eventFilter(QObject* watched, QEvent* event)
@@ -154,10 +193,30 @@ bool DatasetKeyFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (qobject_cast<QAbstractItemView*>(watched) != nullptr && key->key() == Qt::Key_Delete &&
-        key->modifiers().testFlag(Qt::ControlModifier))
+    auto* grid = qobject_cast<QAbstractItemView*>(watched);
+    if (grid != nullptr && key->key() == Qt::Key_Delete && key->modifiers().testFlag(Qt::ControlModifier)) {
+        if (event->type() == QEvent::KeyPress && grid->property(deletionConfirmedProperty).toBool())
+            deleteConfirmed(*grid);
         return true;
-    return event->type() == QEvent::ShortcutOverride && isDatasetShortcut(*key);
+    }
+    return event->type() == QEvent::ShortcutOverride && isDatasetShortcut(*key, m_keys);
+}
+
+void DatasetKeyFilter::deleteConfirmed(QAbstractItemView& grid)
+{
+    db::Dataset* dataset = datasetOf(&grid);
+    if (dataset == nullptr || !applies(DatasetAction::Delete, *dataset))
+        return;
+    if (showMessage(u"Excluir registro?"_s, u"Confirmação"_s, QMessageBox::Question,
+                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    runDatasetAction(DatasetAction::Delete, *dataset);
+}
+
+void confirmRowDeletion(QAbstractItemView* grid)
+{
+    grid->setProperty(deletionConfirmedProperty, true);
+    DatasetKeyFilter::install(grid);
 }
 
 } // namespace ardeno::ui

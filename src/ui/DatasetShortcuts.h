@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QKeyCombination>
+#include <QList>
 #include <QObject>
 
+class QAbstractItemView;
 class QKeyEvent;
 class QWidget;
 
@@ -17,14 +20,27 @@ enum class DatasetAction
     Insert,  // Ctrl+I
     Edit,    // Ctrl+A
     Post,    // Ctrl+S
-    Cancel,  // Ctrl+C
+    Cancel,  // Ctrl+C (Ctrl+N in the catalogue windows)
     Delete,  // Ctrl+E, without confirmation
     First,   // Ctrl+F1
     Prior,   // Ctrl+F2
     Next,    // Ctrl+F3
     Last,    // Ctrl+F4
-    Refresh, // Ctrl+F
+    Refresh, // Ctrl+F (none in the catalogue windows)
 };
+
+// One key of a window's dataset shortcuts.
+struct DatasetShortcut
+{
+    DatasetAction action = DatasetAction::Insert;
+    QKeyCombination keys;
+};
+
+// The keys of the main window: all ten actions.
+const QList<DatasetShortcut>& standardDatasetShortcuts();
+// The keys of the group and subgroup windows: Ctrl+N cancels, and Ctrl+F is left to the window (no
+// refresh key); the other eight as in the main window.
+const QList<DatasetShortcut>& catalogueDatasetShortcuts();
 
 // Whether the action applies to the dataset in its present state (a closed dataset takes none).
 bool applies(DatasetAction action, const db::Dataset& dataset);
@@ -32,25 +48,41 @@ bool applies(DatasetAction action, const db::Dataset& dataset);
 // Runs the action on the dataset when it applies, as a command (errors shown).
 void runDatasetAction(DatasetAction action, db::Dataset& dataset);
 
-// Whether the key pressed is one of the ten shortcuts.
-bool isDatasetShortcut(const QKeyEvent& key);
+// Whether the key pressed is one of the shortcuts of the table.
+bool isDatasetShortcut(const QKeyEvent& key, const QList<DatasetShortcut>& keys = standardDatasetShortcuts());
 
-// Gives the window the ten shortcuts, as actions named DataSetInsert1 ... DataSetRefresh1: each acts on
-// the dataset behind the window's focused data-aware control (see datasetOf), when the action applies.
-void installDatasetShortcuts(QWidget* window);
+// Gives the window the shortcuts of the table, as actions named DataSetInsert1 ... DataSetRefresh1: each
+// acts on the dataset behind the window's focused data-aware control (see datasetOf), when the action
+// applies.
+void installDatasetShortcuts(QWidget* window,
+                             const QList<DatasetShortcut>& keys = standardDatasetShortcuts());
 
-// The key filter of a window's data-aware controls and grids: the dataset shortcuts win over the keys a
-// field or a grid would take for itself (Ctrl+A, Ctrl+C), and Ctrl+Delete never deletes a grid's row.
+// The key filter of a window's data-aware controls and grids: the window's dataset shortcuts win over the
+// keys a field or a grid would take for itself (Ctrl+A, Ctrl+C), and Ctrl+Delete never deletes a grid's
+// row unless the grid asks for a confirmation first (confirmRowDeletion).
 class DatasetKeyFilter : public QObject
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit DatasetKeyFilter(QWidget* window);
     // Installs the window's filter (one per window, created on first use) on the control.
     static void install(QWidget* control);
+    // The window's filter, created on first use.
+    static DatasetKeyFilter* of(QWidget* window);
+
+    void setShortcuts(const QList<DatasetShortcut>& keys) { m_keys = keys; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static void deleteConfirmed(QAbstractItemView& grid);
+
+    QList<DatasetShortcut> m_keys = standardDatasetShortcuts();
 };
+
+// Ctrl+Delete in this grid deletes the current row of its dataset once the user confirms the grid's
+// question "Excluir registro?" (OK or Cancel, Cancel the default), instead of being swallowed.
+void confirmRowDeletion(QAbstractItemView* grid);
 
 } // namespace ardeno::ui

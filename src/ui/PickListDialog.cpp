@@ -40,8 +40,10 @@ PickListDialog::PickListDialog(db::Dataset& list, QWidget* parent)
         m_remembered = list.bookmark();
 
     onCommand(m_ui->btnLocalizar, &QPushButton::clicked, this, &PickListDialog::searchClicked);
-    connect(m_ui->edtLocalizar, &QLineEdit::textChanged, this,
-            [this](const QString& text) { runCommand([&] { searchTextChanged(text); }); });
+    // What the user types, once upper-cased: the upper-casing replaces the text a second time, and a text
+    // refused by the search must be refused once.
+    connect(m_ui->edtLocalizar, &QLineEdit::textEdited, this,
+            [this] { runCommand([this] { searchTextChanged(m_ui->edtLocalizar->text()); }); });
     connect(m_options, &QButtonGroup::idClicked, this,
             [this](int option) { runCommand([&] { searchOptionChosen(option); }); });
     onCommand(m_ui->DBGrid1, &QAbstractItemView::doubleClicked, this, &PickListDialog::rowDoubleClicked);
@@ -103,6 +105,12 @@ void PickListDialog::selectSearchOption(int option)
 {
     if (QAbstractButton* radio = m_options->button(option))
         radio->setChecked(true);
+}
+
+void PickListDialog::setSearchLabel(const QString& text)
+{
+    m_ui->lblDigite->setText(text);
+    m_ui->lblDigite->setVisible(!text.isEmpty());
 }
 
 void PickListDialog::clearSearch()

@@ -48,6 +48,8 @@ protected:
     // the label "Digite os Dados" comes with it. None: both hidden (the default).
     void setSearchOptions(const QStringList& captions, int selected = 0);
     int searchOption() const;
+    // The label above the search box, shown with this text (an empty text hides it).
+    void setSearchLabel(const QString& text);
     void selectSearchOption(int option); // without running searchOptionChosen
 
     // Moves the list to the first row whose field matches the text (see LocateOptions); the list stays
@@ -59,7 +61,7 @@ protected:
 
     // --- handlers of the controls, each run as a command (errors shown)
     virtual void searchClicked() {}                   // "&Localizar"
-    virtual void searchTextChanged(const QString&) {} // each change of the search box's text
+    virtual void searchTextChanged(const QString&) {} // each change the user makes to the search box
     virtual void searchOptionChosen(int) {}           // a radio of "Localizar Por:"
     virtual void rowDoubleClicked() {}                // a double-click on a grid row
     virtual void okClicked() { accept(); }            // OK; the member accepts when it is done

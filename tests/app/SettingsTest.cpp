@@ -146,3 +146,26 @@ TEST(Settings, HugeOrBinaryFilesAreHandled)
     const Settings s = Settings::read(IniFile::load(binary));
     EXPECT_EQ(s.LOCAL.BANCO, u"lojaç"_s); // Latin-1 when not UTF-8
 }
+
+// The group correction's own connection: a key it does not give comes from [LOCAL], so without the
+// section it reaches the store database with the store's account.
+TEST(Settings, GroupCorrectionConnectionTakesEachMissingKeyFromLocal)
+{
+    const char* const local =
+        "[LOCAL]\nPORTA=3307\nSERVIDOR=loja\nBANCO=rivozivevi\nUSUARIO=ardeno\nSENHA=s3gr3d0\n";
+    const Settings without = fromText(local);
+    EXPECT_EQ(without.CORRECAOGRUPOS.PORTA, 3307);
+    EXPECT_EQ(without.CORRECAOGRUPOS.SERVIDOR, u"loja"_s);
+    EXPECT_EQ(without.CORRECAOGRUPOS.BANCO, u"rivozivevi"_s);
+    EXPECT_EQ(without.CORRECAOGRUPOS.USUARIO, u"ardeno"_s);
+    EXPECT_EQ(without.CORRECAOGRUPOS.SENHA, u"s3gr3d0"_s);
+
+    const Settings with = fromText(
+        (QByteArray(local) + "[CORRECAOGRUPOS]\nSERVIDOR=127.0.0.1\nUSUARIO=correcao\n").constData());
+    EXPECT_EQ(with.CORRECAOGRUPOS.PORTA, 3307);
+    EXPECT_EQ(with.CORRECAOGRUPOS.SERVIDOR, u"127.0.0.1"_s);
+    EXPECT_EQ(with.CORRECAOGRUPOS.BANCO, u"rivozivevi"_s);
+    EXPECT_EQ(with.CORRECAOGRUPOS.USUARIO, u"correcao"_s);
+    EXPECT_EQ(with.CORRECAOGRUPOS.SENHA, u"s3gr3d0"_s);
+    EXPECT_EQ(with.LOCAL.SERVIDOR, u"loja"_s);
+}

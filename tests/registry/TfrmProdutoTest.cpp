@@ -2,6 +2,7 @@
 #include "app/Branding.h"
 #include "app/TDM.h"
 #include "registry/SiblingProgram.h"
+#include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -306,7 +308,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
         {form().mnuTroca, u"Modulo em Desenvolvimento !!!"_s, u"Quelvo, Atenção !!!"_s,
          QMessageBox::Question},
         {form().actTroca, later, app::companyCaption(), QMessageBox::Information},
-        {form().actGrupo, later, app::companyCaption(), QMessageBox::Information},
+        {form().actTransferencia, later, app::companyCaption(), QMessageBox::Information},
         {form().relEtiquetas, later, app::companyCaption(), QMessageBox::Information},
         {form().popDuplicar, later, app::companyCaption(), QMessageBox::Information},
     };
@@ -326,6 +328,58 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
     form().edtLocalizar->setText(u"999"_s);
     form().actImposto->trigger();
     EXPECT_EQ(m_messages.texts(), (QStringList{u"Codigo do Produto não Encontrado!!!"_s, later}));
+}
+
+// The catalogue's windows open from the toolbars, the menu and the buttons beside the product's
+// classification; the product page's "Associa&r Produtos" gives its window the current product.
+TEST_F(MainWindowTest, CatalogueCommandsOpenTheirWindows)
+{
+    addProducts(3);
+    listAll();
+    qry().moveTo(1);
+    test::ModalScript modal;
+    QString searchText;
+    for (const QString& name : {u"TfrmGrupo1"_s, u"TFrmSubGrupo"_s, u"TfrmGrife"_s, u"TFrmCorrigir2"_s})
+        modal.on(name, [](QDialog&) { return int(QDialog::Rejected); });
+    modal.on(u"TFrmProdutoFornecedor"_s, [&](QDialog& d) {
+        searchText = d.findChild<QLineEdit*>(u"edtLocalizar"_s)->text();
+        return int(QDialog::Rejected);
+    });
+    struct Case
+    {
+        QString control;
+        std::function<void()> press;
+        QString window;
+        QString searchText; // what the supplier references window was given
+    };
+    const Case cases[] = {
+        {u"actGrupo"_s, [&] { form().actGrupo->trigger(); }, u"TfrmGrupo1"_s, {}},
+        {u"mnuGrupo"_s, [&] { form().mnuGrupo->trigger(); }, u"TfrmGrupo1"_s, {}},
+        {u"btnIncluirGrupo"_s, [&] { form().btnIncluirGrupo->click(); }, u"TfrmGrupo1"_s, {}},
+        {u"actSubGrupo"_s, [&] { form().actSubGrupo->trigger(); }, u"TFrmSubGrupo"_s, {}},
+        {u"mnuSubGrupo"_s, [&] { form().mnuSubGrupo->trigger(); }, u"TFrmSubGrupo"_s, {}},
+        {u"btnIncluirSubGrupo"_s, [&] { form().btnIncluirSubGrupo->click(); }, u"TFrmSubGrupo"_s, {}},
+        {u"actGrife"_s, [&] { form().actGrife->trigger(); }, u"TfrmGrife"_s, {}},
+        {u"mnuGrife"_s, [&] { form().mnuGrife->trigger(); }, u"TfrmGrife"_s, {}},
+        {u"btnIncluirGrife"_s, [&] { form().btnIncluirGrife->click(); }, u"TfrmGrife"_s, {}},
+        {u"mnuCorrigirGrupos"_s, [&] { form().mnuCorrigirGrupos->trigger(); }, u"TFrmCorrigir2"_s, {}},
+        {u"actAssociar"_s, [&] { form().actAssociar->trigger(); }, u"TFrmProdutoFornecedor"_s, QString()},
+        {u"mnuAssociar"_s, [&] { form().mnuAssociar->trigger(); }, u"TFrmProdutoFornecedor"_s, QString()},
+        {u"btnAssociarProdutos"_s, [&] { form().btnAssociarProdutos->click(); }, u"TFrmProdutoFornecedor"_s,
+         u"2"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control.toStdString());
+        const qsizetype before = modal.opened().size();
+        searchText = u"(not opened)"_s;
+        c.press();
+        ASSERT_EQ(modal.opened().size(), before + 1);
+        EXPECT_EQ(modal.opened().constLast(), c.window);
+        if (c.window == u"TFrmProdutoFornecedor") {
+            EXPECT_EQ(searchText, c.searchText);
+        }
+    }
+    EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
 TEST_F(MainWindowTest, SiblingProgramGetsTheLoginNameAndIsWaitedFor)

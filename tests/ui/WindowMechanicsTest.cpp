@@ -289,6 +289,7 @@ TEST(WindowMechanics, PickListPositionsRefusesBadTextAndCancelReturnsToTheRow)
         {"description matching nothing keeps the row", u"ARZ"_s, {}, 1, 1},
         {"code equal to the number", u"3"_s, {}, 0, 2},
         {"letters for a code", u"A"_s, {u"Caracter Inválido"_s}, 0, 2},
+        {"a lower-case letter for a code, refused once", u"b"_s, {u"Caracter Inválido"_s}, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

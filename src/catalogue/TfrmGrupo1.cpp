@@ -1,0 +1,67 @@
+#include "TfrmGrupo1.h"
+
+#include "TfrmL_Grupo1.h"
+#include "app/Routines.h"
+#include "app/UserRights.h"
+#include "ui/DatasetShortcuts.h"
+#include "ui_ClassificationWindow.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ardeno::catalogue {
+
+namespace {
+
+// The position of "Atualizar" in the user's permission text of the groups.
+constexpr int refreshPermission = 3;
+
+ClassificationWindow::Definition definition()
+{
+    ClassificationWindow::Definition d;
+    d.band = u"Cadastro de Grupo"_s;
+    d.statement = u"SELECT * FROM grupo"_s;
+    d.codeField = u"CodigoGrupo"_s;
+    d.descriptionField = u"Descricao"_s;
+    d.descriptionLabel = u"Nome do Grupo"_s;
+    d.descriptionSize = 45;
+    d.relatorios = true;
+    d.columns = {{u"CodigoGrupo"_s, u"Codigo"_s},
+                 {u"Descricao"_s, u"Descrição do Grupo"_s},
+                 {u"relatorios"_s, u"Relatorios"_s}};
+    using C = ClassificationWindow::Command;
+    d.recordToolbar = {C::Incluir, C::Atualizar, C::Localizar, C::Fechar};
+    return d;
+}
+
+} // namespace
+
+TfrmGrupo1::TfrmGrupo1(QWidget* parent)
+    : ClassificationWindow(definition(), parent)
+{
+    installShortcuts();
+    ui::confirmRowDeletion(form().DBGrid1);
+    form().DBGrid1->setAlternatingRowColors(true);
+    connect(&dataset(), &db::Dataset::stateChanged, this, [this] {
+        if (dataset().isEditing())
+            showEditLayout();
+    });
+}
+
+void TfrmGrupo1::atualizarClicked()
+{
+    app::CheckAccess(app::userPermissions(u"GRU"_s), refreshPermission);
+    ClassificationWindow::atualizarClicked();
+}
+
+void TfrmGrupo1::localizarClicked()
+{
+    if (ui::openModal<TfrmL_Grupo1>(ui::Trim::No, dataset(), this) == QDialog::Accepted)
+        form().tbNavegacao->setVisible(true);
+}
+
+void openCadastroGrupo(const product::ModuleContext& context)
+{
+    ui::openModal<TfrmGrupo1>(context.trim, context.parent);
+}
+
+} // namespace ardeno::catalogue

@@ -1,0 +1,167 @@
+// The group correction: missing group descriptions of products filled from the group table, through the
+// window's own configured connection.
+#include "app/Branding.h"
+#include "app/TDM.h"
+#include "catalogue/TFrmCorrigir2.h"
+#include "support/ScriptedMessages.h"
+#include "support/StartedDataModule.h"
+#include "support/TestDatabase.h"
+#include "ui/Command.h"
+#include "ui_TFrmCorrigir2.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace ardeno;
+using test::TestDatabase;
+
+namespace {
+
+class GroupCorrectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestDatabase::reset({u"grupo"_s, u"produto"_s});
+        m_db = TestDatabase::connect();
+        m_db->execute(u"INSERT INTO grupo (CodigoGrupo, Descricao) VALUES (1, 'ARMACOES'), (2, 'LENTES'), "
+                      "(3, 'O''BRIEN')"_s);
+        // 1 and 5 lack their description; 2 has an empty one (not null); 3's group is gone; 4 has no group;
+        // 6 already has one.
+        m_db->execute(
+            u"INSERT INTO produto (controle, CodigoProduto, Descricao, CodigoGrupo, Descricaogrupo) "
+            "VALUES (1, 101, 'ARO', 1, NULL), (2, 102, 'LENTE', 2, ''), (3, 103, 'ESTOJO', 99, NULL), "
+            "(4, 104, 'FLANELA', NULL, NULL), (5, 105, 'ARO SOL', 3, NULL), (6, 106, 'ARO FINO', 1, "
+            "'ANTIGO')"_s);
+    }
+
+    // The products' group descriptions in the store, in order ("NULL" for none).
+    QStringList groupDescriptions()
+    {
+        return m_db
+            ->selectValue(
+                u"SELECT GROUP_CONCAT(COALESCE(Descricaogrupo, 'NULL') ORDER BY controle SEPARATOR '|') "
+                "FROM produto"_s)
+            .toString()
+            .split(u'|');
+    }
+
+    test::ScriptedMessages m_messages;
+    std::unique_ptr<db::Connection> m_db;
+    test::StartedDataModule m_dm;
+};
+
+} // namespace
+
+TEST_F(GroupCorrectionTest, FillsOnlyMissingDescriptionsAndSaysSoEachTime)
+{
+    ASSERT_TRUE(m_dm.startOnTestDatabases());
+    catalogue::TFrmCorrigir2 window;
+    EXPECT_EQ(window.windowTitle(), app::companyCaption());
+    EXPECT_EQ(window.form().btnCorrigir->text(), u"Corrigir  Tabela"_s);
+    QStringList titles;
+    const QAbstractItemModel* products = window.form().gridProdutos->model();
+    for (int s = 0; s < products->columnCount(); ++s)
+        titles.append(products->headerData(s, Qt::Horizontal).toString());
+    EXPECT_EQ(titles, (QStringList{u"Nº Controle"_s, u"Codigo"_s, u"Descrição do Produto"_s}));
+
+    test::StatementLog local(window.local());
+    test::StatementLog store(m_dm.MyConnection1);
+    const QString database = TestDatabase::database(TestDatabase::Kind::Store);
+    window.form().btnCorrigir->click();
+
+    EXPECT_EQ(groupDescriptions(),
+              (QStringList{u"ARMACOES"_s, QString(), u"NULL"_s, u"NULL"_s, u"O'BRIEN"_s, u"ANTIGO"_s}));
+    // The products through the window's connection, the groups through the store's; a product without a
+    // group code asks for no group.
+    EXPECT_EQ(
+        local,
+        (QStringList{
+            u"select controle,codigoproduto,descricao,codigogrupo,descricaogrupo from produto "
+            "where (descricaogrupo is null)"_s,
+            u"UPDATE `%1`.`produto` SET `Descricaogrupo` = 'ARMACOES' WHERE `controle` = 1"_s.arg(database),
+            u"UPDATE `%1`.`produto` SET `Descricaogrupo` = 'O''BRIEN' WHERE `controle` = 5"_s.arg(
+                database)}));
+    EXPECT_EQ(store, (QStringList{u"select * from grupo  where codigogrupo =1"_s,
+                                  u"select * from grupo  where codigogrupo =99"_s,
+                                  u"select * from grupo  where codigogrupo =3"_s}));
+    EXPECT_EQ(window.form().gridProdutos->model()->rowCount(), 4);
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_messages.shown()[0].text, u"Concluido com Sucesso !!!"_s);
+    EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
+    EXPECT_EQ(m_messages.shown()[0].buttons, QMessageBox::Ok);
+
+    // Again: the corrected ones are no longer listed, nothing is written, the same message.
+    local.clear();
+    m_messages.clear();
+    window.form().btnCorrigir->click();
+    EXPECT_TRUE(local.writes().isEmpty());
+    EXPECT_EQ(window.form().gridProdutos->model()->rowCount(), 2);
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Concluido com Sucesso !!!"_s});
+}
+
+TEST_F(GroupCorrectionTest, ItsConnectionIsTheStoreOneUnlessConfigured)
+{
+    // Without the section: the store's server, database and account.
+    {
+        ASSERT_TRUE(m_dm.startOnTestDatabases());
+        catalogue::TFrmCorrigir2 window;
+        const db::ConnectionParams& p = window.local().params();
+        const app::ConnectionSection& store = m_dm.settings.LOCAL;
+        EXPECT_EQ(p.host, store.SERVIDOR);
+        EXPECT_EQ(p.port, store.PORTA);
+        EXPECT_EQ(p.database, store.BANCO);
+        EXPECT_EQ(p.user, store.USUARIO);
+        EXPECT_EQ(p.password, store.SENHA);
+        EXPECT_TRUE(window.local().isConnected());
+    }
+    // Another database on the same server: the products corrected are that database's.
+    const QString other = TestDatabase::database(TestDatabase::Kind::Store) + u"_correcao"_s;
+    auto server = TestDatabase::connectServer();
+    server->execute(u"DROP DATABASE IF EXISTS `%1`"_s.arg(other));
+    server->execute(u"CREATE DATABASE `%1`"_s.arg(other));
+    struct Drop
+    {
+        db::Connection& server;
+        QString name;
+        ~Drop() { server.execute(u"DROP DATABASE IF EXISTS `%1`"_s.arg(name)); }
+    } drop{*server, other};
+    const QString store = TestDatabase::database(TestDatabase::Kind::Store);
+    server->execute(u"CREATE TABLE `%1`.produto LIKE `%2`.produto"_s.arg(other, store));
+    server->execute(
+        u"INSERT INTO `%1`.produto (controle, CodigoProduto, CodigoGrupo) VALUES (9, 901, 2)"_s.arg(other));
+    ASSERT_TRUE(m_dm.startOnTestDatabases(u"[CORRECAOGRUPOS]\nBANCO=%1\n"_s.arg(other)));
+    {
+        catalogue::TFrmCorrigir2 window;
+        EXPECT_EQ(window.local().params().database, other);
+        window.form().btnCorrigir->click();
+    }
+    EXPECT_EQ(server->selectValue(u"SELECT Descricaogrupo FROM `%1`.produto WHERE controle = 9"_s.arg(other))
+                  .toString(),
+              u"LENTES"_s);
+    EXPECT_EQ(groupDescriptions().count(u"NULL"_s), 4); // the store's products untouched
+}
+
+TEST_F(GroupCorrectionTest, AnUnreachableServerIsTheOpeningsErrorAndNoWindowShows)
+{
+    const QString secret = u"s3nh4-n40-m0str4d4"_s;
+    ASSERT_TRUE(m_dm.startOnTestDatabases(
+        u"[CORRECAOGRUPOS]\nSERVIDOR=127.0.0.1\nPORTA=1\nSENHA=%1\n"_s.arg(secret)));
+    bool created = false;
+    EXPECT_FALSE(ui::runCommand([&] {
+        catalogue::TFrmCorrigir2 window;
+        created = true;
+    }));
+    EXPECT_FALSE(created);
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    const ui::Message& error = m_messages.shown()[0];
+    EXPECT_EQ(error.icon, QMessageBox::Critical);
+    EXPECT_TRUE(
+        error.text.startsWith(u"Não foi possível conectar ao banco de dados da seção [CORRECAOGRUPOS] do "
+                              "Admin.ini (servidor 127.0.0.1, porta 1)."_s))
+        << error.text.toStdString();
+    EXPECT_FALSE(error.text.contains(secret));
+    EXPECT_EQ(groupDescriptions().count(u"NULL"_s), 4);
+}
