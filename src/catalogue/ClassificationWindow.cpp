@@ -18,8 +18,6 @@ namespace ardeno::catalogue {
 
 namespace {
 
-constexpr int codeColumnDigits = 10;
-
 void attention(const QString& message)
 {
     ui::showMessage(message, u"Atenção"_s, QMessageBox::Warning);
@@ -58,8 +56,13 @@ ClassificationWindow::ClassificationWindow(const Definition& definition, QWidget
     model->setColumns(definition.columns);
     m_ui->DBGrid1->setModel(model);
     ui::styleListGrid(m_ui->DBGrid1);
-    m_ui->DBGrid1->horizontalHeader()->resizeSection(0, m_ui->DBGrid1->fontMetrics().horizontalAdvance(u'0') *
-                                                            codeColumnDigits);
+    ui::applyColumnWidths(m_ui->DBGrid1);
+    // The description takes the room the other columns leave.
+    QHeaderView* header = m_ui->DBGrid1->horizontalHeader();
+    header->setStretchLastSection(false);
+    for (int i = 0; i < definition.columns.size(); ++i)
+        if (definition.columns[i].field == definition.descriptionField)
+            header->setSectionResizeMode(i, QHeaderView::Stretch);
     new ui::GridLink(m_ui->DBGrid1, model);
 
     for (Command command : definition.recordToolbar)

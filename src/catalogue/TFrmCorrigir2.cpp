@@ -50,6 +50,7 @@ ui::DatasetModel* gridOver(db::Dataset& dataset, QTableView* view,
     model->setColumns(columns);
     view->setModel(model);
     ui::styleListGrid(view);
+    ui::applyColumnWidths(view);
     new ui::GridLink(view, model);
     return model;
 }
@@ -80,10 +81,11 @@ TFrmCorrigir2::TFrmCorrigir2(QWidget* parent)
     qryGrupo.setSql(QStringList{u"select * from grupo"_s, u"order by codigogrupo"_s});
 
     gridOver(qryProduto, m_ui->gridProdutos,
-             {{u"controle"_s, u"Nº Controle"_s},
-              {u"codigoproduto"_s, u"Codigo"_s},
+             {{u"controle"_s, u"Nº Controle"_s, 11},
+              {u"codigoproduto"_s, u"Codigo"_s, 10},
               {u"descricao"_s, u"Descrição do Produto"_s}});
-    gridOver(qryGrupo, m_ui->gridGrupos, {{u"CodigoGrupo"_s, u"Codigo"_s}, {u"Descricao"_s, u"Descrição"_s}});
+    gridOver(qryGrupo, m_ui->gridGrupos,
+             {{u"CodigoGrupo"_s, u"Codigo"_s, 7}, {u"Descricao"_s, u"Descrição"_s}});
 
     ui::onCommand(m_ui->btnCorrigir, &QPushButton::clicked, this, &TFrmCorrigir2::btnCorrigirClick);
 }

@@ -1,6 +1,7 @@
 #include "TFrmL_ProdutoFornecedor.h"
 
 #include "db/SqlText.h"
+#include "ui/DatasetModel.h"
 #include "ui/Messages.h"
 
 #include <QHeaderView>
@@ -11,26 +12,18 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::catalogue {
 
-namespace {
-
-constexpr int codeColumnDigits = 9;
-constexpr int cnpjColumnDigits = 20;
-
-} // namespace
-
 TFrmL_ProdutoFornecedor::TFrmL_ProdutoFornecedor(db::Query& suppliers, QWidget* parent)
     : ui::PickListDialog(suppliers, parent)
     , m_suppliers(suppliers)
 {
     setBand(u"Localizar Fornecedor"_s);
     setSearchLabel(u"Digite o Nome do Fornecedor"_s);
-    setColumns({{u"CodigoFornecedor"_s, u"Codigo"_s}, {u"nome"_s, u"nome"_s}, {u"cgc"_s, u"Cnpj"_s}});
-    QTableView* view = grid();
-    const int digit = view->fontMetrics().horizontalAdvance(u'0');
-    view->horizontalHeader()->resizeSection(0, digit * codeColumnDigits);
-    view->horizontalHeader()->setStretchLastSection(false);
-    view->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    view->horizontalHeader()->resizeSection(2, digit * cnpjColumnDigits);
+    setColumns({{u"CodigoFornecedor"_s, u"Codigo"_s, 7}, {u"nome"_s, u"nome"_s}, {u"cgc"_s, u"Cnpj"_s, 18}});
+    ui::applyColumnWidths(grid());
+    // The name takes the room the code and the CNPJ leave.
+    QHeaderView* header = grid()->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
     m_suppliers.open();
 }
 

@@ -53,6 +53,7 @@ void gridOver(db::Dataset& dataset, QTableView* view, const QList<ui::DatasetMod
     model->setColumns(columns);
     view->setModel(model);
     ui::styleListGrid(view);
+    ui::applyColumnWidths(view);
     new ui::GridLink(view, model); // Ctrl+Delete deletes no row
 }
 
@@ -94,19 +95,19 @@ TFrmProdutoFornecedor::TFrmProdutoFornecedor(double productCode, QWidget* parent
     m_ui->edtDescricaoFornecedor->setMaxLength(descriptionSize);
 
     gridOver(MyProduto, m_ui->gridProdutos,
-             {{u"Codigoproduto"_s, u"Codigo"_s}, {u"descricao"_s, u"Descrição do Produto"_s}});
+             {{u"Codigoproduto"_s, u"Codigo"_s, 10}, {u"descricao"_s, u"Descrição do Produto"_s}});
     gridOver(MyProdutoFornecedor, m_ui->gridAssociacoes,
-             {{u"data"_s, u"Data"_s},
-              {u"CodigoFornecedor"_s, u"Codigo"_s},
-              {u"nomefornecedor"_s, u"Nome do Fornecedor"_s},
-              {u"CNPJ_Fornecedor"_s, u"Cnpj"_s},
-              {u"ReferenciaFornecedor"_s, u"Referencia"_s},
+             {{u"data"_s, u"Data"_s, 10},
+              {u"CodigoFornecedor"_s, u"Codigo"_s, 7},
+              {u"nomefornecedor"_s, u"Nome do Fornecedor"_s, 34},
+              {u"CNPJ_Fornecedor"_s, u"Cnpj"_s, 18},
+              {u"ReferenciaFornecedor"_s, u"Referencia"_s, 20},
               {u"DescricaoFornecedor"_s, u"Descrição do Produto no Fornecedor"_s}});
     gridOver(MyTodosProdutoFornecedor, m_ui->gridTodas,
-             {{u"CodigoFornecedor"_s, u"Codigo"_s},
-              {u"nomefornecedor"_s, u"Nome Fornecedor"_s},
-              {u"CNPJ_Fornecedor"_s, u"Cnpj"_s},
-              {u"ReferenciaFornecedor"_s, u"Referencia"_s},
+             {{u"CodigoFornecedor"_s, u"Codigo"_s, 7},
+              {u"nomefornecedor"_s, u"Nome Fornecedor"_s, 34},
+              {u"CNPJ_Fornecedor"_s, u"Cnpj"_s, 18},
+              {u"ReferenciaFornecedor"_s, u"Referencia"_s, 20},
               {u"DescricaoFornecedor"_s, u"Descrição do Fornecedor"_s}});
     readOnly(MyProduto, u"Codigoproduto"_s, m_ui->dbedtCodigoProduto);
     readOnly(MyProduto, u"descricao"_s, m_ui->dbedtDescricaoProduto);

@@ -21,7 +21,7 @@ ClassificationWindow::Definition definition()
     d.descriptionField = u"DescricaoSubGrupo"_s;
     d.descriptionLabel = u"Nome do Sub Grupo"_s;
     d.descriptionSize = 50;
-    d.columns = {{u"CodigoSubGrupo"_s, u"Codigo"_s}, {u"DescricaoSubGrupo"_s, u"Descrição do SubGrupo"_s}};
+    d.columns = {{u"CodigoSubGrupo"_s, u"Codigo"_s, 8}, {u"DescricaoSubGrupo"_s, u"Descrição do SubGrupo"_s}};
     using C = ClassificationWindow::Command;
     d.recordToolbar = {C::Incluir, C::Alterar, C::Atualizar, C::Fechar};
     d.byCode = ClassificationSearch{

@@ -20,7 +20,7 @@ ClassificationWindow::Definition definition()
     d.descriptionField = u"DescricaoGrife"_s;
     d.descriptionLabel = u"Descrição da Grife"_s;
     d.descriptionSize = 50;
-    d.columns = {{u"CodigoGrife"_s, u"Codigo"_s}, {u"DescricaoGrife"_s, u"Descrição da Grife"_s}};
+    d.columns = {{u"CodigoGrife"_s, u"Codigo"_s, 8}, {u"DescricaoGrife"_s, u"Descrição da Grife"_s}};
     using C = ClassificationWindow::Command;
     d.recordToolbar = {C::Incluir, C::Atualizar, C::Alteracao, C::Excluir, C::Fechar};
     d.byCode = ClassificationSearch{

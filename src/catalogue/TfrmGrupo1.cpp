@@ -25,9 +25,9 @@ ClassificationWindow::Definition definition()
     d.descriptionLabel = u"Nome do Grupo"_s;
     d.descriptionSize = 45;
     d.relatorios = true;
-    d.columns = {{u"CodigoGrupo"_s, u"Codigo"_s},
+    d.columns = {{u"CodigoGrupo"_s, u"Codigo"_s, 8},
                  {u"Descricao"_s, u"Descrição do Grupo"_s},
-                 {u"relatorios"_s, u"Relatorios"_s}};
+                 {u"relatorios"_s, u"Relatorios"_s, 10}};
     using C = ClassificationWindow::Command;
     d.recordToolbar = {C::Incluir, C::Atualizar, C::Localizar, C::Fechar};
     return d;

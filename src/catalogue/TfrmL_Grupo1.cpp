@@ -1,20 +1,11 @@
 #include "TfrmL_Grupo1.h"
 
 #include "app/Branding.h"
-
-#include <QHeaderView>
-#include <QLineEdit>
-#include <QTableView>
+#include "ui/DatasetModel.h"
 
 using namespace Qt::StringLiterals;
 
 namespace ardeno::catalogue {
-
-namespace {
-
-constexpr int codeColumnDigits = 9;
-
-} // namespace
 
 TfrmL_Grupo1::TfrmL_Grupo1(db::Dataset& groups, QWidget* parent)
     : ui::PickListDialog(groups, parent)
@@ -23,10 +14,8 @@ TfrmL_Grupo1::TfrmL_Grupo1(db::Dataset& groups, QWidget* parent)
     setWindowTitle(app::companyCaption());
     setBand(u"Localizar Grupo"_s);
     setSearchButtonShown(false);
-    setColumns({{u"CodigoGrupo"_s, u"Codigo"_s}, {u"Descricao"_s, u"Descrição do Grupo"_s}});
-    QTableView* view = grid();
-    view->horizontalHeader()->resizeSection(0,
-                                            view->fontMetrics().horizontalAdvance(u'0') * codeColumnDigits);
+    setColumns({{u"CodigoGrupo"_s, u"Codigo"_s, 8}, {u"Descricao"_s, u"Descrição do Grupo"_s}});
+    ui::applyColumnWidths(grid());
     setSearchOptions({u"Código"_s, u"Descrição"_s}, ByDescription);
 
     clearSearch();

@@ -102,6 +102,19 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     return def.displayLabel.isEmpty() ? def.name : def.displayLabel;
 }
 
+void applyColumnWidths(QTableView* view)
+{
+    constexpr int cellPadding = 8; // pixels around a cell's text
+    const auto* model = qobject_cast<const DatasetModel*>(view->model());
+    if (model == nullptr)
+        return;
+    const int character = view->fontMetrics().horizontalAdvance(u'0');
+    const QList<DatasetModel::Column>& columns = model->columns();
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].width > 0)
+            view->horizontalHeader()->resizeSection(i, columns[i].width * character + cellPadding);
+}
+
 void styleListGrid(QTableView* view)
 {
     constexpr int rowPadding = 6; // pixels around a row's text

@@ -48,6 +48,10 @@ private:
     RowBrush m_rowStyle;
 };
 
+// Gives the grid's columns the widths their definitions ask for, in characters of the grid's font; a
+// column without one keeps the width the grid gives it.
+void applyColumnWidths(QTableView* view);
+
 // Gives a grid the look of a list: whole rows selected, no editing in cells, rows one text line high
 // with long texts elided, no row header.
 void styleListGrid(QTableView* view);

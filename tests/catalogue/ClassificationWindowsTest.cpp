@@ -262,6 +262,10 @@ TEST_F(CatalogueWindowsTest, EachWindowShowsItsLayoutWithAnEmptyList)
         EXPECT_FALSE(w->dataset().isActive());
         EXPECT_EQ(f.DBGrid1->model()->rowCount(), 0);
         EXPECT_TRUE(m_sent.isEmpty());
+        // Enter moves on to the next control, as Tab does; it closes nothing.
+        press(f.dbedtDescricao, Qt::Key_Return, Qt::NoModifier);
+        EXPECT_FALSE(f.dbedtDescricao->hasFocus());
+        EXPECT_TRUE(w->isVisible());
     }
 }
 

@@ -190,41 +190,41 @@ TEST_F(SupplierReferencesTest, SearchesFindActiveProductsAndListTheFirstOnesAsso
     struct Case
     {
         Button button;
+        int associations; // listed afterwards
         QString typed;
         QStringList sent;
         QStringList products;
-        int associations;
         QString message;
     };
     const Case cases[] = {
-        {Code, u"13"_s, {byCode.arg(u"'13'"_s), associationsOf.arg(13)}, {u"13"_s}, 1, {}},
+        {Code, 1, u"13"_s, {byCode.arg(u"'13'"_s), associationsOf.arg(13)}, {u"13"_s}, {}},
         {Description,
+         0,
          u"armacao"_s,
          {byDescription.arg(u"'ARMACAO%'"_s), associationsOf.arg(15)},
          {u"15"_s, u"13"_s},
-         0,
          {}},
         {Description,
+         0,
          u" o'b "_s,
          {byDescription.arg(u"'O''B%'"_s), associationsOf.arg(14)},
          {u"14"_s},
-         0,
          {}},
         {Barcode,
+         1,
          u"7891000100110"_s,
          {byBarcode.arg(u"'7891000100110'"_s), associationsOf.arg(13)},
          {u"13"_s},
-         1,
          {}},
         // Found nothing (an inactive product, letters for a code): empty lists, no message, and no
         // statement for the associations of no product.
-        {Code, u"12"_s, {byCode.arg(u"'12'"_s)}, {}, 0, {}},
-        {Code, u"1' or '1'='1"_s, {byCode.arg(u"'1'' OR ''1''=''1'"_s)}, {}, 0, {}},
-        {Barcode, u"7891000100103"_s, {byBarcode.arg(u"'7891000100103'"_s)}, {}, 0, {}},
-        // Empty: the message, nothing sent.
-        {Code, QString(), {}, {u"12"_s}, 2, u"Codigo do Produto em Branco !!!"_s},
-        {Description, QString(), {}, {u"12"_s}, 2, u"Descrição do Produto em Branco !!!"_s},
-        {Barcode, QString(), {}, {u"12"_s}, 2, u"Codigo de Barra do Produto em Branco !!!"_s},
+        {Code, 0, u"12"_s, {byCode.arg(u"'12'"_s)}, {}, {}},
+        {Code, 0, u"1' or '1'='1"_s, {byCode.arg(u"'1'' OR ''1''=''1'"_s)}, {}, {}},
+        {Barcode, 0, u"7891000100103"_s, {byBarcode.arg(u"'7891000100103'"_s)}, {}, {}},
+        // Empty: the message, nothing sent, the product as it was.
+        {Code, 2, QString(), {}, {u"12"_s}, u"Codigo do Produto em Branco !!!"_s},
+        {Description, 2, QString(), {}, {u"12"_s}, u"Descrição do Produto em Branco !!!"_s},
+        {Barcode, 2, QString(), {}, {u"12"_s}, u"Codigo de Barra do Produto em Branco !!!"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -374,16 +374,33 @@ TEST_F(SupplierReferencesTest, AssociatingStoresEachRowWithTheReferenceCutTo20)
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
-TEST_F(SupplierReferencesTest, AssociatingWithoutAProductWritesNothing)
+TEST_F(SupplierReferencesTest, NothingIsAssociatedWithoutAProductOrASupplier)
 {
     test::ModalScript modal;
     const auto w = open(0);
-    chooseSupplier(modal, *w, QString(), 0);
+    // OK on a supplier search that found nothing: no association is offered.
+    modal.on(u"TFrmL_ProdutoFornecedor"_s, [&](QDialog& d) {
+        auto& list = static_cast<catalogue::TFrmL_ProdutoFornecedor&>(d);
+        show(d);
+        QTest::keyClicks(list.form().edtLocalizar, u"inexistente"_s);
+        QTest::mouseClick(list.form().btnLocalizar, Qt::LeftButton);
+        list.form().btnOk->click();
+        return d.result();
+    });
+    QTest::mouseClick(w->form().btnFornecedor, Qt::LeftButton);
+    EXPECT_FALSE(w->form().btnAssociar->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->form().pnlEntrada->isVisibleTo(w.get()));
+
+    // A supplier but no product: nothing written, and the user is told why.
+    chooseSupplier(modal, *w, u"atacado"_s, 0);
+    ASSERT_TRUE(w->form().btnAssociar->isVisibleTo(w.get()));
     QTest::keyClicks(w->form().edtReferencia, u"X1"_s);
     m_sent.clear();
     QTest::mouseClick(w->form().btnAssociar, Qt::LeftButton);
     EXPECT_TRUE(m_sent.isEmpty());
-    EXPECT_EQ(m_messages.texts(), QStringList{u"Nenhum produto selecionado."_s});
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_EQ(m_messages.shown()[0].text, u"Nenhum produto selecionado."_s);
+    EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
     EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produtofornecedor"_s).toInt(), 3);
 }
 
