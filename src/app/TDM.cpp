@@ -16,7 +16,9 @@ TDM* g_dm = nullptr;
 constexpr int kConnectTimeout = 120;
 constexpr int kSilentRetries = 5;
 
-db::ConnectionParams paramsOf(const ConnectionSection& section, bool pooling)
+} // namespace
+
+db::ConnectionParams connectionParams(const ConnectionSection& section, bool pooling)
 {
     db::ConnectionParams p;
     p.host = section.SERVIDOR;
@@ -28,8 +30,6 @@ db::ConnectionParams paramsOf(const ConnectionSection& section, bool pooling)
     p.pooling = pooling;
     return p;
 }
-
-} // namespace
 
 QString connectionFailure(const QString& section, const ConnectionSection& settings)
 {
@@ -168,7 +168,7 @@ void TDM::runStartSequence()
                  {&MyTarsioEstoque, &settings.TARSIO, u"TARSIO", false}};
     for (const auto& step : order) {
         step.connection->disconnect();
-        step.connection->setParams(paramsOf(*step.section, step.pooling));
+        step.connection->setParams(connectionParams(*step.section, step.pooling));
         try {
             step.connection->connect();
         } catch (const db::Error& e) {

@@ -69,6 +69,9 @@ private:
     int m_lossMyTarsioEstoque = 0;
 };
 
+// The connection settings of an Admin.ini connection section, with the program's connect time-out.
+db::ConnectionParams connectionParams(const ConnectionSection& section, bool pooling = false);
+
 // The text that comes before the driver's message when a connection of the start-up fails: the
 // Admin.ini section, its server and its port (never the account or password).
 QString connectionFailure(const QString& section, const ConnectionSection& settings);

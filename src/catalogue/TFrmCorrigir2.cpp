@@ -18,20 +18,6 @@ namespace ardeno::catalogue {
 
 namespace {
 
-constexpr int connectTimeout = 120; // seconds, as the data module's connections
-
-db::ConnectionParams paramsOf(const app::ConnectionSection& section)
-{
-    db::ConnectionParams p;
-    p.host = section.SERVIDOR;
-    p.port = section.PORTA;
-    p.database = section.BANCO;
-    p.user = section.USUARIO;
-    p.password = section.SENHA;
-    p.connectTimeout = connectTimeout;
-    return p;
-}
-
 // The product's group code as the plain number the group statement takes; nothing when the product has
 // no group code (such a product has no group to be found).
 std::optional<double> groupCodeOf(const db::Field& code)
@@ -68,7 +54,7 @@ TFrmCorrigir2::TFrmCorrigir2(QWidget* parent)
     setWindowTitle(app::companyCaption());
 
     const app::ConnectionSection& section = app::dm().settings.CORRECAOGRUPOS;
-    MyLocal.setParams(paramsOf(section));
+    MyLocal.setParams(app::connectionParams(section));
     try {
         MyLocal.connect();
     } catch (const db::Error& e) {

@@ -4,6 +4,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/Widgets.h"
 #include "ui_PickListDialog.h"
 
 #include <QApplication>
@@ -139,20 +140,12 @@ protected:
     }
 
     // The list shown and active, as the modal runner would show it.
-    static void show(QDialog& dialog)
-    {
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    }
+    static void show(QDialog& dialog) { test::showActive(dialog); }
 
     // Types into the search field (letters turn upper case) and presses "&Localizar".
     static void search(catalogue::ClassificationPickList& dialog, const QString& typed)
     {
-        Ui::PickListDialog& form = dialog.form();
-        form.edtLocalizar->clear();
-        QTest::keyClicks(form.edtLocalizar, typed);
-        QTest::mouseClick(form.btnLocalizar, Qt::LeftButton);
+        test::typeAndClick(dialog.form().edtLocalizar, dialog.form().btnLocalizar, typed);
     }
 
     // The codes of the rows the list's grid shows, in order.

@@ -11,6 +11,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/Widgets.h"
 #include "ui_ClassificationWindow.h"
 #include "ui_PickListDialog.h"
 #include "ui_TFrmAlteracaoGrife.h"
@@ -101,19 +102,12 @@ protected:
         return w;
     }
 
-    static void show(QWidget& window)
-    {
-        window.show();
-        QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
+    static void show(QWidget& window) { test::showActive(window); }
 
     // Types into the search box and presses a search button.
     static void search(ClassificationWindow& w, QPushButton* button, const QString& typed)
     {
-        w.form().edtConsulta->clear();
-        QTest::keyClicks(w.form().edtConsulta, typed);
-        QTest::mouseClick(button, Qt::LeftButton);
+        test::typeAndClick(w.form().edtConsulta, button, typed);
     }
 
     static void type(QLineEdit* edit, const QString& text)

@@ -6,6 +6,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/Widgets.h"
 #include "ui_PickListDialog.h"
 #include "ui_TFrmProdutoFornecedor.h"
 
@@ -72,18 +73,11 @@ protected:
         return w;
     }
 
-    static void show(QWidget& window)
-    {
-        window.show();
-        QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
+    static void show(QWidget& window) { test::showActive(window); }
 
     static void search(TFrmProdutoFornecedor& w, QPushButton* button, const QString& typed)
     {
-        w.form().edtLocalizar->clear();
-        QTest::keyClicks(w.form().edtLocalizar, typed);
-        QTest::mouseClick(button, Qt::LeftButton);
+        test::typeAndClick(w.form().edtLocalizar, button, typed);
     }
 
     // "&Fornecedor", and in the supplier list the search typed (if any), the supplier at that row and OK.

@@ -6,6 +6,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/Widgets.h"
 #include "ui_TfrmProduto.h"
 
 #include <QApplication>
@@ -33,9 +34,7 @@ protected:
         m_db->execute(u"DELETE FROM produtosexcluidos"_s);
         m_frm = std::make_unique<registry::TfrmProduto>();
         ASSERT_TRUE(m_frm->FormCreate({u"Ardeno"_s, u"ARDENO"_s, u"GERENTE"_s}));
-        m_frm->show();
-        QApplication::setActiveWindow(m_frm.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frm.get()));
+        test::showActive(*m_frm);
         m_messages.clear();
     }
 
