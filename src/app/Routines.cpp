@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QSysInfo>
+#include <QDate>
 #include <QMainWindow>
 #include <QTime>
 #include <algorithm>
@@ -91,6 +93,17 @@ QString TimeText()
 {
     const QLocale locale;
     return locale.toString(QTime::currentTime(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+}
+
+QString DateText()
+{
+    return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+QString computerName()
+{
+    const QString name = QSysInfo::machineHostName().left(15);
+    return name.isEmpty() ? u"(Unknown)"_s : name;
 }
 
 double RoundTo(int decimals, double value)
