@@ -12,10 +12,13 @@ import socket
 import ssl
 import sys
 import threading
+import warnings
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
+# The plain listener is there to test sending without encryption; its AUTH warning is expected.
+warnings.filterwarnings("ignore", message="Requiring AUTH while not requiring TLS")
 folder, cert, key, account, password = sys.argv[1:6]
 count = 0
 lock = threading.Lock()
