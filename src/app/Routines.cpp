@@ -7,10 +7,10 @@
 #include "ui/ModalRunner.h"
 
 #include <QApplication>
-#include <QLocale>
-#include <QSysInfo>
 #include <QDate>
+#include <QLocale>
 #include <QMainWindow>
+#include <QSysInfo>
 #include <QTime>
 #include <algorithm>
 #include <charconv>

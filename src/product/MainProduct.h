@@ -20,8 +20,8 @@ class MainProduct
 public:
     struct WindowHooks
     {
-        std::function<QString()> userLabel;  // the text of the main window's user label
-        std::function<QString()> searchText; // the text of its search field, as typed
+        std::function<QString()> userLabel;             // the text of the main window's user label
+        std::function<QString()> searchText;            // the text of its search field, as typed
         std::function<void(const QString&)> searchCode; // puts the code into the search field and searches
     };
 

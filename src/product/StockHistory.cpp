@@ -53,8 +53,8 @@ QString averageCostStatement(const QString& searchText)
            db::sql::plainNumber(searchText.trimmed(), u"Código do produto"_s);
 }
 
-std::optional<double> averagePurchaseCost(db::Connection& connection, const QString& searchText, const QDate& from,
-                                          const QDate& to)
+std::optional<double> averagePurchaseCost(db::Connection& connection, const QString& searchText,
+                                          const QDate& from, const QDate& to)
 {
     db::Query entries(&connection);
     entries.setSql(averageCostStatement(searchText));

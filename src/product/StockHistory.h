@@ -29,8 +29,8 @@ void openBuscaFechamento(const ModuleContext& context);
 // decimals; 0 when the quantities add up to 0. Without entry lines it says so ("Não Existe Entrada para
 // este Produto !!!") and returns nothing. A search text that is not a number raises a db::Error naming
 // it, before anything runs.
-std::optional<double> averagePurchaseCost(db::Connection& connection, const QString& searchText, const QDate& from,
-                                          const QDate& to);
+std::optional<double> averagePurchaseCost(db::Connection& connection, const QString& searchText,
+                                          const QDate& from, const QDate& to);
 // Its statement (the code checked as a number; :Dti and :Dtf still to be bound).
 QString averageCostStatement(const QString& searchText);
 

@@ -326,7 +326,8 @@ TfrmProduto::TfrmProduto(QWidget* parent)
                                                       [this] { return m_ui->edtLocalizar->text(); },
                                                       [this](const QString& code) {
                                                           m_ui->edtLocalizar->setText(code);
-                                                          m_search.search(ProductSearch::Button::Codigo, code);
+                                                          m_search.search(ProductSearch::Button::Codigo,
+                                                                          code);
                                                       }})
 {
     m_ui->setupUi(this);

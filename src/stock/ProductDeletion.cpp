@@ -15,10 +15,10 @@ QString deletionRecordStatement(const DeletedProduct& row)
     return u"INSERT INTO "_s + app::Settings::deletedProductsTable() +
            u" (codigoproduto, produto, precovenda, precocusto, quantidade, funcionario, data, hora, "
            "computador) VALUES ("_s +
-           literal(row.code) + u", "_s + quoteText(row.description.left(100)) + u", "_s + literal(row.salePrice) +
-           u", "_s + literal(row.cost) + u", "_s + literal(row.quantity) + u", "_s + quoteText(row.user.left(100)) +
-           u", "_s + literal(row.date) + u", "_s + literal(row.time) + u", "_s + quoteText(row.computer.left(100)) +
-           u")"_s;
+           literal(row.code) + u", "_s + quoteText(row.description.left(100)) + u", "_s +
+           literal(row.salePrice) + u", "_s + literal(row.cost) + u", "_s + literal(row.quantity) + u", "_s +
+           quoteText(row.user.left(100)) + u", "_s + literal(row.date) + u", "_s + literal(row.time) +
+           u", "_s + quoteText(row.computer.left(100)) + u")"_s;
 }
 
 DeletedProduct deleteProductWithRecord(db::Query& products, const QString& user, const QString& computer)

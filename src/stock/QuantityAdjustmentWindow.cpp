@@ -40,7 +40,8 @@ QuantityAdjustmentWindow::QuantityAdjustmentWindow(Kind kind, const product::Mai
     m_ui->setupUi(this);
     setWindowTitle(app::companyCaption());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    const QString band = kind == Kind::QuickEntry ? u"Entrada Quantidade de Produtos"_s : u"Alteração de Estoque"_s;
+    const QString band =
+        kind == Kind::QuickEntry ? u"Entrada Quantidade de Produtos"_s : u"Alteração de Estoque"_s;
     m_ui->lblBanda->setText(band);
     m_ui->btnConfirma->setText(kind == Kind::SetWithRelease ? u"&Confrma"_s : u"OK"_s);
     m_ui->lblMotivo->setVisible(asksReason());
@@ -120,10 +121,9 @@ void QuantityAdjustmentWindow::confirm()
         change = StockAdjustment::setQuantity(connection, code, typed);
         break;
     case Kind::SetWithoutRelease:
-        change = StockAdjustment::setQuantity(
-            connection, code, typed,
-            ChangeLogRow{m_description, m_user, app::computerName(), reason, QDate::currentDate(),
-                         QTime::currentTime()});
+        change = StockAdjustment::setQuantity(connection, code, typed,
+                                              ChangeLogRow{m_description, m_user, app::computerName(), reason,
+                                                           QDate::currentDate(), QTime::currentTime()});
         break;
     case Kind::QuickEntry:
         change = StockAdjustment::addQuantity(connection, code, typed);

@@ -76,7 +76,8 @@ class TFrmAlteracaoquantidadeSemControle : public QuantityAdjustmentWindow
 {
     Q_OBJECT
 public:
-    explicit TFrmAlteracaoquantidadeSemControle(const product::MainProduct& product, QWidget* parent = nullptr)
+    explicit TFrmAlteracaoquantidadeSemControle(const product::MainProduct& product,
+                                                QWidget* parent = nullptr)
         : QuantityAdjustmentWindow(Kind::SetWithoutRelease, product, parent)
     {}
 };

@@ -34,9 +34,10 @@ ReleaseWindow::ReleaseWindow(Kind kind, const product::MainProduct& product, QWi
     m_ui->btnOk->setText(stock ? u"OK"_s : u"&OK"_s);
     m_ui->btnOk->setDefault(stock);
     m_ui->btnOk->setAutoDefault(stock);
-    for (QWidget* w : {static_cast<QWidget*>(m_ui->lblCodigoDescricao), static_cast<QWidget*>(m_ui->lblCodigo),
-                       static_cast<QWidget*>(m_ui->lblDescricao), static_cast<QWidget*>(m_ui->lblUsuarioTitulo),
-                       static_cast<QWidget*>(m_ui->lblUsuario)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_ui->lblCodigoDescricao), static_cast<QWidget*>(m_ui->lblCodigo),
+          static_cast<QWidget*>(m_ui->lblDescricao), static_cast<QWidget*>(m_ui->lblUsuarioTitulo),
+          static_cast<QWidget*>(m_ui->lblUsuario)})
         w->setVisible(stock);
     ui::upperCaseInput(m_ui->edtSenha);
 
@@ -97,7 +98,8 @@ void ReleaseWindow::releaseDeletion()
             if (!dm.tbConfiguracao.isActive())
                 dm.tbConfiguracao.open();
             StockMailValues values;
-            values.storeName = dm.tbConfiguracao.isEmpty() ? QString() : dm.tbConfiguracao.field(u"Nome").asString();
+            values.storeName =
+                dm.tbConfiguracao.isEmpty() ? QString() : dm.tbConfiguracao.field(u"Nome").asString();
             values.user = m_product.userLabel();
             values.code = db::sql::literal(row.code);
             values.description = row.description;

@@ -9,8 +9,8 @@ namespace ardeno::stock {
 
 QString StockAdjustment::lockStatement(double productCode)
 {
-    return u"SELECT COALESCE(Quantidade, 0) FROM produto WHERE CodigoProduto = "_s + db::sql::literal(productCode) +
-           u" FOR UPDATE"_s;
+    return u"SELECT COALESCE(Quantidade, 0) FROM produto WHERE CodigoProduto = "_s +
+           db::sql::literal(productCode) + u" FOR UPDATE"_s;
 }
 
 QString StockAdjustment::setStatement(double productCode, double value)
@@ -26,8 +26,8 @@ QString StockAdjustment::logStatement(db::Connection& connection, double product
            "funcionario, computador, data, hora, motivo) VALUES ("_s +
            db::sql::literal(productCode) + u", "_s + connection.quote(log.description.left(100)) + u", "_s +
            db::sql::literal(previous) + u", "_s + db::sql::literal(value) + u", "_s +
-           connection.quote(log.user.left(100)) + u", "_s + connection.quote(log.computer.left(100)) + u", "_s +
-           db::sql::literal(log.date) + u", "_s + db::sql::literal(log.time) + u", "_s +
+           connection.quote(log.user.left(100)) + u", "_s + connection.quote(log.computer.left(100)) +
+           u", "_s + db::sql::literal(log.date) + u", "_s + db::sql::literal(log.time) + u", "_s +
            connection.quote(log.reason.left(reasonSize)) + u")"_s;
 }
 
@@ -37,8 +37,8 @@ QuantityChange StockAdjustment::setQuantity(db::Connection& connection, double p
     db::Connection::Transaction transaction(connection);
     const QVariant previous = connection.selectValue(lockStatement(productCode));
     if (!previous.isValid())
-        throw db::Error(u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(
-            db::sql::literal(productCode)));
+        throw db::Error(
+            u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(db::sql::literal(productCode)));
     connection.execute(setStatement(productCode, value));
     if (log)
         connection.execute(logStatement(connection, productCode, previous.toDouble(), value, *log));
@@ -51,8 +51,8 @@ QuantityChange StockAdjustment::addQuantity(db::Connection& connection, double p
     db::Connection::Transaction transaction(connection);
     const QVariant previous = connection.selectValue(lockStatement(productCode));
     if (!previous.isValid())
-        throw db::Error(u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(
-            db::sql::literal(productCode)));
+        throw db::Error(
+            u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(db::sql::literal(productCode)));
     const double stored = db::adjustStock(connection, productCode, amount);
     transaction.commit();
     return {previous.toDouble(), stored};

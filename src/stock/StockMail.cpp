@@ -39,9 +39,8 @@ struct Row
 void addRow(QStringList& lines, const Row& row)
 {
     lines << u"<tr style='background-color:"_s + row.colour + u";'>"_s << u"<th align='left'>"_s << row.label
-          << u"</th>"_s
-          << u"<td align='"_s + (row.align == Align::Right ? u"Right"_s : u"left"_s) + u"'>"_s << row.value
-          << u"</td>"_s << u"</tr>"_s;
+          << u"</th>"_s << u"<td align='"_s + (row.align == Align::Right ? u"Right"_s : u"left"_s) + u"'>"_s
+          << row.value << u"</td>"_s << u"</tr>"_s;
 }
 
 QString money(double value)
@@ -189,7 +188,7 @@ QString htmlEscaped(const QString& text)
 bool stockMailEnabled(StockMailKind kind, const app::Settings& settings)
 {
     return app::isYes(kind == StockMailKind::QuantityChangeWithReason ? settings.ALTERAESTOQUE
-                                                                       : settings.EMAILALTERAESTOQUE);
+                                                                      : settings.EMAILALTERAESTOQUE);
 }
 
 SmtpConfig smtpConfig(StockMailKind kind, const app::Settings& settings)
@@ -200,7 +199,7 @@ SmtpConfig smtpConfig(StockMailKind kind, const app::Settings& settings)
     c.ssl = settings.SSL;
     c.tls = settings.TLS;
     const QString sender = kind == StockMailKind::QuantityChangeWithReason ? settings.SMTP.REMETENTEALTERACAO
-                                                                            : settings.SMTP.REMETENTE;
+                                                                           : settings.SMTP.REMETENTE;
     c.account = settings.SMTP.USUARIO.isEmpty() ? sender : settings.SMTP.USUARIO;
     c.password = settings.SMTP.SENHA;
     c.caFile = settings.SMTP.CERTIFICADOS;
@@ -214,7 +213,7 @@ MailMessage buildStockMail(StockMailKind kind, const StockMailValues& values, co
     const KindDef def = defOf(kind);
     MailMessage m;
     m.senderAddress = kind == StockMailKind::QuantityChangeWithReason ? settings.SMTP.REMETENTEALTERACAO
-                                                                       : settings.SMTP.REMETENTE;
+                                                                      : settings.SMTP.REMETENTE;
     m.senderName = def.senderName;
     m.subject = def.subject;
     m.recipients.append({settings.EMAIL1, settings.CONTATO1});
@@ -250,7 +249,8 @@ void sendMail(const MailMessage& message, const SmtpConfig& config)
         throw MailError(u"Não foi possível iniciar o envio do e-mail."_s);
     CURL* c = curl.get();
 
-    const QByteArray url = ((config.ssl ? u"smtps://"_s : u"smtp://"_s) + config.host + u':' + config.port).toUtf8();
+    const QByteArray url =
+        ((config.ssl ? u"smtps://"_s : u"smtp://"_s) + config.host + u':' + config.port).toUtf8();
     const QByteArray from = "<" + message.senderAddress.toUtf8() + ">";
     const QByteArray account = config.account.toUtf8();
     const QByteArray password = config.password.toUtf8();
@@ -260,7 +260,8 @@ void sendMail(const MailMessage& message, const SmtpConfig& config)
     std::unique_ptr<curl_slist, CurlDeleter> recipients;
     QByteArray to;
     for (const MailRecipient& r : message.recipients) {
-        recipients.reset(curl_slist_append(recipients.release(), ("<" + r.address.toUtf8() + ">").constData()));
+        recipients.reset(
+            curl_slist_append(recipients.release(), ("<" + r.address.toUtf8() + ">").constData()));
         to += (to.isEmpty() ? "" : ", ") + mailbox(r.name, r.address);
     }
     std::unique_ptr<curl_slist, CurlDeleter> headers;
@@ -274,9 +275,9 @@ void sendMail(const MailMessage& message, const SmtpConfig& config)
         "Date: " +
         QLocale::c().toString(QDateTime::currentDateTime(), u"ddd, dd MMM yyyy HH:mm:ss"_s).toUtf8() + " " +
         offset;
-    for (const QByteArray& h : {QByteArray("From: ") + mailbox(message.senderName, message.senderAddress),
-                                QByteArray("To: ") + to,
-                                QByteArray("Subject: ") + headerText(message.subject), dateHeader})
+    for (const QByteArray& h :
+         {QByteArray("From: ") + mailbox(message.senderName, message.senderAddress), QByteArray("To: ") + to,
+          QByteArray("Subject: ") + headerText(message.subject), dateHeader})
         headers.reset(curl_slist_append(headers.release(), h.constData()));
 
     const std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(c));

@@ -58,7 +58,7 @@ struct MailMessage
 struct SmtpConfig
 {
     QString host;
-    QString port; // as configured (text)
+    QString port;    // as configured (text)
     bool ssl = true; // implicit TLS
     bool tls = true; // STARTTLS
     QString account;

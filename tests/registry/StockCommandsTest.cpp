@@ -27,9 +27,10 @@ protected:
         m_db->execute(u"INSERT INTO filial (Nomefilial) VALUES ('Loja Centro')"_s);
         m_dm.tbFilial.close();
         m_dm.tbFilial.open();
-        m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, TipoProduto, Quantidade, Preco, "
-                      "PrecoVenda, PrecoCusto, codbarra) VALUES (1234, 'OCULOS <SOLAR>', 'F', 12, 99.9, NULL, 40, "
-                      "'7891000100103'), (1235, 'ARO', 'F', 3, 50, 60, 20, '7891000100103')"_s);
+        m_db->execute(
+            u"INSERT INTO produto (CodigoProduto, Descricao, TipoProduto, Quantidade, Preco, "
+            "PrecoVenda, PrecoCusto, codbarra) VALUES (1234, 'OCULOS <SOLAR>', 'F', 12, 99.9, NULL, 40, "
+            "'7891000100103'), (1235, 'ARO', 'F', 3, 50, 60, 20, '7891000100103')"_s);
         listAll();
         ASSERT_TRUE(qry().locate(u"CodigoProduto"_s, QVariant(1234)));
         ASSERT_TRUE(m_smtp.start()) << m_smtp.error().toStdString();
@@ -46,7 +47,8 @@ protected:
 
     double stock(int code)
     {
-        return m_db->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = %1"_s.arg(code)).toDouble();
+        return m_db->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = %1"_s.arg(code))
+            .toDouble();
     }
 
     // The window answers: the value and the reason typed, then the confirm button.
@@ -157,16 +159,18 @@ TEST_F(StockCommandsTest, UncontrolledChangeWritesStockLogAndMail)
     EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
     EXPECT_EQ(stock(1234), 20);
     EXPECT_EQ(qry().field(u"Quantidade").asFloat(), 20);
-    EXPECT_EQ(m_db->selectValue(u"SELECT CONCAT_WS('|', codigoproduto, produto, quantidadeanterior, quantidade, "
-                                "funcionario, motivo) FROM produtosalterados"_s)
-                  .toString(),
-              u"1234|OCULOS <SOLAR>|13|20|GERENTE|CONTAGEM <B> & CIA"_s);
+    EXPECT_EQ(
+        m_db->selectValue(u"SELECT CONCAT_WS('|', codigoproduto, produto, quantidadeanterior, quantidade, "
+                          "funcionario, motivo) FROM produtosalterados"_s)
+            .toString(),
+        u"1234|OCULOS <SOLAR>|13|20|GERENTE|CONTAGEM <B> & CIA"_s);
     const QList<QJsonObject> mail = m_smtp.messages(1);
     ASSERT_EQ(mail.size(), 1);
     EXPECT_EQ(mail[0][u"subject"_s].toString(), u"Alteração de Quantidade"_s);
     EXPECT_EQ(mail[0][u"from"_s].toString(), u"estoque@loja.test"_s);
     const QString html = mail[0][u"html"_s].toString();
-    EXPECT_TRUE(html.contains(u"Quantidade Antiga : \r\n</th>\r\n<td align='Right'>\r\n13,00\r\n"_s)) << html.toStdString();
+    EXPECT_TRUE(html.contains(u"Quantidade Antiga : \r\n</th>\r\n<td align='Right'>\r\n13,00\r\n"_s))
+        << html.toStdString();
     EXPECT_TRUE(html.contains(u"Quantidade Nova : \r\n</th>\r\n<td align='Right'>\r\n20,00\r\n"_s));
     EXPECT_TRUE(html.contains(u"CONTAGEM &lt;B&gt; &amp; CIA"_s));
     EXPECT_TRUE(html.contains(u"OCULOS &lt;SOLAR&gt;"_s));
@@ -206,7 +210,8 @@ TEST_F(StockCommandsTest, FailedMailKeepsTheChange)
     form().popEntradaRapida->trigger();
     EXPECT_EQ(stock(1234), 15);
     ASSERT_EQ(m_messages.shown().size(), 1);
-    EXPECT_TRUE(m_messages.shown()[0].text.contains(u"Failed to connect"_s)) << m_messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(m_messages.shown()[0].text.contains(u"Failed to connect"_s))
+        << m_messages.texts().join(u'|').toStdString();
 }
 
 // The stock release: the typed text turned to upper case against the trimmed setting; on success the
@@ -219,7 +224,8 @@ TEST_F(StockCommandsTest, StockReleaseThenChangeWithReason)
     {
         QString setting, typed;
     };
-    for (const Refused& r : {Refused{u"abc1"_s, u"abc1"_s}, Refused{u"ABC1"_s, u" abc1"_s}, Refused{u"ABC1"_s, u""_s}}) {
+    for (const Refused& r :
+         {Refused{u"abc1"_s, u"abc1"_s}, Refused{u"ABC1"_s, u" abc1"_s}, Refused{u"ABC1"_s, u""_s}}) {
         m_dm.settings.SENHAALTERAESTOQUE = r.setting;
         m_messages.clear();
         test::ModalScript modal;
@@ -246,7 +252,8 @@ TEST_F(StockCommandsTest, StockReleaseThenChangeWithReason)
     const QList<QJsonObject> mail = m_smtp.messages(1);
     ASSERT_EQ(mail.size(), 1);
     EXPECT_EQ(mail[0][u"from"_s].toString(), u"alteracao@loja.test"_s);
-    EXPECT_TRUE(mail[0][u"html"_s].toString().contains(u"Motivo : \r\n</th>\r\n<td align='Right'>\r\nINVENTARIO\r\n"_s));
+    EXPECT_TRUE(mail[0][u"html"_s].toString().contains(
+        u"Motivo : \r\n</th>\r\n<td align='Right'>\r\nINVENTARIO\r\n"_s));
 
     // ALTERAESTOQUE "N": changed, nothing sent, nothing said.
     m_dm.settings.ALTERAESTOQUE = u"N"_s;
@@ -277,15 +284,17 @@ TEST_F(StockCommandsTest, DeletionOnBothPaths)
     m_messages.answerYes();
     form().actExcluir->trigger();
     EXPECT_FALSE(exists(1234));
-    EXPECT_EQ(m_db->selectValue(u"SELECT CONCAT_WS('|', codigoproduto, produto, precovenda, precocusto, quantidade, "
-                                "funcionario, data = CURDATE(), computador <> '') FROM produtosexcluidos"_s)
+    EXPECT_EQ(m_db->selectValue(
+                      u"SELECT CONCAT_WS('|', codigoproduto, produto, precovenda, precocusto, quantidade, "
+                      "funcionario, data = CURDATE(), computador <> '') FROM produtosexcluidos"_s)
                   .toString(),
               u"1234|OCULOS <SOLAR>|99.90|40.00|12.00|GERENTE|1|1"_s);
     EXPECT_EQ(qry().field(u"CodigoProduto").asFloat(), 1235);
     EXPECT_EQ(m_messages.texts(), (QStringList{deleteQuestion, deleteQuestion}));
 
     // The menu: the row only.
-    m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, TipoProduto) VALUES (1236, 'LENTE', 'F')"_s);
+    m_db->execute(
+        u"INSERT INTO produto (CodigoProduto, Descricao, TipoProduto) VALUES (1236, 'LENTE', 'F')"_s);
     listAll();
     m_messages.answerYes();
     form().mnuExcluir->trigger();
@@ -308,7 +317,8 @@ TEST_F(StockCommandsTest, DeletionOnBothPaths)
     ASSERT_EQ(mail.size(), 1);
     EXPECT_EQ(mail[0][u"subject"_s].toString(), u"Exclusão do Registro"_s);
     EXPECT_TRUE(mail[0][u"html"_s].toString().contains(u"<p><b>LOJA LOJA TESTE</b></p>"_s));
-    EXPECT_TRUE(mail[0][u"html"_s].toString().contains(u"Codigo do Produto : \r\n</th>\r\n<td align='left'>\r\n1236\r\n"_s));
+    EXPECT_TRUE(mail[0][u"html"_s].toString().contains(
+        u"Codigo do Produto : \r\n</th>\r\n<td align='left'>\r\n1236\r\n"_s));
 
     // A user outside the sector "GERENCIAL" is refused and the program closes.
     m_db->execute(u"UPDATE setup_i SET setor = 'VENDAS'"_s);
@@ -329,13 +339,17 @@ TEST_F(StockCommandsTest, DuplicatingMakesANewProductOfTypeA)
     form().popDuplicar->trigger();
     EXPECT_EQ(m_messages.texts(), QStringList{u"Registro Duplicato no Cadastro Concluido com Sucesso !!!"_s});
     EXPECT_EQ(m_messages.shown().value(0).title, u"Atenção !!!"_s);
-    const QString copy = m_db->selectValue(
-        u"SELECT CONCAT_WS('|', CodigoProduto = controle, Descricao, TipoProduto, Ativo, IPI, Preco, "
-        "IFNULL(PrecoVenda, 'null'), PrecoCusto, IFNULL(codbarra, ''), IFNULL(codbarratrib, ''), "
-        "IFNULL(Quantidade, 0), bPercIPItPrd, PrecoCompra, datalancamento = CURDATE(), codfil) "
-        "FROM produto WHERE CodigoProduto NOT IN (1234, 1235)"_s).toString();
+    const QString copy =
+        m_db->selectValue(
+                u"SELECT CONCAT_WS('|', CodigoProduto = controle, Descricao, TipoProduto, Ativo, IPI, Preco, "
+                "IFNULL(PrecoVenda, 'null'), PrecoCusto, IFNULL(codbarra, ''), IFNULL(codbarratrib, ''), "
+                "IFNULL(Quantidade, 0), bPercIPItPrd, PrecoCompra, datalancamento = CURDATE(), codfil) "
+                "FROM produto WHERE CodigoProduto NOT IN (1234, 1235)"_s)
+            .toString();
     EXPECT_EQ(copy, u"1|OCULOS <SOLAR>|A|S|53|99.9|null|40|||0|5|33|1|1"_s);
-    const double code = m_db->selectValue(u"SELECT CodigoProduto FROM produto WHERE CodigoProduto NOT IN (1234, 1235)"_s).toDouble();
+    const double code =
+        m_db->selectValue(u"SELECT CodigoProduto FROM produto WHERE CodigoProduto NOT IN (1234, 1235)"_s)
+            .toDouble();
     EXPECT_EQ(form().edtLocalizar->text(), QString::number(code, 'f', 0));
     EXPECT_EQ(qry().field(u"CodigoProduto").asFloat(), code);
 }
@@ -347,11 +361,13 @@ TEST_F(StockCommandsTest, ClosingsLookupTakesEitherDatabase)
     test::TestDatabase::reset({u"estoque"_s}, test::TestDatabase::Kind::Closings);
     test::TestDatabase::reset({u"estoque"_s}, test::TestDatabase::Kind::SiblingStock);
     test::TestDatabase::connect(test::TestDatabase::Kind::Closings)
-        ->execute(u"INSERT INTO estoque (Codigoproduto, Quantidade, Data, Hora) VALUES (1234, 5, '2025-01-31', "
-                  "'10:00:00'), (1234, 8, '2025-02-28', '10:00:00'), (1235, 1, '2025-02-28', '10:00:00')"_s);
+        ->execute(
+            u"INSERT INTO estoque (Codigoproduto, Quantidade, Data, Hora) VALUES (1234, 5, '2025-01-31', "
+            "'10:00:00'), (1234, 8, '2025-02-28', '10:00:00'), (1235, 1, '2025-02-28', '10:00:00')"_s);
     test::TestDatabase::connect(test::TestDatabase::Kind::SiblingStock)
-        ->execute(u"INSERT INTO estoque (Codigoproduto, Quantidade, Data, Hora) VALUES (1234, 40, '2024-12-31', "
-                  "'09:00:00')"_s);
+        ->execute(
+            u"INSERT INTO estoque (Codigoproduto, Quantidade, Data, Hora) VALUES (1234, 40, '2024-12-31', "
+            "'09:00:00')"_s);
     db::Query& closings = m_frm->datasets().MyEstoque;
     struct Case
     {
@@ -382,10 +398,11 @@ TEST_F(StockCommandsTest, ClosingsLookupTakesEitherDatabase)
 // is sent.
 TEST_F(StockCommandsTest, AveragePurchaseCost)
 {
-    m_db->execute(u"INSERT INTO itensnota (codigoproduto, qt, preco, data, Nfcancelada, codigodevolucao) VALUES "
-                  "(1234, 10, 5, '2025-04-01', 'N', 0), (1234, 30, 6, '2025-04-05', 'S', 0), "
-                  "(1234, 99, 1, '2025-04-06', 'N', 0), (1235, 2, 7, '2025-04-02', 'N', 0), "
-                  "(1235, -2, 9, '2025-04-03', 'N', 0)"_s);
+    m_db->execute(
+        u"INSERT INTO itensnota (codigoproduto, qt, preco, data, Nfcancelada, codigodevolucao) VALUES "
+        "(1234, 10, 5, '2025-04-01', 'N', 0), (1234, 30, 6, '2025-04-05', 'S', 0), "
+        "(1234, 99, 1, '2025-04-06', 'N', 0), (1235, 2, 7, '2025-04-02', 'N', 0), "
+        "(1235, -2, 9, '2025-04-03', 'N', 0)"_s);
     struct Case
     {
         QString search;
@@ -397,7 +414,10 @@ TEST_F(StockCommandsTest, AveragePurchaseCost)
         {u"1234"_s, {2025, 4, 1}, {2025, 4, 5}, u"5,75"_s, {}},
         {u" 1234 "_s, {2025, 4, 5}, {2025, 4, 1}, QString(), {u"Não Existe Entrada para este Produto !!!"_s}},
         {u"1235"_s, {2025, 4, 1}, {2025, 4, 5}, u"0,00"_s, {}},
-        {u"OCULOS"_s, {2025, 4, 1}, {2025, 4, 5}, QString(),
+        {u"OCULOS"_s,
+         {2025, 4, 1},
+         {2025, 4, 5},
+         QString(),
          {u"Código do produto inválido: \"OCULOS\". Digite somente números."_s}},
     };
     for (const Case& c : cases) {

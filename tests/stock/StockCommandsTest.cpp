@@ -31,13 +31,15 @@ protected:
                       "decimal(10,2), quantidade decimal(10,2), computador varchar(100), funcionario "
                       "varchar(100), data date, hora time, PRIMARY KEY (id)) ENGINE=MyISAM"_s);
         m_db->execute(u"DELETE FROM produtosexcluidos"_s);
-        m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, Preco, PrecoVenda, PrecoCusto) "
-                      "VALUES (1234, 'OCULOS SOLAR', 12, 99.9, NULL, 40), (1235, 'ARO', 3, 50, 60, 20)"_s);
+        m_db->execute(
+            u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, Preco, PrecoVenda, PrecoCusto) "
+            "VALUES (1234, 'OCULOS SOLAR', 12, 99.9, NULL, 40), (1235, 'ARO', 3, 50, 60, 20)"_s);
     }
 
     double stock(int code)
     {
-        return m_db->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = %1"_s.arg(code)).toDouble();
+        return m_db->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = %1"_s.arg(code))
+            .toDouble();
     }
     int count(const QString& sql) { return m_db->selectValue(sql).toInt(); }
 
@@ -63,8 +65,9 @@ TEST_F(StockCommands, SetQuantityWritesTheValueAndItsLogRow)
     EXPECT_EQ(change.stored, 7.5);
     EXPECT_EQ(stock(1234), 7.5);
     db::Query q(m_db.get());
-    q.setSql(u"SELECT codigoproduto, produto, quantidadeanterior, quantidade, funcionario, computador, "
-             "CAST(data AS CHAR) d, CAST(hora AS CHAR) h, motivo, precovenda, precocusto FROM produtosalterados"_s);
+    q.setSql(
+        u"SELECT codigoproduto, produto, quantidadeanterior, quantidade, funcionario, computador, "
+        "CAST(data AS CHAR) d, CAST(hora AS CHAR) h, motivo, precovenda, precocusto FROM produtosalterados"_s);
     q.open();
     ASSERT_EQ(q.rowCount(), 1);
     EXPECT_EQ(q.field(u"codigoproduto").asFloat(), 1234);
@@ -169,10 +172,12 @@ TEST_F(StockCommands, ConcurrentQuickEntriesLoseNothing)
     const auto run = [&](const std::function<void(db::Connection&)>& entry) {
         m_db->execute(u"UPDATE produto SET Quantidade = 0 WHERE CodigoProduto = 1234"_s);
         std::vector<std::unique_ptr<db::Connection>> connections;
+        connections.reserve(workstations);
         for (int i = 0; i < workstations; ++i)
             connections.push_back(TestDatabase::connect());
         std::atomic<int> failures{0};
         std::vector<std::thread> threads;
+        threads.reserve(workstations);
         for (auto& c : connections)
             threads.emplace_back([&entry, &failures, conn = c.get()] {
                 for (int i = 0; i < entries; ++i) {
@@ -192,11 +197,12 @@ TEST_F(StockCommands, ConcurrentQuickEntriesLoseNothing)
     EXPECT_EQ(atomic, workstations * entries);
 
     const double readWriteBack = run([](db::Connection& c) {
-        const double read = c.selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = 1234"_s).toDouble();
+        const double read =
+            c.selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = 1234"_s).toDouble();
         c.execute(u"UPDATE produto SET Quantidade = "_s + db::sql::literal(read + 1) +
                   u" WHERE CodigoProduto = 1234"_s);
     });
-    std::printf("8 x 200 quick entries: %.0f stored on the server, %.0f by read and write back (of %d)\n", atomic,
-                readWriteBack, workstations * entries);
+    std::printf("8 x 200 quick entries: %.0f stored on the server, %.0f by read and write back (of %d)\n",
+                atomic, readWriteBack, workstations * entries);
     EXPECT_LT(readWriteBack, workstations * entries);
 }

@@ -39,10 +39,17 @@ stock::StockMailValues quickEntry()
     return v;
 }
 
-QStringList row(const QString& colour, const QString& label, const QString& value, const QString& align = u"Right"_s)
+QStringList row(const QString& colour, const QString& label, const QString& value,
+                const QString& align = u"Right"_s)
 {
-    return {u"<tr style='background-color:"_s + colour + u";'>"_s, u"<th align='left'>"_s, label, u"</th>"_s,
-            u"<td align='"_s + align + u"'>"_s, value, u"</td>"_s, u"</tr>"_s};
+    return {u"<tr style='background-color:"_s + colour + u";'>"_s,
+            u"<th align='left'>"_s,
+            label,
+            u"</th>"_s,
+            u"<td align='"_s + align + u"'>"_s,
+            value,
+            u"</td>"_s,
+            u"</tr>"_s};
 }
 
 const QString grey = u"#D3D3D3"_s;
@@ -70,11 +77,15 @@ QStringList head(const QString& heading, const QString& store)
 // resulting stock), with the pt_BR number format.
 TEST(StockMail, QuickEntryBodyIsTheFixedLinesAndItsRows)
 {
-    const stock::MailMessage m = stock::buildStockMail(StockMailKind::QuickEntry, quickEntry(), mailSettings());
+    const stock::MailMessage m =
+        stock::buildStockMail(StockMailKind::QuickEntry, quickEntry(), mailSettings());
     QStringList expected = head(u"Alteração de Quantidade"_s, u"LOJA CENTRO"_s);
-    expected << row(white, u"Codigo do Produto : "_s, u"1234"_s) << row(white, u"Descrição Produto : "_s, u"OCULOS SOLAR"_s)
-             << row(grey, u"Funcionario : "_s, u"GERENTE"_s) << row(white, u"Data de Entrada : "_s, u"05/04/2025"_s)
-             << row(grey, u"Hora de Entrada : "_s, u"14:05:09"_s) << row(white, u"Quantidade Antiga : "_s, u"12,00"_s)
+    expected << row(white, u"Codigo do Produto : "_s, u"1234"_s)
+             << row(white, u"Descrição Produto : "_s, u"OCULOS SOLAR"_s)
+             << row(grey, u"Funcionario : "_s, u"GERENTE"_s)
+             << row(white, u"Data de Entrada : "_s, u"05/04/2025"_s)
+             << row(grey, u"Hora de Entrada : "_s, u"14:05:09"_s)
+             << row(white, u"Quantidade Antiga : "_s, u"12,00"_s)
              << row(white, u"Quantidade Nova : "_s, u"-5,00"_s);
     EXPECT_EQ(m.bodyLines, expected);
     EXPECT_EQ(m.body(), expected.join(u"\r\n"_s));
@@ -107,24 +118,29 @@ TEST(StockMail, EachNoticeHasItsSenderSubjectAndRows)
          u"Alteração de Quantidade"_s, u"Alteração de Quantidade"_s,
          row(grey, u"Funcionario : "_s, u"GERENTE"_s) + row(white, u"Codigo do Produto : "_s, u"1234"_s) +
              row(white, u"Descrição Produto : "_s, u"OCULOS SOLAR"_s) +
-             row(white, u"Data de Alteração : "_s, u"05/04/2025"_s) + row(grey, u"Hora de Alteração : "_s, u"14:05:09"_s) +
-             row(white, u"Quantidade Antiga : "_s, u"12,00"_s) + row(white, u"Quantidade Nova : "_s, u"-5,00"_s) +
-             row(white, u"Motivo : "_s, u"INVENTARIO"_s)},
+             row(white, u"Data de Alteração : "_s, u"05/04/2025"_s) +
+             row(grey, u"Hora de Alteração : "_s, u"14:05:09"_s) +
+             row(white, u"Quantidade Antiga : "_s, u"12,00"_s) +
+             row(white, u"Quantidade Nova : "_s, u"-5,00"_s) + row(white, u"Motivo : "_s, u"INVENTARIO"_s)},
         {StockMailKind::QuantityChange, u"estoque@loja.test"_s, u"ALTERAÇÃO DE QUANTIDADE"_s,
          u"Alteração de Quantidade"_s, u"Alteração de Quantidade"_s,
-         row(white, u"Codigo do Produto : "_s, u"1234"_s) + row(white, u"Descrição Produto : "_s, u"OCULOS SOLAR"_s) +
+         row(white, u"Codigo do Produto : "_s, u"1234"_s) +
+             row(white, u"Descrição Produto : "_s, u"OCULOS SOLAR"_s) +
              row(grey, u"Funcionario : "_s, u"GERENTE"_s) + row(white, u"Descrição Pc : "_s, u"CAIXA01"_s) +
-             row(white, u"Data de Alteração : "_s, u"05/04/2025"_s) + row(grey, u"Hora de Alteração : "_s, u"14:05:09"_s) +
-             row(white, u"Quantidade Antiga : "_s, u"12,00"_s) + row(white, u"Quantidade Nova : "_s, u"-5,00"_s) +
-             row(white, u"Motivo : "_s, u"INVENTARIO"_s)},
-        {StockMailKind::ProductDeletion, u"estoque@loja.test"_s, u"EXCLUSÃO DE REGISTRO"_s, u"Exclusão do Registro"_s,
-         u"Exclusão de Registro"_s,
+             row(white, u"Data de Alteração : "_s, u"05/04/2025"_s) +
+             row(grey, u"Hora de Alteração : "_s, u"14:05:09"_s) +
+             row(white, u"Quantidade Antiga : "_s, u"12,00"_s) +
+             row(white, u"Quantidade Nova : "_s, u"-5,00"_s) + row(white, u"Motivo : "_s, u"INVENTARIO"_s)},
+        {StockMailKind::ProductDeletion, u"estoque@loja.test"_s, u"EXCLUSÃO DE REGISTRO"_s,
+         u"Exclusão do Registro"_s, u"Exclusão de Registro"_s,
          row(grey, u"Codigo do Produto : "_s, u"1234"_s, u"left"_s) +
              row(white, u"Descrição Produto : "_s, u"OCULOS SOLAR"_s) +
-             row(grey, u"Funcionario : "_s, u"GERENTE"_s, u"left"_s) + row(white, u"Descrição Pc : "_s, u"CAIXA01"_s, u"left"_s) +
+             row(grey, u"Funcionario : "_s, u"GERENTE"_s, u"left"_s) +
+             row(white, u"Descrição Pc : "_s, u"CAIXA01"_s, u"left"_s) +
              row(grey, u"Data da Exclusão : "_s, u"05/04/2025"_s, u"left"_s) +
              row(white, u"Hora da Exclusão : "_s, u"14:05:09"_s, u"left"_s) +
-             row(grey, u"Quantidade : "_s, u"1.234,50"_s, u"left"_s) + row(white, u"Preço Custo : "_s, u"10,00"_s, u"left"_s) +
+             row(grey, u"Quantidade : "_s, u"1.234,50"_s, u"left"_s) +
+             row(white, u"Preço Custo : "_s, u"10,00"_s, u"left"_s) +
              row(grey, u"Preço Venda : "_s, u"19,90"_s, u"left"_s)},
     };
     for (const Case& c : cases) {
@@ -147,7 +163,8 @@ TEST(StockMail, ValuesAreEscapedForHtml)
     v.computer = u"PC<2>"_s;
     const stock::MailMessage m = stock::buildStockMail(StockMailKind::QuantityChange, v, mailSettings());
     const QString body = m.body();
-    EXPECT_TRUE(body.contains(u"<td align='Right'>\r\n&lt;b&gt; A &amp; B &quot;x&quot; &#39;y&#39;\r\n</td>"_s));
+    EXPECT_TRUE(
+        body.contains(u"<td align='Right'>\r\n&lt;b&gt; A &amp; B &quot;x&quot; &#39;y&#39;\r\n</td>"_s));
     EXPECT_TRUE(body.contains(u"ARO &lt;PRETO&gt;"_s));
     EXPECT_TRUE(body.contains(u"JOÃO&amp;CIA"_s));
     EXPECT_TRUE(body.contains(u"<p><b>LOJA LOJA &lt;1&gt;</b></p>"_s));
@@ -167,7 +184,8 @@ TEST(StockMail, RecipientsAreTheFirstAndEachFilledOther)
         {{}, {}, {u"gerente@loja.test"_s}},
         {u"dono@loja.test"_s, {}, {u"gerente@loja.test"_s, u"dono@loja.test"_s}},
         {{}, u"contador@loja.test"_s, {u"gerente@loja.test"_s, u"contador@loja.test"_s}},
-        {u"dono@loja.test"_s, u"contador@loja.test"_s,
+        {u"dono@loja.test"_s,
+         u"contador@loja.test"_s,
          {u"gerente@loja.test"_s, u"dono@loja.test"_s, u"contador@loja.test"_s}},
     };
     for (const Case& c : cases) {
@@ -177,7 +195,8 @@ TEST(StockMail, RecipientsAreTheFirstAndEachFilledOther)
         s.EMAIL3 = c.email3;
         s.CONTATO3 = u"Contador"_s;
         QStringList got;
-        for (const stock::MailRecipient& r : stock::buildStockMail(StockMailKind::QuickEntry, quickEntry(), s).recipients)
+        for (const stock::MailRecipient& r :
+             stock::buildStockMail(StockMailKind::QuickEntry, quickEntry(), s).recipients)
             got << r.address;
         EXPECT_EQ(got, c.expected);
     }
@@ -202,7 +221,8 @@ TEST(StockMail, EachNoticeFollowsItsSetting)
         s.ALTERAESTOQUE = c.alteraEstoque;
         s.EMAILALTERAESTOQUE = c.emailAlteraEstoque;
         EXPECT_EQ(stock::stockMailEnabled(StockMailKind::QuantityChangeWithReason, s), c.withReason);
-        for (StockMailKind k : {StockMailKind::QuantityChange, StockMailKind::QuickEntry, StockMailKind::ProductDeletion})
+        for (StockMailKind k :
+             {StockMailKind::QuantityChange, StockMailKind::QuickEntry, StockMailKind::ProductDeletion})
             EXPECT_EQ(stock::stockMailEnabled(k, s), c.others);
     }
 }
@@ -255,18 +275,21 @@ TEST_F(StockMailServer, MessageArrivesOverEachKindOfConnection)
                   (QVariantList{u"gerente@loja.test"_s, u"contador@loja.test"_s}));
         EXPECT_EQ(msg[u"subject"_s].toString(), u"Exclusão do Registro"_s);
         EXPECT_EQ(msg[u"fromHeader"_s].toString(), u"EXCLUSÃO DE REGISTRO <estoque@loja.test>"_s);
-        EXPECT_EQ(msg[u"toHeader"_s].toString(), u"Gerente <gerente@loja.test>, Contador Ávila <contador@loja.test>"_s);
+        EXPECT_EQ(msg[u"toHeader"_s].toString(),
+                  u"Gerente <gerente@loja.test>, Contador Ávila <contador@loja.test>"_s);
         EXPECT_EQ(msg[u"contentType"_s].toString(), u"text/html"_s);
         EXPECT_EQ(msg[u"charset"_s].toString(), u"utf-8"_s);
         // The HTML part's lines, CR LF kept as sent.
-        EXPECT_EQ(msg[u"html"_s].toString().replace(u"\r\n"_s, u"\n"_s), m.body().replace(u"\r\n"_s, u"\n"_s)) << c.name;
+        EXPECT_EQ(msg[u"html"_s].toString().replace(u"\r\n"_s, u"\n"_s), m.body().replace(u"\r\n"_s, u"\n"_s))
+            << c.name;
     }
 }
 
 // A closed port and a refused login fail with the mail library's text, which never holds the password.
 TEST_F(StockMailServer, FailuresRaiseTheLibrarysText)
 {
-    const stock::MailMessage m = stock::buildStockMail(StockMailKind::QuickEntry, quickEntry(), mailSettings());
+    const stock::MailMessage m =
+        stock::buildStockMail(StockMailKind::QuickEntry, quickEntry(), mailSettings());
     stock::SmtpConfig refused = config(true, true, m_server.implicitTlsPort());
     refused.password = u"Errada999xyz"_s;
     struct Case

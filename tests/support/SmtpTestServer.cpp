@@ -40,8 +40,8 @@ bool SmtpTestServer::start()
     }
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(u"/usr/bin/python3"_s,
-                    {QStringLiteral(ARDENO_SMTP_SERVER_SCRIPT), dir + u"/mail"_s, caFile(), dir + u"/key.pem"_s,
-                     QString::fromLatin1(account), QString::fromLatin1(password)});
+                    {QStringLiteral(ARDENO_SMTP_SERVER_SCRIPT), dir + u"/mail"_s, caFile(),
+                     dir + u"/key.pem"_s, QString::fromLatin1(account), QString::fromLatin1(password)});
     if (!m_process.waitForStarted(10000)) {
         m_error = u"python3 did not start"_s;
         return false;
