@@ -40,6 +40,7 @@ ReleaseWindow::ReleaseWindow(Kind kind, const product::MainProduct& product, QWi
           static_cast<QWidget*>(m_ui->lblUsuario)})
         w->setVisible(stock);
     ui::upperCaseInput(m_ui->edtSenha);
+    m_ui->edtSenha->setStyleSheet(u"lineedit-password-character: 42"_s); // "*" for each character
 
     connect(m_ui->btnX, &QToolButton::clicked, this, &QDialog::reject);
     connect(m_ui->btnCancelado, &QPushButton::clicked, this, &QDialog::reject);

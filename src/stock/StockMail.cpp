@@ -243,6 +243,8 @@ MailMessage buildStockMail(StockMailKind kind, const StockMailValues& values, co
 
 void sendMail(const MailMessage& message, const SmtpConfig& config)
 {
+    if (config.host.isEmpty())
+        throw MailError(u"Servidor de e-mail não configurado (Admin.ini, seção SMTP, chave SERVIDOR)."_s);
     initialiseCurl();
     const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
