@@ -7,8 +7,10 @@
 #include "ui/ModalRunner.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QLocale>
 #include <QMainWindow>
+#include <QSysInfo>
 #include <QTime>
 #include <algorithm>
 #include <charconv>
@@ -91,6 +93,17 @@ QString TimeText()
 {
     const QLocale locale;
     return locale.toString(QTime::currentTime(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+}
+
+QString DateText()
+{
+    return QLocale().toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+QString computerName()
+{
+    const QString name = QSysInfo::machineHostName().left(15);
+    return name.isEmpty() ? u"(Unknown)"_s : name;
 }
 
 double RoundTo(int decimals, double value)

@@ -18,6 +18,13 @@ QString SubText(const QString& text, int start, int count);
 // The current time of day in the locale's long time format, without a time-zone name (14:05:09 in pt_BR).
 QString TimeText();
 
+// The current date in the locale's short date format (05/04/2025 in pt_BR).
+QString DateText();
+
+// The computer's network name as the logs record it: at most 15 characters, "(Unknown)" when the system
+// cannot tell it.
+QString computerName();
+
 // The value rounded to `decimals` decimals (a negative count counts as 0), halves away from zero. The
 // exact decimal expansion of the stored double decides: 2.125 gives 2.13, while 2.675, stored as
 // 2.67499999..., gives 2.67. A result of zero is always +0. NaN and infinities come back unchanged.

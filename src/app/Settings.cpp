@@ -97,6 +97,16 @@ Settings Settings::read(const IniFile& ini)
     r.text(s.Caminho, u"Caminho"_s);
     r.text(s.senha, u"senha"_s);
 
+    r.section(u"SMTP"_s);
+    r.text(s.SMTP.SERVIDOR, u"SERVIDOR"_s);
+    r.text(s.SMTP.SENHA, u"SENHA"_s);
+    r.text(s.SMTP.REMETENTE, u"REMETENTE"_s);
+    r.text(s.SMTP.REMETENTEALTERACAO, u"REMETENTEALTERACAO"_s);
+    r.text(s.SMTP.USUARIO, u"USUARIO"_s);
+    r.text(s.SMTP.CERTIFICADOS, u"CERTIFICADOS"_s);
+    r.integer(s.SMTP.TEMPOCONEXAO, u"TEMPOCONEXAO"_s);
+    r.integer(s.SMTP.TEMPOTOTAL, u"TEMPOTOTAL"_s);
+
     s.CORRECAOGRUPOS = s.LOCAL;
     r.section(u"CORRECAOGRUPOS"_s);
     r.connection(s.CORRECAOGRUPOS);

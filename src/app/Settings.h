@@ -75,6 +75,19 @@ struct Settings
     QString Caminho;
     QString senha;
 
+    // [SMTP]: the relay of the stock-change e-mails and its account; nothing of it is in the program.
+    struct SmtpSection
+    {
+        QString SERVIDOR;           // host name of the relay
+        QString SENHA;              // password of the sending mailboxes' account
+        QString REMETENTE;          // mailbox of the quantity change, quick entry and deletion e-mails
+        QString REMETENTEALTERACAO; // mailbox of the quantity change with reason
+        QString USUARIO;            // account name; empty: each message logs in as its sending mailbox
+        QString CERTIFICADOS;       // CA file that verifies the relay; empty: the system's CA store
+        int TEMPOCONEXAO = 15;      // seconds to connect
+        int TEMPOTOTAL = 60;        // seconds for the whole send
+    } SMTP;
+
     // [CORRECAOGRUPOS]: the own connection of the group correction window; each key missing here takes
     // the value of the same key in [LOCAL], so by default it reaches the store database.
     ConnectionSection CORRECAOGRUPOS;

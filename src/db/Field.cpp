@@ -159,8 +159,13 @@ QString valueToText(const QVariant& value, FieldType type)
     }
     case FieldType::Date:
         return QLocale().toString(value.toDate(), QLocale::ShortFormat);
-    case FieldType::Time:
-        return QLocale().toString(value.toTime(), QLocale::LongFormat);
+    case FieldType::Time: {
+        // A time of day has no zone: the locale's long format without its zone name ("14:05:09").
+        const QLocale l;
+        QString format = l.timeFormat(QLocale::LongFormat);
+        format.remove(u" t"_s).remove(u"t "_s);
+        return l.toString(value.toTime(), format);
+    }
     case FieldType::DateTime:
         return QLocale().toString(value.toDateTime(), QLocale::ShortFormat);
     default:

@@ -56,6 +56,12 @@ QString MainProduct::searchText() const
     return m_hooks.searchText ? m_hooks.searchText() : QString();
 }
 
+void MainProduct::searchCode(const QString& code) const
+{
+    if (m_hooks.searchCode)
+        m_hooks.searchCode(code);
+}
+
 QString MainProduct::storeCode() const
 {
     return firstBranch(u"Codigofilial");

@@ -20,8 +20,9 @@ class MainProduct
 public:
     struct WindowHooks
     {
-        std::function<QString()> userLabel;  // the text of the main window's user label
-        std::function<QString()> searchText; // the text of its search field, as typed
+        std::function<QString()> userLabel;             // the text of the main window's user label
+        std::function<QString()> searchText;            // the text of its search field, as typed
+        std::function<void(const QString&)> searchCode; // puts the code into the search field and searches
     };
 
     MainProduct(ProductDatasets& datasets, ProductEditor& editor, WindowHooks hooks);
@@ -37,6 +38,8 @@ public:
     QString login() const;
     QString userLabel() const;
     QString searchText() const;
+    // The code search of the main window for this code, as if typed into the search field.
+    void searchCode(const QString& code) const;
     // The current store: the first row of the data module's branch table (code and name); empty when the
     // table has no row.
     QString storeCode() const;

@@ -13,6 +13,7 @@ ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
     , mySaida(connection)
     , MyProdForn(connection)
     , tbTransferencia(connection)
+    , tbOs(connection)
     , MySubGrupo(connection)
     , MyGrupo(connection)
     , MyFornecedor(connection)
@@ -40,8 +41,18 @@ ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
                                u"Where (codigodevolucao = 0) and (nfcancelada <> 'S')"_s});
     MyProdForn.setSql(QStringList{u"Select * From produtofornecedor"_s, u"Order by CodigoFornecedor"_s});
     tbTransferencia.setSql(QStringList{u"select * from itenstransferencia"_s, u"order by codigoproduto"_s});
-    for (db::Query* detail : {&MyEntrada, &mySaida, &MyProdForn, &tbTransferencia})
+    tbOs.setSql(QStringList{u"select codigonota,data,hora,codigoproduto,produto,qt,preco from itensos"_s,
+                            u"order by codigoproduto"_s});
+    for (db::Query* detail : {&MyEntrada, &mySaida, &MyProdForn, &tbTransferencia, &tbOs})
         detail->setMaster(&QRY1, u"CodigoProduto"_s, u"Codigoproduto"_s);
+    tbOs.addCalculatedField(u"totpro"_s, db::FieldType::Float);
+    tbOs.onCalcFields = [](db::Dataset& ds) {
+        ds.field(u"totpro").setAsFloat(ds.field(u"qt").asFloat() * ds.field(u"preco").asFloat());
+    };
+
+    // The closings: the connection is the closings database's, given by the lookup (see StockHistory).
+    MyEstoque.setSql(QStringList{u"Select * from Estoque"_s, u"Order by data"_s});
+    MyEstoque.setDisplayFormat(u"Quantidade"_s, u"#,##0.00"_s);
 
     // Looked-up and calculated columns of the histories.
     const auto total = [](db::Dataset& ds) {
@@ -101,7 +112,7 @@ void ProductDatasets::openAtStart()
 void ProductDatasets::closeAll()
 {
     for (db::Query* q : {&MySubGrupo, &MyGrupo, &MyFornecedor, &MyGrife, &MyEntrada, &mySaida, &Mycliente,
-                         &TabelaAliquota, &MyProdForn, &myqryUn, &tbTransferencia, &QRY1})
+                         &TabelaAliquota, &MyProdForn, &myqryUn, &tbTransferencia, &tbOs, &MyEstoque, &QRY1})
         q->close();
 }
 

@@ -24,6 +24,8 @@ public:
     db::Query mySaida;         // exit history
     db::Query MyProdForn;      // suppliers of the current product
     db::Query tbTransferencia; // transfers
+    db::Query tbOs;            // service orders: declared with its grid, never opened
+    db::Query MyEstoque;       // stock closings of the last lookup (on the closings connection)
     db::Query MySubGrupo;
     db::Query MyGrupo;
     db::Query MyFornecedor;

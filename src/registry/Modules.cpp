@@ -6,6 +6,9 @@
 #include "catalogue/TFrmSubGrupo.h"
 #include "catalogue/TfrmGrife.h"
 #include "catalogue/TfrmGrupo1.h"
+#include "product/ProductDuplication.h"
+#include "product/StockHistory.h"
+#include "stock/StockModules.h"
 #include "ui/Messages.h"
 
 #include <algorithm>
@@ -21,10 +24,11 @@ using ui::Trim;
 
 // Each module's opener lives in its subsystem; a module still to come opens notAvailable.
 const ModuleEntry modules[] = {
-    {Module::ExclusaoProduto, Trim::No, u"Exclusão de produto", notAvailable},
-    {Module::DuplicacaoProduto, Trim::No, u"Duplicação de produto", notAvailable},
-    {Module::EntradaRapida, Trim::Yes, u"Entrada de Produtos Rapida", notAvailable},
-    {Module::BuscaFechamento, Trim::No, u"Busca de Fechamento de Estoque", notAvailable},
+    {Module::ExclusaoProduto, Trim::No, u"Exclusão de produto", stock::openExclusaoProduto},
+    {Module::DuplicacaoProduto, Trim::No, u"Duplicação de produto", product::openDuplicacaoProduto},
+    {Module::EntradaRapida, Trim::Yes, u"Entrada de Produtos Rapida", stock::openEntradaRapida},
+    {Module::AlteracaoQuantidade, Trim::Yes, u"Alteração de Quantidade", stock::openAlteracaoQuantidade},
+    {Module::BuscaFechamento, Trim::No, u"Busca de Fechamento de Estoque", product::openBuscaFechamento},
     {Module::RelatorioFechamento, Trim::No, u"Relatorio de Fechamento de Estoque", notAvailable},
     {Module::CadastroSubGrupo, Trim::Yes, u"Cadastro de Sub Grupo", catalogue::openCadastroSubGrupo},
     {Module::CadastroGrupo, Trim::Yes, u"Cadastro de Grupo", catalogue::openCadastroGrupo},

@@ -12,6 +12,7 @@ enum class Module
     ExclusaoProduto,               // deleting the current product
     DuplicacaoProduto,             // duplicating it
     EntradaRapida,                 // quick stock entry
+    AlteracaoQuantidade,           // a double-click on the product's quantity
     BuscaFechamento,               // stock closings of the product
     RelatorioFechamento,           // their report
     CadastroSubGrupo,              // catalogue

@@ -5,6 +5,7 @@
 #include "app/UserRights.h"
 #include "catalogue/ClassificationPickList.h"
 #include "product/ProductPricing.h"
+#include "product/StockHistory.h"
 #include "ui/Accelerators.h"
 #include "ui/Barcode.h"
 #include "ui/Command.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -130,6 +132,18 @@ QList<Column> transferColumns()
                     {u"Qt", u"Qtd."},
                     {u"origem", u"Origem"},
                     {u"usuario", u"Usuario"}});
+}
+
+QList<Column> serviceOrderColumns()
+{
+    return columns({{u"codigonota", u"Nº Controle"},
+                    {u"data", u"Data"},
+                    {u"hora", u"Hora"},
+                    {u"codigoproduto", u"Codigo"},
+                    {u"produto", u"Descrição do Produto"},
+                    {u"qt", u"Qtd."},
+                    {u"preco", u"Preço R$"},
+                    {u"totpro", u"Total R$"}});
 }
 
 // The fields of the tab "Campos Fiscais": control, field, upper-case, at most so many characters.
@@ -244,7 +258,6 @@ struct ModuleCommand
 
 const ModuleCommand moduleCommands[] = {
     {&Ui::TfrmProduto::actExcluir, Module::ExclusaoProduto},
-    {&Ui::TfrmProduto::mnuExcluir, Module::ExclusaoProduto},
     {&Ui::TfrmProduto::actSubGrupo, Module::CadastroSubGrupo},
     {&Ui::TfrmProduto::mnuSubGrupo, Module::CadastroSubGrupo},
     {&Ui::TfrmProduto::actGrupo, Module::CadastroGrupo},
@@ -310,7 +323,12 @@ TfrmProduto::TfrmProduto(QWidget* parent)
                                [this](const QString& code) { m_ui->ACBrEANCodBarra->setCode(code); }})
     , m_mainProduct(m_datasets, m_editor,
                     product::MainProduct::WindowHooks{[this] { return m_ui->lblUsuario->text(); },
-                                                      [this] { return m_ui->edtLocalizar->text(); }})
+                                                      [this] { return m_ui->edtLocalizar->text(); },
+                                                      [this](const QString& code) {
+                                                          m_ui->edtLocalizar->setText(code);
+                                                          m_search.search(ProductSearch::Button::Codigo,
+                                                                          code);
+                                                      }})
 {
     m_ui->setupUi(this);
     setObjectName(u"frmProduto"_s);
@@ -361,11 +379,12 @@ void TfrmProduto::setUpGrids()
     attach(m_ui->grdSaida, &m_datasets.mySaida, exitColumns());
     attach(m_ui->grdProdForn, &m_datasets.MyProdForn, supplierColumns());
     attach(m_ui->grdTransferencia, &m_datasets.tbTransferencia, transferColumns());
-    // The service-order history and the stock closings have no dataset in this version yet.
-    for (QTableView* view : {m_ui->grdOs, m_ui->grdEstoque}) {
-        ui::styleListGrid(view);
+    attach(m_ui->grdOs, &m_datasets.tbOs, serviceOrderColumns());
+    attach(m_ui->grdEstoque, &m_datasets.MyEstoque,
+           columns({{u"Data", u"Data"}, {u"Hora", u"Hora"}, {u"Quantidade", u"Qtd.Fiscal"}}));
+    for (QTableView* view : {m_ui->grdEntrada, m_ui->grdSaida, m_ui->grdProdForn, m_ui->grdTransferencia,
+                             m_ui->grdOs, m_ui->grdEstoque})
         ui::DatasetKeyFilter::install(view);
-    }
 }
 
 void TfrmProduto::setUpFiscalTabs()
@@ -404,6 +423,11 @@ void TfrmProduto::setUpProductTab()
     };
     for (const BoundChoice& c : choices)
         new ui::RadioGroupBinder(QRY1, c.field, (*m_ui).*(c.group), c.choices);
+    m_ui->dbedtquantidadenaofiscal->installEventFilter(this); // a double-click changes the stock
+    // The period of the average cost: today to today at start.
+    m_ui->Dti->setDate(QDate::currentDate());
+    m_ui->Dtf->setDate(QDate::currentDate());
+    m_ui->btnCustoMedio->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     new ui::MemoBinder(QRY1, u"Aplicacao"_s, m_ui->dbmemAplicacao);
     ui::DatasetKeyFilter::install(m_ui->dbmemAplicacao);
 
@@ -530,6 +554,8 @@ void TfrmProduto::connectCommands()
     on(m_ui->mnuTroca, &TfrmProduto::mnuTrocaClick);
     on(m_ui->actImposto, &TfrmProduto::actImpostoClick);
     on(m_ui->popEntradaRapida, &TfrmProduto::popEntradaRapidaClick);
+    on(m_ui->mnuExcluir, &TfrmProduto::mnuExcluirClick);
+    ui::onCommand(m_ui->btnCustoMedio, &QPushButton::clicked, this, &TfrmProduto::btnCustoMedioClick);
     const auto editorCommand = [this](QAction* action, void (ProductEditor::*handler)()) {
         ui::onCommand(action, &QAction::triggered, this, [this, handler] { (m_editor.*handler)(); });
     };
@@ -665,6 +691,10 @@ bool TfrmProduto::eventFilter(QObject* watched, QEvent* event)
         dbedtNcmDblClick();
         return true;
     }
+    if (watched == m_ui->dbedtquantidadenaofiscal && event->type() == QEvent::MouseButtonDblClick) {
+        ui::runCommand([this] { dbedtquantidadeDblClick(); });
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -726,6 +756,35 @@ void TfrmProduto::popEntradaRapidaClick()
 {
     app::requireUserRight(app::GuardedOperation::QuickStockEntry, this);
     open(Module::EntradaRapida);
+}
+
+void TfrmProduto::dbedtquantidadeDblClick()
+{
+    if (!m_ui->dbedtquantidadenaofiscal->isEnabled())
+        return;
+    app::requireUserRight(app::GuardedOperation::ChangeStockQuantity, this);
+    open(Module::AlteracaoQuantidade);
+}
+
+void TfrmProduto::mnuExcluirClick()
+{
+    if (!ui::ask(u"Deseja excluir o Registro do Produto?"_s, u"Exclusão"_s))
+        return;
+    db::Query& QRY1 = m_datasets.QRY1;
+    if (!QRY1.isActive())
+        QRY1.open();
+    QRY1.remove();
+}
+
+void TfrmProduto::btnCustoMedioClick()
+{
+    const std::optional<double> average = product::averagePurchaseCost(
+        app::dm().MyConnection1, m_ui->edtLocalizar->text(), m_ui->Dti->date(), m_ui->Dtf->date());
+    if (!average) {
+        m_ui->edtLocalizar->setFocus();
+        return;
+    }
+    m_ui->edtCustoMedio->setText(db::formatNumber(*average, u"#,##0.00"_s, QLocale()));
 }
 
 void TfrmProduto::dbedtNcmDblClick()

@@ -74,6 +74,9 @@ private:
     void actImpostoClick(); // toolbar: code search first, then the fiscal data window
     void popEntradaRapidaClick();
     void dbedtNcmDblClick();
+    void dbedtquantidadeDblClick(); // the stock change of the current product
+    void mnuExcluirClick();         // the menu's deletion: the row only, no record
+    void btnCustoMedioClick();      // the average purchase cost over the period
 
     // The product tab.
     void tsDadosShow();           // the cost figures are blacked out for users who may not see them

@@ -1,0 +1,121 @@
+#include "ProductDuplication.h"
+
+#include "MainProduct.h"
+#include "db/Query.h"
+#include "db/SqlText.h"
+#include "ui/Messages.h"
+
+#include <QDate>
+
+using namespace Qt::StringLiterals;
+
+namespace ardeno::product {
+
+namespace {
+
+// The fields the copy takes from the source under the same name. The last eight are not read by the
+// suite's own duplication (which leaves them 0); a copy that keeps its source's prices and percentages
+// but loses these would surprise the user, so they are copied too.
+const char16_t* const copiedFields[] = {
+    u"codalq",
+    u"desalq",
+    u"CodigoAntigo",
+    u"CodigoGrupo",
+    u"CodigoSubGrupo",
+    u"CodigoGrife",
+    u"CodigoFornecedor",
+    u"Descricao",
+    u"Referencia",
+    u"Descricaogrupo",
+    u"DescricaosubGrupo",
+    u"DescricaoGrife",
+    u"NomeFornecedor",
+    u"Aplicacao",
+    u"Preco",
+    u"PrecoVenda",
+    u"QtMinima",
+    u"PrecoCusto",
+    u"bPercFretetPrd",
+    u"bPercDivtPrd",
+    u"bPercICMStPrd",
+    u"bPercReajtPrd",
+    u"subst",
+    u"desconto",
+    u"cfop",
+    u"cst",
+    u"cson",
+    u"ncm",
+    u"cest",
+    u"cofins",
+    u"pis",
+    u"enviarfiscal",
+    u"reffornec",
+    u"OrigemMercadoria",
+    u"CSTICMS",
+    u"CSOSNICMS",
+    u"mva",
+    // chosen: the source's values
+    u"bPercIPItPrd",
+    u"CompraDesc",
+    u"custonovo",
+    u"valoricms",
+    u"valorsubst",
+    u"valorreajpro",
+    u"PrecoCompra",
+    u"custoatual",
+};
+
+} // namespace
+
+double duplicateProduct(db::Query& products)
+{
+    if (!products.hasCurrentRow())
+        throw db::Error(u"Nenhum produto selecionado."_s);
+    QList<std::pair<QString, QVariant>> values;
+    for (const char16_t* name : copiedFields) {
+        const QString field = QString::fromUtf16(name);
+        values.append({field, products.field(field).value()});
+    }
+    values.append({u"un"_s, products.field(u"UN").value()});
+    values.append({u"valorcomipi"_s, products.field(u"mcompras").value()});
+    values.append({u"compraipifrete"_s, products.field(u"bPercFretetPrd").value()});
+    values.append({u"datalancamento"_s, QDate::currentDate()});
+    values.append({u"codfil"_s, 1});
+    values.append({u"Icmspago"_s, u"S"_s});
+    values.append({u"IPI"_s, u"53"_s});
+    values.append({u"percentualpis"_s, 0});
+    values.append({u"percentualcofins"_s, 0});
+    values.append({u"percentualipi"_s, 0});
+    values.append({u"ativo"_s, u"S"_s});
+    values.append({u"TipoProduto"_s, u"A"_s});
+
+    db::Query MyQry2(products.connection());
+    MyQry2.setSql(u"Select * from Produto"_s);
+    MyQry2.open();
+    MyQry2.append();
+    for (const auto& [field, value] : values)
+        MyQry2.field(field).setValue(value);
+    MyQry2.post();
+    MyQry2.edit();
+    const double code = MyQry2.field(u"controle").asFloat();
+    MyQry2.field(u"CodigoProduto").setValue(code);
+    MyQry2.post();
+    MyQry2.refreshRecord();
+    MyQry2.last();
+    if (products.isActive() && products.hasCurrentRow() && !products.isEditing())
+        products.refreshRecord();
+    if (products.isActive())
+        products.last();
+    MyQry2.close();
+    return code;
+}
+
+void openDuplicacaoProduto(const ModuleContext& context)
+{
+    const double code = duplicateProduct(context.product.QRY1());
+    ui::showMessage(u"Registro Duplicato no Cadastro Concluido com Sucesso !!!"_s, u"Atenção !!!"_s,
+                    QMessageBox::NoIcon);
+    context.product.searchCode(db::sql::literal(code));
+}
+
+} // namespace ardeno::product

@@ -1,0 +1,48 @@
+#include "ProductDeletion.h"
+
+#include "app/Settings.h"
+#include "db/Query.h"
+#include "db/SqlText.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ardeno::stock {
+
+QString deletionRecordStatement(const DeletedProduct& row)
+{
+    using db::sql::literal;
+    using db::sql::quoteText;
+    return u"INSERT INTO "_s + app::Settings::deletedProductsTable() +
+           u" (codigoproduto, produto, precovenda, precocusto, quantidade, funcionario, data, hora, "
+           "computador) VALUES ("_s +
+           literal(row.code) + u", "_s + quoteText(row.description.left(100)) + u", "_s +
+           literal(row.salePrice) + u", "_s + literal(row.cost) + u", "_s + literal(row.quantity) + u", "_s +
+           quoteText(row.user.left(100)) + u", "_s + literal(row.date) + u", "_s + literal(row.time) +
+           u", "_s + quoteText(row.computer.left(100)) + u")"_s;
+}
+
+DeletedProduct deleteProductWithRecord(db::Query& products, const QString& user, const QString& computer)
+{
+    if (!products.isActive())
+        products.open();
+    DeletedProduct row;
+    row.code = products.field(u"CodigoProduto").asFloat();
+    row.description = products.field(u"Descricao").asString();
+    const QVariant salePrice = products.field(u"PrecoVenda").value();
+    row.salePrice = salePrice.isNull() ? products.field(u"Preco").asFloat() : salePrice.toDouble();
+    row.cost = products.field(u"PrecoCusto").asFloat();
+    row.quantity = products.field(u"Quantidade").asFloat();
+    row.user = user;
+    row.computer = computer;
+    row.date = QDate::currentDate();
+    row.time = QTime::currentTime();
+
+    db::Connection& connection = *products.connection();
+    db::Connection::Transaction transaction(connection);
+    products.remove();
+    connection.execute(deletionRecordStatement(row));
+    transaction.commit();
+    return row;
+}
+
+} // namespace ardeno::stock

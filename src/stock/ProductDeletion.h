@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+namespace ardeno::db {
+class Query;
+}
+
+namespace ardeno::stock {
+
+// The produtosexcluidos row of a deleted product, as written (and as its e-mail shows it).
+struct DeletedProduct
+{
+    double code = 0;
+    QString description;
+    double salePrice = 0; // PrecoVenda, or Preco when PrecoVenda is empty
+    double cost = 0;
+    double quantity = 0;
+    QString user;
+    QString computer;
+    QDate date;
+    QTime time;
+};
+
+// Deletes the current product of the product list (QRY1) and records it in produtosexcluidos, in one
+// transaction on the list's connection: the product is deleted first and its record written before the
+// commit, so a failure at either step leaves both the product and the log as they were. The list then
+// shows the row that followed the deleted one. Returns the record written.
+DeletedProduct deleteProductWithRecord(db::Query& products, const QString& user, const QString& computer);
+
+// The record's INSERT.
+QString deletionRecordStatement(const DeletedProduct& row);
+
+} // namespace ardeno::stock

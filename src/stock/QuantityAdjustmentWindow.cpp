@@ -1,0 +1,156 @@
+#include "QuantityAdjustmentWindow.h"
+
+#include "StockAdjustment.h"
+#include "StockMail.h"
+#include "app/Branding.h"
+#include "app/Routines.h"
+#include "app/TDM.h"
+#include "db/Field.h"
+#include "db/Query.h"
+#include "db/SqlText.h"
+#include "product/MainProduct.h"
+#include "ui/Command.h"
+#include "ui/FieldBinder.h"
+#include "ui/Messages.h"
+#include "ui/ModalRunner.h"
+#include "ui_QuantityAdjustmentWindow.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace ardeno::stock {
+
+namespace {
+
+QString quantityText(double value)
+{
+    return db::formatNumber(value, u"#,##0.00"_s, QLocale());
+}
+
+} // namespace
+
+QuantityAdjustmentWindow::QuantityAdjustmentWindow(Kind kind, const product::MainProduct& product,
+                                                   QWidget* parent)
+    : QDialog(parent)
+    , m_kind(kind)
+    , m_product(product)
+    , m_ui(std::make_unique<Ui::QuantityAdjustmentWindow>())
+{
+    m_ui->setupUi(this);
+    setWindowTitle(app::companyCaption());
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    const QString band =
+        kind == Kind::QuickEntry ? u"Entrada Quantidade de Produtos"_s : u"Alteração de Estoque"_s;
+    m_ui->lblBanda->setText(band);
+    m_ui->btnConfirma->setText(kind == Kind::SetWithRelease ? u"&Confrma"_s : u"OK"_s);
+    m_ui->lblMotivo->setVisible(asksReason());
+    m_ui->edtMotivo->setVisible(asksReason());
+    ui::upperCaseInput(m_ui->edtMotivo);
+    m_ui->lblUsuarioTitulo->setVisible(kind == Kind::SetWithoutRelease);
+    m_ui->lblUsuario->setVisible(kind == Kind::SetWithoutRelease);
+
+    connect(m_ui->btnX, &QToolButton::clicked, this, &QDialog::reject);
+    connect(m_ui->btnConfirma, &QPushButton::clicked, this, &QuantityAdjustmentWindow::btnConfirmaClick);
+
+    // "Quantidade Atual" follows the main product.
+    db::Query& QRY1 = m_product.QRY1();
+    for (auto signal : {&db::Dataset::currentRowChanged, &db::Dataset::rowsReset, &db::Dataset::stateChanged})
+        connect(&QRY1, signal, this, &QuantityAdjustmentWindow::showCurrentQuantity);
+    connect(&QRY1, &db::Dataset::rowChanged, this, &QuantityAdjustmentWindow::showCurrentQuantity);
+    showCurrentQuantity();
+
+    adjustSize();
+    ui::centreOnScreen(this);
+    m_ui->edtQuantidadeNova->setFocus();
+}
+
+QuantityAdjustmentWindow::~QuantityAdjustmentWindow() = default;
+
+void QuantityAdjustmentWindow::setProduct(const QString& code, const QString& description)
+{
+    m_code = code;
+    m_description = description;
+    m_ui->lblCodigo->setText(code);
+    m_ui->lblDescricao->setText(description);
+}
+
+void QuantityAdjustmentWindow::setUser(const QString& login)
+{
+    m_user = login;
+    m_ui->lblUsuario->setText(login);
+}
+
+void QuantityAdjustmentWindow::setCurrentStock(double quantity)
+{
+    m_ui->edtQuantidadeNova->setValue(quantity);
+}
+
+void QuantityAdjustmentWindow::showCurrentQuantity()
+{
+    const db::Query& QRY1 = m_product.QRY1();
+    const int f = QRY1.hasCurrentRow() ? QRY1.fieldIndex(u"Quantidade") : -1;
+    m_ui->lblQuantidadeAtual->setText(f < 0 ? QString() : quantityText(QRY1.currentValue(f).toDouble()));
+}
+
+void QuantityAdjustmentWindow::btnConfirmaClick()
+{
+    if (asksReason() && m_ui->edtMotivo->text().isEmpty()) {
+        ui::showMessage(u"Campo do Motivo em Branco"_s, u"Atenção"_s, QMessageBox::Warning);
+        m_ui->edtMotivo->setFocus();
+        return;
+    }
+    // Done or failed (the error shown), the window closes.
+    ui::runCommand([this] { confirm(); });
+    ui::TrimWorkingSet();
+    accept();
+}
+
+void QuantityAdjustmentWindow::confirm()
+{
+    db::Query& QRY1 = m_product.QRY1();
+    db::Connection& connection = *QRY1.connection();
+    const double code = db::sql::plainNumber(m_code, u"Código do produto"_s).toDouble();
+    const double typed = m_ui->edtQuantidadeNova->value();
+    const QString reason = m_ui->edtMotivo->text();
+    const QString storeName = m_product.storeName().toUpper();
+
+    QuantityChange change;
+    switch (m_kind) {
+    case Kind::SetWithRelease:
+        change = StockAdjustment::setQuantity(connection, code, typed);
+        break;
+    case Kind::SetWithoutRelease:
+        change = StockAdjustment::setQuantity(connection, code, typed,
+                                              ChangeLogRow{m_description, m_user, app::computerName(), reason,
+                                                           QDate::currentDate(), QTime::currentTime()});
+        break;
+    case Kind::QuickEntry:
+        change = StockAdjustment::addQuantity(connection, code, typed);
+        break;
+    }
+    // The main product shows what the server stored, then goes through the main window's save.
+    if (QRY1.isActive() && QRY1.hasCurrentRow() && !QRY1.isEditing())
+        QRY1.refreshRecord();
+    m_product.save();
+
+    StockMailValues values;
+    values.storeName = storeName;
+    values.user = m_product.userLabel();
+    values.code = m_code;
+    values.description = m_description;
+    values.computer = app::computerName();
+    values.date = app::DateText();
+    values.time = app::TimeText();
+    values.previousQuantity = change.previous;
+    values.newQuantity = typed;
+    values.reason = reason;
+    const StockMailKind mail = m_kind == Kind::SetWithRelease      ? StockMailKind::QuantityChangeWithReason
+                               : m_kind == Kind::SetWithoutRelease ? StockMailKind::QuantityChange
+                                                                   : StockMailKind::QuickEntry;
+    const bool sent = sendStockMail(mail, values);
+    if (sent && mail == StockMailKind::QuantityChangeWithReason && stockMailEnabled(mail, app::dm().settings))
+        ui::showMessage(u"A Messagem Foi Enviada com Sucesso"_s, u"Atenção"_s, QMessageBox::Warning);
+}
+
+} // namespace ardeno::stock

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+namespace Ui {
+class ReleaseWindow;
+}
+
+namespace ardeno::product {
+class MainProduct;
+}
+
+namespace ardeno::stock {
+
+// The two release windows: the typed password (turned to upper case) must equal the configured release
+// password with its surrounding blanks ignored before the operation goes on. A wrong password says so
+// and closes the window; nothing is remembered for the next operation.
+class ReleaseWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class Kind
+    {
+        Deletion,    // TFrmLiberacao1: SENHACAIXA, then the deletion with its record and e-mail
+        StockChange, // TFrmLiberacao02: SENHAALTERAESTOQUE, then the stock change window with reason
+    };
+
+    ~ReleaseWindow() override;
+
+    // The stock release shows the product and the user it was opened for.
+    void setProduct(const QString& code, const QString& description);
+    void setUser(const QString& login);
+
+    Ui::ReleaseWindow& form() { return *m_ui; }
+
+protected:
+    ReleaseWindow(Kind kind, const product::MainProduct& product, QWidget* parent);
+
+private:
+    void btnOkClick();
+    bool passwordAccepted();
+    void releaseDeletion();
+    void releaseStockChange();
+
+    Kind m_kind;
+    const product::MainProduct& m_product;
+    std::unique_ptr<Ui::ReleaseWindow> m_ui;
+    QString m_code;
+    QString m_description;
+};
+
+// "LIBERAÇÃO DO EXCLUSÃO": deletes the main window's current product once released.
+class TFrmLiberacao1 : public ReleaseWindow
+{
+    Q_OBJECT
+public:
+    explicit TFrmLiberacao1(const product::MainProduct& product, QWidget* parent = nullptr)
+        : ReleaseWindow(Kind::Deletion, product, parent)
+    {}
+};
+
+// "LIBERAÇÃO DO ALTERAÇÃO DE ESTOQUE": opens the stock change window once released.
+class TFrmLiberacao02 : public ReleaseWindow
+{
+    Q_OBJECT
+public:
+    explicit TFrmLiberacao02(const product::MainProduct& product, QWidget* parent = nullptr)
+        : ReleaseWindow(Kind::StockChange, product, parent)
+    {}
+};
+
+} // namespace ardeno::stock

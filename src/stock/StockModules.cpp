@@ -1,0 +1,93 @@
+#include "StockModules.h"
+
+#include "ProductDeletion.h"
+#include "QuantityAdjustmentWindow.h"
+#include "ReleaseWindow.h"
+#include "app/Routines.h"
+#include "app/TDM.h"
+#include "app/UserRights.h"
+#include "db/Query.h"
+#include "db/SqlText.h"
+#include "product/MainProduct.h"
+#include "ui/Messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace ardeno::stock {
+
+namespace {
+
+struct Current
+{
+    QString code;
+    QString description;
+    double quantity = 0;
+};
+
+Current currentProduct(const product::MainProduct& product)
+{
+    db::Query& QRY1 = product.QRY1();
+    if (!QRY1.hasCurrentRow())
+        throw db::Error(u"Nenhum produto selecionado."_s);
+    return {db::sql::literal(QRY1.field(u"CodigoProduto").asFloat()), QRY1.field(u"Descricao").asString(),
+            QRY1.field(u"Quantidade").asFloat()};
+}
+
+bool controlledStockChanges()
+{
+    return app::isYes(app::dm().settings.CONTROLAALTERACAOESTOQUE);
+}
+
+} // namespace
+
+void openAlteracaoQuantidade(const product::ModuleContext& context)
+{
+    const Current p = currentProduct(context.product);
+    const QString login = context.product.login();
+    if (controlledStockChanges()) {
+        ui::openModalWith<TFrmLiberacao02>(
+            context.trim,
+            [&](TFrmLiberacao02& w) {
+                w.setProduct(p.code, p.description);
+                w.setUser(login);
+            },
+            [](TFrmLiberacao02&) {}, context.product, context.parent);
+        return;
+    }
+    ui::openModalWith<TFrmAlteracaoquantidadeSemControle>(
+        context.trim,
+        [&](TFrmAlteracaoquantidadeSemControle& w) {
+            w.setProduct(p.code, p.description);
+            w.setUser(login);
+            w.setCurrentStock(p.quantity);
+        },
+        [](TFrmAlteracaoquantidadeSemControle&) {}, context.product, context.parent);
+}
+
+void openEntradaRapida(const product::ModuleContext& context)
+{
+    const Current p = currentProduct(context.product);
+    if (controlledStockChanges()) {
+        ui::openModalWith<TFrmLiberacao02>(
+            context.trim, [&](TFrmLiberacao02& w) { w.setProduct(p.code, p.description); },
+            [](TFrmLiberacao02&) {}, context.product, context.parent);
+        return;
+    }
+    ui::openModalWith<TFrmEntradaQuantidade>(
+        context.trim, [&](TFrmEntradaQuantidade& w) { w.setProduct(p.code, p.description); },
+        [](TFrmEntradaQuantidade&) {}, context.product, context.parent);
+}
+
+void openExclusaoProduto(const product::ModuleContext& context)
+{
+    if (app::isYes(app::dm().settings.EXCLUSAOLIBERADAPRODUTO)) {
+        if (!ui::ask(u"Deseja excluir o Registro do Produto?"_s, u"Exclusão"_s))
+            return;
+        deleteProductWithRecord(context.product.QRY1(), app::loginName(), app::computerName());
+        return;
+    }
+    app::requireUserRight(app::GuardedOperation::DeleteProduct, context.parent);
+    ui::openModal<TFrmLiberacao1>(ui::Trim::Yes, context.product, context.parent);
+}
+
+} // namespace ardeno::stock

@@ -1,0 +1,437 @@
+#include "MainWindowFixture.h"
+#include "stock/QuantityAdjustmentWindow.h"
+#include "stock/ReleaseWindow.h"
+#include "support/ModalScript.h"
+#include "support/SmtpTestServer.h"
+#include "ui_QuantityAdjustmentWindow.h"
+#include "ui_ReleaseWindow.h"
+
+#include <QJsonObject>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace ardeno;
+
+namespace {
+
+const QString refusal = u"Você não tem autorização para este Modulo  !!!"_s;
+const QString deleteQuestion = u"Deseja excluir o Registro do Produto?"_s;
+
+class StockCommandsTest : public test::MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        test::MainWindowTest::SetUp();
+        test::TestDatabase::reset({u"produtosalterados"_s, u"filial"_s});
+        m_db->execute(u"INSERT INTO filial (Nomefilial) VALUES ('Loja Centro')"_s);
+        m_dm.tbFilial.close();
+        m_dm.tbFilial.open();
+        m_db->execute(
+            u"INSERT INTO produto (CodigoProduto, Descricao, TipoProduto, Quantidade, Preco, "
+            "PrecoVenda, PrecoCusto, codbarra) VALUES (1234, 'OCULOS <SOLAR>', 'F', 12, 99.9, NULL, 40, "
+            "'7891000100103'), (1235, 'ARO', 'F', 3, 50, 60, 20, '7891000100103')"_s);
+        listAll();
+        ASSERT_TRUE(qry().locate(u"CodigoProduto"_s, QVariant(1234)));
+        ASSERT_TRUE(m_smtp.start()) << m_smtp.error().toStdString();
+        app::Settings& s = m_dm.settings;
+        s.EMAIL1 = u"gerente@loja.test"_s;
+        s.SMTP.SERVIDOR = u"127.0.0.1"_s;
+        s.PORTA = QString::number(m_smtp.implicitTlsPort());
+        s.SMTP.CERTIFICADOS = m_smtp.caFile();
+        s.SMTP.REMETENTE = u"estoque@loja.test"_s;
+        s.SMTP.REMETENTEALTERACAO = u"alteracao@loja.test"_s;
+        s.SMTP.USUARIO = QString::fromLatin1(test::SmtpTestServer::account);
+        s.SMTP.SENHA = QString::fromLatin1(test::SmtpTestServer::password);
+    }
+
+    double stock(int code)
+    {
+        return m_db->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = %1"_s.arg(code))
+            .toDouble();
+    }
+
+    // The window answers: the value and the reason typed, then the confirm button.
+    static ui::ModalAnswers::Answer adjust(double value, const QString& reason = {})
+    {
+        return [value, reason](QDialog& d) {
+            auto& w = static_cast<stock::QuantityAdjustmentWindow&>(d);
+            w.form().edtQuantidadeNova->setValue(value);
+            QTest::keyClicks(w.form().edtMotivo, reason);
+            w.form().btnConfirma->click();
+            return d.result();
+        };
+    }
+    static ui::ModalAnswers::Answer release(const QString& typed)
+    {
+        return [typed](QDialog& d) {
+            auto& w = static_cast<stock::ReleaseWindow&>(d);
+            QTest::keyClicks(w.form().edtSenha, typed);
+            w.form().btnOk->click();
+            return d.result();
+        };
+    }
+    void doubleClickQuantity()
+    {
+        form().dbedtquantidadenaofiscal->setEnabled(true);
+        QTest::mouseDClick(form().dbedtquantidadenaofiscal, Qt::LeftButton);
+    }
+
+    test::SmtpTestServer m_smtp;
+};
+
+} // namespace
+
+// Both commands ask the user table first; a user without the right is refused and the program closes.
+// With the right, the setting CONTROLAALTERACAOESTOQUE picks the window.
+TEST_F(StockCommandsTest, QuantityCommandsCheckTheRightThenPickTheirWindow)
+{
+    struct Case
+    {
+        const char* name;
+        QString right;
+        QString controlled;
+        bool quickEntry;
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {"change, uncontrolled", u"S"_s, u"N"_s, false, {u"TFrmAlteracaoquantidadeSemControle"_s}},
+        {"change, controlled", u"S"_s, u"S"_s, false, {u"TFrmLiberacao02"_s}},
+        {"entry, uncontrolled", u"S"_s, u"s"_s, true, {u"TFrmEntradaQuantidade"_s}},
+        {"entry, controlled", u"S"_s, u"S"_s, true, {u"TFrmLiberacao02"_s}},
+        {"change, refused", u"N"_s, u"N"_s, false, {}},
+        {"entry, refused", u"N"_s, u"S"_s, true, {}},
+    };
+    for (const Case& c : cases) {
+        m_db->execute(u"UPDATE setup_i SET alteraestoque = '%1'"_s.arg(c.right));
+        m_dm.settings.CONTROLAALTERACAOESTOQUE = c.controlled;
+        m_frm->show();
+        m_messages.clear();
+        test::ModalScript modal;
+        double prefilled = -1;
+        QString user;
+        for (const QString& name : c.opened)
+            modal.on(name, [&](QDialog& d) {
+                if (auto* w = dynamic_cast<stock::QuantityAdjustmentWindow*>(&d)) {
+                    prefilled = w->form().edtQuantidadeNova->value();
+                    user = w->form().lblUsuario->text();
+                } else {
+                    user = static_cast<stock::ReleaseWindow&>(d).form().lblUsuario->text();
+                }
+                return int(QDialog::Rejected);
+            });
+        if (c.quickEntry)
+            form().popEntradaRapida->trigger();
+        else
+            doubleClickQuantity();
+        EXPECT_EQ(modal.opened(), c.opened) << c.name;
+        if (c.opened.isEmpty()) {
+            EXPECT_EQ(m_messages.texts(), QStringList{refusal}) << c.name;
+            EXPECT_EQ(m_messages.shown().value(0).title, u"Quelvo, Atenção !!!"_s);
+            EXPECT_FALSE(m_frm->isVisible()) << c.name;
+        } else {
+            EXPECT_TRUE(m_messages.texts().isEmpty()) << c.name;
+            // The change window without release starts from the current stock; the quick entry's
+            // release shows no user.
+            if (QString::fromLatin1(c.name) == u"change, uncontrolled"_s) {
+                EXPECT_EQ(prefilled, 12);
+            }
+            EXPECT_EQ(user, c.quickEntry ? QString() : u"GERENTE"_s) << c.name;
+        }
+    }
+}
+
+// Without release: the stock set, its log row (previous stock read by the change itself), the main
+// product refreshed, the quantity-change e-mail with the reason as typed. An empty reason is refused.
+TEST_F(StockCommandsTest, UncontrolledChangeWritesStockLogAndMail)
+{
+    test::ModalScript modal;
+    modal.on(u"TFrmAlteracaoquantidadeSemControle"_s, adjust(20));
+    doubleClickQuantity();
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Campo do Motivo em Branco"_s});
+    EXPECT_EQ(stock(1234), 12);
+
+    m_messages.clear();
+    m_db->execute(u"UPDATE produto SET Quantidade = 13 WHERE CodigoProduto = 1234"_s); // another workstation
+    test::ModalScript again;
+    again.on(u"TFrmAlteracaoquantidadeSemControle"_s, adjust(20, u"contagem <b> & cia"_s));
+    doubleClickQuantity();
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(stock(1234), 20);
+    EXPECT_EQ(qry().field(u"Quantidade").asFloat(), 20);
+    EXPECT_EQ(
+        m_db->selectValue(u"SELECT CONCAT_WS('|', codigoproduto, produto, quantidadeanterior, quantidade, "
+                          "funcionario, motivo) FROM produtosalterados"_s)
+            .toString(),
+        u"1234|OCULOS <SOLAR>|13|20|GERENTE|CONTAGEM <B> & CIA"_s);
+    const QList<QJsonObject> mail = m_smtp.messages(1);
+    ASSERT_EQ(mail.size(), 1);
+    EXPECT_EQ(mail[0][u"subject"_s].toString(), u"Alteração de Quantidade"_s);
+    EXPECT_EQ(mail[0][u"from"_s].toString(), u"estoque@loja.test"_s);
+    const QString html = mail[0][u"html"_s].toString();
+    EXPECT_TRUE(html.contains(u"Quantidade Antiga : \r\n</th>\r\n<td align='Right'>\r\n13,00\r\n"_s))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(u"Quantidade Nova : \r\n</th>\r\n<td align='Right'>\r\n20,00\r\n"_s));
+    EXPECT_TRUE(html.contains(u"CONTAGEM &lt;B&gt; &amp; CIA"_s));
+    EXPECT_TRUE(html.contains(u"OCULOS &lt;SOLAR&gt;"_s));
+    EXPECT_TRUE(html.contains(u"<p><b>LOJA LOJA CENTRO</b></p>"_s));
+}
+
+// The quick entry of −5 on 12 stores 7, logs nothing and mails "12,00" and "-5,00". With
+// EMAILALTERAESTOQUE other than "S" nothing is sent.
+TEST_F(StockCommandsTest, QuickEntryAddsOnTheServerAndMails)
+{
+    test::ModalScript modal;
+    modal.on(u"TFrmEntradaQuantidade"_s, adjust(-5));
+    form().popEntradaRapida->trigger();
+    EXPECT_EQ(stock(1234), 7);
+    EXPECT_EQ(qry().field(u"Quantidade").asFloat(), 7);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produtosalterados"_s), 0);
+    const QList<QJsonObject> mail = m_smtp.messages(1);
+    ASSERT_EQ(mail.size(), 1);
+    EXPECT_EQ(mail[0][u"subject"_s].toString(), u"Entrada Rapida de Quantidade"_s);
+    const QString html = mail[0][u"html"_s].toString();
+    EXPECT_TRUE(html.contains(u"Quantidade Antiga : \r\n</th>\r\n<td align='Right'>\r\n12,00\r\n"_s));
+    EXPECT_TRUE(html.contains(u"Quantidade Nova : \r\n</th>\r\n<td align='Right'>\r\n-5,00\r\n"_s));
+
+    m_dm.settings.EMAILALTERAESTOQUE = u"N"_s;
+    form().popEntradaRapida->trigger();
+    EXPECT_EQ(stock(1234), 2);
+    EXPECT_EQ(m_smtp.messages(2, 300).size(), 1);
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+}
+
+// A failed e-mail shows the library's text; the stored change stays.
+TEST_F(StockCommandsTest, FailedMailKeepsTheChange)
+{
+    m_dm.settings.PORTA = QString::number(test::closedPort());
+    test::ModalScript modal;
+    modal.on(u"TFrmEntradaQuantidade"_s, adjust(3));
+    form().popEntradaRapida->trigger();
+    EXPECT_EQ(stock(1234), 15);
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_TRUE(m_messages.shown()[0].text.contains(u"Failed to connect"_s))
+        << m_messages.texts().join(u'|').toStdString();
+}
+
+// The stock release: the typed text turned to upper case against the trimmed setting; on success the
+// change window with reason sets (not adds) the stock, logs nothing, and mails only when ALTERAESTOQUE
+// is "S" (from its own mailbox, then says so).
+TEST_F(StockCommandsTest, StockReleaseThenChangeWithReason)
+{
+    m_dm.settings.CONTROLAALTERACAOESTOQUE = u"S"_s;
+    struct Refused
+    {
+        QString setting, typed;
+    };
+    for (const Refused& r :
+         {Refused{u"abc1"_s, u"abc1"_s}, Refused{u"ABC1"_s, u" abc1"_s}, Refused{u"ABC1"_s, u""_s}}) {
+        m_dm.settings.SENHAALTERAESTOQUE = r.setting;
+        m_messages.clear();
+        test::ModalScript modal;
+        modal.on(u"TFrmLiberacao02"_s, release(r.typed));
+        form().popEntradaRapida->trigger();
+        EXPECT_EQ(m_messages.texts(), QStringList{u"Senha Incorreta !!!"_s}) << r.setting.toStdString();
+        EXPECT_EQ(m_messages.shown().value(0).title, u"Liberação"_s);
+        EXPECT_EQ(modal.opened().size(), 1);
+    }
+    EXPECT_EQ(stock(1234), 12);
+
+    m_dm.settings.SENHAALTERAESTOQUE = u"  ABC1  "_s;
+    m_dm.settings.ALTERAESTOQUE = u"S"_s;
+    m_dm.settings.EMAILALTERAESTOQUE = u"N"_s;
+    m_messages.clear();
+    test::ModalScript modal;
+    modal.on(u"TFrmLiberacao02"_s, release(u"abc1"_s));
+    modal.on(u"TFrmAlteracaoquantidade"_s, adjust(30, u"inventario"_s));
+    form().popEntradaRapida->trigger();
+    EXPECT_EQ(modal.opened(), (QStringList{u"TFrmLiberacao02"_s, u"TFrmAlteracaoquantidade"_s}));
+    EXPECT_EQ(stock(1234), 30);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produtosalterados"_s), 0);
+    EXPECT_EQ(m_messages.texts(), QStringList{u"A Messagem Foi Enviada com Sucesso"_s});
+    const QList<QJsonObject> mail = m_smtp.messages(1);
+    ASSERT_EQ(mail.size(), 1);
+    EXPECT_EQ(mail[0][u"from"_s].toString(), u"alteracao@loja.test"_s);
+    EXPECT_TRUE(mail[0][u"html"_s].toString().contains(
+        u"Motivo : \r\n</th>\r\n<td align='Right'>\r\nINVENTARIO\r\n"_s));
+
+    // ALTERAESTOQUE "N": changed, nothing sent, nothing said.
+    m_dm.settings.ALTERAESTOQUE = u"N"_s;
+    m_dm.settings.EMAILALTERAESTOQUE = u"S"_s;
+    m_messages.clear();
+    test::ModalScript second;
+    second.on(u"TFrmLiberacao02"_s, release(u"ABC1"_s));
+    second.on(u"TFrmAlteracaoquantidade"_s, adjust(31, u"X"_s));
+    doubleClickQuantity();
+    EXPECT_EQ(stock(1234), 31);
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+    EXPECT_EQ(m_smtp.messages(2, 300).size(), 1);
+}
+
+// Deleting: released deletions ask and write their record; the menu deletes the row only; controlled
+// deletions need a manager and the release password, then record and mail the deleted product (with
+// Preco when PrecoVenda is empty).
+TEST_F(StockCommandsTest, DeletionOnBothPaths)
+{
+    const auto records = [this] { return count(u"SELECT COUNT(*) FROM produtosexcluidos"_s); };
+    const auto exists = [this](int code) {
+        return count(u"SELECT COUNT(*) FROM produto WHERE CodigoProduto = %1"_s.arg(code)) == 1;
+    };
+    m_dm.settings.EXCLUSAOLIBERADAPRODUTO = u"S"_s;
+    m_messages.answerNo();
+    form().actExcluir->trigger();
+    EXPECT_TRUE(exists(1234));
+    m_messages.answerYes();
+    form().actExcluir->trigger();
+    EXPECT_FALSE(exists(1234));
+    EXPECT_EQ(m_db->selectValue(
+                      u"SELECT CONCAT_WS('|', codigoproduto, produto, precovenda, precocusto, quantidade, "
+                      "funcionario, data = CURDATE(), computador <> '') FROM produtosexcluidos"_s)
+                  .toString(),
+              u"1234|OCULOS <SOLAR>|99.90|40.00|12.00|GERENTE|1|1"_s);
+    EXPECT_EQ(qry().field(u"CodigoProduto").asFloat(), 1235);
+    EXPECT_EQ(m_messages.texts(), (QStringList{deleteQuestion, deleteQuestion}));
+
+    // The menu: the row only.
+    m_db->execute(
+        u"INSERT INTO produto (CodigoProduto, Descricao, TipoProduto) VALUES (1236, 'LENTE', 'F')"_s);
+    listAll();
+    m_messages.answerYes();
+    form().mnuExcluir->trigger();
+    EXPECT_FALSE(exists(1235));
+    EXPECT_EQ(records(), 1);
+
+    // Controlled: the release window, the password, the question, the record and the e-mail.
+    m_dm.settings.EXCLUSAOLIBERADAPRODUTO = u"N"_s;
+    m_dm.settings.SENHACAIXA = u" 9876 "_s;
+    listAll();
+    m_messages.clear();
+    test::ModalScript modal;
+    modal.on(u"TFrmLiberacao1"_s, release(u"9876"_s));
+    m_messages.answerYes();
+    form().actExcluir->trigger();
+    EXPECT_EQ(modal.opened(), QStringList{u"TFrmLiberacao1"_s});
+    EXPECT_FALSE(exists(1236));
+    EXPECT_EQ(records(), 2);
+    const QList<QJsonObject> mail = m_smtp.messages(1);
+    ASSERT_EQ(mail.size(), 1);
+    EXPECT_EQ(mail[0][u"subject"_s].toString(), u"Exclusão do Registro"_s);
+    EXPECT_TRUE(mail[0][u"html"_s].toString().contains(u"<p><b>LOJA LOJA TESTE</b></p>"_s));
+    EXPECT_TRUE(mail[0][u"html"_s].toString().contains(
+        u"Codigo do Produto : \r\n</th>\r\n<td align='left'>\r\n1236\r\n"_s));
+
+    // A user outside the sector "GERENCIAL" is refused and the program closes.
+    m_db->execute(u"UPDATE setup_i SET setor = 'VENDAS'"_s);
+    m_messages.clear();
+    form().actExcluir->trigger();
+    EXPECT_EQ(m_messages.texts(), QStringList{refusal});
+    EXPECT_FALSE(m_frm->isVisible());
+}
+
+// Duplicating a fiscal product: an active product of type "A" with IPI "53", no bar codes, the same
+// description and prices, and its own key as its code; the list then shows it.
+TEST_F(StockCommandsTest, DuplicatingMakesANewProductOfTypeA)
+{
+    m_db->execute(u"UPDATE produto SET bPercIPItPrd = 5, PrecoCompra = 33, Ativo = 'N', codbarratrib = '123' "
+                  "WHERE CodigoProduto = 1234"_s);
+    listAll();
+    ASSERT_TRUE(qry().locate(u"CodigoProduto"_s, QVariant(1234)));
+    form().popDuplicar->trigger();
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Registro Duplicato no Cadastro Concluido com Sucesso !!!"_s});
+    EXPECT_EQ(m_messages.shown().value(0).title, u"Atenção !!!"_s);
+    const QString copy =
+        m_db->selectValue(
+                u"SELECT CONCAT_WS('|', CodigoProduto = controle, Descricao, TipoProduto, Ativo, IPI, Preco, "
+                "IFNULL(PrecoVenda, 'null'), PrecoCusto, IFNULL(codbarra, ''), IFNULL(codbarratrib, ''), "
+                "IFNULL(Quantidade, 0), bPercIPItPrd, PrecoCompra, datalancamento = CURDATE(), codfil) "
+                "FROM produto WHERE CodigoProduto NOT IN (1234, 1235)"_s)
+            .toString();
+    EXPECT_EQ(copy, u"1|OCULOS <SOLAR>|A|S|53|99.9|null|40|||0|5|33|1|1"_s);
+    const double code =
+        m_db->selectValue(u"SELECT CodigoProduto FROM produto WHERE CodigoProduto NOT IN (1234, 1235)"_s)
+            .toDouble();
+    EXPECT_EQ(form().edtLocalizar->text(), QString::number(code, 'f', 0));
+    EXPECT_EQ(qry().field(u"CodigoProduto").asFloat(), code);
+}
+
+// "Busca Fechamento de Estoque": from the closings database when TABELAESTOQUE is "estoque", otherwise
+// from the sibling product's table named by TABELA; on the most recent closing.
+TEST_F(StockCommandsTest, ClosingsLookupTakesEitherDatabase)
+{
+    test::TestDatabase::reset({u"estoque"_s}, test::TestDatabase::Kind::Closings);
+    test::TestDatabase::reset({u"estoque"_s}, test::TestDatabase::Kind::SiblingStock);
+    test::TestDatabase::connect(test::TestDatabase::Kind::Closings)
+        ->execute(
+            u"INSERT INTO estoque (Codigoproduto, Quantidade, Data, Hora) VALUES (1234, 5, '2025-01-31', "
+            "'10:00:00'), (1234, 8, '2025-02-28', '10:00:00'), (1235, 1, '2025-02-28', '10:00:00')"_s);
+    test::TestDatabase::connect(test::TestDatabase::Kind::SiblingStock)
+        ->execute(
+            u"INSERT INTO estoque (Codigoproduto, Quantidade, Data, Hora) VALUES (1234, 40, '2024-12-31', "
+            "'09:00:00')"_s);
+    db::Query& closings = m_frm->datasets().MyEstoque;
+    struct Case
+    {
+        QString tabelaEstoque;
+        QString statement;
+        int rows;
+        double last;
+    };
+    const Case cases[] = {
+        {u"estoque"_s, u"select * from estoque Where Codigoproduto = 1234 Order by data"_s, 2, 8},
+        {u"outra"_s, u"select * from estoque Where Codigoproduto = 1234 Order by data"_s, 1, 40},
+    };
+    m_dm.settings.TABELA = u"estoque"_s;
+    for (const Case& c : cases) {
+        m_dm.settings.TABELAESTOQUE = c.tabelaEstoque;
+        form().popBuscaFechamento->trigger();
+        EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(closings.lastStatement(), c.statement);
+        EXPECT_EQ(closings.rowCount(), c.rows);
+        EXPECT_EQ(closings.field(u"Quantidade").asFloat(), c.last);
+    }
+    EXPECT_EQ(closings.connection(), &m_dm.MyTarsioEstoque);
+    EXPECT_EQ(form().grdEstoque->model()->rowCount(), 1);
+}
+
+// The average purchase cost over the period: 10 at 5.00 and 30 at 6.00 give 5,75; an empty period says
+// so; quantities adding up to 0 give 0,00; a search text that is not a code is refused before anything
+// is sent.
+TEST_F(StockCommandsTest, AveragePurchaseCost)
+{
+    m_db->execute(
+        u"INSERT INTO itensnota (codigoproduto, qt, preco, data, Nfcancelada, codigodevolucao) VALUES "
+        "(1234, 10, 5, '2025-04-01', 'N', 0), (1234, 30, 6, '2025-04-05', 'S', 0), "
+        "(1234, 99, 1, '2025-04-06', 'N', 0), (1235, 2, 7, '2025-04-02', 'N', 0), "
+        "(1235, -2, 9, '2025-04-03', 'N', 0)"_s);
+    struct Case
+    {
+        QString search;
+        QDate from, to;
+        QString shown;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {u"1234"_s, {2025, 4, 1}, {2025, 4, 5}, u"5,75"_s, {}},
+        {u" 1234 "_s, {2025, 4, 5}, {2025, 4, 1}, QString(), {u"Não Existe Entrada para este Produto !!!"_s}},
+        {u"1235"_s, {2025, 4, 1}, {2025, 4, 5}, u"0,00"_s, {}},
+        {u"OCULOS"_s,
+         {2025, 4, 1},
+         {2025, 4, 5},
+         QString(),
+         {u"Código do produto inválido: \"OCULOS\". Digite somente números."_s}},
+    };
+    for (const Case& c : cases) {
+        form().edtCustoMedio->clear();
+        m_messages.clear();
+        form().edtLocalizar->setText(c.search);
+        form().Dti->setDate(c.from);
+        form().Dtf->setDate(c.to);
+        test::StatementLog sent(m_dm.MyConnection1);
+        form().btnCustoMedio->click();
+        EXPECT_EQ(form().edtCustoMedio->text(), c.shown) << c.search.toStdString();
+        EXPECT_EQ(m_messages.texts(), c.messages) << c.search.toStdString();
+        if (c.search == u"OCULOS"_s) {
+            EXPECT_TRUE(sent.isEmpty());
+        }
+    }
+}

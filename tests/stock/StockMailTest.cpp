@@ -1,0 +1,315 @@
+#include "stock/StockMail.h"
+#include "support/SmtpTestServer.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace ardeno;
+using stock::StockMailKind;
+
+namespace {
+
+app::Settings mailSettings()
+{
+    app::Settings s;
+    s.EMAIL1 = u"gerente@loja.test"_s;
+    s.CONTATO1 = u"Gerente"_s;
+    s.SMTP.SERVIDOR = u"127.0.0.1"_s;
+    s.SMTP.REMETENTE = u"estoque@loja.test"_s;
+    s.SMTP.REMETENTEALTERACAO = u"alteracao@loja.test"_s;
+    s.SMTP.USUARIO = QString::fromLatin1(test::SmtpTestServer::account);
+    s.SMTP.SENHA = QString::fromLatin1(test::SmtpTestServer::password);
+    s.SMTP.TEMPOCONEXAO = 5;
+    s.SMTP.TEMPOTOTAL = 20;
+    return s;
+}
+
+stock::StockMailValues quickEntry()
+{
+    stock::StockMailValues v;
+    v.storeName = u"LOJA CENTRO"_s;
+    v.user = u"GERENTE"_s;
+    v.code = u"1234"_s;
+    v.description = u"OCULOS SOLAR"_s;
+    v.date = u"05/04/2025"_s;
+    v.time = u"14:05:09"_s;
+    v.previousQuantity = 12;
+    v.newQuantity = -5;
+    return v;
+}
+
+QStringList row(const QString& colour, const QString& label, const QString& value,
+                const QString& align = u"Right"_s)
+{
+    return {u"<tr style='background-color:"_s + colour + u";'>"_s,
+            u"<th align='left'>"_s,
+            label,
+            u"</th>"_s,
+            u"<td align='"_s + align + u"'>"_s,
+            value,
+            u"</td>"_s,
+            u"</tr>"_s};
+}
+
+const QString grey = u"#D3D3D3"_s;
+const QString white = u"#FFFFFF"_s;
+
+QStringList head(const QString& heading, const QString& store)
+{
+    return {u"<html>\r\n<head>\r\n\r\n  <meta http-equiv=\"content-type\" content=\"text/html; "
+            "charset=ISO-8859-1\">\r\n</head>\r\n<body text=\"#000000\" bgcolor=\"#FFFFFF\">\r\n"_s,
+            u"<p><b>LOJA "_s + store + u"</b></p>"_s,
+            u"<p style=\"color:#000000; background-color:#e2fd03;\"><b>"_s + heading +
+                u" : 14:05:09 - 05/04/2025 - "_s + store + u"</b></p>"_s,
+            u"<table>"_s,
+            u"<tr>"_s,
+            u"<td colspan='2'>"_s,
+            u"</table>"_s,
+            u"<br />"_s,
+            u"</body>\r\n</html>\r\n"_s,
+            u"<table>"_s};
+}
+
+} // namespace
+
+// The quick entry of −5 on a stock of 12: the fixed lines, then its rows (the amount typed, not the
+// resulting stock), with the pt_BR number format.
+TEST(StockMail, QuickEntryBodyIsTheFixedLinesAndItsRows)
+{
+    const stock::MailMessage m =
+        stock::buildStockMail(StockMailKind::QuickEntry, quickEntry(), mailSettings());
+    QStringList expected = head(u"Alteração de Quantidade"_s, u"LOJA CENTRO"_s);
+    expected << row(white, u"Codigo do Produto : "_s, u"1234"_s)
+             << row(white, u"Descrição Produto : "_s, u"OCULOS SOLAR"_s)
+             << row(grey, u"Funcionario : "_s, u"GERENTE"_s)
+             << row(white, u"Data de Entrada : "_s, u"05/04/2025"_s)
+             << row(grey, u"Hora de Entrada : "_s, u"14:05:09"_s)
+             << row(white, u"Quantidade Antiga : "_s, u"12,00"_s)
+             << row(white, u"Quantidade Nova : "_s, u"-5,00"_s);
+    EXPECT_EQ(m.bodyLines, expected);
+    EXPECT_EQ(m.body(), expected.join(u"\r\n"_s));
+    EXPECT_EQ(m.subject, u"Entrada Rapida de Quantidade"_s);
+    EXPECT_EQ(m.senderName, u"ENTRADA RAPIDA DE QUANTIDADE"_s);
+    EXPECT_EQ(m.senderAddress, u"estoque@loja.test"_s);
+}
+
+// Each notice: sender, subject, heading and the labels, colours and alignments of its rows.
+TEST(StockMail, EachNoticeHasItsSenderSubjectAndRows)
+{
+    stock::StockMailValues v = quickEntry();
+    v.computer = u"CAIXA01"_s;
+    v.reason = u"INVENTARIO"_s;
+    v.quantity = 1234.5;
+    v.cost = 10;
+    v.price = 19.9;
+    v.storeName = u"Ótica Centro"_s;
+    struct Case
+    {
+        StockMailKind kind;
+        QString sender;
+        QString senderName;
+        QString subject;
+        QString heading;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {StockMailKind::QuantityChangeWithReason, u"alteracao@loja.test"_s, u"ALTERAÇÃO DE QUANTIDADE"_s,
+         u"Alteração de Quantidade"_s, u"Alteração de Quantidade"_s,
+         row(grey, u"Funcionario : "_s, u"GERENTE"_s) + row(white, u"Codigo do Produto : "_s, u"1234"_s) +
+             row(white, u"Descrição Produto : "_s, u"OCULOS SOLAR"_s) +
+             row(white, u"Data de Alteração : "_s, u"05/04/2025"_s) +
+             row(grey, u"Hora de Alteração : "_s, u"14:05:09"_s) +
+             row(white, u"Quantidade Antiga : "_s, u"12,00"_s) +
+             row(white, u"Quantidade Nova : "_s, u"-5,00"_s) + row(white, u"Motivo : "_s, u"INVENTARIO"_s)},
+        {StockMailKind::QuantityChange, u"estoque@loja.test"_s, u"ALTERAÇÃO DE QUANTIDADE"_s,
+         u"Alteração de Quantidade"_s, u"Alteração de Quantidade"_s,
+         row(white, u"Codigo do Produto : "_s, u"1234"_s) +
+             row(white, u"Descrição Produto : "_s, u"OCULOS SOLAR"_s) +
+             row(grey, u"Funcionario : "_s, u"GERENTE"_s) + row(white, u"Descrição Pc : "_s, u"CAIXA01"_s) +
+             row(white, u"Data de Alteração : "_s, u"05/04/2025"_s) +
+             row(grey, u"Hora de Alteração : "_s, u"14:05:09"_s) +
+             row(white, u"Quantidade Antiga : "_s, u"12,00"_s) +
+             row(white, u"Quantidade Nova : "_s, u"-5,00"_s) + row(white, u"Motivo : "_s, u"INVENTARIO"_s)},
+        {StockMailKind::ProductDeletion, u"estoque@loja.test"_s, u"EXCLUSÃO DE REGISTRO"_s,
+         u"Exclusão do Registro"_s, u"Exclusão de Registro"_s,
+         row(grey, u"Codigo do Produto : "_s, u"1234"_s, u"left"_s) +
+             row(white, u"Descrição Produto : "_s, u"OCULOS SOLAR"_s) +
+             row(grey, u"Funcionario : "_s, u"GERENTE"_s, u"left"_s) +
+             row(white, u"Descrição Pc : "_s, u"CAIXA01"_s, u"left"_s) +
+             row(grey, u"Data da Exclusão : "_s, u"05/04/2025"_s, u"left"_s) +
+             row(white, u"Hora da Exclusão : "_s, u"14:05:09"_s, u"left"_s) +
+             row(grey, u"Quantidade : "_s, u"1.234,50"_s, u"left"_s) +
+             row(white, u"Preço Custo : "_s, u"10,00"_s, u"left"_s) +
+             row(grey, u"Preço Venda : "_s, u"19,90"_s, u"left"_s)},
+    };
+    for (const Case& c : cases) {
+        const stock::MailMessage m = stock::buildStockMail(c.kind, v, mailSettings());
+        EXPECT_EQ(m.senderAddress, c.sender) << c.subject.toStdString();
+        EXPECT_EQ(m.senderName, c.senderName);
+        EXPECT_EQ(m.subject, c.subject);
+        EXPECT_EQ(m.bodyLines, head(c.heading, u"Ótica Centro"_s) + c.rows) << c.senderName.toStdString();
+    }
+}
+
+// Typed texts arrive as typed: every value is escaped for HTML.
+TEST(StockMail, ValuesAreEscapedForHtml)
+{
+    stock::StockMailValues v = quickEntry();
+    v.reason = u"<b> A & B \"x\" 'y'"_s;
+    v.description = u"ARO <PRETO>"_s;
+    v.user = u"JOÃO&CIA"_s;
+    v.storeName = u"LOJA <1>"_s;
+    v.computer = u"PC<2>"_s;
+    const stock::MailMessage m = stock::buildStockMail(StockMailKind::QuantityChange, v, mailSettings());
+    const QString body = m.body();
+    EXPECT_TRUE(
+        body.contains(u"<td align='Right'>\r\n&lt;b&gt; A &amp; B &quot;x&quot; &#39;y&#39;\r\n</td>"_s));
+    EXPECT_TRUE(body.contains(u"ARO &lt;PRETO&gt;"_s));
+    EXPECT_TRUE(body.contains(u"JOÃO&amp;CIA"_s));
+    EXPECT_TRUE(body.contains(u"<p><b>LOJA LOJA &lt;1&gt;</b></p>"_s));
+    EXPECT_TRUE(body.contains(u"PC&lt;2&gt;"_s));
+    EXPECT_FALSE(body.contains(u"<b> A"_s));
+}
+
+// EMAIL1 always; EMAIL2 and EMAIL3 only when filled.
+TEST(StockMail, RecipientsAreTheFirstAndEachFilledOther)
+{
+    struct Case
+    {
+        QString email2, email3;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {{}, {}, {u"gerente@loja.test"_s}},
+        {u"dono@loja.test"_s, {}, {u"gerente@loja.test"_s, u"dono@loja.test"_s}},
+        {{}, u"contador@loja.test"_s, {u"gerente@loja.test"_s, u"contador@loja.test"_s}},
+        {u"dono@loja.test"_s,
+         u"contador@loja.test"_s,
+         {u"gerente@loja.test"_s, u"dono@loja.test"_s, u"contador@loja.test"_s}},
+    };
+    for (const Case& c : cases) {
+        app::Settings s = mailSettings();
+        s.EMAIL2 = c.email2;
+        s.CONTATO2 = u"Dono"_s;
+        s.EMAIL3 = c.email3;
+        s.CONTATO3 = u"Contador"_s;
+        QStringList got;
+        for (const stock::MailRecipient& r :
+             stock::buildStockMail(StockMailKind::QuickEntry, quickEntry(), s).recipients)
+            got << r.address;
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+// ALTERAESTOQUE governs the notice with reason, EMAILALTERAESTOQUE the other three; only "S" counts.
+TEST(StockMail, EachNoticeFollowsItsSetting)
+{
+    struct Case
+    {
+        QString alteraEstoque, emailAlteraEstoque;
+        bool withReason, others;
+    };
+    const Case cases[] = {
+        {u"S"_s, u"N"_s, true, false},
+        {u"N"_s, u"S"_s, false, true},
+        {u"s"_s, u"s"_s, false, false},
+        {u"S"_s, u"S"_s, true, true},
+    };
+    for (const Case& c : cases) {
+        app::Settings s;
+        s.ALTERAESTOQUE = c.alteraEstoque;
+        s.EMAILALTERAESTOQUE = c.emailAlteraEstoque;
+        EXPECT_EQ(stock::stockMailEnabled(StockMailKind::QuantityChangeWithReason, s), c.withReason);
+        for (StockMailKind k :
+             {StockMailKind::QuantityChange, StockMailKind::QuickEntry, StockMailKind::ProductDeletion})
+            EXPECT_EQ(stock::stockMailEnabled(k, s), c.others);
+    }
+}
+
+class StockMailServer : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_server.start()) << m_server.error().toStdString(); }
+
+    stock::SmtpConfig config(bool ssl, bool tls, int port) const
+    {
+        app::Settings s = mailSettings();
+        s.SSL = ssl;
+        s.TLS = tls;
+        s.PORTA = QString::number(port);
+        s.SMTP.CERTIFICADOS = m_server.caFile();
+        return stock::smtpConfig(StockMailKind::QuickEntry, s);
+    }
+
+    test::SmtpTestServer m_server;
+};
+
+// Implicit TLS, STARTTLS and no encryption, each with AUTH: the message arrives whole, its UTF-8 names
+// and subject decoded, the exact body lines in the HTML part.
+TEST_F(StockMailServer, MessageArrivesOverEachKindOfConnection)
+{
+    struct Case
+    {
+        const char* name;
+        bool ssl, tls;
+        int port;
+    };
+    const Case cases[] = {
+        {"implicit TLS", true, true, m_server.implicitTlsPort()},
+        {"STARTTLS", false, true, m_server.startTlsPort()},
+        {"plain", false, false, m_server.plainPort()},
+    };
+    app::Settings s = mailSettings();
+    s.EMAIL3 = u"contador@loja.test"_s;
+    s.CONTATO3 = u"Contador Ávila"_s;
+    const stock::MailMessage m = stock::buildStockMail(StockMailKind::ProductDeletion, quickEntry(), s);
+    int delivered = 0;
+    for (const Case& c : cases) {
+        ASSERT_NO_THROW(stock::sendMail(m, config(c.ssl, c.tls, c.port))) << c.name;
+        const QList<QJsonObject> got = m_server.messages(++delivered);
+        ASSERT_EQ(got.size(), delivered) << c.name;
+        const QJsonObject& msg = got.last();
+        EXPECT_EQ(msg[u"from"_s].toString(), u"estoque@loja.test"_s) << c.name;
+        EXPECT_EQ(msg[u"to"_s].toArray().toVariantList(),
+                  (QVariantList{u"gerente@loja.test"_s, u"contador@loja.test"_s}));
+        EXPECT_EQ(msg[u"subject"_s].toString(), u"Exclusão do Registro"_s);
+        EXPECT_EQ(msg[u"fromHeader"_s].toString(), u"EXCLUSÃO DE REGISTRO <estoque@loja.test>"_s);
+        EXPECT_EQ(msg[u"toHeader"_s].toString(),
+                  u"Gerente <gerente@loja.test>, Contador Ávila <contador@loja.test>"_s);
+        EXPECT_EQ(msg[u"contentType"_s].toString(), u"text/html"_s);
+        EXPECT_EQ(msg[u"charset"_s].toString(), u"utf-8"_s);
+        // The HTML part's lines, CR LF kept as sent.
+        EXPECT_EQ(msg[u"html"_s].toString().replace(u"\r\n"_s, u"\n"_s), m.body().replace(u"\r\n"_s, u"\n"_s))
+            << c.name;
+    }
+}
+
+// A closed port and a refused login fail with the mail library's text, which never holds the password.
+TEST_F(StockMailServer, FailuresRaiseTheLibrarysText)
+{
+    const stock::MailMessage m =
+        stock::buildStockMail(StockMailKind::QuickEntry, quickEntry(), mailSettings());
+    stock::SmtpConfig refused = config(true, true, m_server.implicitTlsPort());
+    refused.password = u"Errada999xyz"_s;
+    struct Case
+    {
+        const char* name;
+        stock::SmtpConfig config;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"closed port", config(true, true, test::closedPort()), u"Failed to connect"_s},
+        {"refused login", refused, u"Login denied"_s},
+    };
+    for (const Case& c : cases) {
+        try {
+            stock::sendMail(m, c.config);
+            ADD_FAILURE() << c.name << ": sent";
+        } catch (const stock::MailError& e) {
+            EXPECT_TRUE(e.text().contains(c.expected)) << c.name << ": " << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains(c.config.password)) << c.name;
+        }
+    }
+    EXPECT_TRUE(m_server.messages(0, 0).isEmpty());
+}
