@@ -355,6 +355,7 @@ void TfrmProduto::setUpGrids()
         model->setColumns(columns);
         view->setModel(model);
         ui::styleListGrid(view);
+        ui::applyColumnWidths(view);
         new ui::GridLink(view, model);
         return model;
     };

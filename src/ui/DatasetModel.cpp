@@ -109,10 +109,19 @@ void applyColumnWidths(QTableView* view)
     if (model == nullptr)
         return;
     const int character = view->fontMetrics().horizontalAdvance(u'0');
+    QHeaderView* header = view->horizontalHeader();
+    const QFontMetrics titleMetrics(header->font());
     const QList<DatasetModel::Column>& columns = model->columns();
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].width > 0)
-            view->horizontalHeader()->resizeSection(i, columns[i].width * character + cellPadding);
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].width > 0) {
+            header->resizeSection(i, columns[i].width * character + cellPadding);
+            continue;
+        }
+        // No width of its own: at least wide enough for its whole title.
+        const int title = titleMetrics.horizontalAdvance(columns[i].title) + 2 * cellPadding;
+        if (header->sectionSize(i) < title)
+            header->resizeSection(i, title);
+    }
 }
 
 void styleListGrid(QTableView* view)

@@ -580,6 +580,13 @@ TEST_F(MainWindowTest, GridRowsAreOneLineHighWithLongTextsElided)
         EXPECT_GE(grid->verticalHeader()->defaultSectionSize(), metrics.height());
         EXPECT_LT(grid->verticalHeader()->defaultSectionSize(), 2 * metrics.lineSpacing());
         EXPECT_FALSE(grid->verticalHeader()->isVisible());
+        // Every title shows whole.
+        const QFontMetrics titles(grid->horizontalHeader()->font());
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(grid->horizontalHeader()->sectionSize(c), titles.horizontalAdvance(title))
+                << title.toStdString();
+        }
     }
     EXPECT_EQ(form().CRDBGrid3->rowHeight(0), form().CRDBGrid3->verticalHeader()->defaultSectionSize());
 }
