@@ -18,7 +18,7 @@ namespace ardeno::fiscal {
 
 namespace {
 
-constexpr qint64 cacheSeconds = 24 * 60 * 60;
+constexpr qint64 cacheSeconds = qint64{24} * 60 * 60;
 
 struct CacheEntry
 {
@@ -47,8 +47,9 @@ void initialiseOnce()
 
 size_t collect(char* data, size_t size, size_t count, void* target)
 {
-    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
-    return size * count;
+    const size_t bytes = size * count;
+    static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(bytes));
+    return bytes;
 }
 
 struct CurlDeleter

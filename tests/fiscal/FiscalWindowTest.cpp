@@ -9,6 +9,7 @@
 #include "ui_TFrmDadosFiscais.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -419,4 +420,33 @@ TEST_F(FiscalWindowTest, TheMainWindowsNcmListsWriteTheMainProduct)
         EXPECT_EQ(product.field(u"ncm").asString(), u"22030000"_s);
         EXPECT_TRUE(MyNcm.isActive()); // left open
     }
+}
+
+// Not a check: with ARDENO_SCREENSHOTS=<folder> (run under Xvfb), saves the fiscal window over the demo
+// products and the CST pick list as PNG files.
+TEST_F(FiscalWindowTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
+    TestDatabase::reset({u"produto"_s});
+    QFile products(QStringLiteral(ARDENO_SCHEMA_DIR) + u"/demo_products.sql"_s);
+    QFile demo(QStringLiteral(ARDENO_SCHEMA_DIR) + u"/demo.sql"_s);
+    ASSERT_TRUE(products.open(QIODevice::ReadOnly) && demo.open(QIODevice::ReadOnly));
+    TestDatabase::connect()->executeBatch(QString::fromUtf8(products.readAll() + demo.readAll()));
+    TestDatabase::load(u"fiscal_codes.sql"_s);
+    m_window->resize(1100, 760);
+    search(TFrmDadosFiscais::Search::Descricao, u"a"_s);
+    QRY1().moveTo(3);
+    QTest::qWait(300);
+    m_window->grab().save(folder + u"/fiscal-window.png"_s);
+    answerList(u"TfrmL_TabelaCst01"_s, [&folder](FiscalPickList& list) {
+        list.resize(760, 460);
+        QTest::qWait(300);
+        type(list, u"06"_s);
+        QTest::qWait(200);
+        list.grab().save(folder + u"/fiscal-pick-list-cst.png"_s);
+        cancel(list);
+    });
+    QTest::mouseClick(form().btnCst, Qt::LeftButton);
 }

@@ -223,3 +223,15 @@ TEST_F(GtinTest, TheRequestIsTheSoap12ConsGtinMessage)
                               "<GTIN>7891000100103</GTIN></consGTIN></nfeDadosMsg></ccgConsGTIN>"));
     EXPECT_THROW(fiscal::GtinClient::parseAnswer("<html>erro</html>"), fiscal::GtinError);
 }
+
+// Not a check: with ARDENO_SCREENSHOTS=<folder> (run under Xvfb), saves the GTIN window with a found
+// product as a PNG file.
+TEST_F(GtinTest, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
+    const auto window = open(settings(), found);
+    QTest::qWait(300);
+    window->grab().save(folder + u"/gtin-window.png"_s);
+}
