@@ -2,7 +2,7 @@
 // that lists every product, in a grid of the window's size, re-read by ui::VisibleRowsRefresh (the rows on
 // screen, by key) while another connection changes products on screen. Prints the cost of one tick on the
 // window's thread (median and worst of many) beside the cost of re-reading the whole result, which is
-// what the Part's "refresh every second" would do on each tick. Target (issue 12): a tick <= 50 ms with
+// what a whole-list refresh every second would do on each tick. Target (issue 12): a tick <= 50 ms with
 // 200,000 products.
 #include "BenchLayer.h"
 #include "db/Query.h"
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
                     static_cast<long long>(openMs), last - first + 1);
         std::printf("re-read tick (rows on screen, by key): median_ms=%.2f max_ms=%.2f (target <= 50)\n", median,
                     tickMs.back());
-        std::printf("re-read of the whole result (the Part's refresh): best_ms=%.1f  -> a tick costs %.4fx of it\n",
+        std::printf("re-read of the whole result (a whole-list refresh): best_ms=%.1f  -> a tick costs %.4fx of it\n",
                     wholeMs.front(), median / wholeMs.front());
     } catch (const ardeno::db::Error& e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());

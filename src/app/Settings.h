@@ -74,7 +74,7 @@ struct Settings
     QString Salvargetin;
     QString Caminho;
     QString senha;
-    // Beyond the Part: the service address, the CA bundle that checks the service's certificate (empty:
+    // Also: the service address, the CA bundle that checks the service's certificate (empty:
     // the system's bundle; the registry's ICP-Brasil chain may need its own file) and the time-out (ms).
     QString URLGTIN = u"https://dfe-servico.svrs.rs.gov.br/ws/ccgConsGTIN/ccgConsGTIN.asmx"_s;
     QString CAGTIN;

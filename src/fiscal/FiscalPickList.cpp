@@ -29,7 +29,7 @@ struct Option
     QString sortField; // ordered by when the option is chosen
 };
 
-// One row of the table of members (Part 5.2).
+// One row of the table of members.
 struct MemberDef
 {
     QString caption; // empty: the company caption

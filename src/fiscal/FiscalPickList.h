@@ -5,7 +5,7 @@
 
 namespace ardeno::fiscal {
 
-// The twelve fiscal code pick lists (Part 5.2) as one design: a list shows an owner's code-table query,
+// The twelve fiscal code pick lists as one design: a list shows an owner's code-table query,
 // searches it as the user types (option 0 the code field, case-sensitive; option 1 the description
 // field, ignoring case; both "begins with"), and writes the chosen row's code into the owner's current
 // product row, putting it into edit state. The product is not saved here: its owner saves it.
@@ -15,7 +15,7 @@ namespace ardeno::fiscal {
 // written and a few extras); each has its own thin class so that the modal runner and the tests know it
 // by name.
 //
-// Decisions left to the implementer (Part 5.2, Part 5.1):
+// Choices made here:
 // - The CST list's option "Descrição Mercadoria" searches and sorts DescricaoTribICMS, the description
 //   of the taxation (the origin's description is the same on every row the list shows).
 // - A product without an origin of goods: the CST list shows every CST row, unfiltered.

@@ -17,12 +17,12 @@ class VisibleRowsRefresh;
 
 namespace ardeno::fiscal {
 
-// "Dados Fiscais Produtos" (Part 5.1): the products listed by one of ten searches, their fiscal codes
+// "Dados Fiscais Produtos": the products listed by one of ten searches, their fiscal codes
 // shown below the list and changed mostly through the ten fiscal pick lists, the NCM, percentages and
 // MVA typed. Opens with an empty list; one instance at a time, through which the lists reach the window's
 // code tables and its product list QRY1.
 //
-// The list stays current at a bounded cost (the Part's "re-read every second" on the whole result froze
+// The list stays current at a bounded cost (re-reading the whole result every second froze
 // the window on a long list): every second only the rows on screen are re-read by their keys
 // (ui::VisibleRowsRefresh), never while a row is being edited, while a detail box holds text the user is
 // typing, or while a re-read is still running; the current row stays. Rows added elsewhere appear on the

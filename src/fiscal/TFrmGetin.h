@@ -11,7 +11,7 @@ class TFrmGetin;
 
 namespace ardeno::fiscal {
 
-// "Pesquisar Getin ( Codigo de Barra )" (Part 5.4): checks a bar code against the national GTIN registry
+// "Pesquisar Getin ( Codigo de Barra )" checks a bar code against the national GTIN registry
 // and shows the registry's description, NCM and CEST and its status and reason. Read-only: nothing is
 // written. Consults once when shown and again on each "Pesquisar Getin".
 //
