@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 products=${1:-200000}
 build=build/dev
 cmake --preset dev >/dev/null
-cmake --build --preset dev --target bench_product_list bench_product_list_floor bench_product_search >/dev/null
+cmake --build --preset dev --target bench_product_list bench_product_list_floor bench_product_search bench_fiscal_refresh >/dev/null
 server="$PWD/$build/bench-server"
 scripts/dbserver.sh start "$server"
 trap 'scripts/dbserver.sh stop "$server"' EXIT
@@ -42,3 +42,6 @@ awk -v a="$l_ms" -v b="$f_ms" -v c="$l_kb" -v d="$f_kb" \
 search_text=$(mariadb --no-defaults --socket="$sock" -uroot -N "$db" -e \
   "SELECT SUBSTRING_INDEX(Descricao, ' ', 1) FROM produto WHERE Descricao <> '' LIMIT 1")
 "$build/bench/bench_product_search" "$ini" "$db" "$search_text"
+
+# The fiscal data window's automatic re-read: one tick beside re-reading the whole result.
+"$build/bench/bench_fiscal_refresh" "$ini" "$db"

@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libmariadb-dev mariadb-server mariadb-client
   libgtest-dev googletest
-  libzint-dev libcurl4-openssl-dev openssl
+  libzint-dev libcurl4-openssl-dev libssl-dev openssl
   fontconfig fonts-dejavu-core
   xvfb xauth
   python3 python3-aiosmtpd

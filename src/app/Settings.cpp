@@ -96,6 +96,9 @@ Settings Settings::read(const IniFile& ini)
     r.text(s.Salvargetin, u"Salvargetin"_s);
     r.text(s.Caminho, u"Caminho"_s);
     r.text(s.senha, u"senha"_s);
+    r.text(s.URLGTIN, u"URLGTIN"_s);
+    r.text(s.CAGTIN, u"CAGTIN"_s);
+    r.integer(s.TEMPOGTIN, u"TEMPOGTIN"_s);
 
     r.section(u"SMTP"_s);
     r.text(s.SMTP.SERVIDOR, u"SERVIDOR"_s);

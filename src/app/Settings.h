@@ -74,6 +74,11 @@ struct Settings
     QString Salvargetin;
     QString Caminho;
     QString senha;
+    // Also: the service address, the CA bundle that checks the service's certificate (empty:
+    // the system's bundle; the registry's ICP-Brasil chain may need its own file) and the time-out (ms).
+    QString URLGTIN = u"https://dfe-servico.svrs.rs.gov.br/ws/ccgConsGTIN/ccgConsGTIN.asmx"_s;
+    QString CAGTIN;
+    int TEMPOGTIN = 12000;
 
     // [SMTP]: the relay of the stock-change e-mails and its account; nothing of it is in the program.
     struct SmtpSection

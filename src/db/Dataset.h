@@ -169,6 +169,9 @@ protected:
     virtual void applyDelete(int physicalRow) = 0;
     // Reads one row again; returns false when it is gone.
     virtual bool reloadRow(int physicalRow, std::vector<QVariant>& values);
+    // Reads several rows again: `values[i]` receives the row `physicalRows[i]`, left empty when it is gone.
+    // The default reads them one by one.
+    virtual void reloadRows(const std::vector<int>& physicalRows, std::vector<std::vector<QVariant>>& values);
     // Key field indexes that identify a row across re-reads (empty: positions are used).
     virtual std::vector<int> keyFieldIndexes() const { return {}; }
 
@@ -185,6 +188,11 @@ protected:
     // Quick refresh of the current row from storage.
 public:
     void refreshRecord();
+    // Re-reads only the visible rows first..last (clamped) from storage, by their keys, in one round trip
+    // where the storage allows it: the bounded re-read of a long list. Rows changed elsewhere show their
+    // new values; rows gone (deleted, or no longer matching the statement) leave the list, and the current
+    // row stays on the same row (by key). Does nothing and returns false unless browsing.
+    bool refreshRows(int first, int last);
 
 private:
     struct CalcContext

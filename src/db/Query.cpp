@@ -473,6 +473,64 @@ bool Query::reloadRow(int physicalRow, std::vector<QVariant>& values)
     return true;
 }
 
+void Query::reloadRows(const std::vector<int>& physicalRows, std::vector<std::vector<QVariant>>& values)
+{
+    values.assign(physicalRows.size(), {});
+    if (physicalRows.empty())
+        return;
+    const Target t = target();
+    Connection& conn = requireConnection();
+    const auto& defs = fields();
+    QString condition;
+    if (t.keyFields.size() == 1) {
+        const FieldDef& d = defs[static_cast<size_t>(t.keyFields.front())];
+        QStringList literals;
+        for (const int phys : physicalRows) {
+            const QVariant v = rawValue(phys, t.keyFields.front());
+            if (!v.isNull())
+                literals.append(conn.literal(v));
+        }
+        if (literals.isEmpty())
+            return;
+        condition = (d.table.isEmpty() ? QString() : sql::identifier(d.table) + u'.') +
+                    sql::identifier(d.originName) + u" IN ("_s + literals.join(u", "_s) + u')';
+    } else {
+        QStringList parts;
+        for (const int phys : physicalRows)
+            parts.append(u'(' + keyCondition(t, phys, true) + u')');
+        condition = parts.join(u" OR "_s);
+    }
+    // The rows asked for, by the text of their key values.
+    const auto keyText = [](const QVariantList& key) {
+        QStringList parts;
+        for (const QVariant& v : key)
+            parts.append(v.isNull() ? u"\\N"_s : v.toString());
+        return parts.join(u'\x1f');
+    };
+    QHash<QString, qsizetype> wanted;
+    for (size_t i = 0; i < physicalRows.size(); ++i) {
+        QVariantList key;
+        for (const int f : t.keyFields)
+            key.append(rawValue(physicalRows[i], f));
+        wanted.insert(keyText(key), static_cast<qsizetype>(i));
+    }
+    ResultPtr result = conn.select(sql::addCondition(expandedSql(), u'(' + condition + u')'));
+    while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
+        const unsigned long* lengths = mysql_fetch_lengths(result.get());
+        std::vector<QVariant> rowValues(defs.size());
+        for (size_t i = 0; i < defs.size(); ++i) {
+            if (defs[i].kind == FieldKind::Data && defs[i].column >= 0)
+                rowValues[i] = convert(row[defs[i].column], lengths[defs[i].column], defs[i].type);
+        }
+        QVariantList key;
+        for (const int f : t.keyFields)
+            key.append(rowValues[static_cast<size_t>(f)]);
+        const auto it = wanted.constFind(keyText(key));
+        if (it != wanted.constEnd())
+            values[static_cast<size_t>(*it)] = std::move(rowValues);
+    }
+}
+
 quint64 Query::execute()
 {
     Connection& conn = requireConnection();

@@ -57,6 +57,9 @@ protected:
                      const std::vector<bool>& modified) override;
     void applyDelete(int physicalRow) override;
     bool reloadRow(int physicalRow, std::vector<QVariant>& values) override;
+    // One statement for all the rows: the query's own with "key IN (...)" (or the rows' key conditions
+    // joined by OR) added to its WHERE.
+    void reloadRows(const std::vector<int>& physicalRows, std::vector<std::vector<QVariant>>& values) override;
     std::vector<int> keyFieldIndexes() const override;
 
     Connection& requireConnection() const;

@@ -21,6 +21,7 @@ ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
     , Mycliente(connection)
     , TabelaAliquota(connection)
     , myqryUn(connection)
+    , MyNcm(connection)
 {
     QRY1.setSql(designStatement());
 
@@ -32,6 +33,7 @@ ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
     TabelaAliquota.setSql(u"Select * From Tabela"_s);
     TabelaAliquota.setIndexFieldNames(u"codalq"_s);
     myqryUn.setSql(QStringList{u"Select * From Unidades"_s, u"Order By descricao"_s});
+    MyNcm.setSql(QStringList{u"select * from ncm_2007"_s, u"order by CODIGO_NCM"_s});
 
     // Histories of the current product: the detail condition is added to each statement.
     MyEntrada.setSql(QStringList{u"SELECT * FROM ITENSNOTA"_s,
@@ -111,8 +113,9 @@ void ProductDatasets::openAtStart()
 
 void ProductDatasets::closeAll()
 {
-    for (db::Query* q : {&MySubGrupo, &MyGrupo, &MyFornecedor, &MyGrife, &MyEntrada, &mySaida, &Mycliente,
-                         &TabelaAliquota, &MyProdForn, &myqryUn, &tbTransferencia, &tbOs, &MyEstoque, &QRY1})
+    for (db::Query* q :
+         {&MySubGrupo, &MyGrupo, &MyFornecedor, &MyGrife, &MyEntrada, &mySaida, &Mycliente, &TabelaAliquota,
+          &MyProdForn, &myqryUn, &tbTransferencia, &tbOs, &MyEstoque, &MyNcm, &QRY1})
         q->close();
 }
 

@@ -33,6 +33,7 @@ public:
     db::Query Mycliente;
     db::Query TabelaAliquota;
     db::Query myqryUn;
+    db::Query MyNcm; // the NCM list of the tab "Campos Fiscais", opened by its NCM lists
 
     // QRY1's statement as designed (three lines).
     static QStringList designStatement();

@@ -6,6 +6,7 @@
 #include "catalogue/TFrmSubGrupo.h"
 #include "catalogue/TfrmGrife.h"
 #include "catalogue/TfrmGrupo1.h"
+#include "fiscal/FiscalModules.h"
 #include "product/ProductDuplication.h"
 #include "product/StockHistory.h"
 #include "stock/StockModules.h"
@@ -38,10 +39,10 @@ const ModuleEntry modules[] = {
      catalogue::openAssociacaoFornecedor},
     {Module::AssociacaoProdutoAtual, Trim::Yes, u"Associação de Produto e Fornecedor",
      catalogue::openAssociacaoProdutoAtual},
-    {Module::DadosFiscais, Trim::Yes, u"Dados Fiscais", notAvailable},
-    {Module::ListaNcmProduto, Trim::No, u"Lista de Ncm", notAvailable},
-    {Module::LookupNcm, Trim::Yes, u"Localizar Ncm", notAvailable},
-    {Module::ConsultaGtin, Trim::Yes, u"Consulta GTIN", notAvailable},
+    {Module::DadosFiscais, Trim::Yes, u"Dados Fiscais", fiscal::openDadosFiscais},
+    {Module::ListaNcmProduto, Trim::No, u"Lista de Ncm", fiscal::openListaNcmProduto},
+    {Module::LookupNcm, Trim::Yes, u"Localizar Ncm", fiscal::openLookupNcm},
+    {Module::ConsultaGtin, Trim::Yes, u"Consulta GTIN", fiscal::openConsultaGtin},
     {Module::VerificacaoCest, Trim::Yes, u"Verificação de Cest", notAvailable},
     {Module::VerificacaoNcm, Trim::Yes, u"Verificação de Ncm", notAvailable},
     {Module::TrocaProdutos, Trim::No, u"Troca de Produtos", notAvailable},

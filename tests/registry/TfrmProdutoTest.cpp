@@ -325,9 +325,50 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
     form().actImportacao->trigger();
     EXPECT_TRUE(m_messages.shown().isEmpty());
     // "&Imposto" with a code that does not exist: the code search says so and the window opens anyway.
+    test::ModalScript modal;
+    modal.on(u"TFrmDadosFiscais"_s, [](QDialog&) { return int(QDialog::Rejected); });
     form().edtLocalizar->setText(u"999"_s);
     form().actImposto->trigger();
-    EXPECT_EQ(m_messages.texts(), (QStringList{u"Codigo do Produto não Encontrado!!!"_s, later}));
+    EXPECT_EQ(m_messages.texts(), (QStringList{u"Codigo do Produto não Encontrado!!!"_s}));
+    EXPECT_EQ(modal.opened(), QStringList{u"TFrmDadosFiscais"_s});
+}
+
+// The fiscal commands of the tab "Campos Fiscais": "Testar" hands the GTIN window the tax bar code;
+// "Consultar" hands the NCM list the NCM box's text; the lookup's code lands in the NCM box as if typed.
+TEST_F(MainWindowTest, FiscalCommandsOpenTheirWindowsWithTheProductsCodes)
+{
+    test::TestDatabase::load(u"fiscal_codes.sql"_s);
+    addProducts(1);
+    m_db->execute(u"UPDATE produto SET codbarratrib = '7891000100103', ncm = '9004'"_s);
+    listAll();
+    test::ModalScript modal;
+    QString gtin;
+    QString stored;
+    modal.on(u"TFrmGetin"_s, [&gtin](QDialog& d) {
+        gtin = d.findChild<QLineEdit*>(u"edtGetin"_s)->text();
+        return int(QDialog::Rejected);
+    });
+    modal.on(u"TfrmL_TabelaNcmProduto"_s, [&stored](QDialog& d) {
+        d.show();
+        stored = d.findChild<QLineEdit*>(u"edtLocalizar"_s)->text();
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    modal.on(u"TFrmL_Ncm"_s, [](QDialog& d) {
+        auto* edit = d.findChild<QLineEdit*>(u"edtLocalizar"_s);
+        edit->clear();
+        QTest::keyClicks(edit, u"cerveja"_s);
+        QTest::mouseClick(d.findChild<QPushButton*>(u"btnOk"_s), Qt::LeftButton);
+        return d.result();
+    });
+    QTest::mouseClick(form().btnTestar, Qt::LeftButton);
+    EXPECT_EQ(gtin, u"7891000100103"_s);
+    QTest::mouseClick(form().btnConsultar, Qt::LeftButton);
+    EXPECT_EQ(stored, u"9004"_s);
+    QTest::mouseDClick(form().dbedtNcm, Qt::LeftButton);
+    EXPECT_EQ(form().dbedtNcm->text(), u"22030000"_s);
+    EXPECT_TRUE(qry().isEditing());
+    EXPECT_EQ(modal.opened(), (QStringList{u"TFrmGetin"_s, u"TfrmL_TabelaNcmProduto"_s, u"TFrmL_Ncm"_s}));
 }
 
 // The catalogue's windows open from the toolbars, the menu and the buttons beside the product's

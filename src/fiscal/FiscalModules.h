@@ -1,0 +1,19 @@
+#pragma once
+
+#include "product/ModuleContext.h"
+
+namespace ardeno::fiscal {
+
+// The fiscal windows the main window opens (rows of its module table).
+
+// "&Imposto" / "Imposto": the fiscal data window, nothing passed in.
+void openDadosFiscais(const product::ModuleContext& context);
+// "Consultar" beside the NCM box: the NCM list on the main window's MyNcm, given the text of the
+// product's ncm (what the NCM box shows); pick-list rule on MyNcm.
+void openListaNcmProduto(const product::ModuleContext& context);
+// A double-click on the NCM box: the NCM lookup; its OK puts the code into the product's ncm as if typed.
+void openLookupNcm(const product::ModuleContext& context);
+// "Testar": the GTIN consultation with the text of the product's codbarratrib (the tax bar-code box).
+void openConsultaGtin(const product::ModuleContext& context);
+
+} // namespace ardeno::fiscal
