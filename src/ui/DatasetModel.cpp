@@ -110,7 +110,9 @@ void applyColumnWidths(QTableView* view)
         return;
     const int character = view->fontMetrics().horizontalAdvance(u'0');
     QHeaderView* header = view->horizontalHeader();
-    const QFontMetrics titleMetrics(header->font());
+    QFont titleFont = header->font();
+    titleFont.setBold(true); // some styles draw the titles bold
+    const QFontMetrics titleMetrics(titleFont);
     const QList<DatasetModel::Column>& columns = model->columns();
     for (int i = 0; i < columns.size(); ++i) {
         if (columns[i].width > 0) {
