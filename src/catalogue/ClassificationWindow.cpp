@@ -52,18 +52,13 @@ ClassificationWindow::ClassificationWindow(const Definition& definition, QWidget
                                  {{u"Sim"_s, u"S"_s}, {u"Não"_s, u"N"_s}});
     m_ui->rgRelatorios->setVisible(definition.relatorios);
 
-    auto* model = new ui::DatasetModel(&m_data, this);
-    model->setColumns(definition.columns);
-    m_ui->DBGrid1->setModel(model);
-    ui::styleListGrid(m_ui->DBGrid1);
-    ui::applyColumnWidths(m_ui->DBGrid1);
+    ui::attachListGrid(m_ui->DBGrid1, &m_data, definition.columns);
     // The description takes the room the other columns leave.
     QHeaderView* header = m_ui->DBGrid1->horizontalHeader();
     header->setStretchLastSection(false);
     for (int i = 0; i < definition.columns.size(); ++i)
         if (definition.columns[i].field == definition.descriptionField)
             header->setSectionResizeMode(i, QHeaderView::Stretch);
-    new ui::GridLink(m_ui->DBGrid1, model);
 
     for (Command command : definition.recordToolbar)
         m_ui->tbRegistro->addAction(actionOf(command));

@@ -29,18 +29,6 @@ std::optional<double> groupCodeOf(const db::Field& code)
     }
 }
 
-ui::DatasetModel* gridOver(db::Dataset& dataset, QTableView* view,
-                           const QList<ui::DatasetModel::Column>& columns)
-{
-    auto* model = new ui::DatasetModel(&dataset, view);
-    model->setColumns(columns);
-    view->setModel(model);
-    ui::styleListGrid(view);
-    ui::applyColumnWidths(view);
-    new ui::GridLink(view, model);
-    return model;
-}
-
 } // namespace
 
 TFrmCorrigir2::TFrmCorrigir2(QWidget* parent)
@@ -66,12 +54,12 @@ TFrmCorrigir2::TFrmCorrigir2(QWidget* parent)
                     u"order by codigogrupo"_s});
     qryGrupo.setSql(QStringList{u"select * from grupo"_s, u"order by codigogrupo"_s});
 
-    gridOver(qryProduto, m_ui->gridProdutos,
-             {{u"controle"_s, u"Nº Controle"_s, 11},
-              {u"codigoproduto"_s, u"Codigo"_s, 10},
-              {u"descricao"_s, u"Descrição do Produto"_s}});
-    gridOver(qryGrupo, m_ui->gridGrupos,
-             {{u"CodigoGrupo"_s, u"Codigo"_s, 7}, {u"Descricao"_s, u"Descrição"_s}});
+    ui::attachListGrid(m_ui->gridProdutos, &qryProduto,
+                       {{u"controle"_s, u"Nº Controle"_s, 11},
+                        {u"codigoproduto"_s, u"Codigo"_s, 10},
+                        {u"descricao"_s, u"Descrição do Produto"_s}});
+    ui::attachListGrid(m_ui->gridGrupos, &qryGrupo,
+                       {{u"CodigoGrupo"_s, u"Codigo"_s, 7}, {u"Descricao"_s, u"Descrição"_s}});
 
     ui::onCommand(m_ui->btnCorrigir, &QPushButton::clicked, this, &TFrmCorrigir2::btnCorrigirClick);
 }

@@ -47,16 +47,6 @@ const SearchDef& searchOf(int by)
     return defs[by];
 }
 
-void gridOver(db::Dataset& dataset, QTableView* view, const QList<ui::DatasetModel::Column>& columns)
-{
-    auto* model = new ui::DatasetModel(&dataset, view);
-    model->setColumns(columns);
-    view->setModel(model);
-    ui::styleListGrid(view);
-    ui::applyColumnWidths(view);
-    new ui::GridLink(view, model); // Ctrl+Delete deletes no row
-}
-
 void readOnly(db::Dataset& dataset, const QString& field, QLineEdit* edit)
 {
     edit->setReadOnly(true);
@@ -94,21 +84,21 @@ TFrmProdutoFornecedor::TFrmProdutoFornecedor(double productCode, QWidget* parent
     m_ui->edtReferencia->setMaxLength(referenceSize);
     m_ui->edtDescricaoFornecedor->setMaxLength(descriptionSize);
 
-    gridOver(MyProduto, m_ui->gridProdutos,
-             {{u"Codigoproduto"_s, u"Codigo"_s, 10}, {u"descricao"_s, u"Descrição do Produto"_s}});
-    gridOver(MyProdutoFornecedor, m_ui->gridAssociacoes,
-             {{u"data"_s, u"Data"_s, 10},
-              {u"CodigoFornecedor"_s, u"Codigo"_s, 7},
-              {u"nomefornecedor"_s, u"Nome do Fornecedor"_s, 34},
-              {u"CNPJ_Fornecedor"_s, u"Cnpj"_s, 18},
-              {u"ReferenciaFornecedor"_s, u"Referencia"_s, 20},
-              {u"DescricaoFornecedor"_s, u"Descrição do Produto no Fornecedor"_s}});
-    gridOver(MyTodosProdutoFornecedor, m_ui->gridTodas,
-             {{u"CodigoFornecedor"_s, u"Codigo"_s, 7},
-              {u"nomefornecedor"_s, u"Nome Fornecedor"_s, 34},
-              {u"CNPJ_Fornecedor"_s, u"Cnpj"_s, 18},
-              {u"ReferenciaFornecedor"_s, u"Referencia"_s, 20},
-              {u"DescricaoFornecedor"_s, u"Descrição do Fornecedor"_s}});
+    ui::attachListGrid(m_ui->gridProdutos, &MyProduto,
+                       {{u"Codigoproduto"_s, u"Codigo"_s, 10}, {u"descricao"_s, u"Descrição do Produto"_s}});
+    ui::attachListGrid(m_ui->gridAssociacoes, &MyProdutoFornecedor,
+                       {{u"data"_s, u"Data"_s, 10},
+                        {u"CodigoFornecedor"_s, u"Codigo"_s, 7},
+                        {u"nomefornecedor"_s, u"Nome do Fornecedor"_s, 34},
+                        {u"CNPJ_Fornecedor"_s, u"Cnpj"_s, 18},
+                        {u"ReferenciaFornecedor"_s, u"Referencia"_s, 20},
+                        {u"DescricaoFornecedor"_s, u"Descrição do Produto no Fornecedor"_s}});
+    ui::attachListGrid(m_ui->gridTodas, &MyTodosProdutoFornecedor,
+                       {{u"CodigoFornecedor"_s, u"Codigo"_s, 7},
+                        {u"nomefornecedor"_s, u"Nome Fornecedor"_s, 34},
+                        {u"CNPJ_Fornecedor"_s, u"Cnpj"_s, 18},
+                        {u"ReferenciaFornecedor"_s, u"Referencia"_s, 20},
+                        {u"DescricaoFornecedor"_s, u"Descrição do Fornecedor"_s}});
     readOnly(MyProduto, u"Codigoproduto"_s, m_ui->dbedtCodigoProduto);
     readOnly(MyProduto, u"descricao"_s, m_ui->dbedtDescricaoProduto);
     readOnly(MyFornecedor, u"CodigoFornecedor"_s, m_ui->dbedtCodigoFornecedor);

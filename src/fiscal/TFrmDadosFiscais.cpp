@@ -34,12 +34,12 @@ const SearchDef& searchDef(TFrmDadosFiscais::Search search)
 {
     using F = Ui::TFrmDadosFiscais;
     static const SearchDef defs[] = {
-        {&F::btnPorCodigo, u"SELECT * FROM PRODUTO WHERE CODIGOPRODUTO LIKE("_s, u") ORDER BY CODIGOPRODUTO"_s,
-         false, u"Codigo do Produto em Branco !!!"_s},
+        {&F::btnPorCodigo, u"SELECT * FROM PRODUTO WHERE CODIGOPRODUTO LIKE("_s,
+         u") ORDER BY CODIGOPRODUTO"_s, false, u"Codigo do Produto em Branco !!!"_s},
         {&F::btnPorReferencia, u"SELECT * FROM PRODUTO WHERE Referencia LIKE("_s, u") ORDER BY Referencia"_s,
          false, u"Referencia do Produto em Branco !!!"_s},
-        {&F::btnPorDescricao, u"SELECT * FROM PRODUTO WHERE Descricao LIKE("_s, u") ORDER BY Descricao"_s, true,
-         u"Codigo do Produto em Branco !!!"_s},
+        {&F::btnPorDescricao, u"SELECT * FROM PRODUTO WHERE Descricao LIKE("_s, u") ORDER BY Descricao"_s,
+         true, u"Codigo do Produto em Branco !!!"_s},
         {&F::btnPorAliquota, u"SELECT * FROM PRODUTO WHERE Codalq LIKE("_s, u") ORDER BY Codalq"_s, true,
          u"Codigo da Aliquota do Produto em Branco !!!"_s},
         {&F::btnPorNcm, u"SELECT * FROM PRODUTO WHERE Ncm LIKE("_s, u") ORDER BY Ncm"_s, true,
@@ -59,10 +59,11 @@ const SearchDef& searchDef(TFrmDadosFiscais::Search search)
 }
 
 constexpr TFrmDadosFiscais::Search allSearches[] = {
-    TFrmDadosFiscais::Search::Codigo, TFrmDadosFiscais::Search::Referencia, TFrmDadosFiscais::Search::Descricao,
-    TFrmDadosFiscais::Search::Aliquota, TFrmDadosFiscais::Search::Ncm, TFrmDadosFiscais::Search::Cest,
-    TFrmDadosFiscais::Search::Cfop, TFrmDadosFiscais::Search::Csosn, TFrmDadosFiscais::Search::Cst,
-    TFrmDadosFiscais::Search::Pis,
+    TFrmDadosFiscais::Search::Codigo,    TFrmDadosFiscais::Search::Referencia,
+    TFrmDadosFiscais::Search::Descricao, TFrmDadosFiscais::Search::Aliquota,
+    TFrmDadosFiscais::Search::Ncm,       TFrmDadosFiscais::Search::Cest,
+    TFrmDadosFiscais::Search::Cfop,      TFrmDadosFiscais::Search::Csosn,
+    TFrmDadosFiscais::Search::Cst,       TFrmDadosFiscais::Search::Pis,
 };
 
 // Shows one list modally on the table, writing into the product; returns its result.
@@ -183,9 +184,19 @@ void TFrmDadosFiscais::defineDatasets()
         for (const auto& [name, size] : fields)
             q.defineField(name, FieldType::String, size);
     };
-    text(QRY1, {{u"Referencia"_s, 25}, {u"Descricao"_s, 60}, {u"codalq"_s, 2}, {u"ncm"_s, ncmSize},
-                {u"cest"_s, 15}, {u"cfop"_s, 4}, {u"cson"_s, 50}, {u"cst"_s, 4}, {u"csticms"_s, 2},
-                {u"cofins"_s, 5}, {u"pis"_s, 5}, {u"ipi"_s, 2}, {u"origemmercadoria"_s, 1},
+    text(QRY1, {{u"Referencia"_s, 25},
+                {u"Descricao"_s, 60},
+                {u"codalq"_s, 2},
+                {u"ncm"_s, ncmSize},
+                {u"cest"_s, 15},
+                {u"cfop"_s, 4},
+                {u"cson"_s, 50},
+                {u"cst"_s, 4},
+                {u"csticms"_s, 2},
+                {u"cofins"_s, 5},
+                {u"pis"_s, 5},
+                {u"ipi"_s, 2},
+                {u"origemmercadoria"_s, 1},
                 {u"Icmspago"_s, 1}});
 
     TabelaAliquota.setSql(QStringList{u"Select * From Tabela"_s, u"Order By Codalq"_s});
@@ -202,8 +213,8 @@ void TFrmDadosFiscais::defineDatasets()
     TabelaCson.setSql(QStringList{u"Select * From Cson"_s, u"Order By cson"_s});
     TabelaCson.defineField(u"cson"_s, FieldType::Float);
     text(TabelaCson, {{u"descricao"_s, 170}});
-    TabelaCst.setSql(QStringList{u"Select * From Cst"_s,
-                                 u"Order By OrigemMercadoria,Tributacaoicms,DescricaoTribICMS"_s});
+    TabelaCst.setSql(
+        QStringList{u"Select * From Cst"_s, u"Order By OrigemMercadoria,Tributacaoicms,DescricaoTribICMS"_s});
     text(TabelaCst, {{u"Codigo_CST"_s, 3}, {u"DescrOrigemMercadoria"_s, 300}, {u"DescricaoTribICMS"_s, 255}});
     TabelaCst.defineField(u"OrigemMercadoria"_s, FieldType::Integer);
     TabelaCst.defineField(u"TributacaoICMS"_s, FieldType::Integer);
@@ -224,24 +235,20 @@ void TFrmDadosFiscais::bindControls()
 {
     ui::upperCaseInput(m_ui->edtLocalizar);
 
-    auto* model = new ui::DatasetModel(&QRY1, m_ui->DBGrid1);
-    model->setColumns({{u"CodigoProduto"_s, u"Codigo"_s, 8},
-                       {u"Referencia"_s, u"Referencia"_s, 12},
-                       {u"Descricao"_s, u" Descrição do Produto"_s, 36},
-                       {u"codalq"_s, u"Aliquota"_s, 6},
-                       {u"ncm"_s, u"Ncm"_s, 10},
-                       {u"cest"_s, u"Cest"_s, 8},
-                       {u"cfop"_s, u"Cfop"_s, 5},
-                       {u"cson"_s, u"Csosn"_s, 5},
-                       {u"cst"_s, u"Cst"_s, 4},
-                       {u"cofins"_s, u"Cofins"_s, 6},
-                       {u"pis"_s, u"Pis"_s, 4},
-                       {u"ipi"_s, u"Ipi"_s, 4},
-                       {u"origemmercadoria"_s, u"O.Merc."_s, 6}});
-    m_ui->DBGrid1->setModel(model);
-    ui::styleListGrid(m_ui->DBGrid1);
-    ui::applyColumnWidths(m_ui->DBGrid1);
-    new ui::GridLink(m_ui->DBGrid1, model); // Ctrl+Delete deletes no row
+    ui::attachListGrid(m_ui->DBGrid1, &QRY1,
+                       {{u"CodigoProduto"_s, u"Codigo"_s, 8},
+                        {u"Referencia"_s, u"Referencia"_s, 12},
+                        {u"Descricao"_s, u" Descrição do Produto"_s, 36},
+                        {u"codalq"_s, u"Aliquota"_s, 6},
+                        {u"ncm"_s, u"Ncm"_s, 10},
+                        {u"cest"_s, u"Cest"_s, 8},
+                        {u"cfop"_s, u"Cfop"_s, 5},
+                        {u"cson"_s, u"Csosn"_s, 5},
+                        {u"cst"_s, u"Cst"_s, 4},
+                        {u"cofins"_s, u"Cofins"_s, 6},
+                        {u"pis"_s, u"Pis"_s, 4},
+                        {u"ipi"_s, u"Ipi"_s, 4},
+                        {u"origemmercadoria"_s, u"O.Merc."_s, 6}}); // Ctrl+Delete deletes no row
 
     for (const ShownBox& box : shownBoxes)
         new ui::LineEditBinder(&QRY1, box.field, (*m_ui).*(box.edit));
@@ -263,7 +270,8 @@ void TFrmDadosFiscais::connectCommands()
                       [this, which] { search(which); });
     for (const PickButton& pick : pickButtons) {
         const FiscalPickList::Member member = pick.member;
-        ui::onCommand((*m_ui).*(pick.button), &QPushButton::clicked, this, [this, member] { openList(member); });
+        ui::onCommand((*m_ui).*(pick.button), &QPushButton::clicked, this,
+                      [this, member] { openList(member); });
     }
     ui::onCommand(m_ui->btnSalvar, &QPushButton::clicked, this, &TFrmDadosFiscais::btnSalvarClick);
     ui::onCommand(m_ui->btnCancelar, &QPushButton::clicked, this, &TFrmDadosFiscais::btnCancelarClick);
@@ -303,8 +311,8 @@ void TFrmDadosFiscais::search(Search which)
 
 void TFrmDadosFiscais::openCodeTables()
 {
-    for (db::Query* table : {&TabelaAliquota, &TabelaPis, &TabelaCofins, &TabelaCest, &TabelaCfop, &TabelaCst,
-                             &TabelaCson})
+    for (db::Query* table :
+         {&TabelaAliquota, &TabelaPis, &TabelaCofins, &TabelaCest, &TabelaCfop, &TabelaCst, &TabelaCson})
         table->open();
 }
 
@@ -368,8 +376,8 @@ void TFrmDadosFiscais::navigate(void (db::Dataset::*move)())
 
 void TFrmDadosFiscais::done(int result)
 {
-    for (db::Query* q : {&QRY1, &TabelaAliquota, &TabelaNcm, &TabelaCest, &TabelaCfop, &TabelaCson, &TabelaCst,
-                         &TabelaPis, &TabelaCofins, &TabelaOrigemMercadoria, &TabelaIPi})
+    for (db::Query* q : {&QRY1, &TabelaAliquota, &TabelaNcm, &TabelaCest, &TabelaCfop, &TabelaCson,
+                         &TabelaCst, &TabelaPis, &TabelaCofins, &TabelaOrigemMercadoria, &TabelaIPi})
         q->close();
     QDialog::done(result);
 }

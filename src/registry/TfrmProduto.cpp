@@ -350,17 +350,8 @@ TfrmProduto::~TfrmProduto() = default;
 void TfrmProduto::setUpGrids()
 {
     // The list's number formats are declared on QRY1 itself (ProductDatasets).
-    const auto attach = [this](QTableView* view, db::Dataset* dataset, const QList<Column>& columns) {
-        auto* model = new ui::DatasetModel(dataset, view);
-        model->setColumns(columns);
-        view->setModel(model);
-        ui::styleListGrid(view);
-        ui::applyColumnWidths(view);
-        new ui::GridLink(view, model);
-        return model;
-    };
 
-    ui::DatasetModel* list = attach(m_ui->CRDBGrid3, &m_datasets.QRY1, listColumns());
+    ui::DatasetModel* list = ui::attachListGrid(m_ui->CRDBGrid3, &m_datasets.QRY1, listColumns());
     list->setRowStyle([this, list](int row, int role) -> QVariant {
         if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
             return {};
@@ -376,13 +367,13 @@ void TfrmProduto::setUpGrids()
     });
     m_ui->CRDBGrid3->horizontalHeader()->resizeSection(7, 420);
 
-    attach(m_ui->grdEntrada, &m_datasets.MyEntrada, entryColumns());
-    attach(m_ui->grdSaida, &m_datasets.mySaida, exitColumns());
-    attach(m_ui->grdProdForn, &m_datasets.MyProdForn, supplierColumns());
-    attach(m_ui->grdTransferencia, &m_datasets.tbTransferencia, transferColumns());
-    attach(m_ui->grdOs, &m_datasets.tbOs, serviceOrderColumns());
-    attach(m_ui->grdEstoque, &m_datasets.MyEstoque,
-           columns({{u"Data", u"Data"}, {u"Hora", u"Hora"}, {u"Quantidade", u"Qtd.Fiscal"}}));
+    ui::attachListGrid(m_ui->grdEntrada, &m_datasets.MyEntrada, entryColumns());
+    ui::attachListGrid(m_ui->grdSaida, &m_datasets.mySaida, exitColumns());
+    ui::attachListGrid(m_ui->grdProdForn, &m_datasets.MyProdForn, supplierColumns());
+    ui::attachListGrid(m_ui->grdTransferencia, &m_datasets.tbTransferencia, transferColumns());
+    ui::attachListGrid(m_ui->grdOs, &m_datasets.tbOs, serviceOrderColumns());
+    ui::attachListGrid(m_ui->grdEstoque, &m_datasets.MyEstoque,
+                       columns({{u"Data", u"Data"}, {u"Hora", u"Hora"}, {u"Quantidade", u"Qtd.Fiscal"}}));
     for (QTableView* view : {m_ui->grdEntrada, m_ui->grdSaida, m_ui->grdProdForn, m_ui->grdTransferencia,
                              m_ui->grdOs, m_ui->grdEstoque})
         ui::DatasetKeyFilter::install(view);

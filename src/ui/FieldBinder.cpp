@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTableView>
 
 using namespace Qt::StringLiterals;
 
@@ -467,6 +468,18 @@ void GridLink::rowChosen(int row)
     runCommand([&] { dataset->moveTo(row); }); // leaving an edited row posts it
     m_syncing = false;
     selectCurrentRow(); // the row the dataset is really on (a failed post keeps it)
+}
+
+DatasetModel* attachListGrid(QTableView* view, db::Dataset* dataset,
+                             const QList<DatasetModel::Column>& columns)
+{
+    auto* model = new DatasetModel(dataset, view);
+    model->setColumns(columns);
+    view->setModel(model);
+    styleListGrid(view);
+    applyColumnWidths(view);
+    new GridLink(view, model);
+    return model;
 }
 
 } // namespace ardeno::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatasetModel.h"
 #include "db/Dataset.h"
 
 #include <QList>
@@ -18,6 +19,7 @@ class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
+class QTableView;
 class QWidget;
 
 namespace ardeno::ui {
@@ -244,5 +246,10 @@ private:
     DatasetModel* m_model;
     bool m_syncing = false;
 };
+
+// Puts a list grid over a dataset: its model with the columns, the list look (styleListGrid), the
+// columns' widths (applyColumnWidths) and the link of current rows (GridLink). Returns the model.
+DatasetModel* attachListGrid(QTableView* view, db::Dataset* dataset,
+                             const QList<DatasetModel::Column>& columns);
 
 } // namespace ardeno::ui
