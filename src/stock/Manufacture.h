@@ -1,0 +1,85 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+namespace ardeno::stock {
+
+// One row of a finished product's technical sheet, as manufacture reads it.
+struct SheetComponent
+{
+    double code = 0;        // CodProdMatPrima
+    QString description;    // DescrProdMatPrima
+    QVariant perUnit;       // SaidaMatPrima: consumed by one unit made; empty consumes nothing
+    double currentCost = 0; // Custo_Atual: the cost of what one unit consumes
+    double required(double made) const { return perUnit.toDouble() * made; }
+};
+
+// What the user asked for: make `quantity` units of the finished product from its sheet.
+struct ManufactureOrder
+{
+    double finishedProduct = 0; // CodProdAcabado
+    double quantity = 0;        // N
+    QList<SheetComponent> sheet;
+    QString storeName; // the notes' items record it (cut to 30)
+    QDate date;        // today
+    QString time;      // the long time text of now
+};
+
+// A component whose stock does not exceed what the order consumes of it.
+struct Shortage
+{
+    SheetComponent component;
+    QString description; // the product's own description
+    double stock = 0;
+    double required = 0;
+};
+
+// What a manufacture stored.
+struct ManufactureResult
+{
+    int entryNote = 0; // Saidafabricado tipo "E"
+    int exitNote = 0;  // Saidafabricado tipo "S"
+    double finishedStock = 0;
+};
+
+// The manufacture of finished products: the stock check, then, in one transaction, the finished product
+// raised by N, each sheet row's component lowered by its quantity per unit times N, the entry note
+// (tipo "E") with one item for the finished product and the exit note (tipo "S") with one item per sheet
+// row. Every stock change runs on the server (db::adjustStock), in ascending product code, so that
+// manufactures sharing components wait for one another instead of deadlocking or losing changes. A
+// failure at any point stores nothing.
+class Manufacture
+{
+public:
+    // Asked for each short component in sheet order; false stops before anything is written.
+    using ShortageQuestion = std::function<bool(const Shortage&)>;
+
+    // The user's confirmation. Returns nothing when a shortage was refused. Raises db::Error, with
+    // nothing written, for a sheet without rows or without a finished product, and for a database error.
+    static std::optional<ManufactureResult> confirm(db::Connection& connection, const ManufactureOrder& order,
+                                                    const ShortageQuestion& proceedDespite);
+
+    // The components whose stock is less than or equal to what the order consumes, in sheet order.
+    static QList<Shortage> shortages(db::Connection& connection, const ManufactureOrder& order);
+
+    // The question asked for a shortage (pt_BR numbers, as the workstation shows them).
+    static QString shortageQuestion(const Shortage& shortage);
+
+    // The statement that reads a product's row for the stock check and the notes.
+    static QString productStatement(double code);
+    // The statements that open the notes' tables for appending only.
+    static QString headerStatement();
+    static QString itemStatement();
+
+    // What the empty sheet is refused with.
+    static QString emptySheetMessage();
+};
+
+} // namespace ardeno::stock
