@@ -3,6 +3,8 @@
 #include "ProductDeletion.h"
 #include "QuantityAdjustmentWindow.h"
 #include "ReleaseWindow.h"
+#include "TFrmFabricacao.h"
+#include "TFrmmontagem.h"
 #include "app/Routines.h"
 #include "app/TDM.h"
 #include "app/UserRights.h"
@@ -88,6 +90,16 @@ void openExclusaoProduto(const product::ModuleContext& context)
     }
     app::requireUserRight(app::GuardedOperation::DeleteProduct, context.parent);
     ui::openModal<TFrmLiberacao1>(ui::Trim::Yes, context.product, context.parent);
+}
+
+void openMontagem(const product::ModuleContext& context)
+{
+    ui::openModal<TFrmmontagem>(context.trim, context.parent);
+}
+
+void openFabricacao(const product::ModuleContext& context)
+{
+    ui::openModal<TFrmFabricacao>(context.trim, context.parent);
 }
 
 } // namespace ardeno::stock

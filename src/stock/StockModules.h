@@ -19,4 +19,10 @@ void openEntradaRapida(const product::ModuleContext& context);
 // otherwise a manager's release through the deletion release window.
 void openExclusaoProduto(const product::ModuleContext& context);
 
+// "Montagem": the technical sheets of the finished products.
+void openMontagem(const product::ModuleContext& context);
+
+// "Fabricação": the manufacture of finished products from their technical sheets.
+void openFabricacao(const product::ModuleContext& context);
+
 } // namespace ardeno::stock

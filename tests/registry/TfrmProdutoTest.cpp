@@ -310,7 +310,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
         {form().actTroca, later, app::companyCaption(), QMessageBox::Information},
         {form().actTransferencia, later, app::companyCaption(), QMessageBox::Information},
         {form().relEtiquetas, later, app::companyCaption(), QMessageBox::Information},
-        {form().actMontagem, later, app::companyCaption(), QMessageBox::Information},
+        {form().relPosicaoEstoque, later, app::companyCaption(), QMessageBox::Information},
     };
     for (const Case& c : cases) {
         m_messages.clear();

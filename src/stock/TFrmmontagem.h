@@ -1,0 +1,63 @@
+#pragma once
+
+#include "db/Query.h"
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class TFrmmontagem;
+}
+
+namespace ardeno::stock {
+
+// A search of the assembly window's sheet: the statement around the quoted text typed, and its messages.
+struct SheetSearch
+{
+    QString head;
+    QString tail;
+    bool wildcard = false;
+    QString notFound;
+    QString blank;
+};
+
+// "MONTAGEM DA FICHA TÉCNICA": the technical sheets of the finished products, one row per finished
+// product and component. The finished-product list puts a finished product into the current row (a
+// row begun with "&Incluir" is only its carrier); the component list collects the components and writes
+// them to the sheet. Rows are deleted one at a time after a question.
+class TFrmmontagem : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmmontagem(QWidget* parent = nullptr);
+    ~TFrmmontagem() override;
+
+    Ui::TFrmmontagem& form() { return *m_ui; }
+    db::Query& sheet() { return m_sheet; }
+
+    // Every close ("&Fechar", the "X", Escape) closes the sheet, discarding a row being inserted or edited.
+    void done(int result) override;
+
+    // --- handlers, each run as a command (errors shown)
+    void incluirClicked();
+    void salvarClicked();
+    void cancelarClicked();
+    void excluirClicked(const QString& question); // toolbar and pop-up, each with its question
+    void atualizarClicked();
+    void localizarAcabadoClicked(); // the search glass: the finished-product list
+    void materiaPrimaClicked();     // "Lozalizar os Produtos de Materia Prima": the component list
+    void search(const SheetSearch& definition);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showBrowseLayout();
+    void showEditLayout();
+    void navigate(void (db::Dataset::*move)());
+
+    std::unique_ptr<Ui::TFrmmontagem> m_ui;
+    db::Query m_sheet;
+};
+
+} // namespace ardeno::stock

@@ -1,0 +1,496 @@
+// The assembly window with its two product lists, and the manufacture window.
+#include "app/Branding.h"
+#include "app/TDM.h"
+#include "app/UserRights.h"
+#include "db/Query.h"
+#include "stock/Manufacture.h"
+#include "stock/TFrmFabricacao.h"
+#include "stock/TFrmL_ProdutoAcabado.h"
+#include "stock/TFrmL_ProdutoMateria.h"
+#include "stock/TFrmmontagem.h"
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+#include "support/StartedDataModule.h"
+#include "support/TestDatabase.h"
+#include "support/Widgets.h"
+#include "ui_PickListDialog.h"
+#include "ui_TFrmFabricacao.h"
+#include "ui_TFrmmontagem.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDoubleSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace ardeno;
+using stock::TFrmFabricacao;
+using stock::TFrmL_ProdutoAcabado;
+using stock::TFrmL_ProdutoMateria;
+using stock::TFrmmontagem;
+using test::TestDatabase;
+
+namespace {
+
+const QString longName = u"PARAFUSO DE ACO INOXIDAVEL PARA HASTE COM ROSCA FINA 1,4MM"_s; // 58 characters
+
+QStringList column(const QTableView* grid, int c)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out.append(grid->model()->index(r, c).data().toString());
+    return out;
+}
+
+QStringList titles(const QTableView* grid)
+{
+    QStringList out;
+    for (int s = 0; s < grid->model()->columnCount(); ++s)
+        out.append(grid->model()->headerData(s, Qt::Horizontal).toString());
+    return out;
+}
+
+class TechnicalSheetWindowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestDatabase::reset({u"produto"_s, u"fichatecnica"_s, u"saidafabricado"_s, u"itenssaidafabricado"_s,
+                             u"configuracao"_s});
+        m_db = TestDatabase::connect();
+        m_db->execute(u"INSERT INTO configuracao (Nome) VALUES ('OTICA CENTRO')"_s);
+        m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, PrecoCusto, Referencia, "
+                      u"codprodtipo, "
+                      "descrprodtipo) VALUES "
+                      "(500, 'OCULOS MONTADO', 2, 150, 'OM-1', '04', 'PRODUTO ACABADO'), "
+                      "(600, 'OCULOS SOLAR MONTADO', 0, 120, 'OS-1', '04', 'PRODUTO ACABADO'), "
+                      "(501, 'ARMACAO ACETATO', 10, 40, 'AR-1', '00', 'MERCADORIA PARA REVENDA'), "
+                      "(502, 'LENTE CR39', 20, 25, 'LE-1', '00', 'MERCADORIA PARA REVENDA'), "
+                      "(503, '%1', 100, 0.5, 'PA-1', '00', 'MERCADORIA PARA REVENDA')"_s.arg(longName));
+        app::setLoginName(u"GERENTE"_s);
+        ASSERT_TRUE(m_dm.startOnTestDatabases());
+        m_sent.attach(m_dm.MyConnection1);
+    }
+
+    // The sheet of 500: a frame, two lenses, four screws a unit.
+    void addSheet()
+    {
+        m_db->execute(u"INSERT INTO fichatecnica (CodProdAcabado, DescrProdAcabado, CodProdMatPrima, "
+                      "DescrProdMatPrima, Custo_Cheio, Custo_Atual, SaidaMatPrima) VALUES "
+                      "(500, 'OCULOS MONTADO', 501, 'ARMACAO ACETATO', 40, 40, 1), "
+                      "(500, 'OCULOS MONTADO', 502, 'LENTE CR39', 25, 50, 2), "
+                      "(500, 'OCULOS MONTADO', 503, 'PARAFUSO', 0.5, 2, 4)"_s);
+    }
+
+    double stock(int code)
+    {
+        return m_db->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = %1"_s.arg(code))
+            .toDouble();
+    }
+    int count(const QString& sql) { return m_db->selectValue(sql).toInt(); }
+
+    test::ScriptedMessages m_messages;
+    std::unique_ptr<db::Connection> m_db;
+    test::StartedDataModule m_dm;
+    test::StatementLog m_sent;
+};
+
+} // namespace
+
+// The typical road: "&Incluir", the glass, a finished product chosen by description, then the component
+// list: one component by "Confirma" after a code search, one by "Confirma" after a reference search, one
+// by a double-click after a description search; "Transferir" writes the three rows.
+TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
+{
+    TFrmmontagem w;
+    test::showActive(w);
+    Ui::TFrmmontagem& f = w.form();
+    EXPECT_EQ(w.windowTitle(), app::companyCaption());
+    EXPECT_EQ(f.lblBanda->text(), u"MONTAGEM DA FICHA TÉCNICA"_s);
+    EXPECT_EQ(titles(f.DBGrid1),
+              (QStringList{u"Cod>Acabado"_s, u"Descrição do Produto Acado"_s, u"Cod.Mat.Prima"_s,
+                           u"Descrição da Materia Prima"_s, u"Custo Cheio"_s, u"Custo Atual"_s}));
+    EXPECT_TRUE(f.tbRegistro->isVisible());
+    EXPECT_TRUE(f.tbNavegacao->isVisible());
+    EXPECT_FALSE(f.tbGravacao->isVisible());
+    EXPECT_TRUE(f.edtConsulta->hasFocus());
+    EXPECT_EQ(m_sent, QStringList{u"Select * From FichaTecnica"_s});
+
+    f.actIncluir->trigger();
+    EXPECT_FALSE(f.tbRegistro->isVisible());
+    EXPECT_TRUE(f.tbGravacao->isVisible());
+
+    test::ModalScript modal;
+    modal.on(u"TFrmL_ProdutoAcabado"_s, [&](QDialog& d) {
+        auto& list = static_cast<TFrmL_ProdutoAcabado&>(d);
+        test::showActive(d);
+        EXPECT_EQ(d.windowTitle(), u"Localizar Produtos Matriz Centro"_s);
+        EXPECT_EQ(column(list.grid(), 2), (QStringList{u"500"_s, u"600"_s})); // kind 04, by description
+        EXPECT_EQ(
+            titles(list.grid()),
+            (QStringList{u"Referencia"_s, u"Cod.Acabado"_s, u"Codigo"_s, u"Descrição do Produto Acabado"_s,
+                         u"Descrição do Produto"_s, u"Quantidade"_s, u"Pr.Custo"_s}));
+        EXPECT_EQ(column(list.grid(), 6), (QStringList{u"150,00"_s, u"120,00"_s}));
+        test::typeAndClick(list.searchBox(), list.btnDescricao(), u"oculos m"_s);
+        EXPECT_EQ(column(list.grid(), 2), QStringList{u"500"_s});
+        list.form().btnOk->click();
+        return d.result();
+    });
+    m_sent.clear();
+    QTest::mouseClick(f.btnLocalizarAcabado, Qt::LeftButton);
+    EXPECT_EQ(m_sent,
+              (QStringList{u"SELECT codigoproduto,codprodtipo,descrprodtipo,descricao,quantidade,precocusto,"
+                           "referencia FROM PRODUTO\nWHERE codprodtipo = 04\nOrder By Descricao"_s,
+                           u"SELECT codigoproduto,codprodtipo,descrprodtipo,descricao,quantidade,precocusto,"
+                           "referencia from produto WHERE (codprodtipo =04) and descricao LIKE('OCULOS M%') "
+                           "ORDER BY DESCRICAO"_s,
+                           u"SELECT codigoproduto,codprodtipo,descrprodtipo,descricao,quantidade,precocusto,"
+                           "referencia from produto WHERE (codprodtipo =04) and descricao LIKE('OCULOS M%') "
+                           "ORDER BY DESCRICAO"_s}));
+    EXPECT_EQ(f.dbedtCodProdAcabado->text(), u"500"_s);
+    EXPECT_EQ(f.dbedtDescrProdAcabado->text(), u"OCULOS MONTADO"_s);
+    EXPECT_EQ(w.sheet().state(), db::DatasetState::Insert);
+
+    modal.on(u"TFrmL_ProdutoMateria"_s, [&](QDialog& d) {
+        auto& list = static_cast<TFrmL_ProdutoMateria&>(d);
+        test::showActive(d);
+        EXPECT_EQ(list.grid()->model()->rowCount(), 0); // nothing listed before a search
+        // A zero quantity is refused.
+        test::typeAndClick(list.searchBox(), list.btnCodigo(), u"501"_s);
+        EXPECT_TRUE(list.quantity()->hasFocus());
+        list.btnConfirma()->click();
+        // Confirma: 1 frame a unit.
+        list.quantity()->setValue(1);
+        list.btnConfirma()->click();
+        EXPECT_TRUE(list.searchBox()->text().isEmpty());
+        EXPECT_EQ(list.quantity()->value(), 0);
+        // Confirma: 2 lenses, found by reference.
+        test::typeAndClick(list.searchBox(), list.btnReferencia(), u"le"_s);
+        list.quantity()->setValue(2);
+        list.btnConfirma()->click();
+        // Double-click: 4 screws, found by description.
+        test::typeAndClick(list.searchBox(), list.btnDescricao(), u"parafuso"_s);
+        list.quantity()->setValue(4);
+        const QRect cell = list.grid()->visualRect(list.grid()->model()->index(0, 4));
+        QTest::mouseClick(list.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(column(list.pendingGrid(), 2), (QStringList{u"501"_s, u"502"_s, u"503"_s}));
+        EXPECT_EQ(column(list.pendingGrid(), 5), (QStringList{u"1,000"_s, u"2,000"_s, QString()}));
+        m_sent.clear();
+        list.form().btnOk->click();
+        return d.result();
+    });
+    QTest::mouseClick(f.btnMateriaPrima, Qt::LeftButton);
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Quantidade da Materia Prima Zerada !!!"_s});
+    EXPECT_EQ(m_messages.shown()[0].title, u"Quelvo, Atenção !!!"_s);
+    EXPECT_EQ(m_messages.shown()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(modal.opened(), (QStringList{u"TFrmL_ProdutoAcabado"_s, u"TFrmL_ProdutoMateria"_s}));
+    // "Transferir": three inserts inside one transaction.
+    const QStringList writes = m_sent.writes();
+    ASSERT_EQ(writes.size(), 3);
+    EXPECT_EQ(m_sent.first(), u"START TRANSACTION"_s);
+    EXPECT_EQ(m_sent.last(), u"COMMIT"_s);
+
+    db::Query q(m_db.get());
+    q.setSql(u"SELECT CodProdAcabado, DescrProdAcabado, CodProdMatPrima, DescrProdMatPrima, Custo_Cheio, "
+             "Custo_Atual, SaidaMatPrima, QuantidadeMatPrima, QuantidadeProdAcabado, USUARIO, "
+             "DataCadastro = CURDATE() today, LENGTH(Hora) timed FROM fichatecnica ORDER BY controle"_s);
+    q.open();
+    ASSERT_EQ(q.rowCount(), 3);
+    const struct
+    {
+        double code;
+        QString name;
+        double full;
+        double current;
+        QVariant saida;
+        QVariant qtMat;
+        double qtAcabado;
+        QVariant user;
+    } rows[] = {{501, u"ARMACAO ACETATO"_s, 40, 40, 1.0, 10.0, 10, {}},
+                {502, u"LENTE CR39"_s, 25, 50, 2.0, 20.0, 20, {}},
+                {503, longName.left(50), 0.5, 2, {}, {}, 4, u"GERENTE"_s}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.code);
+        EXPECT_EQ(q.field(u"CodProdAcabado").asFloat(), 500);
+        EXPECT_EQ(q.field(u"DescrProdAcabado").asString(), u"OCULOS MONTADO"_s);
+        EXPECT_EQ(q.field(u"CodProdMatPrima").asFloat(), r.code);
+        EXPECT_EQ(q.field(u"DescrProdMatPrima").asString(), r.name);
+        EXPECT_EQ(q.field(u"Custo_Cheio").asFloat(), r.full);
+        EXPECT_EQ(q.field(u"Custo_Atual").asFloat(), r.current);
+        EXPECT_EQ(q.field(u"SaidaMatPrima").value().isNull(), r.saida.isNull());
+        EXPECT_EQ(q.field(u"SaidaMatPrima").asFloat(), r.saida.toDouble());
+        EXPECT_EQ(q.field(u"QuantidadeMatPrima").value().isNull(), r.qtMat.isNull());
+        EXPECT_EQ(q.field(u"QuantidadeMatPrima").asFloat(), r.qtMat.toDouble());
+        EXPECT_EQ(q.field(u"QuantidadeProdAcabado").asFloat(), r.qtAcabado);
+        EXPECT_EQ(q.field(u"USUARIO").value().isNull(), r.user.isNull());
+        EXPECT_EQ(q.field(u"USUARIO").asString(), r.user.toString());
+        EXPECT_EQ(q.field(u"today").asInteger(), 1);
+        EXPECT_GE(q.field(u"timed").asInteger(), 8);
+        q.next();
+    }
+
+    // "&Salvar " stores nothing more; closing discards the carrier row.
+    f.actSalvar->trigger();
+    EXPECT_TRUE(f.tbRegistro->isVisible());
+    w.reject();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM fichatecnica"_s), 3);
+}
+
+// The four searches of the assembly window: the statement, and the message of an empty or unmatched text.
+TEST_F(TechnicalSheetWindowsTest, AssemblySearches)
+{
+    addSheet();
+    TFrmmontagem w;
+    test::showActive(w);
+    Ui::TFrmmontagem& f = w.form();
+    struct Case
+    {
+        QPushButton* button;
+        QString typed;
+        QString statement;
+        QStringList messages;
+        int rows;
+    };
+    const Case cases[] = {
+        {f.btnPorCodigoAcabado,
+         u"500"_s,
+         u"SELECT * FROM FichaTecnica WHERE CodProdAcabado LIKE('500') ORDER BY CodProdAcabado"_s,
+         {},
+         3},
+        {f.btnPorCodigoAcabado,
+         QString(),
+         u"SELECT * FROM FichaTecnica WHERE CodProdAcabado LIKE('') ORDER BY CodProdAcabado"_s,
+         {u"Codigo do Material Acabado não Encontrado!!!"_s},
+         0},
+        {f.btnPorDescricaoAcabado,
+         QString(),
+         u"SELECT * FROM FichaTecnica WHERE DescrProdAcabado LIKE('%') ORDER BY DescrProdAcabado"_s,
+         {u"Descrição do Material Acabado em Branco !!!"_s},
+         3},
+        {f.btnPorCodigoPrima,
+         u"502"_s,
+         u"SELECT * FROM FichaTecnica WHERE CodProdMatPrima LIKE('502') ORDER BY CodProdMatPrima"_s,
+         {},
+         1},
+        {f.btnPorCodigoPrima,
+         QString(),
+         u"SELECT * FROM FichaTecnica WHERE CodProdMatPrima LIKE('') ORDER BY CodProdMatPrima"_s,
+         {u"Codigo do Material Prima não Encontrado!!!"_s},
+         0},
+        {f.btnPorDescricaoPrima,
+         u"o'brien"_s,
+         u"SELECT * FROM FichaTecnica WHERE DescrProdMatPrima LIKE('O''BRIEN%') ORDER BY DescrProdMatPrima"_s,
+         {u"Descrição da Material Prima não Encontrado!!!"_s},
+         0},
+        {f.btnPorDescricaoPrima,
+         QString(),
+         u"SELECT * FROM FichaTecnica WHERE DescrProdMatPrima LIKE('%') ORDER BY DescrProdMatPrima"_s,
+         {u"Descrição da Material Prima em Branco !!!"_s},
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement.toStdString());
+        m_sent.clear();
+        m_messages.clear();
+        test::typeAndClick(f.edtConsulta, c.button, c.typed);
+        EXPECT_EQ(m_sent.first(), c.statement);
+        EXPECT_EQ(m_messages.texts(), c.messages);
+        for (const ui::Message& m : m_messages.shown()) {
+            EXPECT_EQ(m.title, u"Atenção"_s);
+            EXPECT_EQ(m.icon, QMessageBox::Warning);
+        }
+        EXPECT_EQ(f.DBGrid1->model()->rowCount(), c.rows);
+        EXPECT_TRUE(f.edtConsulta->hasFocus());
+    }
+}
+
+// Deleting asks first (toolbar and pop-up, each its own question) and removes one row only.
+TEST_F(TechnicalSheetWindowsTest, DeletingRemovesOneComponentAfterTheQuestion)
+{
+    addSheet();
+    TFrmmontagem w;
+    test::showActive(w);
+    Ui::TFrmmontagem& f = w.form();
+    w.sheet().moveTo(1);
+    m_messages.answerNo();
+    f.actExcluir->trigger();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM fichatecnica"_s), 3);
+    m_messages.answerYes();
+    f.popExcluirMontagem->trigger();
+    ASSERT_EQ(m_messages.shown().size(), 2);
+    EXPECT_EQ(m_messages.shown()[0].text, u"Deseja excluir o Registro da Ficnha Técnica?"_s);
+    EXPECT_EQ(m_messages.shown()[1].text, u"Deseja excluir o Registro da Montagem?"_s);
+    for (const ui::Message& m : m_messages.shown()) {
+        EXPECT_EQ(m.title, u"Exclusão"_s);
+        EXPECT_EQ(m.icon, QMessageBox::Question);
+        EXPECT_EQ(m.defaultButton, QMessageBox::No);
+    }
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM fichatecnica WHERE CodProdAcabado = 500"_s), 2);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM fichatecnica WHERE CodProdMatPrima = 502"_s), 0);
+}
+
+// The component list's pending rows: "Excluir Registro" asks and removes one; "&Fechar" writes nothing.
+TEST_F(TechnicalSheetWindowsTest, PendingComponentsAreDroppedOrLost)
+{
+    addSheet();
+    TFrmmontagem w;
+    w.sheet().first(); // a row of 500: its finished product is kept for every component
+    test::ModalScript modal;
+    modal.on(u"TFrmL_ProdutoMateria"_s, [&](QDialog& d) {
+        auto& list = static_cast<TFrmL_ProdutoMateria&>(d);
+        test::showActive(d);
+        for (const QString& code : {u"501"_s, u"502"_s}) {
+            test::typeAndClick(list.searchBox(), list.btnCodigo(), code);
+            list.quantity()->setValue(-1); // a negative quantity passes
+            list.btnConfirma()->click();
+        }
+        EXPECT_EQ(column(list.pendingGrid(), 0), (QStringList{u"500"_s, u"500"_s}));
+        m_messages.answerYes();
+        list.pending().first();
+        list.excluirRegistroClicked();
+        EXPECT_EQ(column(list.pendingGrid(), 2), QStringList{u"502"_s});
+        list.form().btnCancelar->click();
+        return d.result();
+    });
+    w.materiaPrimaClicked();
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Deseja excluir o Registro da Ficha Tecnica?"_s});
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM fichatecnica"_s), 3);
+}
+
+// The manufacture window: a search shows the product, its sheet and the quantity controls; confirming
+// makes the product, writes the notes and says so; the controls hide again.
+TEST_F(TechnicalSheetWindowsTest, ManufactureFromTheWindow)
+{
+    addSheet();
+    TFrmFabricacao w;
+    test::showActive(w);
+    Ui::TFrmFabricacao& f = w.form();
+    EXPECT_EQ(f.lblBanda->text(), u"FABRICAÇÃO DE MATERIAL ACABADO"_s);
+    EXPECT_FALSE(f.btnConfirma->isVisible());
+    EXPECT_FALSE(f.edtQuantidade->isVisible());
+    EXPECT_FALSE(f.lblQuantidade->isVisible());
+
+    m_sent.clear();
+    test::typeAndClick(f.edtConsulta, f.btnPorDescricao, u"oculos"_s);
+    const QString products =
+        u"SELECT Codigoproduto,descricao,quantidade,referencia,codprodtipo,descrprodtipo from "
+        "Produto WHERE ((codprodtipo = 04) or (codprodtipo = 4)) and descricao LIKE('OCULOS%') "
+        "ORDER BY descricao"_s;
+    EXPECT_EQ(m_sent,
+              (QStringList{products, products,
+                           u"SELECT * FROM FichaTecnica inner join produto on fichatecnica.codprodmatprima = "
+                           "Produto.codigoproduto WHERE codprodacabado =500"_s}));
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+    EXPECT_EQ(column(f.DBGrid1, 1), (QStringList{u"500"_s, u"600"_s}));
+    EXPECT_EQ(titles(f.DBGrid2), (QStringList{u"Cod.M.Prima"_s, u"Descrição Materia Prima"_s,
+                                              u"Custo Atual"_s, u"Custo Cheio"_s, u"Qtd.Saida Mat.Prima"_s}));
+    EXPECT_EQ(column(f.DBGrid2, 0), (QStringList{u"501"_s, u"502"_s, u"503"_s}));
+    EXPECT_EQ(column(f.DBGrid2, 4), (QStringList{u"1,000"_s, u"2,000"_s, u"4,000"_s}));
+    EXPECT_TRUE(f.btnConfirma->isVisible());
+    EXPECT_TRUE(f.edtQuantidade->hasFocus());
+
+    f.edtQuantidade->setValue(3);
+    QTest::mouseClick(f.btnConfirma, Qt::LeftButton);
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Operação Concluido com Sucesso !!!"_s});
+    EXPECT_EQ(m_messages.shown()[0].title, u"Quelvo, Atenção !!!"_s);
+    EXPECT_EQ(stock(500), 5);
+    EXPECT_EQ(stock(501), 7);
+    EXPECT_EQ(stock(502), 14);
+    EXPECT_EQ(stock(503), 88);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itenssaidafabricado WHERE filial = 'OTICA CENTRO'"_s), 4);
+    EXPECT_FALSE(f.btnConfirma->isVisible());
+    EXPECT_TRUE(f.edtConsulta->text().isEmpty());
+    EXPECT_TRUE(f.edtConsulta->hasFocus());
+
+    // Searches that find nothing or have nothing typed.
+    struct Case
+    {
+        QPushButton* button;
+        QString typed;
+        QString message;
+    };
+    const Case cases[] = {
+        {f.btnPorCodigo, u"999"_s, u"Codigo do Material Acabado não Encontrado!!!"_s},
+        {f.btnPorCodigo, QString(), u"Codigo do Material Acabado não Encontrado!!!"_s},
+        {f.btnPorDescricao, QString(), u"Descrição do Material Acabado em Branco !!!"_s},
+        {f.btnPorReferencia, u"X"_s, u"Referencia do Material Acabado não Encontrado!!!"_s},
+        {f.btnPorReferencia, QString(), u"Referencia do Material Acabado em Branco !!!"_s},
+    };
+    for (const Case& c : cases) {
+        m_messages.clear();
+        test::typeAndClick(f.edtConsulta, c.button, c.typed);
+        EXPECT_EQ(m_messages.texts(), QStringList{c.message});
+        EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
+        EXPECT_FALSE(f.btnConfirma->isVisible());
+    }
+}
+
+// The stock questions: No writes nothing and hides the quantity controls; Yes makes the product.
+TEST_F(TechnicalSheetWindowsTest, ShortStockIsAskedAbout)
+{
+    addSheet();
+    TFrmFabricacao w;
+    test::showActive(w);
+    Ui::TFrmFabricacao& f = w.form();
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        m_messages.clear();
+        test::typeAndClick(f.edtConsulta, f.btnPorCodigo, u"500"_s);
+        f.edtQuantidade->setValue(10); // frames: 10 in stock, 10 needed; lenses: 20 and 20
+        if (yes) {
+            m_messages.answerYes();
+            m_messages.answerYes();
+        } else {
+            m_messages.answerNo();
+        }
+        QTest::mouseClick(f.btnConfirma, Qt::LeftButton);
+        ASSERT_GE(m_messages.shown().size(), 1);
+        const ui::Message& q = m_messages.shown()[0];
+        EXPECT_EQ(q.text,
+                  u"Quantidade solicitada da Materia Prima ARMACAO ACETATO é maior que a quantidade em "
+                  "Estoque Para Fabricação!\nQuantidade em Estoque: 10,00\nConfirma o lançamento do "
+                  "produto?"_s);
+        EXPECT_EQ(q.title, u"Informação"_s);
+        EXPECT_EQ(q.icon, QMessageBox::Question);
+        EXPECT_EQ(q.defaultButton, QMessageBox::No);
+        EXPECT_FALSE(f.btnConfirma->isVisible());
+        EXPECT_TRUE(f.edtConsulta->text().isEmpty());
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM saidafabricado"_s), yes ? 2 : 0);
+        EXPECT_EQ(m_messages.shown().size(), yes ? 3 : 1); // with Yes, the lenses' question and the result
+        EXPECT_EQ(stock(501), yes ? 0 : 10);
+        EXPECT_EQ(stock(502), yes ? 0 : 20);
+        EXPECT_EQ(stock(500), yes ? 12 : 2);
+    }
+}
+
+// A finished product without a sheet: the quantity controls show, and confirming is refused with a
+// message, writing nothing. A click on another product's row loads its sheet without the join.
+TEST_F(TechnicalSheetWindowsTest, EmptySheetIsRefused)
+{
+    addSheet();
+    TFrmFabricacao w;
+    test::showActive(w);
+    Ui::TFrmFabricacao& f = w.form();
+    test::typeAndClick(f.edtConsulta, f.btnPorCodigo, u"600"_s);
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Codigo não Encontrado!!!"_s});
+    EXPECT_TRUE(f.btnConfirma->isVisible());
+    m_messages.clear();
+    f.edtQuantidade->setValue(1);
+    QTest::mouseClick(f.btnConfirma, Qt::LeftButton);
+    EXPECT_EQ(m_messages.texts(), QStringList{stock::Manufacture::emptySheetMessage()});
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saidafabricado"_s), 0);
+    EXPECT_EQ(stock(600), 0);
+
+    // After a search listing both, a click on 500 loads its sheet; confirming makes 500.
+    m_messages.clear();
+    test::typeAndClick(f.edtConsulta, f.btnPorDescricao, u"oculos"_s);
+    m_sent.clear();
+    const QRect cell = f.DBGrid1->visualRect(f.DBGrid1->model()->index(0, 2));
+    QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(m_sent, QStringList{u"SELECT * FROM FichaTecnica WHERE codprodacabado =500"_s});
+    f.edtQuantidade->setValue(1);
+    QTest::mouseClick(f.btnConfirma, Qt::LeftButton);
+    EXPECT_EQ(stock(500), 3);
+}
