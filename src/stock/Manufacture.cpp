@@ -1,5 +1,6 @@
 #include "Manufacture.h"
 
+#include "app/Routines.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
@@ -174,6 +175,7 @@ std::optional<ManufactureResult> Manufacture::confirm(db::Connection& connection
     double unitCost = 0;
     for (const SheetComponent& component : order.sheet)
         unitCost += component.currentCost;
+    unitCost = app::RoundTo(2, unitCost); // money: no binary fractions of a cent in the note
     db::Query items(&connection);
     items.setSql(itemStatement());
     result.entryNote = appendHeader(connection, order, u"E"_s);

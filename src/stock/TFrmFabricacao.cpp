@@ -46,18 +46,25 @@ TFrmFabricacao::TFrmFabricacao(QWidget* parent)
                        {{u"referencia"_s, u"Referencia"_s, 12},
                         {u"Codigoproduto"_s, u"Codigo"_s, 9},
                         {u"descricao"_s, u"Descrição do Produto"_s, 44},
-                        {u"quantidade"_s, u"Quantidade"_s, 10, Qt::AlignRight},
+                        {u"quantidade"_s, u"Quantidade"_s, 12, Qt::AlignRight | Qt::AlignVCenter},
                         {u"codprodtipo"_s, u"Cod.Tipo"_s, 7},
                         {u"descrprodtipo"_s, u"Descrição do Tipo"_s, 24}});
     m_sheet.setDisplayFormat(u"Custo_Atual"_s, u"#,##0.00"_s);
     m_sheet.setDisplayFormat(u"Custo_Cheio"_s, u"#,##0.00"_s);
     m_sheet.setDisplayFormat(u"SaidaMatPrima"_s, u"#,##0.000"_s);
-    ui::attachListGrid(m_ui->DBGrid2, &m_sheet,
-                       {{u"CodProdMatPrima"_s, u"Cod.M.Prima"_s, 10},
-                        {u"DescrProdMatPrima"_s, u"Descrição Materia Prima"_s, 50},
-                        {u"Custo_Atual"_s, u"Custo Atual"_s, 11, Qt::AlignRight},
-                        {u"Custo_Cheio"_s, u"Custo Cheio"_s, 11, Qt::AlignRight},
-                        {u"SaidaMatPrima"_s, u"Qtd.Saida Mat.Prima"_s, 12, Qt::AlignRight}});
+    ui::attachListGrid(
+        m_ui->DBGrid2, &m_sheet,
+        {{u"CodProdMatPrima"_s, u"Cod.M.Prima"_s, 10},
+         {u"DescrProdMatPrima"_s, u"Descrição Materia Prima"_s, 50},
+         {u"Custo_Atual"_s, u"Custo Atual"_s, 12, Qt::AlignRight | Qt::AlignVCenter},
+         {u"Custo_Cheio"_s, u"Custo Cheio"_s, 12, Qt::AlignRight | Qt::AlignVCenter},
+         {u"SaidaMatPrima"_s, u"Qtd.Saida Mat.Prima"_s, 18, Qt::AlignRight | Qt::AlignVCenter}});
+    // The descriptions take the room the other columns leave.
+    for (auto [grid, description] : {std::pair{m_ui->DBGrid1, 2}, std::pair{m_ui->DBGrid2, 1}}) {
+        QHeaderView* header = grid->horizontalHeader();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(description, QHeaderView::Stretch);
+    }
     for (QTableView* grid : {m_ui->DBGrid1, m_ui->DBGrid2})
         ui::DatasetKeyFilter::install(grid); // Ctrl+Delete deletes nothing here
     ui::onCommand(m_ui->DBGrid1, &QTableView::clicked, this, [this] {
@@ -68,7 +75,7 @@ TFrmFabricacao::TFrmFabricacao(QWidget* parent)
 
     const struct
     {
-        QPushButton* button;
+        QPushButton* button = nullptr;
         FinishedProductSearch search;
     } searches[] = {
         {m_ui->btnPorCodigo,

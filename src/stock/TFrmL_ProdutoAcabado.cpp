@@ -65,7 +65,14 @@ SheetProductList::SheetProductList(db::Connection& connection, const QString& ok
     f.btnCancelar->setText(u"&Fechar"_s);
     for (const char* field : {"quantidade", "precocusto"})
         m_products.setDisplayFormat(QString::fromLatin1(field), u"#,##0.00"_s);
-    resize(900, 520);
+    resize(1100, 560);
+}
+
+void SheetProductList::stretchDescription(int column)
+{
+    QHeaderView* header = grid()->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(column, QHeaderView::Stretch);
 }
 
 void SheetProductList::showEvent(QShowEvent* event)
@@ -102,13 +109,14 @@ TFrmL_ProdutoAcabado::TFrmL_ProdutoAcabado(db::Dataset& sheet, db::Connection& c
 {
     setObjectName(u"TFrmL_ProdutoAcabado"_s);
     setColumns({{u"referencia"_s, u"Referencia"_s, 10},
-                {u"codprodtipo"_s, u"Cod.Acabado"_s, 6},
+                {u"codprodtipo"_s, u"Cod.Acabado"_s},
                 {u"codigoproduto"_s, u"Codigo"_s, 8},
-                {u"descrprodtipo"_s, u"Descrição do Produto Acabado"_s, 22},
+                {u"descrprodtipo"_s, u"Descrição do Produto Acabado"_s},
                 {u"descricao"_s, u"Descrição do Produto"_s, 36},
-                {u"quantidade"_s, u"Quantidade"_s, 9},
-                {u"precocusto"_s, u"Pr.Custo"_s, 9}});
+                {u"quantidade"_s, u"Quantidade"_s, 11},
+                {u"precocusto"_s, u"Pr.Custo"_s, 11}});
     ui::applyColumnWidths(grid());
+    stretchDescription(4);
     products().setSql(QStringList{
         u"SELECT codigoproduto,codprodtipo,descrprodtipo,descricao,quantidade,precocusto,referencia FROM PRODUTO"_s,
         u"WHERE codprodtipo = 04"_s, u"Order By Descricao"_s});

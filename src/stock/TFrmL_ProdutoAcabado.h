@@ -36,6 +36,8 @@ protected:
     // Runs a search; true when it listed rows for a text typed.
     bool search(const ProductSearch& definition);
     void showEvent(QShowEvent* event) override;
+    // The product's description takes the room the other columns leave.
+    void stretchDescription(int column);
 
 private:
     db::Query& m_products;

@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,13 +40,14 @@ TFrmL_ProdutoMateria::TFrmL_ProdutoMateria(db::Dataset& sheet, db::Connection& c
     }
 
     setColumns({{u"referencia"_s, u"Referencia"_s, 10},
-                {u"codprodtipo"_s, u"Cod,Tipo"_s, 6},
+                {u"codprodtipo"_s, u"Cod,Tipo"_s},
                 {u"codigoproduto"_s, u"Codigo"_s, 8},
-                {u"descrprodtipo"_s, u"Descrição do Tipo"_s, 22},
+                {u"descrprodtipo"_s, u"Descrição do Tipo"_s, 20},
                 {u"descricao"_s, u"Descrição do Produto"_s, 36},
-                {u"quantidade"_s, u"Quantidade"_s, 9},
-                {u"precocusto"_s, u"Pr.Custo"_s, 9}});
+                {u"quantidade"_s, u"Quantidade"_s, 11},
+                {u"precocusto"_s, u"Pr.Custo"_s, 11}});
     ui::applyColumnWidths(grid());
+    stretchDescription(4);
     products().setSql(QStringList{
         u"SELECT codigoproduto,codprodtipo,descrprodtipo,descricao,quantidade,precocusto,referencia FROM PRODUTO"_s,
         u"Order By Descricao"_s});
@@ -72,14 +74,19 @@ TFrmL_ProdutoMateria::TFrmL_ProdutoMateria(db::Dataset& sheet, db::Connection& c
     TechnicalSheet::definePendingComponents(m_pending);
     m_pending.open();
     ui::attachListGrid(m_pendingGrid, &m_pending,
-                       {{u"CodProdAcabado"_s, u"Cod.Acabado"_s, 8},
-                        {u"DescrProdAcabado"_s, u"Descrição do Acabado"_s, 24},
-                        {u"CodProdMatPrima"_s, u"Cod.M.Prima"_s, 8},
-                        {u"DescrProdMatPrima"_s, u"Descrição Materia Prima"_s, 24},
-                        {u"QuantidadeMatPrima"_s, u"Quantida de MatPrima"_s, 9},
-                        {u"SaidaMatPrima"_s, u"Saida Mat.Prima"_s, 9},
-                        {u"Custo_Atual"_s, u"Custo Atual"_s, 9},
-                        {u"Custo_Cheio"_s, u"Custo Cheio"_s, 9}});
+                       {{u"CodProdAcabado"_s, u"Cod.Acabado"_s},
+                        {u"DescrProdAcabado"_s, u"Descrição do Acabado"_s},
+                        {u"CodProdMatPrima"_s, u"Cod.M.Prima"_s},
+                        {u"DescrProdMatPrima"_s, u"Descrição Materia Prima"_s},
+                        {u"QuantidadeMatPrima"_s, u"Quantida de MatPrima"_s},
+                        {u"SaidaMatPrima"_s, u"Saida Mat.Prima"_s},
+                        {u"Custo_Atual"_s, u"Custo Atual"_s},
+                        {u"Custo_Cheio"_s, u"Custo Cheio"_s}});
+    // The two descriptions share the room the numbers leave.
+    QHeaderView* header = m_pendingGrid->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
     m_pendingGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* popup = new QMenu(this);
     QAction* excluir = popup->addAction(u"Excluir Registro"_s);
@@ -104,7 +111,7 @@ TFrmL_ProdutoMateria::TFrmL_ProdutoMateria(db::Dataset& sheet, db::Connection& c
                 m_quantity->selectAll();
             }
         });
-    resize(1000, 640);
+    resize(1200, 700);
 }
 
 void TFrmL_ProdutoMateria::confirmaClicked()

@@ -37,12 +37,17 @@ TFrmmontagem::TFrmmontagem(QWidget* parent)
     new ui::LineEditBinder(&m_sheet, u"CodProdAcabado"_s, m_ui->dbedtCodProdAcabado);
     new ui::LineEditBinder(&m_sheet, u"DescrProdAcabado"_s, m_ui->dbedtDescrProdAcabado);
     ui::attachListGrid(m_ui->DBGrid1, &m_sheet,
-                       {{u"CodProdAcabado"_s, u"Cod>Acabado"_s, 9},
+                       {{u"CodProdAcabado"_s, u"Cod>Acabado"_s},
                         {u"DescrProdAcabado"_s, u"Descrição do Produto Acado"_s, 34},
-                        {u"CodProdMatPrima"_s, u"Cod.Mat.Prima"_s, 9},
+                        {u"CodProdMatPrima"_s, u"Cod.Mat.Prima"_s},
                         {u"DescrProdMatPrima"_s, u"Descrição da Materia Prima"_s, 34},
-                        {u"Custo_Cheio"_s, u"Custo Cheio"_s, 10, Qt::AlignRight},
-                        {u"Custo_Atual"_s, u"Custo Atual"_s, 10, Qt::AlignRight}});
+                        {u"Custo_Cheio"_s, u"Custo Cheio"_s, 12, Qt::AlignRight | Qt::AlignVCenter},
+                        {u"Custo_Atual"_s, u"Custo Atual"_s, 12, Qt::AlignRight | Qt::AlignVCenter}});
+    // The two descriptions share the room the codes and costs leave.
+    QHeaderView* header = m_ui->DBGrid1->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(3, QHeaderView::Stretch);
     ui::DatasetKeyFilter::install(m_ui->DBGrid1); // Ctrl+Delete deletes nothing here
 
     // Entering edit state (a finished product chosen on a browsed row) shows the edit layout.
@@ -77,7 +82,7 @@ TFrmmontagem::TFrmmontagem(QWidget* parent)
 
     const struct
     {
-        QPushButton* button;
+        QPushButton* button = nullptr;
         SheetSearch search;
     } searches[] = {
         {m_ui->btnPorCodigoAcabado,

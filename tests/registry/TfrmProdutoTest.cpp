@@ -333,6 +333,20 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
     EXPECT_EQ(modal.opened(), QStringList{u"TFrmDadosFiscais"_s});
 }
 
+// "Montagem" and "Fabricação", on the toolbar and in the menu, open the assembly and manufacture windows.
+TEST_F(MainWindowTest, AssemblyAndManufactureOpenTheirWindows)
+{
+    test::ModalScript modal;
+    for (const QString& window : {u"TFrmmontagem"_s, u"TFrmFabricacao"_s})
+        modal.on(window, [](QDialog&) { return int(QDialog::Rejected); });
+    for (QAction* action :
+         {form().actMontagem, form().mnuMontagem, form().actFabricacao, form().mnuFabricacao})
+        action->trigger();
+    EXPECT_EQ(modal.opened(),
+              (QStringList{u"TFrmmontagem"_s, u"TFrmmontagem"_s, u"TFrmFabricacao"_s, u"TFrmFabricacao"_s}));
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
 // The fiscal commands of the tab "Campos Fiscais": "Testar" hands the GTIN window the tax bar code;
 // "Consultar" hands the NCM list the NCM box's text; the lookup's code lands in the NCM box as if typed.
 TEST_F(MainWindowTest, FiscalCommandsOpenTheirWindowsWithTheProductsCodes)

@@ -328,10 +328,12 @@ TEST_F(ManufactureTest, ConcurrentManufacturesEndWithExactStocks)
     second.finishedProduct = 600;
     std::reverse(second.sheet.begin(), second.sheet.end());
     std::vector<std::unique_ptr<db::Connection>> connections;
+    connections.reserve(workstations);
     for (int i = 0; i < workstations; ++i)
         connections.push_back(TestDatabase::connect());
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
+    threads.reserve(workstations);
     for (int i = 0; i < workstations; ++i)
         threads.emplace_back([&, i, conn = connections[static_cast<size_t>(i)].get()] {
             const ManufactureOrder o = i % 2 == 0 ? order(1) : second;
@@ -366,8 +368,8 @@ TEST_F(ManufactureTest, TransferStoresThePendingRowsTogether)
     TechnicalSheet::definePendingComponents(pending);
     pending.open();
     const QString longName = u"ARMACAO ACETATO TARTARUGA COM HASTES DE METAL FLEXIVEL"_s; // 54 characters
-    const auto add = [&](double code, const QString& name, QVariant saida, QVariant qtMat, double qt,
-                         const QString& user) {
+    const auto add = [&](double code, const QString& name, const QVariant& saida, const QVariant& qtMat,
+                         double qt, const QString& user) {
         pending.append();
         pending.field(u"CodProdAcabado").setValue(500.0);
         pending.field(u"DescrProdAcabado").setValue(u"OCULOS MONTADO"_s);
