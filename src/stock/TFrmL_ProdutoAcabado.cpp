@@ -88,7 +88,7 @@ bool SheetProductList::search(const ProductSearch& definition)
     m_products.close();
     m_products.setSql(definition.head + db::sql::likePattern(text) + definition.tail);
     m_products.open();
-    if (m_products.isEmpty() && !definition.notFound.isEmpty()) {
+    if (m_products.isEmpty()) {
         ui::showMessage(definition.notFound, u"Atenção"_s, QMessageBox::Warning);
         searchBox()->setFocus();
         return false;
@@ -144,16 +144,21 @@ TFrmL_ProdutoAcabado::TFrmL_ProdutoAcabado(db::Dataset& sheet, db::Connection& c
          u"Referencia do Produto em Branco !!!"_s,
          {}},
     };
-    // An empty field is refused before anything runs; otherwise the list shows what the search found.
+    // An empty field is refused before anything runs; otherwise the list shows what the search found (an
+    // empty list is the answer when nothing matches).
     for (const ProductSearch& s : searches)
         ui::onCommand(s.button, &QPushButton::clicked, this, [this, s] {
-            if (searchBox()->text().isEmpty()) {
+            const QString typed = searchBox()->text();
+            if (typed.isEmpty()) {
                 ui::showMessage(s.blank, u"Atenção"_s, QMessageBox::Warning);
                 searchBox()->setFocus();
                 return;
             }
-            if (search(s))
-                grid()->setFocus();
+            products().close();
+            products().setSql(
+                s.head + db::sql::likePattern(typed.trimmed() + (s.wildcard ? u"%"_s : QString())) + s.tail);
+            products().open();
+            grid()->setFocus();
         });
 }
 

@@ -16,7 +16,7 @@ struct ProductSearch
     QString tail;
     bool wildcard = false;
     QString blank;
-    QString notFound; // empty: an empty grid is the answer
+    QString notFound;
 };
 
 // The look the two product lists of the technical sheet share on the pick-list base: the caption, the
@@ -33,7 +33,8 @@ public:
 
 protected:
     SheetProductList(db::Connection& connection, const QString& okText, QWidget* parent);
-    // Runs a search; true when it listed rows for a text typed.
+    // Runs a search, then once more when it found rows for a text typed; says so when it found nothing or
+    // nothing was typed. True when it listed rows for a text typed.
     bool search(const ProductSearch& definition);
     void showEvent(QShowEvent* event) override;
     // The product's description takes the room the other columns leave.

@@ -144,9 +144,6 @@ TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
                            "referencia FROM PRODUTO\nWHERE codprodtipo = 04\nOrder By Descricao"_s,
                            u"SELECT codigoproduto,codprodtipo,descrprodtipo,descricao,quantidade,precocusto,"
                            "referencia from produto WHERE (codprodtipo =04) and descricao LIKE('OCULOS M%') "
-                           "ORDER BY DESCRICAO"_s,
-                           u"SELECT codigoproduto,codprodtipo,descrprodtipo,descricao,quantidade,precocusto,"
-                           "referencia from produto WHERE (codprodtipo =04) and descricao LIKE('OCULOS M%') "
                            "ORDER BY DESCRICAO"_s}));
     EXPECT_EQ(f.dbedtCodProdAcabado->text(), u"500"_s);
     EXPECT_EQ(f.dbedtDescrProdAcabado->text(), u"OCULOS MONTADO"_s);
@@ -303,6 +300,105 @@ TEST_F(TechnicalSheetWindowsTest, AssemblySearches)
         }
         EXPECT_EQ(f.DBGrid1->model()->rowCount(), c.rows);
         EXPECT_TRUE(f.edtConsulta->hasFocus());
+    }
+}
+
+// The searches of the two product lists: the statements sent and the messages. The finished-product list
+// refuses an empty field before asking and answers an unmatched text with an empty grid; the component
+// list asks first and then says what it found.
+TEST_F(TechnicalSheetWindowsTest, ProductListSearches)
+{
+    db::Query sheet(&m_dm.MyConnection1);
+    sheet.setSql(u"Select * From FichaTecnica"_s);
+    sheet.open();
+    const QString acabado = u"SELECT codigoproduto,codprodtipo,descrprodtipo,descricao,quantidade,precocusto,"
+                            "referencia from produto WHERE "_s;
+    const QString materia = u"SELECT * from produto WHERE "_s;
+    struct Case
+    {
+        bool components;
+        QPushButton* (stock::SheetProductList::*button)() const;
+        QString typed;
+        QStringList statements;
+        QStringList messages;
+        int rows;
+    };
+    using L = stock::SheetProductList;
+    const Case cases[] = {
+        {false, &L::btnCodigo, QString(), {}, {u"Codigo do Produto em Branco !!!"_s}, 2},
+        {false, &L::btnDescricao, QString(), {}, {u"Descrição do Produto em Branco !!!"_s}, 2},
+        {false, &L::btnReferencia, QString(), {}, {u"Referencia do Produto em Branco !!!"_s}, 2},
+        {false,
+         &L::btnReferencia,
+         u"os"_s,
+         {acabado + u"(codprodtipo = 04) and REFERENCIA LIKE('OS%') ORDER BY REFERENCIA"_s},
+         {},
+         1},
+        {false,
+         &L::btnCodigo,
+         u"501"_s,
+         {acabado + u"(codprodtipo =04) and Codigoproduto LIKE('501') ORDER BY CODIGOPRODUTO"_s},
+         {},
+         0},
+        {true,
+         &L::btnCodigo,
+         u"999"_s,
+         {materia + u"Codigoproduto LIKE('999') ORDER BY CODIGOPRODUTO"_s},
+         {u"Codigo do Produto não Encontrado!!!"_s},
+         0},
+        {true,
+         &L::btnCodigo,
+         QString(),
+         {materia + u"Codigoproduto LIKE('') ORDER BY CODIGOPRODUTO"_s},
+         {u"Codigo do Produto não Encontrado!!!"_s},
+         0},
+        {true,
+         &L::btnDescricao,
+         QString(),
+         {materia + u"descricao LIKE('%') ORDER BY DESCRICAO"_s},
+         {u"Descrição do Produto em Branco !!!"_s},
+         5},
+        {true,
+         &L::btnReferencia,
+         u"zz"_s,
+         {materia + u"REFERENCIA LIKE('ZZ%') ORDER BY REFERENCIA"_s},
+         {u"Referencia do Produto não Encontrado!!!"_s},
+         0},
+        {true,
+         &L::btnReferencia,
+         QString(),
+         {materia + u"REFERENCIA LIKE('%') ORDER BY REFERENCIA"_s},
+         {u"Referencia do Produto em Branco !!!"_s},
+         5},
+        {true,
+         &L::btnDescricao,
+         u"lente"_s,
+         {materia + u"descricao LIKE('LENTE%') ORDER BY DESCRICAO"_s,
+          materia + u"descricao LIKE('LENTE%') ORDER BY DESCRICAO"_s},
+         {},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statements.value(0).toStdString() + " " + c.typed.toStdString());
+        std::unique_ptr<L> list;
+        if (c.components)
+            list = std::make_unique<TFrmL_ProdutoMateria>(sheet, m_dm.MyConnection1);
+        else
+            list = std::make_unique<TFrmL_ProdutoAcabado>(sheet, m_dm.MyConnection1);
+        test::showActive(*list);
+        m_sent.clear();
+        m_messages.clear();
+        test::typeAndClick(list->searchBox(), ((*list).*c.button)(), c.typed);
+        EXPECT_EQ(m_sent, c.statements);
+        EXPECT_EQ(m_messages.texts(), c.messages);
+        for (const ui::Message& m : m_messages.shown()) {
+            EXPECT_EQ(m.title, u"Atenção"_s);
+            EXPECT_EQ(m.icon, QMessageBox::Warning);
+        }
+        EXPECT_EQ(list->grid()->model()->rowCount(), c.rows);
+        if (!c.messages.isEmpty()) {
+            EXPECT_TRUE(list->searchBox()->hasFocus());
+        }
     }
 }
 
