@@ -300,8 +300,9 @@ Band& Report::groupFooter(int group, double height)
     return band(m_groups.at(static_cast<size_t>(group)).footer, Band::Kind::GroupFooter, height, group);
 }
 
-void Report::addColumns(const std::vector<Column>& columns, double left, double gap)
+std::vector<QRectF> Report::addColumns(const std::vector<Column>& columns, double left, double gap)
 {
+    std::vector<QRectF> places;
     Band& header = columnHeader();
     Band& line = detail();
     const double headerHeight = std::max(header.height(), 5.0);
@@ -318,9 +319,11 @@ void Report::addColumns(const std::vector<Column>& columns, double left, double 
             if (!c.mask.isEmpty())
                 value.right();
         }
+        places.emplace_back(x, 0, c.width, lineHeight);
         x += c.width + gap;
     }
     header.rule({left, headerHeight, x - gap - left, 0});
+    return places;
 }
 
 int Report::newSlot(Band& band)

@@ -243,9 +243,10 @@ public:
     Band& groupHeader(int group, double height = 0);
     Band& groupFooter(int group, double height = 0);
 
-    // The columns of a table: captions into the column header and fields into the detail band, side by
-    // side from `left`, `gap` millimetres apart; text of `fontPoints`.
-    void addColumns(const std::vector<Column>& columns, double left = 0, double gap = 1);
+    // The columns of a table: bold captions into the column header (with a rule under them) and fields
+    // into the detail band, side by side from `left`, `gap` millimetres apart. Returns each column's
+    // place in the detail band, to put sums or headings under a column.
+    std::vector<QRectF> addColumns(const std::vector<Column>& columns, double left = 0, double gap = 1);
 
     // Only rows that pass the filter are printed (and counted, summed and grouped).
     void setRowFilter(RowFilter filter);
