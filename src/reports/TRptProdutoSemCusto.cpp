@@ -15,7 +15,7 @@ TRptProdutoSemCusto::TRptProdutoSemCusto(db::Connection& connection)
     report().addColumns({
         {u"Codigo"_s, u"CodigoProduto"_s, 20},
         {u"Descrição do Produto"_s, u"Descricao"_s, 110},
-        {u"Quantidade"_s, u"quantidade"_s, 25},
+        Column(u"Quantidade"_s, u"quantidade"_s, 25).right(),
         {u"Preço de Custo"_s, u"PrecoCusto"_s, 30, moneyMask()},
     });
     summaryCount(u"Quantidade de Itens => "_s);

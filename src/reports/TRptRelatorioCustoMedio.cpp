@@ -11,7 +11,7 @@ TRptRelatorioCustoMedio::TRptRelatorioCustoMedio(db::Connection& connection, con
     const std::vector<QRectF> cells = report().addColumns({
         {u"Codigo"_s, u"codigoproduto"_s, 20},
         {u"Descrição do Produto"_s, u"produto"_s, 130},
-        {u"Total Entrada"_s, u"totqt"_s, 30},
+        Column(u"Total Entrada"_s, u"totqt"_s, 30).right(),
         {u"Custo Total R$"_s, u"totpreco"_s, 40, moneyMask()},
         {u"Custo Medio R$"_s, u"custmed"_s, 40, moneyMask()},
     });

@@ -10,8 +10,8 @@ TRptRelatorioZerado01::TRptRelatorioZerado01(db::Connection& connection, Choice 
     report().addColumns({
         {u"Codigo"_s, u"CodigoProduto"_s, 20},
         {u"Descrição do Produto"_s, u"Descricao"_s, 115},
-        {u"Quantidade"_s, u"quantidade"_s, 25},
-        {u"Est.Minimo"_s, u"Estminimo"_s, 25},
+        Column(u"Quantidade"_s, u"quantidade"_s, 25).right(),
+        Column(u"Est.Minimo"_s, u"Estminimo"_s, 25).right(),
     });
     summaryCount(u"Quantidade de Itens => "_s);
 }

@@ -310,13 +310,14 @@ std::vector<QRectF> Report::addColumns(const std::vector<Column>& columns, doubl
     double x = left;
     for (const Column& c : columns) {
         Item& caption = header.text({x, 0, c.width, headerHeight}, c.caption).bold();
-        if (!c.mask.isEmpty())
+        const bool right = c.alignRight || !c.mask.isEmpty();
+        if (right)
             caption.right();
         if (c.compute) {
             line.value({x, 0, c.width, lineHeight}, c.compute).mask(c.mask).right();
         } else if (!c.field.isEmpty()) {
             Item& value = line.field({x, 0, c.width, lineHeight}, c.field).mask(c.mask);
-            if (!c.mask.isEmpty())
+            if (right)
                 value.right();
         }
         places.emplace_back(x, 0, c.width, lineHeight);
@@ -563,6 +564,7 @@ private:
     void openColumn()
     {
         m_columnOpen = true;
+        m_columnsShown = true;
         m_columnHasLines = false;
         if (m_column == 0)
             m_columnTop = m_y;
@@ -586,6 +588,10 @@ private:
     {
         m_hasContent = true;
         if (!isColumnBand(band)) {
+            // A report without lines still shows its column headings above the summary.
+            if (band.kind() == Band::Kind::Summary && !m_columnsShown && m_setup.flow == ColumnFlow::Down &&
+                m_r.m_columnHeader)
+                openColumn();
             m_y = std::max(m_y, m_columnsBottom);
             placeFull(band, row);
             m_columnTop = m_y;
@@ -791,6 +797,7 @@ private:
     int m_column = 0;
     bool m_columnOpen = false;
     bool m_columnHasLines = false;
+    bool m_columnsShown = false; // a column was opened on this page
     double m_columnTop = 0;
     double m_columnY = 0;
     double m_columnsBottom = 0;

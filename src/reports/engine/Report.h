@@ -199,11 +199,18 @@ struct Column
         , mask(std::move(mask))
         , compute(std::move(compute))
     {}
+    // Right-aligned without a mask (plain numbers).
+    Column& right()
+    {
+        alignRight = true;
+        return *this;
+    }
     QString caption;
     QString field;
     double width = 20;
     QString mask;
     RowValue compute;
+    bool alignRight = false;
 };
 
 // A band report over one dataset: page setup, bands, groups and a row filter. The report lays its
