@@ -323,7 +323,7 @@ std::vector<QRectF> Report::addColumns(const std::vector<Column>& columns, doubl
         places.emplace_back(x, 0, c.width, lineHeight);
         x += c.width + gap;
     }
-    header.rule({left, headerHeight, x - gap - left, 0});
+    header.rule({left, headerHeight, 0, 0});
     return places;
 }
 
@@ -637,9 +637,12 @@ private:
     {
         if (m_painter == nullptr)
             return;
-        Q_UNUSED(width);
-        for (const auto& item : band.items())
-            paintItem(*item, row, item->rect().translated(origin));
+        for (const auto& item : band.items()) {
+            QRectF mm = item->rect().translated(origin);
+            if (item->kind() == Item::Kind::Rule && mm.width() <= 0 && mm.height() <= 0)
+                mm.setWidth(width - item->rect().left()); // across the band
+            paintItem(*item, row, mm);
+        }
     }
 
     QString valueText(const Item& item, int row) const

@@ -159,7 +159,8 @@ public:
     Item& count(const QRectF& rect);
     // Date, time or page number.
     Item& system(const QRectF& rect, SystemData what);
-    // A line along the top of the rectangle (or its left side when the rectangle is taller than wide).
+    // A line along the top of the rectangle (or its left side when the rectangle is taller than wide);
+    // an empty rectangle draws the line from its left edge across the band.
     Item& rule(const QRectF& rect);
     Item& frame(const QRectF& rect);
     // A bar code of a field of the printed row, fitted into the rectangle.
