@@ -12,7 +12,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace ardeno;
-using reports::Band;
 using reports::PageSetup;
 using reports::Report;
 using test::PdfCheck;
