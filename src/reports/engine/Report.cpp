@@ -11,6 +11,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ardeno::reports {
@@ -761,16 +762,19 @@ private:
         }
         if (text.isEmpty())
             return;
-        if (m_font == nullptr || !(*m_font == item.m_font)) {
-            p.setFont(item.m_font);
+        if (m_font != &item.m_font) {
+            if (m_font == nullptr || !(*m_font == item.m_font)) {
+                p.setFont(item.m_font);
+                m_metrics.emplace(item.m_font, p.device());
+                m_advances.fill(-1);
+            }
             m_font = &item.m_font;
-            m_metrics.emplace(item.m_font, p.device());
         }
         p.setPen(m_textPen);
         const QFontMetricsF& fm = *m_metrics;
         const double inset = item.m_framed ? 0.8 * m_sx : 0;
         const double room = r.width() - 2 * inset;
-        double w = fm.horizontalAdvance(text);
+        double w = width(text);
         if (w > room + 0.5) {
             text = fm.elidedText(text, Qt::ElideRight, room);
             w = fm.horizontalAdvance(text);
@@ -782,6 +786,24 @@ private:
             x = r.left() + (r.width() - w) / 2;
         const double baseline = r.top() + (r.height() - fm.height()) / 2 + fm.ascent();
         p.drawText(QPointF(x, baseline), text);
+    }
+
+    // Width of a text in the current font: the sum of each letter's advance, kept per letter, for texts
+    // of the Latin-1 letters (kerning moves glyphs by far less than a column's margin); measured
+    // otherwise.
+    double width(const QString& text)
+    {
+        double sum = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= m_advances.size())
+                return m_metrics->horizontalAdvance(text);
+            double& advance = m_advances[u];
+            if (advance < 0)
+                advance = m_metrics->horizontalAdvance(c);
+            sum += advance;
+        }
+        return sum;
     }
 
     Report& m_r;
@@ -810,6 +832,7 @@ private:
     QLocale m_locale;
     const QFont* m_font = nullptr;
     std::optional<QFontMetricsF> m_metrics;
+    std::array<double, 256> m_advances{};
     QPen m_textPen{Qt::black};
 };
 
