@@ -14,7 +14,7 @@ TRptRelatorioFechamentoEstoque::TRptRelatorioFechamentoEstoque(db::Connection& s
     report().addColumns({
         {u"Data"_s, u"Data"_s, 22},
         {u"Codigo"_s, u"Codigoproduto"_s, 20},
-        {u"Descrição do Produto"_s, u"descricao"_s, 85},
+        {u"Descrição do Produto"_s, u"descricao"_s, 80},
         {u"Quantidade"_s, u"Quantidade"_s, 20, moneyMask()},
         {u"Pr.Custo"_s, u"custo"_s, 20, moneyMask()},
         {u"Pr.Venda"_s, u"preco"_s, 20, moneyMask()},
