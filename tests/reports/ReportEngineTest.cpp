@@ -331,3 +331,44 @@ TEST(ReportEngine, PrintingWritesTheSamePages)
     EXPECT_EQ(pdf.lines(1).front(), u"LISTA Página : 1"_s);
     EXPECT_EQ(pdf.lines(1)[1], u"1 PRODUTO 000001"_s);
 }
+
+// A4 sheets of framed price labels: 10/5 mm margins, three 65.0 × 25.7 mm labels across, ten rows.
+TEST(ReportEngine, FramedLabelsOnA4)
+{
+    auto data = products(numbered(31));
+    Report report(data.get());
+    report.setPage(PageSetup::a4().withMargins(10, 10, 5, 5).withColumns(3, 0, reports::ColumnFlow::Across));
+    reports::Band& label = report.detail(25.7);
+    label.frame({0, 0, 65.0, 25.7});
+    label.field({2, 1, 61, 5}, u"Descricao"_s);
+    label.field({2, 8, 40, 10}, u"Quantidade"_s).mask(u"R$ #,##0.00"_s).bold().size(16);
+    EXPECT_NEAR(report.page().columnWidth(), 66.67, 0.01);
+    PdfCheck pdf(report);
+    EXPECT_EQ(pdf.pages(), 2);
+    const QStringList first = pdf.lines(1);
+    EXPECT_EQ(first[0], u"PRODUTO 000001 PRODUTO 000002 PRODUTO 000003"_s);
+    EXPECT_EQ(first[1], u"R$ 1,00 R$ 1,00 R$ 1,00"_s);
+    EXPECT_EQ(first.size(), 20);
+    EXPECT_EQ(first[18], u"PRODUTO 000028 PRODUTO 000029 PRODUTO 000030"_s);
+    EXPECT_EQ(pdf.lines(2), (QStringList{u"PRODUTO 000031"_s, u"R$ 1,00"_s}));
+}
+
+// The title prints once, under the first page's header; the page footer at the bottom of every page.
+TEST(ReportEngine, TitleAndPageFooter)
+{
+    auto data = products(numbered(100));
+    Report report(data.get());
+    report.pageHeader(6).text({0, 0, 100, 6}, u"CABECALHO"_s);
+    report.title(6).text({0, 0, 100, 6}, u"TITULO"_s);
+    report.detail(5).field({0, 0, 20, 5}, u"Codigo"_s);
+    report.pageFooter(6).system({0, 0, 60, 6}, reports::SystemData::PageNumber).prefix(u"Página : "_s);
+    PdfCheck pdf(report);
+    ASSERT_EQ(pdf.pages(), 2);
+    const QStringList first = pdf.lines(1);
+    EXPECT_EQ(first.mid(0, 3), (QStringList{u"CABECALHO"_s, u"TITULO"_s, u"1"_s}));
+    EXPECT_EQ(first.back(), u"Página : 1"_s);
+    EXPECT_EQ(first.size(), 2 + 51 + 1); // 277 mm - 6 - 6 - 6 = 259 mm of 5 mm lines
+    const QStringList second = pdf.lines(2);
+    EXPECT_EQ(second.mid(0, 2), (QStringList{u"CABECALHO"_s, u"52"_s}));
+    EXPECT_EQ(second.back(), u"Página : 2"_s);
+}
