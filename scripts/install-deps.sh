@@ -8,6 +8,7 @@ packages=(
   libgtest-dev googletest
   libzint-dev libcurl4-openssl-dev libssl-dev openssl
   fontconfig fonts-dejavu-core
+  poppler-utils zbar-tools
   xvfb xauth
   python3 python3-aiosmtpd
 )
