@@ -9,6 +9,7 @@ packages=(
   libzint-dev libcurl4-openssl-dev libssl-dev openssl
   fontconfig fonts-dejavu-core
   xvfb xauth
+  poppler-utils zbar-tools
   python3 python3-aiosmtpd
 )
 missing=()

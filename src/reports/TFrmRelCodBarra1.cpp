@@ -5,6 +5,7 @@
 #include "app/TDM.h"
 #include "db/SqlText.h"
 #include "ui/Command.h"
+#include "ui/Accelerators.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
@@ -179,8 +180,16 @@ void TFrmRelCodBarra1::connectCommands()
         {m_ui->btnGrupo, Search::Grupo},           {m_ui->btnSubGrupo, Search::SubGrupo},
         {m_ui->btnValor, Search::Valor},
     };
-    for (const auto& [button, which] : searches)
+    QList<QAbstractButton*> accelerated;
+    for (const auto& [button, which] : searches) {
         ui::onCommand(button, &QPushButton::clicked, this, [this, which = which] { search(which); });
+        accelerated.append(button);
+    }
+    // Alt+G and Alt+V belong to "Por &Grupo" and "Por &Valor " first, as the search comes first in the
+    // window; "&Gerar" and "&Voltar" keep their mouse and Enter.
+    accelerated += {m_ui->btnSequencia, m_ui->btnGerar,    m_ui->btnLimpar,
+                    m_ui->btnImprimir,  m_ui->btnCadastro, m_ui->btnVoltar};
+    new ui::ButtonAccelerators(this, accelerated);
     connect(m_ui->edtLocalizar, &QLineEdit::returnPressed, m_ui->btnCodigo, &QPushButton::click);
 
     ui::onCommand(m_ui->btnSequencia, &QPushButton::clicked, this, &TFrmRelCodBarra1::btnSequenciaClick);
