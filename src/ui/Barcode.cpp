@@ -39,7 +39,9 @@ BarcodeSymbol::BarcodeSymbol(Kind kind, const QString& text)
         m_error = u"Sem memória para o código de barras."_s;
         return;
     }
-    symbol->symbology = kind == Kind::Ean13 ? BARCODE_EANX : BARCODE_CODE128;
+    symbol->symbology = kind == Kind::Ean13      ? BARCODE_EANX
+                        : kind == Kind::Code128B ? BARCODE_CODE128B
+                                                 : BARCODE_CODE128;
     symbol->input_mode = UNICODE_MODE;
     symbol->scale = 0.5F; // one vector unit is one module
     const int result = ZBarcode_Encode_and_Buffer_Vector(

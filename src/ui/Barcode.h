@@ -16,7 +16,8 @@ public:
     enum class Kind
     {
         Ean13,   // 12 digits (check digit added) or 13 digits with a right check digit
-        Code128, // any text
+        Code128,  // any text
+        Code128B, // any text, subset B only (printable ASCII)
     };
 
     // An empty symbol when the text cannot be encoded (error() tells why).

@@ -1,0 +1,848 @@
+#include "Report.h"
+
+#include "db/Dataset.h"
+#include "db/Field.h"
+#include "ui/Barcode.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPaintDevice>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace ardeno::reports {
+
+QString formatMask(double value, const QString& mask, const QLocale& locale)
+{
+    const qsizetype dot = mask.indexOf(u'.');
+    const QString integral = dot < 0 ? mask : mask.left(dot);
+    if (!integral.contains(u'0')) {
+        // Optional digits only: a value that rounds to zero shows nothing.
+        qsizetype decimals = 0;
+        if (dot >= 0)
+            while (dot + 1 + decimals < mask.size() && u"#0"_s.contains(mask[dot + 1 + decimals]))
+                ++decimals;
+        const double scaled = std::round(std::abs(value) * std::pow(10.0, static_cast<double>(decimals)));
+        if (scaled == 0)
+            return {};
+    }
+    return db::formatNumber(value, mask, locale);
+}
+
+QVariant Row::value(const QString& field) const
+{
+    if (m_dataset == nullptr)
+        return {};
+    const int index = m_dataset->fieldIndex(field);
+    return index < 0 ? QVariant() : m_dataset->value(m_row, index);
+}
+
+// ---------------------------------------------------------------- items
+
+Item& Item::bold(bool on)
+{
+    m_font.setBold(on);
+    return *this;
+}
+
+Item& Item::italic(bool on)
+{
+    m_font.setItalic(on);
+    return *this;
+}
+
+Item& Item::size(double points)
+{
+    m_font.setPointSizeF(points);
+    return *this;
+}
+
+Item& Item::family(const QString& name)
+{
+    m_font.setFamily(name);
+    return *this;
+}
+
+Item& Item::left()
+{
+    m_align = Qt::AlignLeft;
+    return *this;
+}
+
+Item& Item::right()
+{
+    m_align = Qt::AlignRight;
+    return *this;
+}
+
+Item& Item::center()
+{
+    m_align = Qt::AlignHCenter;
+    return *this;
+}
+
+Item& Item::mask(const QString& displayMask)
+{
+    m_mask = displayMask;
+    return *this;
+}
+
+Item& Item::prefix(const QString& text)
+{
+    m_text = text;
+    return *this;
+}
+
+Item& Item::framed(double penWidth)
+{
+    m_framed = true;
+    m_pen = penWidth;
+    return *this;
+}
+
+Item& Item::pen(double width)
+{
+    m_pen = width;
+    return *this;
+}
+
+// ---------------------------------------------------------------- bands
+
+Item& Band::add(Item::Kind kind, const QRectF& rect)
+{
+    m_items.push_back(std::unique_ptr<Item>(new Item(kind, rect)));
+    Item& item = *m_items.back();
+    item.m_font = m_report->font();
+    m_height = std::max(m_height, rect.bottom());
+    return item;
+}
+
+Item& Band::text(const QRectF& rect, const QString& text)
+{
+    Item& item = add(Item::Kind::Text, rect);
+    item.m_text = text;
+    return item;
+}
+
+Item& Band::field(const QRectF& rect, const QString& name, const db::Dataset* source)
+{
+    Item& item = add(Item::Kind::Value, rect);
+    item.m_field = name;
+    item.m_source = source;
+    return item;
+}
+
+Item& Band::value(const QRectF& rect, RowValue compute)
+{
+    Item& item = add(Item::Kind::Value, rect);
+    item.m_value = std::move(compute);
+    return item;
+}
+
+Item& Band::sum(const QRectF& rect, const QString& field)
+{
+    Item& item = add(Item::Kind::Sum, rect);
+    item.m_field = field;
+    item.m_slot = m_report->newSlot(*this);
+    m_report->m_slotItem.back() = &item;
+    return item;
+}
+
+Item& Band::sum(const QRectF& rect, RowValue compute)
+{
+    Item& item = add(Item::Kind::Sum, rect);
+    item.m_value = std::move(compute);
+    item.m_slot = m_report->newSlot(*this);
+    m_report->m_slotItem.back() = &item;
+    return item;
+}
+
+Item& Band::count(const QRectF& rect)
+{
+    Item& item = add(Item::Kind::Count, rect);
+    item.m_slot = m_report->newSlot(*this);
+    m_report->m_slotItem.back() = &item;
+    return item;
+}
+
+Item& Band::system(const QRectF& rect, SystemData what)
+{
+    Item& item = add(Item::Kind::System, rect);
+    item.m_system = what;
+    return item;
+}
+
+Item& Band::rule(const QRectF& rect)
+{
+    return add(Item::Kind::Rule, rect);
+}
+
+Item& Band::frame(const QRectF& rect)
+{
+    return add(Item::Kind::Frame, rect);
+}
+
+Item& Band::barcode(const QRectF& rect, BarcodeKind kind, const QString& field)
+{
+    Item& item = add(Item::Kind::Barcode, rect);
+    item.m_barcode = kind;
+    item.m_field = field;
+    return item;
+}
+
+// ---------------------------------------------------------------- layout state
+
+namespace {
+
+// A band waiting to be placed: its row, or the start of a group (which resets the group's sums).
+struct Pending
+{
+    const Band* band = nullptr;
+    int row = -1;
+    int groupStart = -1;
+};
+
+} // namespace
+
+struct Report::State
+{
+    int row = 0;      // next dataset row to look at
+    int lastRow = -1; // last printed row
+    std::deque<Pending> pending;
+    std::vector<double> sums;
+    std::vector<QVariant> keys; // group keys of the last printed row
+    bool titleDone = false;
+    bool endQueued = false;
+    bool finished() const { return endQueued && pending.empty(); }
+};
+
+Report::Report(const db::Dataset* dataset)
+    : m_dataset(dataset)
+{
+    m_font = QFont(u"DejaVu Sans"_s);
+    m_font.setPointSizeF(8);
+}
+
+Report::~Report() = default;
+
+void Report::setDataset(const db::Dataset* dataset)
+{
+    m_dataset = dataset;
+    restart();
+}
+
+Band& Report::band(std::unique_ptr<Band>& slot, Band::Kind kind, double height, int group)
+{
+    if (!slot) {
+        slot.reset(new Band(kind, group));
+        slot->m_report = this;
+    }
+    if (height > 0)
+        slot->m_height = height;
+    restart();
+    return *slot;
+}
+
+Band& Report::title(double height)
+{
+    return band(m_title, Band::Kind::Title, height);
+}
+
+Band& Report::pageHeader(double height)
+{
+    return band(m_pageHeader, Band::Kind::PageHeader, height);
+}
+
+Band& Report::columnHeader(double height)
+{
+    return band(m_columnHeader, Band::Kind::ColumnHeader, height);
+}
+
+Band& Report::detail(double height)
+{
+    return band(m_detail, Band::Kind::Detail, height);
+}
+
+Band& Report::summary(double height)
+{
+    return band(m_summary, Band::Kind::Summary, height);
+}
+
+Band& Report::pageFooter(double height)
+{
+    return band(m_pageFooter, Band::Kind::PageFooter, height);
+}
+
+int Report::addGroup(const QString& field)
+{
+    m_groups.push_back(Group{field, nullptr, nullptr, nullptr});
+    restart();
+    return static_cast<int>(m_groups.size()) - 1;
+}
+
+int Report::addGroup(RowValue key)
+{
+    m_groups.push_back(Group{QString(), std::move(key), nullptr, nullptr});
+    restart();
+    return static_cast<int>(m_groups.size()) - 1;
+}
+
+Band& Report::groupHeader(int group, double height)
+{
+    return band(m_groups.at(static_cast<size_t>(group)).header, Band::Kind::GroupHeader, height, group);
+}
+
+Band& Report::groupFooter(int group, double height)
+{
+    return band(m_groups.at(static_cast<size_t>(group)).footer, Band::Kind::GroupFooter, height, group);
+}
+
+void Report::addColumns(const std::vector<Column>& columns, double left, double gap)
+{
+    Band& header = columnHeader();
+    Band& line = detail();
+    const double headerHeight = std::max(header.height(), 5.0);
+    const double lineHeight = std::max(line.height(), 4.5);
+    double x = left;
+    for (const Column& c : columns) {
+        Item& caption = header.text({x, 0, c.width, headerHeight}, c.caption).bold();
+        if (!c.mask.isEmpty())
+            caption.right();
+        if (c.compute) {
+            line.value({x, 0, c.width, lineHeight}, c.compute).mask(c.mask).right();
+        } else if (!c.field.isEmpty()) {
+            Item& value = line.field({x, 0, c.width, lineHeight}, c.field).mask(c.mask);
+            if (!c.mask.isEmpty())
+                value.right();
+        }
+        x += c.width + gap;
+    }
+    header.rule({left, headerHeight, x - gap - left, 0});
+}
+
+int Report::newSlot(Band& band)
+{
+    m_slotGroup.push_back(
+        band.m_kind == Band::Kind::GroupHeader || band.m_kind == Band::Kind::GroupFooter ? band.m_group : -1);
+    m_slotItem.push_back(nullptr);
+    restart();
+    return static_cast<int>(m_slotGroup.size()) - 1;
+}
+
+void Report::setRowFilter(RowFilter filter)
+{
+    m_filter = std::move(filter);
+    restart();
+}
+
+void Report::restart()
+{
+    m_pageStarts.clear();
+    m_next.reset();
+    m_complete = false;
+    m_prepared = false;
+}
+
+void Report::prepare()
+{
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    const QLocale locale;
+    m_printedDate = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(u" t"_s).remove(u"t "_s);
+    m_printedTime = locale.toString(QTime::currentTime(), timeFormat);
+    auto start = std::make_shared<State>();
+    start->sums.assign(m_slotGroup.size(), 0.0);
+    m_next = std::move(start);
+}
+
+int Report::laidOutPageCount() const
+{
+    return static_cast<int>(m_pageStarts.size());
+}
+
+int Report::pageStartRow(int index) const
+{
+    // The first row waiting to print (a line that did not fit the page before), else the next row.
+    const State& s = *m_pageStarts.at(static_cast<size_t>(index));
+    for (const Pending& p : s.pending)
+        if (p.row >= 0)
+            return p.row;
+    return s.row;
+}
+
+// ---------------------------------------------------------------- one page
+
+class ReportLayout
+{
+public:
+    ReportLayout(Report& report, Report::State& state, QPainter* painter, int pageIndex)
+        : m_r(report)
+        , m_s(state)
+        , m_painter(painter)
+        , m_page(pageIndex)
+        , m_setup(report.page())
+        , m_body(m_setup.body())
+    {
+        if (m_painter != nullptr) {
+            const QPaintDevice* device = m_painter->device();
+            m_sx = device->logicalDpiX() / 25.4;
+            m_sy = device->logicalDpiY() / 25.4;
+        }
+        m_rows = m_r.m_dataset != nullptr ? m_r.m_dataset->rowCount() : 0;
+        m_bottom = m_body.bottom() - (m_r.m_pageFooter ? m_r.m_pageFooter->height() : 0);
+    }
+
+    // Lays out (and paints when there is a painter) one page, moving the state to the next page's start.
+    void run()
+    {
+        m_y = m_body.top();
+        if (m_r.m_pageHeader)
+            placeFull(*m_r.m_pageHeader, -1);
+        m_columnTop = m_y;
+        while (true) {
+            while (m_s.pending.empty() && fill()) {
+            }
+            if (m_s.pending.empty())
+                break;
+            const Pending p = m_s.pending.front();
+            if (p.band == nullptr) {
+                consume(p);
+                continue;
+            }
+            if (!fits(*p.band))
+                break;
+            consume(p);
+            place(*p.band, p.row);
+        }
+        if (m_r.m_pageFooter)
+            paintBand(*m_r.m_pageFooter, m_s.lastRow, QPointF(m_body.left(), m_bottom), m_body.width());
+    }
+
+private:
+    bool isColumnBand(const Band& band) const
+    {
+        switch (band.kind()) {
+        case Band::Kind::Detail:
+            return true;
+        case Band::Kind::GroupHeader:
+        case Band::Kind::GroupFooter:
+            return m_setup.flow == ColumnFlow::Down;
+        default:
+            return false;
+        }
+    }
+
+    double columnX(int column) const
+    {
+        return m_body.left() + column * (m_setup.columnWidth() + m_setup.columnSpacing);
+    }
+
+    // Queues the next bands of the report; false when nothing is left.
+    bool fill()
+    {
+        if (!m_s.titleDone) {
+            m_s.titleDone = true;
+            if (m_r.m_title)
+                m_s.pending.push_back({m_r.m_title.get(), -1, -1});
+            return true;
+        }
+        if (m_s.endQueued)
+            return false;
+        int row = m_s.row;
+        while (row < m_rows && m_r.m_filter && !m_r.m_filter(Row(m_r.m_dataset, row)))
+            ++row;
+        const auto groups = static_cast<int>(m_r.m_groups.size());
+        if (row >= m_rows) {
+            m_s.row = m_rows;
+            if (m_s.lastRow >= 0)
+                closeGroups(0);
+            if (m_r.m_summary)
+                m_s.pending.push_back({m_r.m_summary.get(), m_s.lastRow, -1});
+            m_s.endQueued = true;
+            return !m_s.pending.empty();
+        }
+        std::vector<QVariant> keys;
+        keys.reserve(static_cast<size_t>(groups));
+        for (const Report::Group& g : m_r.m_groups)
+            keys.push_back(g.key ? g.key(Row(m_r.m_dataset, row)) : Row(m_r.m_dataset, row).value(g.field));
+        int changed = groups;
+        if (m_s.lastRow < 0) {
+            changed = 0;
+        } else {
+            for (int i = 0; i < groups; ++i)
+                if (keys[static_cast<size_t>(i)] != m_s.keys[static_cast<size_t>(i)]) {
+                    changed = i;
+                    break;
+                }
+            closeGroups(changed);
+        }
+        for (int i = changed; i < groups; ++i) {
+            m_s.pending.push_back({nullptr, row, i});
+            if (const auto& header = m_r.m_groups[static_cast<size_t>(i)].header)
+                m_s.pending.push_back({header.get(), row, -1});
+        }
+        if (m_r.m_detail)
+            m_s.pending.push_back({m_r.m_detail.get(), row, -1});
+        else
+            m_s.pending.push_back({nullptr, row, -2}); // counted and summed, nothing drawn
+        m_s.keys = std::move(keys);
+        m_s.row = row + 1;
+        m_s.lastRow = row;
+        return true;
+    }
+
+    // Footers of the groups from the innermost down to `level`, for the last printed row.
+    void closeGroups(int level)
+    {
+        for (int i = static_cast<int>(m_r.m_groups.size()) - 1; i >= level; --i)
+            if (const auto& footer = m_r.m_groups[static_cast<size_t>(i)].footer)
+                m_s.pending.push_back({footer.get(), m_s.lastRow, -1});
+    }
+
+    // Takes the band off the queue and applies it to the sums.
+    void consume(const Pending& p)
+    {
+        m_s.pending.pop_front();
+        if (p.groupStart >= 0) {
+            for (size_t slot = 0; slot < m_r.m_slotGroup.size(); ++slot)
+                if (m_r.m_slotGroup[slot] >= p.groupStart)
+                    m_s.sums[slot] = 0;
+            return;
+        }
+        const bool isDetail =
+            p.groupStart == -2 || (p.band != nullptr && p.band->kind() == Band::Kind::Detail);
+        if (!isDetail)
+            return;
+        const Row row(m_r.m_dataset, p.row);
+        for (size_t slot = 0; slot < m_r.m_slotItem.size(); ++slot) {
+            const Item& item = *m_r.m_slotItem[slot];
+            if (item.kind() == Item::Kind::Count)
+                m_s.sums[slot] += 1;
+            else if (item.m_value)
+                m_s.sums[slot] += item.m_value(row).toDouble();
+            else
+                m_s.sums[slot] += row.value(item.m_field).toDouble();
+        }
+    }
+
+    bool fits(const Band& band)
+    {
+        const double h = band.height();
+        if (!isColumnBand(band)) {
+            endAcrossRow();
+            const double y = std::max(m_y, m_columnsBottom);
+            return y + h <= m_bottom + 1e-6 || !m_hasContent;
+        }
+        if (m_setup.flow == ColumnFlow::Across) {
+            if (m_cell > 0)
+                return true;
+            return m_y + h <= m_bottom + 1e-6 || !m_hasContent;
+        }
+        // Down: this column, else the next one, else the next page.
+        if (!m_columnOpen)
+            openColumn();
+        if (m_columnY + h <= m_bottom + 1e-6 || !m_columnHasLines)
+            return true;
+        if (m_column + 1 >= m_setup.columns)
+            return false;
+        ++m_column;
+        m_columnOpen = false;
+        openColumn();
+        return true;
+    }
+
+    void openColumn()
+    {
+        m_columnOpen = true;
+        m_columnHasLines = false;
+        if (m_column == 0)
+            m_columnTop = m_y;
+        m_columnY = m_columnTop;
+        if (const auto& header = m_r.m_columnHeader) {
+            paintBand(*header, -1, QPointF(columnX(m_column), m_columnY), m_setup.columnWidth());
+            m_columnY += header->height();
+        }
+        m_columnsBottom = std::max(m_columnsBottom, m_columnY);
+    }
+
+    void endAcrossRow()
+    {
+        if (m_setup.flow == ColumnFlow::Across && m_cell > 0) {
+            m_y += m_r.m_detail->height();
+            m_cell = 0;
+        }
+    }
+
+    void place(const Band& band, int row)
+    {
+        m_hasContent = true;
+        if (!isColumnBand(band)) {
+            m_y = std::max(m_y, m_columnsBottom);
+            placeFull(band, row);
+            m_columnTop = m_y;
+            m_columnOpen = false;
+            m_column = 0;
+            m_columnsBottom = m_y;
+            return;
+        }
+        if (m_setup.flow == ColumnFlow::Across) {
+            if (m_cell == 0 && !m_acrossHeaderDone) {
+                m_acrossHeaderDone = true;
+                if (const auto& header = m_r.m_columnHeader) {
+                    for (int c = 0; c < m_setup.columns; ++c)
+                        paintBand(*header, -1, QPointF(columnX(c), m_y), m_setup.columnWidth());
+                    m_y += header->height();
+                }
+            }
+            paintBand(band, row, QPointF(columnX(m_cell), m_y), m_setup.columnWidth());
+            if (++m_cell >= m_setup.columns)
+                endAcrossRow();
+            return;
+        }
+        paintBand(band, row, QPointF(columnX(m_column), m_columnY), m_setup.columnWidth());
+        m_columnY += band.height();
+        m_columnHasLines = true;
+        m_columnsBottom = std::max(m_columnsBottom, m_columnY);
+    }
+
+    void placeFull(const Band& band, int row)
+    {
+        paintBand(band, row, QPointF(m_body.left(), m_y), m_body.width());
+        m_y += band.height();
+    }
+
+    // ------------------------------------------------------------ painting
+
+    QRectF device(const QRectF& mm) const
+    {
+        return {mm.x() * m_sx, mm.y() * m_sy, mm.width() * m_sx, mm.height() * m_sy};
+    }
+
+    void paintBand(const Band& band, int row, QPointF origin, double width)
+    {
+        if (m_painter == nullptr)
+            return;
+        Q_UNUSED(width);
+        for (const auto& item : band.items())
+            paintItem(*item, row, item->rect().translated(origin));
+    }
+
+    QString valueText(const Item& item, int row) const
+    {
+        QVariant v;
+        switch (item.kind()) {
+        case Item::Kind::Text:
+            return item.m_text;
+        case Item::Kind::Sum:
+        case Item::Kind::Count: {
+            const double sum = m_s.sums[static_cast<size_t>(item.m_slot)];
+            if (!item.m_mask.isEmpty())
+                return item.m_text + formatMask(sum, item.m_mask, m_locale);
+            return item.m_text + m_locale.toString(sum, 'f', item.kind() == Item::Kind::Count ? 0 : 2);
+        }
+        case Item::Kind::System:
+            switch (item.m_system) {
+            case SystemData::Date:
+                return item.m_text + m_r.m_printedDate;
+            case SystemData::Time:
+                return item.m_text + m_r.m_printedTime;
+            case SystemData::DateTime:
+                return item.m_text + m_r.m_printedDate + u' ' + m_r.m_printedTime;
+            case SystemData::PageNumber:
+                return item.m_text + QString::number(m_page + 1);
+            }
+            return {};
+        default:
+            break;
+        }
+        const db::Dataset* ds = item.m_source != nullptr ? item.m_source : m_r.m_dataset;
+        int at = item.m_source != nullptr ? std::max(0, ds->currentRow()) : row;
+        if (item.m_value) {
+            if (at < 0)
+                return item.m_text;
+            v = item.m_value(Row(ds, at));
+        } else {
+            if (ds == nullptr || at < 0 || at >= ds->rowCount())
+                return item.m_text;
+            const int index = ds->fieldIndex(item.m_field);
+            if (index < 0)
+                return item.m_text;
+            if (item.m_mask.isEmpty())
+                return item.m_text + ds->displayText(at, index);
+            v = ds->value(at, index);
+        }
+        if (!v.isValid() || v.isNull())
+            return item.m_text;
+        switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            if (!item.m_mask.isEmpty())
+                return item.m_text + formatMask(v.toDouble(), item.m_mask, m_locale);
+            return item.m_text + m_locale.toString(v.toDouble(), 'g', 15);
+        case QMetaType::QDate:
+            return item.m_text + m_locale.toString(v.toDate(), QLocale::ShortFormat);
+        case QMetaType::QDateTime:
+            return item.m_text + m_locale.toString(v.toDateTime(), QLocale::ShortFormat);
+        default:
+            if (!item.m_mask.isEmpty()) {
+                bool ok = false;
+                const double d = v.toString().toDouble(&ok);
+                if (ok)
+                    return item.m_text + formatMask(d, item.m_mask, m_locale);
+            }
+            return item.m_text + v.toString();
+        }
+    }
+
+    void paintItem(const Item& item, int row, const QRectF& mm)
+    {
+        QPainter& p = *m_painter;
+        const QRectF r = device(mm);
+        switch (item.kind()) {
+        case Item::Kind::Rule: {
+            p.setPen(QPen(Qt::black, item.m_pen * m_sx));
+            if (mm.height() > mm.width())
+                p.drawLine(r.topLeft(), r.bottomLeft());
+            else
+                p.drawLine(r.topLeft(), r.topRight());
+            return;
+        }
+        case Item::Kind::Frame:
+            p.setPen(QPen(Qt::black, item.m_pen * m_sx));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+            return;
+        case Item::Kind::Barcode: {
+            const db::Dataset* ds = m_r.m_dataset;
+            if (ds == nullptr || row < 0)
+                return;
+            const QString code = Row(ds, row).text(item.m_field).trimmed();
+            const ui::BarcodeSymbol symbol(item.m_barcode == BarcodeKind::Ean13
+                                               ? ui::BarcodeSymbol::Kind::Ean13
+                                               : ui::BarcodeSymbol::Kind::Code128B,
+                                           code);
+            if (symbol.isValid()) {
+                p.save();
+                symbol.paint(p, r);
+                p.restore();
+            }
+            return;
+        }
+        default:
+            break;
+        }
+        QString text = valueText(item, row);
+        if (item.m_framed) {
+            p.setPen(QPen(Qt::black, item.m_pen * m_sx));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(r);
+        }
+        if (text.isEmpty())
+            return;
+        if (m_font == nullptr || !(*m_font == item.m_font)) {
+            p.setFont(item.m_font);
+            m_font = &item.m_font;
+            m_metrics.emplace(item.m_font, p.device());
+        }
+        p.setPen(m_textPen);
+        const QFontMetricsF& fm = *m_metrics;
+        const double inset = item.m_framed ? 0.8 * m_sx : 0;
+        const double room = r.width() - 2 * inset;
+        double w = fm.horizontalAdvance(text);
+        if (w > room + 0.5) {
+            text = fm.elidedText(text, Qt::ElideRight, room);
+            w = fm.horizontalAdvance(text);
+        }
+        double x = r.left() + inset;
+        if (item.m_align & Qt::AlignRight)
+            x = r.right() - inset - w;
+        else if (item.m_align & Qt::AlignHCenter)
+            x = r.left() + (r.width() - w) / 2;
+        const double baseline = r.top() + (r.height() - fm.height()) / 2 + fm.ascent();
+        p.drawText(QPointF(x, baseline), text);
+    }
+
+    Report& m_r;
+    Report::State& m_s;
+    QPainter* m_painter;
+    int m_page;
+    const PageSetup& m_setup;
+    QRectF m_body;
+    double m_sx = 1;
+    double m_sy = 1;
+    int m_rows = 0;
+    double m_bottom = 0;
+    double m_y = 0;
+    bool m_hasContent = false;
+    // Down flow: the open column.
+    int m_column = 0;
+    bool m_columnOpen = false;
+    bool m_columnHasLines = false;
+    double m_columnTop = 0;
+    double m_columnY = 0;
+    double m_columnsBottom = 0;
+    // Across flow: the next cell of the current row.
+    int m_cell = 0;
+    bool m_acrossHeaderDone = false;
+    QLocale m_locale;
+    const QFont* m_font = nullptr;
+    std::optional<QFontMetricsF> m_metrics;
+    QPen m_textPen{Qt::black};
+};
+
+// ---------------------------------------------------------------- pages
+
+bool Report::hasPage(int index)
+{
+    prepare();
+    while (laidOutPageCount() <= index) {
+        if (m_complete)
+            return false;
+        auto state = std::make_shared<State>(*m_next);
+        m_pageStarts.push_back(m_next);
+        ReportLayout(*this, *state, nullptr, laidOutPageCount() - 1).run();
+        m_complete = state->finished();
+        m_next = std::move(state);
+    }
+    return true;
+}
+
+bool Report::layoutAll(const std::function<bool(int, int)>& progress)
+{
+    prepare();
+    const int rows = m_dataset != nullptr ? m_dataset->rowCount() : 0;
+    while (!m_complete) {
+        hasPage(laidOutPageCount());
+        if (progress && !progress(m_next->row, rows))
+            return false;
+    }
+    return true;
+}
+
+int Report::pageCount()
+{
+    layoutAll();
+    return laidOutPageCount();
+}
+
+void Report::paintPage(QPainter& painter, int index)
+{
+    if (!hasPage(index))
+        return;
+    State state = *m_pageStarts.at(static_cast<size_t>(index));
+    painter.save();
+    ReportLayout(*this, state, &painter, index).run();
+    painter.restore();
+}
+
+} // namespace ardeno::reports

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QPagedPaintDevice;
+class QPrinter;
+class QWidget;
+
+namespace ardeno::reports {
+
+class Report;
+
+// Called after each page with the rows done and the report's rows; returns false to stop.
+using Progress = std::function<bool(int rowsDone, int rowCount)>;
+
+// Writes every page of the report to a PDF file. False when stopped by `progress` (the file is then
+// removed) or when the file cannot be written.
+bool saveReportPdf(Report& report, const QString& path, const Progress& progress = nullptr);
+
+// Prints every page on the printer (set to the report's paper); false when stopped by `progress`.
+bool printReport(Report& report, QPrinter& printer, const Progress& progress = nullptr);
+
+// The same with a progress window that can cancel (shown when the work takes more than a moment).
+bool saveReportPdfWithProgress(Report& report, const QString& path, QWidget* parent);
+bool printReportWithProgress(Report& report, QPrinter& printer, QWidget* parent);
+
+} // namespace ardeno::reports

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+class QAction;
+
+namespace ardeno::reports {
+
+class Report;
+
+// The print preview of a report: one page at a time, laid out only when shown (the first page of a
+// long report shows at once), page navigation, zoom, printing and saving as PDF with progress and
+// cancel. Shown through the modal runner (see previewReport).
+class ReportPreview : public QDialog
+{
+    Q_OBJECT
+public:
+    ReportPreview(Report& report, const QString& caption, QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    Report& report() { return m_report; }
+    int currentPage() const { return m_page; }
+    double zoom() const { return m_zoom; }
+
+    // Navigation and zoom (also the toolbar's).
+    void showPage(int index);
+    void firstPage() { showPage(0); }
+    void previousPage() { showPage(m_page - 1); }
+    void nextPage() { showPage(m_page + 1); }
+    void lastPage(); // lays out every page (with progress)
+    void setZoom(double factor);
+    void fitWidth();
+
+    // Saves every page as a PDF file, with progress; false when cancelled or failed.
+    bool savePdf(const QString& path);
+    // The toolbar commands that ask the user first (file name, printer).
+    void savePdfAsked();
+    void printAsked();
+
+    // The page as shown (for tests and screenshots).
+    const QImage& pageImage() const { return m_image; }
+
+private:
+    void render();
+    void updateNavigation();
+
+    Report& m_report;
+    int m_page = 0;
+    double m_zoom = 1.0;
+    QImage m_image;
+    QScrollArea* m_scroll = nullptr;
+    QLabel* m_view = nullptr;
+    QSpinBox* m_pageBox = nullptr;
+    QLabel* m_pageCount = nullptr;
+    QComboBox* m_zoomBox = nullptr;
+    QAction* m_first = nullptr;
+    QAction* m_previous = nullptr;
+    QAction* m_next = nullptr;
+    QAction* m_last = nullptr;
+};
+
+// Shows the modal preview of a report (through the modal runner) with the caption given.
+void previewReport(Report& report, const QString& caption, QWidget* parent = nullptr);
+
+} // namespace ardeno::reports

@@ -1,0 +1,297 @@
+#include "PdfCheck.h"
+#include "db/MemTable.h"
+#include "reports/engine/Report.h"
+#include "reports/engine/ReportPreview.h"
+#include "support/ModalScript.h"
+#include "support/QtPrinters.h"
+
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace ardeno;
+using reports::Band;
+using reports::PageSetup;
+using reports::Report;
+using test::PdfCheck;
+
+namespace {
+
+struct Product
+{
+    int code;
+    QString description;
+    QString group;
+    double quantity;
+    QString barcode;
+};
+
+// An in-memory product list: code, description, group, quantity and bar code.
+std::unique_ptr<db::MemTable> products(const std::vector<Product>& rows)
+{
+    auto table = std::make_unique<db::MemTable>();
+    table->defineField(u"Codigo"_s, db::FieldType::Integer);
+    table->defineField(u"Descricao"_s, db::FieldType::String, 60);
+    table->defineField(u"Grupo"_s, db::FieldType::String, 30);
+    table->defineField(u"Quantidade"_s, db::FieldType::Float);
+    table->defineField(u"Barra"_s, db::FieldType::String, 20);
+    table->open();
+    for (const Product& p : rows) {
+        table->append();
+        table->field(u"Codigo").setValue(p.code);
+        table->field(u"Descricao").setValue(p.description);
+        table->field(u"Grupo").setValue(p.group);
+        table->field(u"Quantidade").setValue(p.quantity);
+        table->field(u"Barra").setValue(p.barcode);
+        table->post();
+    }
+    return table;
+}
+
+std::vector<Product> numbered(int count)
+{
+    std::vector<Product> rows;
+    for (int i = 1; i <= count; ++i)
+        rows.push_back({i, u"PRODUTO %1"_s.arg(i, 6, 10, QChar(u'0')), u"G"_s, 1, QString()});
+    return rows;
+}
+
+// A plain list: a page header, one line per row (code and description), a count in the summary.
+void plainList(Report& report)
+{
+    report.pageHeader().text({0, 0, 100, 6}, u"LISTA"_s).bold();
+    report.pageHeader().system({150, 0, 40, 6}, reports::SystemData::PageNumber).prefix(u"Página : "_s);
+    report.detail(5).field({0, 0, 20, 5}, u"Codigo"_s);
+    report.detail().field({22, 0, 60, 5}, u"Descricao"_s);
+    report.summary(6).count({0, 0, 80, 6}).prefix(u"Total de Itens : "_s).mask(u"0"_s);
+}
+
+} // namespace
+
+// Masks follow the workstation's locale (pt_BR in the tests): grouping, decimals, text around the
+// digits, and optional digits that show nothing for zero.
+TEST(ReportEngine, MasksWriteNumbersInTheLocale)
+{
+    const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
+    struct Case
+    {
+        double value;
+        QString mask;
+        QString expected;
+    };
+    const Case cases[] = {
+        {1234.56, u"#,##0.00"_s, u"1.234,56"_s},
+        {0, u"#,##0.00"_s, u"0,00"_s},
+        {-1234.5, u"#,##0.00"_s, u"-1.234,50"_s},
+        {1234567.891, u"###,##0.00"_s, u"1.234.567,89"_s},
+        {12.5, u"####,##0.00"_s, u"12,50"_s},
+        {1234.4, u"#,####"_s, u"1.234"_s},
+        {0, u"#,####"_s, QString()},
+        {0.4, u"#,####"_s, QString()},
+        {1234.5, u"R$ #,##0.00"_s, u"R$ 1.234,50"_s},
+        {-0.001, u"#,##0.00"_s, u"0,00"_s},
+        {7, u"0"_s, u"7"_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reports::formatMask(c.value, c.mask, pt), c.expected)
+            << c.mask.toStdString() << " " << c.value;
+}
+
+// Group headings on each change of the key, group footers with the group's sum and count, and a
+// summary over the whole report; a filter drops rows before they are grouped, counted and summed.
+TEST(ReportEngine, GroupsSumsAndFilter)
+{
+    auto data = products({{1, u"ANEL"_s, u"JOIAS"_s, 2, {}},
+                          {2, u"BRINCO"_s, u"JOIAS"_s, 1234.5, {}},
+                          {3, u"COLAR"_s, u"JOIAS"_s, 99, {}},
+                          {4, u"LENTE"_s, u"OTICA"_s, 3, {}},
+                          {5, u"ARMACAO"_s, u"OTICA"_s, 0, {}},
+                          {6, u"RELOGIO"_s, u"RELOGIOS"_s, 0, {}}});
+    Report report(data.get());
+    report.detail(5).field({0, 0, 20, 5}, u"Codigo"_s);
+    report.detail().field({22, 0, 60, 5}, u"Descricao"_s);
+    report.detail().field({90, 0, 30, 5}, u"Quantidade"_s).mask(u"#,##0.00"_s).right();
+    const int group = report.addGroup(u"Grupo"_s);
+    report.groupHeader(group, 6).field({0, 0, 100, 6}, u"Grupo"_s).prefix(u"Grupo => "_s);
+    report.groupFooter(group, 6).sum({90, 0, 30, 6}, u"Quantidade"_s).mask(u"#,##0.00"_s).right();
+    report.groupFooter(group).count({0, 0, 60, 6}).prefix(u"Sub-Total => "_s).mask(u"0"_s);
+    report.summary(6).count({0, 0, 60, 6}).prefix(u"Total de Itens : "_s).mask(u"0"_s);
+    report.summary()
+        .sum({90, 0, 30, 6}, [](const reports::Row& r) { return r.number(u"Quantidade"_s) * 2; })
+        .mask(u"#,##0.00"_s)
+        .right();
+    {
+        PdfCheck pdf(report);
+        ASSERT_TRUE(pdf.written());
+        EXPECT_EQ(
+            pdf.lines(),
+            (QStringList{u"Grupo => JOIAS"_s, u"1 ANEL 2,00"_s, u"2 BRINCO 1.234,50"_s, u"3 COLAR 99,00"_s,
+                         u"Sub-Total => 3 1.335,50"_s, u"Grupo => OTICA"_s, u"4 LENTE 3,00"_s,
+                         u"5 ARMACAO 0,00"_s, u"Sub-Total => 2 3,00"_s, u"Grupo => RELOGIOS"_s,
+                         u"6 RELOGIO 0,00"_s, u"Sub-Total => 1 0,00"_s, u"Total de Itens : 6 2.677,00"_s}));
+    }
+    // Only products in stock: the group without one disappears, counts and sums follow.
+    report.setRowFilter([](const reports::Row& r) { return r.number(u"Quantidade"_s) != 0; });
+    PdfCheck pdf(report);
+    EXPECT_EQ(pdf.lines(),
+              (QStringList{u"Grupo => JOIAS"_s, u"1 ANEL 2,00"_s, u"2 BRINCO 1.234,50"_s, u"3 COLAR 99,00"_s,
+                           u"Sub-Total => 3 1.335,50"_s, u"Grupo => OTICA"_s, u"4 LENTE 3,00"_s,
+                           u"Sub-Total => 1 3,00"_s, u"Total de Itens : 4 2.677,00"_s}));
+}
+
+// Page breaks: headers on every page, the page number, and the lines continuing in order; with two
+// columns a page holds twice the lines (down the first column, then the second).
+TEST(ReportEngine, PagesAndColumnsOfLines)
+{
+    auto data = products(numbered(120));
+    Report report(data.get());
+    plainList(report);
+    // A4 body 277 mm: 6 mm header, 6 mm summary; 5 mm lines → 54 lines per column.
+    {
+        PdfCheck pdf(report);
+        EXPECT_EQ(pdf.pages(), 3);
+        const QStringList first = pdf.lines(1);
+        EXPECT_EQ(first.front(), u"LISTA Página : 1"_s);
+        EXPECT_EQ(first[1], u"1 PRODUTO 000001"_s);
+        EXPECT_EQ(first.back(), u"54 PRODUTO 000054"_s);
+        const QStringList third = pdf.lines(3);
+        EXPECT_EQ(third.front(), u"LISTA Página : 3"_s);
+        EXPECT_EQ(third[1], u"109 PRODUTO 000109"_s);
+        EXPECT_EQ(third.back(), u"Total de Itens : 120"_s);
+    }
+    report.page().withColumns(2, 5);
+    report.restart();
+    PdfCheck pdf(report);
+    EXPECT_EQ(pdf.pages(), 2);
+    const QStringList first = pdf.lines(1);
+    // Line 1 beside line 55: the first column goes down, the second continues.
+    EXPECT_EQ(first[1], u"1 PRODUTO 000001 55 PRODUTO 000055"_s);
+    EXPECT_EQ(first.back(), u"54 PRODUTO 000054 108 PRODUTO 000108"_s);
+    EXPECT_EQ(pdf.lines(2)[1], u"109 PRODUTO 000109"_s);
+}
+
+// Label sheets: the 100 × 15 mm strip holds three labels side by side; A4 Plus sheets five per row.
+TEST(ReportEngine, LabelsAcrossColumnsOnTheirPaper)
+{
+    auto data = products(numbered(7));
+    {
+        Report strip(data.get());
+        strip.setPage(PageSetup::strip().withColumns(3, 0, reports::ColumnFlow::Across));
+        strip.detail(15).field({1, 8, 30, 5}, u"Codigo"_s).prefix(u"COD.: "_s).center();
+        PdfCheck pdf(strip);
+        EXPECT_EQ(pdf.pages(), 3);
+        const QSizeF size = pdf.pageSizeMm();
+        EXPECT_NEAR(size.width(), 100, 0.5);
+        EXPECT_NEAR(size.height(), 15, 0.5);
+        EXPECT_EQ(pdf.lines(1), QStringList{u"COD.: 1 COD.: 2 COD.: 3"_s});
+        EXPECT_EQ(pdf.lines(3), QStringList{u"COD.: 7"_s});
+    }
+    auto many = products(numbered(23));
+    Report sheet(many.get());
+    sheet.setPage(PageSetup::a4Plus().withMargins(5, 5, 5, 5).withColumns(5, 1, reports::ColumnFlow::Across));
+    sheet.detail(30).field({0, 0, 38, 5}, u"Codigo"_s).center();
+    PdfCheck pdf(sheet);
+    EXPECT_EQ(pdf.pages(), 1);
+    const QSizeF size = pdf.pageSizeMm();
+    EXPECT_NEAR(size.width(), 210, 0.5);
+    EXPECT_NEAR(size.height(), 330, 0.5);
+    EXPECT_EQ(pdf.lines(1).front(), u"1 2 3 4 5"_s);
+    EXPECT_EQ(pdf.lines(1).back(), u"21 22 23"_s);
+}
+
+// The first page of a long report is laid out alone; any page laid out paints the same again, also
+// after later pages were laid out.
+TEST(ReportEngine, PagesAreLaidOutOnDemandAndRepaintTheSame)
+{
+    auto data = products(numbered(3000));
+    Report report(data.get());
+    plainList(report);
+    ASSERT_TRUE(report.hasPage(0));
+    EXPECT_EQ(report.laidOutPageCount(), 1);
+    EXPECT_FALSE(report.isComplete());
+
+    auto paint = [&](int page) {
+        QImage image(400, 566, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(400 / 0.210));
+        image.setDotsPerMeterY(qRound(400 / 0.210));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        report.paintPage(painter, page);
+        return image;
+    };
+    const QImage first = paint(0);
+    EXPECT_EQ(report.laidOutPageCount(), 1);
+    ASSERT_TRUE(report.hasPage(2));
+    EXPECT_EQ(report.laidOutPageCount(), 3);
+    EXPECT_EQ(report.pageStartRow(1), 54);
+    const QImage second = paint(1);
+    EXPECT_EQ(paint(0), first);
+    EXPECT_EQ(paint(1), second);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(report.pageCount(), 56); // 3000 / 54 = 55.6
+    EXPECT_TRUE(report.isComplete());
+    EXPECT_FALSE(report.hasPage(56));
+}
+
+// The preview shows the first page without laying out the rest; moving on lays out one more page;
+// "last" lays out every page.
+TEST(ReportEngine, PreviewLaysOutPagesAsTheyAreShown)
+{
+    auto data = products(numbered(3000));
+    Report report(data.get());
+    plainList(report);
+    reports::ReportPreview preview(report, u"Lista"_s);
+    EXPECT_EQ(report.laidOutPageCount(), 1);
+    EXPECT_FALSE(preview.pageImage().isNull());
+    preview.nextPage();
+    EXPECT_EQ(preview.currentPage(), 1);
+    EXPECT_EQ(report.laidOutPageCount(), 2);
+    preview.lastPage();
+    EXPECT_EQ(preview.currentPage(), 55);
+    EXPECT_TRUE(report.isComplete());
+    preview.nextPage();
+    EXPECT_EQ(preview.currentPage(), 55);
+    preview.setZoom(2);
+    EXPECT_GT(preview.pageImage().width(), 1000);
+
+    // Shown through the modal runner: a test answers it and nothing blocks.
+    test::ModalScript modals;
+    modals.on(u"ReportPreview"_s, [](QDialog&) { return int(QDialog::Rejected); });
+    reports::previewReport(report, u"Lista"_s);
+    EXPECT_EQ(modals.opened(), QStringList{u"ReportPreview"_s});
+}
+
+// Saving stops when the progress says so, and leaves no file behind.
+TEST(ReportEngine, SavingCanBeCancelled)
+{
+    auto data = products(numbered(3000));
+    Report report(data.get());
+    plainList(report);
+    int calls = 0;
+    PdfCheck pdf([&](const QString& path) {
+        const bool saved = reports::saveReportPdf(report, path, [&](int done, int rows) {
+            EXPECT_EQ(rows, 3000);
+            EXPECT_GT(done, 0);
+            return ++calls < 3;
+        });
+        EXPECT_FALSE(QFile::exists(path));
+        return saved;
+    });
+    EXPECT_FALSE(pdf.written());
+    EXPECT_EQ(calls, 3);
+}
+
+// EAN-13 and Code 128 (subset B) symbols drawn by the engine are read back from the printed page.
+TEST(ReportEngine, BarcodesDecodeFromThePrintedPage)
+{
+    auto data = products({{1234, u"ANEL"_s, u"G"_s, 1, u"7891000100103"_s}});
+    Report report(data.get());
+    report.detail(40).barcode({10, 5, 60, 25}, reports::BarcodeKind::Ean13, u"Barra"_s);
+    report.detail().barcode({100, 5, 60, 20}, reports::BarcodeKind::Code128B, u"Codigo"_s);
+    PdfCheck pdf(report);
+    QStringList codes = pdf.barcodes(1);
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{u"CODE-128:1234"_s, u"EAN-13:7891000100103"_s}));
+}
