@@ -1,11 +1,15 @@
 #include "TFrmRelCodBarra1.h"
 
+#include "TRptCodigoBarra.h"
+#include "TRptEtiquetaZebra.h"
+#include "TRptRelatorioA4.h"
+
 #include "app/Branding.h"
 #include "app/Routines.h"
 #include "app/TDM.h"
 #include "db/SqlText.h"
-#include "ui/Command.h"
 #include "ui/Accelerators.h"
+#include "ui/Command.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
@@ -105,6 +109,9 @@ TFrmRelCodBarra1::TFrmRelCodBarra1(ProductRegistryOpener registry, QWidget* pare
     m_printComum = m_printMenu->addAction(u"na Comum"_s);
     m_printA4 = m_printMenu->addAction(u"A4"_s);
     m_ui->btnImprimir->setMenu(m_printMenu);
+    ui::onCommand(m_printZebra, &QAction::triggered, this, [this] { print<TRptEtiquetaZebra>(); });
+    ui::onCommand(m_printComum, &QAction::triggered, this, [this] { print<TRptCodigoBarra>(); });
+    ui::onCommand(m_printA4, &QAction::triggered, this, [this] { print<TRptRelatorioA4>(); });
     connectCommands();
 }
 
@@ -131,15 +138,21 @@ void TFrmRelCodBarra1::declareFields()
         d.field(u"vista").setValue(d.field(u"preconaofiscal").asFloat() / 4);
     };
 
-    tbEtiqueta.defineField(u"CONTADOR"_s, FieldType::Integer);
-    tbEtiqueta.defineField(u"CODBAR"_s, FieldType::String, 20);
-    tbEtiqueta.defineField(u"Codigo"_s, FieldType::Integer);
-    tbEtiqueta.defineField(u"descri"_s, FieldType::String, 30);
-    tbEtiqueta.defineField(u"DESCRUP"_s, FieldType::String, 37);
-    tbEtiqueta.defineField(u"PreVista"_s, FieldType::Float).displayFormat = priceFormat;
-    tbEtiqueta.defineField(u"preprazo"_s, FieldType::Float).displayFormat = priceFormat;
-    tbEtiqueta.defineField(u"Referencia"_s, FieldType::String, 25);
-    tbEtiqueta.defineField(u"un"_s, FieldType::String, 10);
+    declareLabelTable(tbEtiqueta);
+}
+
+void TFrmRelCodBarra1::declareLabelTable(db::MemTable& table)
+{
+    using db::FieldType;
+    table.defineField(u"CONTADOR"_s, FieldType::Integer);
+    table.defineField(u"CODBAR"_s, FieldType::String, 20);
+    table.defineField(u"Codigo"_s, FieldType::Integer);
+    table.defineField(u"descri"_s, FieldType::String, 30);
+    table.defineField(u"DESCRUP"_s, FieldType::String, 37);
+    table.defineField(u"PreVista"_s, FieldType::Float).displayFormat = priceFormat;
+    table.defineField(u"preprazo"_s, FieldType::Float).displayFormat = priceFormat;
+    table.defineField(u"Referencia"_s, FieldType::String, 25);
+    table.defineField(u"un"_s, FieldType::String, 10);
 }
 
 void TFrmRelCodBarra1::setUpGrids()
@@ -392,6 +405,13 @@ void TFrmRelCodBarra1::btnLimparClick()
     if (qryEstEti.isActive())
         qryEstEti.refresh();
     AtualizaBotoes();
+}
+
+template <typename Layout> void TFrmRelCodBarra1::print()
+{
+    // The layout is made for the preview and freed after it; the batch stays as it is.
+    Layout layout(tbEtiqueta);
+    layout.preview(this);
 }
 
 void TFrmRelCodBarra1::btnCadastroClick()

@@ -59,6 +59,8 @@ public:
     QAction* printComum() const { return m_printComum; }
     QAction* printA4() const { return m_printA4; }
 
+    // Declares the fields of a label table like tbEtiqueta (the print layouts read these).
+    static void declareLabelTable(db::MemTable& table);
     // The statement of a search for the typed text (blanks around it dropped).
     static QString statementFor(Search search, const QString& typed);
 
@@ -74,6 +76,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The preview of the batch in a label layout.
+    template <typename Layout> void print();
     void declareFields();
     void setUpGrids();
     void connectCommands();
