@@ -1,7 +1,10 @@
 // The label window: its searches, the labels added for a product and for a range of codes, the batch and
 // its status bar.
+#include "PdfCheck.h"
 #include "app/Branding.h"
 #include "reports/TFrmRelCodBarra1.h"
+#include "reports/TRptRelatorioA4.h"
+#include "reports/engine/ReportPreview.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
@@ -382,4 +385,35 @@ TEST_F(LabelWindowTest, CadastroDeProdutosOpensTheRegistryOverTheWindowAndKeepsT
     EXPECT_EQ(m_registryOpenedOver, QList<QWidget*>{m_window.get()});
     EXPECT_EQ(m_window->labels().rowCount(), 2);
     EXPECT_EQ(status(), u"Total de Etiquetas Geradas para Impressão: 0002"_s);
+}
+
+// The A4 labels print the price the question chose; each entry of "&Imprimir" previews the whole batch
+// in its layout, and printing leaves the batch as it was.
+TEST_F(LabelWindowTest, PrintMenuPreviewsTheBatchAtTheChosenPrices)
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    addLabels(u"10"_s, false, u"3"_s);
+    addLabels(u"10"_s, true, u"2"_s);
+    {
+        reports::TRptRelatorioA4 a4(m_window->labels());
+        test::PdfCheck pdf([&](const QString& path) { return a4.savePdf(path); });
+        EXPECT_EQ(pdf.pages(), 1);
+        EXPECT_EQ(pdf.text(1).count(u"R$ 12,50"_s), 3);
+        EXPECT_EQ(pdf.text(1).count(u"R$ 10,00"_s), 2);
+    }
+    QLocale::setDefault(QLocale::c());
+
+    test::ModalScript modal;
+    QStringList previews;
+    modal.on(u"ReportPreview"_s, [&previews](QDialog& d) {
+        auto& preview = static_cast<reports::ReportPreview&>(d);
+        previews.append(d.windowTitle() + u" / "_s + QString::number(preview.report().pageCount()));
+        return int(QDialog::Rejected);
+    });
+    for (QAction* entry : {m_window->printZebra(), m_window->printComum(), m_window->printA4()})
+        entry->trigger();
+    EXPECT_EQ(previews, (QStringList{u"Etiquetas na Zebra / 2"_s, u"Relatório de Codigo de Barra / 1"_s,
+                                     u"Relatorio Etiqueta Produtos / 1"_s}));
+    EXPECT_EQ(m_window->labels().rowCount(), 5);
+    EXPECT_EQ(status(), u"Total de Etiquetas Geradas para Impressão: 0005"_s);
 }
