@@ -381,6 +381,7 @@ bool TFrmRelCodBarra1::appendLabels(qint64 count, double preVista, double prePra
         emit tbEtiqueta.stateChanged();
         emit tbEtiqueta.rowsReset();
         emit tbEtiqueta.currentRowChanged();
+        m_ui->grdEtiquetas->scrollToBottom();
     }
     return !stopped;
 }
