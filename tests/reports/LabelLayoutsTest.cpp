@@ -68,14 +68,17 @@ protected:
     db::MemTable m_labels;
 };
 
-// With ARDENO_KEEP_PDF set to a folder, the PDF is copied there to be looked at.
+// With ARDENO_SCREENSHOTS set to a folder, the PDF and an image of its first page are left there.
 void keep(const PdfCheck& pdf, const QString& name)
 {
-    const QString folder = qEnvironmentVariable("ARDENO_KEEP_PDF");
-    if (!folder.isEmpty()) {
-        QFile::remove(folder + u'/' + name);
-        QFile::copy(pdf.path(), folder + u'/' + name);
-    }
+    const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    const QString path = folder + u'/' + name;
+    QFile::remove(path + u".pdf"_s);
+    QFile::copy(pdf.path(), path + u".pdf"_s);
+    test::runTool(u"pdftoppm"_s, {u"-r"_s, u"150"_s, u"-png"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s,
+                                  u"-singlefile"_s, pdf.path(), path});
 }
 
 QStringList sorted(QStringList list)
@@ -92,7 +95,7 @@ TEST_F(LabelLayoutsTest, ZebraStripHasThreeLabelsAPageWithTheirEan13AndCode)
     reports::TRptEtiquetaZebra zebra(m_labels);
     PdfCheck pdf([&](const QString& path) { return zebra.savePdf(path); });
     ASSERT_TRUE(pdf.written());
-    keep(pdf, u"zebra.pdf"_s);
+    keep(pdf, u"labels-zebra"_s);
     EXPECT_EQ(pdf.pages(), 3);
     const QSizeF size = pdf.pageSizeMm();
     EXPECT_NEAR(size.width(), 100, 0.5);
@@ -110,7 +113,7 @@ TEST_F(LabelLayoutsTest, ZebraLabelWhoseBarCodeIsNotEan13ShowsTheCodeAsText)
     add({ean(42), 42, u"CERTO"_s, 1, u"UN"_s});
     reports::TRptEtiquetaZebra zebra(m_labels);
     PdfCheck pdf([&](const QString& path) { return zebra.savePdf(path); });
-    keep(pdf, u"zebra-invalid.pdf"_s);
+    keep(pdf, u"labels-zebra-not-ean13"_s);
     ASSERT_EQ(pdf.pages(), 1);
     const QString text = pdf.text(1);
     EXPECT_TRUE(text.contains(u"ABC-123"_s)) << text.toStdString();
@@ -126,7 +129,7 @@ TEST_F(LabelLayoutsTest, ComumSheetIsA4PlusWithFiveCode128LabelsARow)
     EXPECT_EQ(sheet.caption(), u"Relatório de Codigo de Barra"_s);
     PdfCheck pdf([&](const QString& path) { return sheet.savePdf(path); });
     ASSERT_TRUE(pdf.written());
-    keep(pdf, u"comum.pdf"_s);
+    keep(pdf, u"labels-comum"_s);
     EXPECT_EQ(pdf.pages(), 2); // 12 rows of 5
     const QSizeF size = pdf.pageSizeMm();
     EXPECT_NEAR(size.width(), 210, 0.5);
@@ -157,7 +160,7 @@ TEST_F(LabelLayoutsTest, A4PriceLabelsAreThreeFramedColumnsOfThirtyAPage)
     EXPECT_NEAR(a4.report().detail().height(), 25.7, 1e-9);
     PdfCheck pdf([&](const QString& path) { return a4.savePdf(path); });
     ASSERT_TRUE(pdf.written());
-    keep(pdf, u"a4.pdf"_s);
+    keep(pdf, u"labels-a4"_s);
     EXPECT_EQ(pdf.pages(), 2); // 10 rows of 3
     const QSizeF size = pdf.pageSizeMm();
     EXPECT_NEAR(size.width(), 210, 0.5);
