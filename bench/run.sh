@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 products=${1:-200000}
 build=build/dev
 cmake --preset dev >/dev/null
-cmake --build --preset dev --target bench_product_list bench_product_list_floor bench_product_search bench_fiscal_refresh >/dev/null
+cmake --build --preset dev --target bench_product_list bench_product_list_floor bench_product_search bench_fiscal_refresh \
+  bench_stock_report >/dev/null
 server="$PWD/$build/bench-server"
 scripts/dbserver.sh start "$server"
 trap 'scripts/dbserver.sh stop "$server"' EXIT
@@ -45,3 +46,15 @@ search_text=$(mariadb --no-defaults --socket="$sock" -uroot -N "$db" -e \
 
 # The fiscal data window's automatic re-read: one tick beside re-reading the whole result.
 "$build/bench/bench_fiscal_refresh" "$ini" "$db"
+
+# The current-stock report "Geral os Produtos": first page in the preview and the whole PDF, beside a
+# bare QPainter loop writing the same lines (one process each, so each peak memory is its own).
+report=$("$build/bench/bench_stock_report" "$ini" "$db" report)
+floor=$("$build/bench/bench_stock_report" "$ini" "$db" floor)
+echo "$report"
+echo "$floor"
+field() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
+awk -v fp="$(field open_plus_first_page_ms "$report")" -v op="$(field open_ms "$report")" \
+  -v rp="$(field pdf_ms "$report")" -v fl="$(field pdf_ms "$floor")" \
+  -v rk="$(field peak_kib "$report")" -v fk="$(field peak_kib "$floor")" \
+  'BEGIN { printf "stock report: first page in the preview %d ms (dataset open %d ms of it; target < 1000 ms); whole PDF %d ms vs floor %d ms = %.2fx (target <= 1.5x); peak memory %d KiB vs floor %d KiB = %.2fx\n", fp, op, rp, fl, rp/fl, rk, fk, rk/fk }'

@@ -13,6 +13,7 @@
 #include "product/ProductDuplication.h"
 #include "product/StockHistory.h"
 #include "reports/LabelModules.h"
+#include "reports/ReportModules.h"
 #include "stock/StockModules.h"
 #include "ui/Messages.h"
 
@@ -45,7 +46,8 @@ const ModuleEntry modules[] = {
     {Module::EntradaRapida, Trim::Yes, u"Entrada de Produtos Rapida", stock::openEntradaRapida},
     {Module::AlteracaoQuantidade, Trim::Yes, u"Alteração de Quantidade", stock::openAlteracaoQuantidade},
     {Module::BuscaFechamento, Trim::No, u"Busca de Fechamento de Estoque", product::openBuscaFechamento},
-    {Module::RelatorioFechamento, Trim::No, u"Relatorio de Fechamento de Estoque", notAvailable},
+    {Module::RelatorioFechamento, Trim::No, u"Relatorio de Fechamento de Estoque",
+     reports::openRelatorioFechamento},
     {Module::CadastroSubGrupo, Trim::Yes, u"Cadastro de Sub Grupo", catalogue::openCadastroSubGrupo},
     {Module::CadastroGrupo, Trim::Yes, u"Cadastro de Grupo", catalogue::openCadastroGrupo},
     {Module::CadastroGrife, Trim::Yes, u"Cadastro de Grife", catalogue::openCadastroGrife},
@@ -65,7 +67,7 @@ const ModuleEntry modules[] = {
     {Module::Montagem, Trim::Yes, u"Montagem de Produtos", notAvailable},
     {Module::Fabricacao, Trim::Yes, u"Fabricação", notAvailable},
     {Module::RelatorioProdutosEstoquePreco, Trim::Yes, u"Relatorio de Produtos Por Estoque e Preço",
-     notAvailable},
+     reports::openRelatorioProdutosEstoquePreco},
     {Module::Etiquetas, Trim::Yes, u"Etiquetas", openEtiquetas},
     {Module::PosicaoEstoque, Trim::Yes, u"Posição de Estoque", notAvailable},
 };

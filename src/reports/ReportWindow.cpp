@@ -46,21 +46,19 @@ bool ReportWindow::savePdf(const QString& path)
 
 Item& ReportWindow::standardHeader(Band& band, const QString& title, const HeaderParts& parts)
 {
+    // Company and date (and time) on the first line, the title and the page number on the second.
     const double w = bodyWidth();
     const double side = 45;
-    band.field({0, 0, w - side, 6}, u"Nome"_s, &tbConfiguracao).bold().size(11);
-    Item& titleItem = band.text({side, 7, w - 2 * side, 7}, title).bold().size(12).center();
-    double y = 0;
-    if (parts.date) {
-        band.system({w - side, y, side, 4.5}, SystemData::Date).prefix(u"Data : "_s).right();
-        y += 4.5;
-    }
-    if (parts.time) {
-        band.system({w - side, y, side, 4.5}, SystemData::Time).prefix(u"Hora : "_s).right();
-        y += 4.5;
-    }
+    band.field({0, 0, w - 2 * side, 6}, u"Nome"_s, &tbConfiguracao).bold().size(11);
+    if (parts.date)
+        band.system({w - (parts.time ? 2 : 1) * side, 0, side, 6}, SystemData::Date)
+            .prefix(u"Data : "_s)
+            .right();
+    if (parts.time)
+        band.system({w - side, 0, side, 6}, SystemData::Time).prefix(u"Hora : "_s).right();
+    Item& titleItem = band.text({0, 7, w - side, 7}, title).bold().size(12).center();
     if (parts.page)
-        band.system({w - side, y, side, 4.5}, SystemData::PageNumber).prefix(parts.pageCaption).right();
+        band.system({w - side, 7, side, 7}, SystemData::PageNumber).prefix(parts.pageCaption).right();
     band.rule({0, 15, w, 0}).pen(0.4);
     band.setHeight(17);
     return titleItem;

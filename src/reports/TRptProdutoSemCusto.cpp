@@ -11,12 +11,11 @@ TRptProdutoSemCusto::TRptProdutoSemCusto(db::Connection& connection)
         u"  ((codigoproduto <> '') and (codigoproduto is not null))"_s,
         u"Order by Descricao"_s,
     });
-    standardHeader(report().pageHeader(), u"Relatorio de Estoque Custificado"_s,
-                   {.date = false, .page = false});
+    standardHeader(report().pageHeader(), u"Relatorio de Estoque Custificado"_s);
     report().addColumns({
         {u"Codigo"_s, u"CodigoProduto"_s, 20},
         {u"Descrição do Produto"_s, u"Descricao"_s, 110},
-        {u"Quantidade"_s, u"quantidade"_s, 25, moneyMask()},
+        Column(u"Quantidade"_s, u"quantidade"_s, 25).right(),
         {u"Preço de Custo"_s, u"PrecoCusto"_s, 30, moneyMask()},
     });
     summaryCount(u"Quantidade de Itens => "_s);

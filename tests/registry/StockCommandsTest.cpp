@@ -435,3 +435,47 @@ TEST_F(StockCommandsTest, AveragePurchaseCost)
         }
     }
 }
+
+// "Relatorio de Fechamento de Estoque": the closings of the product whose code is in the search box
+// (blanks around it ignored), previewed; a search text that is not a code is refused with a message
+// before anything reaches the closings database.
+TEST_F(StockCommandsTest, ClosingsReportTakesTheSearchedCode)
+{
+    test::TestDatabase::reset({u"estoque"_s}, test::TestDatabase::Kind::Closings);
+    test::TestDatabase::connect(test::TestDatabase::Kind::Closings)
+        ->execute(u"INSERT INTO estoque (Codigoproduto, Quantidade, Data) VALUES (1234, 5, '2025-01-31'), "
+                  "(1234, 8, '2025-02-28'), (1235, 1, '2025-02-28')"_s);
+    m_dm.settings.TABELAESTOQUE = u"estoque"_s;
+    struct Case
+    {
+        QString search;
+        QStringList sent;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {u" 1234 "_s, {u"select * from estoque where codigoproduto = 1234 Order by data"_s}, {}},
+        {u"1234 or 1=1"_s, {}, {u"Código do produto inválido: \"1234 or 1=1\". Digite somente números."_s}},
+        {QString(), {}, {u"Código do produto inválido: \"\". Digite somente números."_s}},
+    };
+    for (const Case& c : cases) {
+        m_messages.clear();
+        form().edtLocalizar->setText(c.search);
+        test::StatementLog sent(m_dm.MyLoja);
+        test::ModalScript modals;
+        modals.on(u"ReportPreview"_s, [](QDialog&) { return int(QDialog::Rejected); });
+        form().popRelatorioFechamento->trigger();
+        EXPECT_EQ(sent, c.sent) << c.search.toStdString();
+        EXPECT_EQ(m_messages.texts(), c.messages) << c.search.toStdString();
+        EXPECT_EQ(modals.opened().size(), c.sent.size());
+    }
+}
+
+// "Relatorio de Produtos Por Estoque e Preço" opens the product report window.
+TEST_F(StockCommandsTest, ProductReportsCommandOpensTheReportWindow)
+{
+    test::ModalScript modals;
+    modals.on(u"TFrmRelatoriosPreco"_s, [](QDialog&) { return int(QDialog::Rejected); });
+    form().relProdutosEstoquePreco->trigger();
+    EXPECT_EQ(modals.opened(), QStringList{u"TFrmRelatoriosPreco"_s});
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+}

@@ -70,7 +70,8 @@ public:
         QStringList out;
         static const QRegularExpression blanks(u"\\s+"_s);
         for (QString line : text(page).split(u'\n')) {
-            line = line.replace(blanks, u" "_s).trimmed();
+            // Ligatures ("ﬁ") back to their letters.
+            line = line.normalized(QString::NormalizationForm_KC).replace(blanks, u" "_s).trimmed();
             if (!line.isEmpty())
                 out << line;
         }

@@ -12,7 +12,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace ardeno;
-using reports::Band;
 using reports::PageSetup;
 using reports::Report;
 using test::PdfCheck;
@@ -294,4 +293,18 @@ TEST(ReportEngine, BarcodesDecodeFromThePrintedPage)
     QStringList codes = pdf.barcodes(1);
     codes.sort();
     EXPECT_EQ(codes, (QStringList{u"CODE-128:1234"_s, u"EAN-13:7891000100103"_s}));
+}
+
+// A report without rows is one page with its headings, column captions and a count of 0.
+TEST(ReportEngine, EmptyReportShowsItsHeadings)
+{
+    auto data = products({});
+    Report report(data.get());
+    report.pageHeader(6).text({0, 0, 100, 6}, u"LISTA"_s);
+    report.addColumns(
+        {{u"Codigo"_s, u"Codigo"_s, 20}, {u"Quantidade"_s, u"Quantidade"_s, 30, u"#,##0.00"_s}});
+    report.summary(6).count({0, 0, 80, 6}).prefix(u"Total de Itens : "_s).mask(u"0"_s);
+    PdfCheck pdf(report);
+    EXPECT_EQ(pdf.pages(), 1);
+    EXPECT_EQ(pdf.lines(), (QStringList{u"LISTA"_s, u"Codigo Quantidade"_s, u"Total de Itens : 0"_s}));
 }

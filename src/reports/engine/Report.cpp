@@ -306,8 +306,9 @@ Band& Report::groupFooter(int group, double height)
     return band(m_groups.at(static_cast<size_t>(group)).footer, Band::Kind::GroupFooter, height, group);
 }
 
-void Report::addColumns(const std::vector<Column>& columns, double left, double gap)
+std::vector<QRectF> Report::addColumns(const std::vector<Column>& columns, double left, double gap)
 {
+    std::vector<QRectF> places;
     Band& header = columnHeader();
     Band& line = detail();
     const double headerHeight = std::max(header.height(), 5.0);
@@ -315,18 +316,21 @@ void Report::addColumns(const std::vector<Column>& columns, double left, double 
     double x = left;
     for (const Column& c : columns) {
         Item& caption = header.text({x, 0, c.width, headerHeight}, c.caption).bold();
-        if (!c.mask.isEmpty())
+        const bool right = c.alignRight || !c.mask.isEmpty();
+        if (right)
             caption.right();
         if (c.compute) {
             line.value({x, 0, c.width, lineHeight}, c.compute).mask(c.mask).right();
         } else if (!c.field.isEmpty()) {
             Item& value = line.field({x, 0, c.width, lineHeight}, c.field).mask(c.mask);
-            if (!c.mask.isEmpty())
+            if (right)
                 value.right();
         }
+        places.emplace_back(x, 0, c.width, lineHeight);
         x += c.width + gap;
     }
-    header.rule({left, headerHeight, x - gap - left, 0});
+    header.rule({left, headerHeight, 0, 0});
+    return places;
 }
 
 int Report::newSlot(Band& band)
@@ -566,6 +570,7 @@ private:
     void openColumn()
     {
         m_columnOpen = true;
+        m_columnsShown = true;
         m_columnHasLines = false;
         if (m_column == 0)
             m_columnTop = m_y;
@@ -589,6 +594,10 @@ private:
     {
         m_hasContent = true;
         if (!isColumnBand(band)) {
+            // A report without lines still shows its column headings above the summary.
+            if (band.kind() == Band::Kind::Summary && !m_columnsShown && m_setup.flow == ColumnFlow::Down &&
+                m_r.m_columnHeader)
+                openColumn();
             m_y = std::max(m_y, m_columnsBottom);
             placeFull(band, row);
             m_columnTop = m_y;
@@ -634,9 +643,12 @@ private:
     {
         if (m_painter == nullptr)
             return;
-        Q_UNUSED(width);
-        for (const auto& item : band.items())
-            paintItem(*item, row, item->rect().translated(origin));
+        for (const auto& item : band.items()) {
+            QRectF mm = item->rect().translated(origin);
+            if (item->kind() == Item::Kind::Rule && mm.width() <= 0 && mm.height() <= 0)
+                mm.setWidth(width - item->rect().left()); // across the band
+            paintItem(*item, row, mm);
+        }
     }
 
     QString valueText(const Item& item, int row) const
@@ -797,6 +809,7 @@ private:
     int m_column = 0;
     bool m_columnOpen = false;
     bool m_columnHasLines = false;
+    bool m_columnsShown = false; // a column was opened on this page
     double m_columnTop = 0;
     double m_columnY = 0;
     double m_columnsBottom = 0;

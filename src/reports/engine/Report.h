@@ -163,7 +163,8 @@ public:
     Item& count(const QRectF& rect);
     // Date, time or page number.
     Item& system(const QRectF& rect, SystemData what);
-    // A line along the top of the rectangle (or its left side when the rectangle is taller than wide).
+    // A line along the top of the rectangle (or its left side when the rectangle is taller than wide);
+    // an empty rectangle draws the line from its left edge across the band.
     Item& rule(const QRectF& rect);
     Item& frame(const QRectF& rect);
     // A bar code of a field of the printed row, fitted into the rectangle.
@@ -203,11 +204,18 @@ struct Column
         , mask(std::move(mask))
         , compute(std::move(compute))
     {}
+    // Right-aligned without a mask (plain numbers).
+    Column& right()
+    {
+        alignRight = true;
+        return *this;
+    }
     QString caption;
     QString field;
     double width = 20;
     QString mask;
     RowValue compute;
+    bool alignRight = false;
 };
 
 // A band report over one dataset: page setup, bands, groups and a row filter. The report lays its
@@ -247,9 +255,10 @@ public:
     Band& groupHeader(int group, double height = 0);
     Band& groupFooter(int group, double height = 0);
 
-    // The columns of a table: captions into the column header and fields into the detail band, side by
-    // side from `left`, `gap` millimetres apart; text of `fontPoints`.
-    void addColumns(const std::vector<Column>& columns, double left = 0, double gap = 1);
+    // The columns of a table: bold captions into the column header (with a rule under them) and fields
+    // into the detail band, side by side from `left`, `gap` millimetres apart. Returns each column's
+    // place in the detail band, to put sums or headings under a column.
+    std::vector<QRectF> addColumns(const std::vector<Column>& columns, double left = 0, double gap = 1);
 
     // Only rows that pass the filter are printed (and counted, summed and grouped).
     void setRowFilter(RowFilter filter);

@@ -1,0 +1,35 @@
+#include "ReportModules.h"
+
+#include "TFrmRelatoriosPreco.h"
+#include "TRptRelatorioFechamentoEstoque.h"
+#include "app/TDM.h"
+#include "product/MainProduct.h"
+#include "ui/ModalRunner.h"
+
+namespace ardeno::reports {
+
+void openRelatorioProdutosEstoquePreco(const product::ModuleContext& context)
+{
+    ui::openModal<TFrmRelatoriosPreco>(context.trim, context.parent);
+}
+
+void openRelatorioFechamento(const product::ModuleContext& context)
+{
+    struct TrimAtEnd
+    {
+        ui::Trim trim;
+        ~TrimAtEnd()
+        {
+            if (trim == ui::Trim::Yes)
+                ui::TrimWorkingSet();
+        }
+    } trimAtEnd{context.trim};
+    app::TDM& dm = app::dm();
+    TRptRelatorioFechamentoEstoque report(dm.MyConnection1, dm.MyLoja);
+    report.setProduct(dm.settings.TABELAESTOQUE, context.product.searchText());
+    report.open();
+    report.preview(context.parent);
+    report.close();
+}
+
+} // namespace ardeno::reports

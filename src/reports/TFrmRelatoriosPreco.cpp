@@ -1,0 +1,143 @@
+#include "TFrmRelatoriosPreco.h"
+
+#include "TRptProdutoMinimo.h"
+#include "TRptProdutoSemCodigoBarras.h"
+#include "TRptProdutoSemCusto.h"
+#include "TRptRelatorioCustoMedio.h"
+#include "TRptRelatorioprodutoCusto.h"
+#include "TrptGeralProduto.h"
+#include "app/Branding.h"
+#include "app/TDM.h"
+#include "ui/Command.h"
+#include "ui/Messages.h"
+#include "ui_TFrmRelatoriosPreco.h"
+
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <iterator>
+
+using namespace Qt::StringLiterals;
+
+namespace ardeno::reports {
+
+namespace {
+
+using Action = void (TFrmRelatoriosPreco::*)();
+
+} // namespace
+
+// What each option of "Filtros para o Relatorios" runs, in the group's order.
+struct OptionRow
+{
+    QRadioButton* Ui::TFrmRelatoriosPreco::*button;
+    Action run;
+};
+
+namespace {
+
+// Options whose windows come later show the "not yet available" message through
+// optionWindowLater: replacing one row here is how such a window gets opened.
+const OptionRow optionRows[] = {
+    {&Ui::TFrmRelatoriosPreco::rbOpcao0, &TFrmRelatoriosPreco::relatorioProdutoCusto},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao1, &TFrmRelatoriosPreco::geralProduto},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao2, &TFrmRelatoriosPreco::optionWindowLater},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao3, &TFrmRelatoriosPreco::optionWindowLater},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao4, &TFrmRelatoriosPreco::produtoSemCodigoBarras},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao5, &TFrmRelatoriosPreco::optionWindowLater},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao6, &TFrmRelatoriosPreco::optionWindowLater},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao7, &TFrmRelatoriosPreco::produtoMinimo},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao8, &TFrmRelatoriosPreco::optionWindowLater},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao9, &TFrmRelatoriosPreco::optionWindowLater},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao10, &TFrmRelatoriosPreco::optionWindowLater},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao11, &TFrmRelatoriosPreco::optionWindowLater},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao12, &TFrmRelatoriosPreco::relatorioCustoMedio},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao13, &TFrmRelatoriosPreco::produtoSemCusto},
+};
+
+db::Connection& store()
+{
+    return app::dm().MyConnection1;
+}
+
+} // namespace
+
+TFrmRelatoriosPreco::TFrmRelatoriosPreco(QWidget* parent)
+    : QDialog(parent)
+    , qryEntradas(&store())
+    , m_ui(std::make_unique<Ui::TFrmRelatoriosPreco>())
+{
+    m_ui->setupUi(this);
+    setWindowTitle(app::companyCaption());
+    m_options = new QButtonGroup(this);
+    for (int i = 0; i < optionCount(); ++i)
+        m_options->addButton((*m_ui).*(optionRows[i].button), i);
+    connect(m_options, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            ui::runCommand([&] { RadioGroup1Click(id); });
+    });
+    connect(m_ui->pnlFechar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TFrmRelatoriosPreco::~TFrmRelatoriosPreco() = default;
+
+int TFrmRelatoriosPreco::optionCount()
+{
+    return static_cast<int>(std::size(optionRows));
+}
+
+void TFrmRelatoriosPreco::choose(int option)
+{
+    if (QAbstractButton* button = m_options->button(option))
+        button->click();
+}
+
+int TFrmRelatoriosPreco::chosen() const
+{
+    return m_options->checkedId();
+}
+
+void TFrmRelatoriosPreco::RadioGroup1Click(int option)
+{
+    (this->*optionRows[option].run)();
+}
+
+void TFrmRelatoriosPreco::relatorioProdutoCusto()
+{
+    showReport<TRptRelatorioprodutoCusto>(this, store());
+}
+
+void TFrmRelatoriosPreco::geralProduto()
+{
+    showReport<TrptGeralProduto>(this, store());
+}
+
+void TFrmRelatoriosPreco::produtoSemCodigoBarras()
+{
+    showReport<TRptProdutoSemCodigoBarras>(this, store());
+}
+
+void TFrmRelatoriosPreco::produtoMinimo()
+{
+    showReport<TRptProdutoMinimo>(this, store());
+}
+
+void TFrmRelatoriosPreco::relatorioCustoMedio()
+{
+    qryEntradas.close();
+    qryEntradas.setSql(TRptRelatorioCustoMedio::entriesStatement());
+    qryEntradas.open();
+    showReport<TRptRelatorioCustoMedio>(this, store(), qryEntradas);
+}
+
+void TFrmRelatoriosPreco::produtoSemCusto()
+{
+    showReport<TRptProdutoSemCusto>(this, store());
+}
+
+void TFrmRelatoriosPreco::optionWindowLater()
+{
+    ui::showMessage(u"Módulo ainda não disponível nesta versão."_s, app::companyCaption(),
+                    QMessageBox::Information);
+}
+
+} // namespace ardeno::reports

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "db/Query.h"
+
+#include <QDialog>
+#include <memory>
+
+class QButtonGroup;
+
+namespace Ui {
+class TFrmRelatoriosPreco;
+}
+
+namespace ardeno::reports {
+
+// The product report window: the radio group "Filtros para o Relatorios" whose options run at once,
+// previewing a report or opening the option window of one.
+class TFrmRelatoriosPreco : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmRelatoriosPreco(QWidget* parent = nullptr);
+    ~TFrmRelatoriosPreco() override;
+
+    // Chooses an option as a click on it does (nothing when it is already chosen).
+    void choose(int option);
+    int chosen() const;
+    static int optionCount();
+
+    // The entries grouped by product for the average cost report.
+    db::Query qryEntradas;
+
+    // What the options run. The direct reports:
+    void relatorioProdutoCusto();
+    void geralProduto();
+    void produtoSemCodigoBarras();
+    void produtoMinimo();
+    void relatorioCustoMedio();
+    void produtoSemCusto();
+    // An option whose window comes with a later version.
+    void optionWindowLater();
+
+private:
+    void RadioGroup1Click(int option);
+
+    std::unique_ptr<Ui::TFrmRelatoriosPreco> m_ui;
+    QButtonGroup* m_options = nullptr;
+};
+
+} // namespace ardeno::reports
