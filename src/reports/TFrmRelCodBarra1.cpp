@@ -203,7 +203,6 @@ void TFrmRelCodBarra1::connectCommands()
     accelerated += {m_ui->btnSequencia, m_ui->btnGerar,    m_ui->btnLimpar,
                     m_ui->btnImprimir,  m_ui->btnCadastro, m_ui->btnVoltar};
     new ui::ButtonAccelerators(this, accelerated);
-    connect(m_ui->edtLocalizar, &QLineEdit::returnPressed, m_ui->btnCodigo, &QPushButton::click);
 
     ui::onCommand(m_ui->btnSequencia, &QPushButton::clicked, this, &TFrmRelCodBarra1::btnSequenciaClick);
     ui::onCommand(m_ui->btnGerar, &QPushButton::clicked, this, &TFrmRelCodBarra1::btnGerarClick);
