@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -307,4 +308,26 @@ TEST(ReportEngine, EmptyReportShowsItsHeadings)
     PdfCheck pdf(report);
     EXPECT_EQ(pdf.pages(), 1);
     EXPECT_EQ(pdf.lines(), (QStringList{u"LISTA"_s, u"Codigo Quantidade"_s, u"Total de Itens : 0"_s}));
+}
+
+// Printing lays the pages out on the printer's paper the same way (here a printer writing PDF).
+TEST(ReportEngine, PrintingWritesTheSamePages)
+{
+    auto data = products(numbered(120));
+    Report report(data.get());
+    plainList(report);
+    report.setPage(PageSetup::letter(QPageLayout::Landscape));
+    PdfCheck pdf([&](const QString& path) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        return reports::printReport(report, printer);
+    });
+    ASSERT_TRUE(pdf.written());
+    const QSizeF size = pdf.pageSizeMm();
+    EXPECT_NEAR(size.width(), 279.4, 1);
+    EXPECT_NEAR(size.height(), 215.9, 1);
+    EXPECT_EQ(pdf.pages(), report.pageCount());
+    EXPECT_EQ(pdf.lines(1).front(), u"LISTA Página : 1"_s);
+    EXPECT_EQ(pdf.lines(1)[1], u"1 PRODUTO 000001"_s);
 }
