@@ -350,7 +350,8 @@ bool TFrmRelCodBarra1::appendLabels(qint64 count, double preVista, double prePra
                                                      u"Cancelar"_s, 0, static_cast<int>(count / step), this);
         progress->setWindowTitle(app::companyCaption());
         progress->setWindowModality(Qt::WindowModal);
-        progress->setMinimumDuration(500);
+        progress->setMinimumDuration(500); // shown only when the run will take longer
+        progress->setValue(0);
     }
     bool stopped = false;
     {

@@ -15,8 +15,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -416,4 +418,32 @@ TEST_F(LabelWindowTest, PrintMenuPreviewsTheBatchAtTheChosenPrices)
                                      u"Relatorio Etiqueta Produtos / 1"_s}));
     EXPECT_EQ(m_window->labels().rowCount(), 5);
     EXPECT_EQ(status(), u"Total de Etiquetas Geradas para Impressão: 0005"_s);
+}
+
+// A long range shows its progress and can be stopped there: the labels added so far stay, and the status
+// bar counts them.
+TEST_F(LabelWindowTest, ALongRangeCanBeStoppedFromItsProgress)
+{
+    m_db->execute(u"UPDATE produto SET quantidadenaofiscal = 300000 WHERE CodigoProduto = 15"_s);
+    form().edtInicio->setValue(15);
+    form().edtFinal->setValue(15);
+    QTimer cancel;
+    cancel.setInterval(0);
+    bool cancelled = false;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        if (auto* progress = m_window->findChild<QProgressDialog*>(); progress && progress->isVisible()) {
+            progress->cancel();
+            cancelled = true;
+            cancel.stop();
+        }
+    });
+    cancel.start();
+    m_messages.answerYes();
+    form().btnSequencia->click();
+    ASSERT_TRUE(cancelled);
+    const int added = m_window->labels().rowCount();
+    EXPECT_GT(added, 0);
+    EXPECT_LT(added, 300000);
+    EXPECT_EQ(form().grdEtiquetas->model()->rowCount(), added);
+    EXPECT_EQ(status(), u"Total de Etiquetas Geradas para Impressão: "_s + QString::number(added));
 }
