@@ -8,8 +8,8 @@ packages=(
   libgtest-dev googletest
   libzint-dev libcurl4-openssl-dev libssl-dev openssl
   fontconfig fonts-dejavu-core
-  poppler-utils zbar-tools
   xvfb xauth
+  poppler-utils zbar-tools
   python3 python3-aiosmtpd
 )
 missing=()

@@ -1,5 +1,8 @@
 #include "Modules.h"
 
+#include "ProductRegistryDialog.h"
+#include "TfrmProduto.h"
+
 #include "app/Branding.h"
 #include "catalogue/TFrmCorrigir2.h"
 #include "catalogue/TFrmProdutoFornecedor.h"
@@ -9,6 +12,7 @@
 #include "fiscal/FiscalModules.h"
 #include "product/ProductDuplication.h"
 #include "product/StockHistory.h"
+#include "reports/LabelModules.h"
 #include "reports/ReportModules.h"
 #include "stock/StockModules.h"
 #include "ui/Messages.h"
@@ -23,6 +27,17 @@ namespace ardeno::registry {
 namespace {
 
 using ui::Trim;
+
+// The label window, whose "Cadastro de &Produtos" opens a second instance of the registry over it; the
+// window it was opened from (the main window, or itself a second instance) leads to the main window.
+void openEtiquetas(const ModuleContext& context)
+{
+    auto* from = qobject_cast<TfrmProduto*>(context.parent);
+    reports::openEtiquetas(context, [from](QWidget* over) {
+        if (from != nullptr)
+            openSecondRegistry(from->mainInstance(), over);
+    });
+}
 
 // Each module's opener lives in its subsystem; a module still to come opens notAvailable.
 const ModuleEntry modules[] = {
@@ -53,7 +68,7 @@ const ModuleEntry modules[] = {
     {Module::Fabricacao, Trim::Yes, u"Fabricação", stock::openFabricacao},
     {Module::RelatorioProdutosEstoquePreco, Trim::Yes, u"Relatorio de Produtos Por Estoque e Preço",
      reports::openRelatorioProdutosEstoquePreco},
-    {Module::Etiquetas, Trim::Yes, u"Etiquetas", notAvailable},
+    {Module::Etiquetas, Trim::Yes, u"Etiquetas", openEtiquetas},
     {Module::PosicaoEstoque, Trim::Yes, u"Posição de Estoque", notAvailable},
 };
 

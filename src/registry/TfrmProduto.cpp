@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -632,6 +633,18 @@ bool TfrmProduto::FormCreate(const QStringList& arguments)
     return true;
 }
 
+void TfrmProduto::FormCreateSecond(TfrmProduto& main)
+{
+    m_main = &main.mainInstance();
+    m_ui->CurrencyEdit4->setVisible(false);
+    setWindowTitle(m_main->windowTitle());
+    ui::runCommand([this] {
+        m_ui->dbedtquantidadenaofiscal->setEnabled(app::isYes(app::dm().settings.SENHAALTERACAOPRODUTO));
+        m_ui->PageControl1->setCurrentWidget(m_ui->tsListagem);
+        m_datasets.openAtStart();
+    });
+}
+
 void TfrmProduto::FormShow()
 {
     updateToolbars();
@@ -651,6 +664,10 @@ void TfrmProduto::FormClose()
     if (m_closed)
         return;
     m_closed = true;
+    if (isSecondInstance()) {
+        m_datasets.closeAll();
+        return;
+    }
     SiblingProgram::stopWaiting();
     m_datasets.closeAll();
     if (app::hasDm())
@@ -661,6 +678,12 @@ void TfrmProduto::closeEvent(QCloseEvent* event)
 {
     FormClose();
     event->accept();
+    if (isSecondInstance()) {
+        // The dialog that holds a second instance closes with it.
+        if (auto* host = qobject_cast<QDialog*>(parentWidget()); host != nullptr && host->isVisible())
+            host->reject();
+        return;
+    }
     QApplication::quit();
 }
 
@@ -722,7 +745,9 @@ void TfrmProduto::actAtualizarClick()
 
 void TfrmProduto::actFecharClick()
 {
-    app::dm().disconnectAll();
+    // A second instance leaves the connections to the windows beneath it.
+    if (!isSecondInstance())
+        app::dm().disconnectAll();
     close();
 }
 
@@ -746,7 +771,7 @@ void TfrmProduto::actImpostoClick()
 
 void TfrmProduto::popEntradaRapidaClick()
 {
-    app::requireUserRight(app::GuardedOperation::QuickStockEntry, this);
+    app::requireUserRight(app::GuardedOperation::QuickStockEntry, &mainInstance());
     open(Module::EntradaRapida);
 }
 
@@ -754,7 +779,7 @@ void TfrmProduto::dbedtquantidadeDblClick()
 {
     if (!m_ui->dbedtquantidadenaofiscal->isEnabled())
         return;
-    app::requireUserRight(app::GuardedOperation::ChangeStockQuantity, this);
+    app::requireUserRight(app::GuardedOperation::ChangeStockQuantity, &mainInstance());
     open(Module::AlteracaoQuantidade);
 }
 

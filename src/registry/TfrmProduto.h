@@ -30,7 +30,16 @@ public:
     // The creation handler: takes the login name, runs the start-up user query, sets the caption and
     // opens the lookup and detail datasets. Returns false when the program must end (no login name).
     bool FormCreate(const QStringList& arguments);
+    // The creation of a second instance shown over another window (the label window's "Cadastro de
+    // &Produtos"): its own product list and datasets over the same connections, the caption of `main`.
+    // Closing it closes only its datasets; `main` stays the window the program refers to: the one a
+    // refused right closes and whose closing ends the program.
+    void FormCreateSecond(TfrmProduto& main);
     void FormShow();
+
+    // The program's main window: this one, or the one a second instance was created for.
+    TfrmProduto& mainInstance() { return m_main != nullptr ? *m_main : *this; }
+    bool isSecondInstance() const { return m_main != nullptr; }
 
     product::ProductDatasets& datasets() { return m_datasets; }
     product::ProductSearch& search() { return m_search; }
@@ -101,6 +110,7 @@ private:
     QMenu* m_listMenu = nullptr;
     QMenu* m_closingsMenu = nullptr;
     bool m_closed = false;
+    TfrmProduto* m_main = nullptr; // set on a second instance
 };
 
 } // namespace ardeno::registry

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QRegularExpression>
+#include <algorithm>
 #include <vector>
 #include <zint.h>
 
@@ -25,31 +26,50 @@ struct BarcodeSymbol::Shape
 
 BarcodeSymbol::BarcodeSymbol(Kind kind, const QString& text)
 {
+    encode(kind, text, 0);
+}
+
+BarcodeSymbol::BarcodeSymbol(Kind kind, const QString& text, double aspect)
+{
+    const double usual = encode(kind, text, 0);
+    if (!m_shape || aspect <= 0)
+        return;
+    // The text under the bars keeps its size; the bars take the rest of the height asked for.
+    const double wanted = aspect * m_shape->size.width() - (m_shape->size.height() - usual);
+    encode(kind, text, std::max(wanted, usual / 5));
+}
+
+double BarcodeSymbol::encode(Kind kind, const QString& text, double barHeight)
+{
+    m_shape.reset();
+    m_error.clear();
     QByteArray data = text.toUtf8();
     if (kind == Kind::Ean13) {
         // zint would quietly make an add-on or an EAN-8 of other lengths: only 12 or 13 digits are EAN-13.
         static const QRegularExpression digits(u"^[0-9]{12,13}$"_s);
         if (!digits.match(text).hasMatch()) {
             m_error = u"Código EAN-13 inválido: %1"_s.arg(text);
-            return;
+            return 0;
         }
     }
     zint_symbol* symbol = ZBarcode_Create();
     if (symbol == nullptr) {
         m_error = u"Sem memória para o código de barras."_s;
-        return;
+        return 0;
     }
     symbol->symbology = kind == Kind::Ean13      ? BARCODE_EANX
                         : kind == Kind::Code128B ? BARCODE_CODE128B
                                                  : BARCODE_CODE128;
     symbol->input_mode = UNICODE_MODE;
     symbol->scale = 0.5F; // one vector unit is one module
+    if (barHeight > 0)
+        symbol->height = static_cast<float>(barHeight);
     const int result = ZBarcode_Encode_and_Buffer_Vector(
         symbol, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<int>(data.size()), 0);
     if (result >= ZINT_ERROR || symbol->vector == nullptr) {
         m_error = QString::fromUtf8(symbol->errtxt);
         ZBarcode_Delete(symbol);
-        return;
+        return 0;
     }
     m_shape = std::make_unique<Shape>();
     m_shape->size = QSizeF(symbol->vector->width, symbol->vector->height);
@@ -61,7 +81,9 @@ BarcodeSymbol::BarcodeSymbol(Kind kind, const QString& text)
                         QString::fromUtf8(reinterpret_cast<const char*>(s->text), s->length)});
     }
     m_text = QString::fromUtf8(reinterpret_cast<const char*>(symbol->text));
+    const double used = symbol->height;
     ZBarcode_Delete(symbol);
+    return used;
 }
 
 BarcodeSymbol::~BarcodeSymbol() = default;

@@ -22,6 +22,10 @@ public:
 
     // An empty symbol when the text cannot be encoded (error() tells why).
     BarcodeSymbol(Kind kind, const QString& text);
+    // The same with bars made as tall as gives the whole symbol this height / width ratio, so that it
+    // fills a rectangle of that shape: a low, wide label gets bars of its full width (never lower than
+    // a fifth of the usual bars).
+    BarcodeSymbol(Kind kind, const QString& text, double aspect);
     ~BarcodeSymbol();
     BarcodeSymbol(BarcodeSymbol&&) noexcept;
     BarcodeSymbol& operator=(BarcodeSymbol&&) noexcept;
@@ -36,6 +40,10 @@ public:
     void paint(QPainter& painter, const QRectF& target) const;
 
 private:
+    // Encodes the text with bars `barHeight` modules tall (0: the symbology's usual height); returns the
+    // height used.
+    double encode(Kind kind, const QString& text, double barHeight);
+
     struct Shape;
     std::unique_ptr<Shape> m_shape;
     QString m_error;

@@ -1,6 +1,7 @@
 #include "MainWindowFixture.h"
 #include "app/Branding.h"
 #include "app/TDM.h"
+#include "registry/ProductRegistryDialog.h"
 #include "registry/SiblingProgram.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
@@ -309,7 +310,6 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
          QMessageBox::Question},
         {form().actTroca, later, app::companyCaption(), QMessageBox::Information},
         {form().actTransferencia, later, app::companyCaption(), QMessageBox::Information},
-        {form().relEtiquetas, later, app::companyCaption(), QMessageBox::Information},
         {form().relPosicaoEstoque, later, app::companyCaption(), QMessageBox::Information},
     };
     for (const Case& c : cases) {
@@ -434,6 +434,39 @@ TEST_F(MainWindowTest, CatalogueCommandsOpenTheirWindows)
             EXPECT_EQ(searchText, c.searchText);
         }
     }
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
+
+// "Etiquetas" opens the label window; its "Cadastro de &Produtos" opens a second registry over it, with a
+// list of its own, whose closing leaves the main window, its list and the connections as they were.
+TEST_F(MainWindowTest, LabelWindowOpensAndItsRegistryIsASecondInstance)
+{
+    addProducts(2);
+    listAll();
+    qry().moveTo(1);
+    test::ModalScript modal;
+    modal.on(u"TFrmRelCodBarra1"_s, [](QDialog& d) {
+        d.findChild<QPushButton*>(u"btnCadastro"_s)->click();
+        return int(QDialog::Rejected);
+    });
+    modal.on(u"ProductRegistryDialog"_s, [this](QDialog& d) {
+        auto& second = static_cast<registry::ProductRegistryDialog&>(d).registry();
+        EXPECT_TRUE(second.isSecondInstance());
+        EXPECT_EQ(&second.mainInstance(), m_frm.get());
+        EXPECT_EQ(d.windowTitle(), m_frm->windowTitle());
+        d.show();
+        QTest::mouseClick(second.form().Panel4, Qt::LeftButton);
+        EXPECT_EQ(second.datasets().QRY1.rowCount(), 2);
+        EXPECT_NE(&second.datasets().QRY1, &qry());
+        second.form().actFechar->trigger();
+        EXPECT_FALSE(d.isVisible());
+        return d.result();
+    });
+    form().relEtiquetas->trigger();
+    EXPECT_EQ(modal.opened(), (QStringList{u"TFrmRelCodBarra1"_s, u"ProductRegistryDialog"_s}));
+    EXPECT_TRUE(m_frm->isVisible());
+    EXPECT_TRUE(m_dm.MyConnection1.isConnected());
+    EXPECT_EQ(qry().currentRow(), 1);
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 

@@ -110,6 +110,12 @@ Item& Item::pen(double width)
     return *this;
 }
 
+Item& Item::fill(bool on)
+{
+    m_fill = on;
+    return *this;
+}
+
 // ---------------------------------------------------------------- bands
 
 Item& Band::add(Item::Kind kind, const QRectF& rect)
@@ -740,12 +746,15 @@ private:
             if (ds == nullptr || row < 0)
                 return;
             const QString code = Row(ds, row).text(item.m_field).trimmed();
-            const ui::BarcodeSymbol symbol(item.m_barcode == BarcodeKind::Ean13
-                                               ? ui::BarcodeSymbol::Kind::Ean13
-                                               : ui::BarcodeSymbol::Kind::Code128B,
-                                           code);
+            const auto kind = item.m_barcode == BarcodeKind::Ean13 ? ui::BarcodeSymbol::Kind::Ean13
+                                                                   : ui::BarcodeSymbol::Kind::Code128B;
+            const ui::BarcodeSymbol symbol = item.m_fill && mm.width() > 0
+                                                 ? ui::BarcodeSymbol(kind, code, mm.height() / mm.width())
+                                                 : ui::BarcodeSymbol(kind, code);
             if (symbol.isValid()) {
+                // The symbol's digits in the item's own font, whatever text was drawn before.
                 p.save();
+                p.setFont(item.m_font);
                 symbol.paint(p, r);
                 p.restore();
             }

@@ -91,6 +91,9 @@ public:
     Item& prefix(const QString& text); // written before the value
     Item& framed(double penWidth = 0.2);
     Item& pen(double width); // rules and frames
+    // A bar code fills its rectangle: as wide as the rectangle, its bars as tall as the rest of it
+    // (instead of keeping the symbol's usual proportions).
+    Item& fill(bool on = true);
 
     Kind kind() const { return m_kind; }
     const QRectF& rect() const { return m_rect; }
@@ -114,6 +117,7 @@ private:
     Qt::Alignment m_align = Qt::AlignLeft;
     QFont m_font;
     bool m_framed = false;
+    bool m_fill = false;
     double m_pen = 0.2;
     SystemData m_system = SystemData::Date;
     BarcodeKind m_barcode = BarcodeKind::Ean13;

@@ -1,0 +1,12 @@
+#include "LabelModules.h"
+
+#include "ui/ModalRunner.h"
+
+namespace ardeno::reports {
+
+void openEtiquetas(const product::ModuleContext& context, const ProductRegistryOpener& registry)
+{
+    ui::openModal<TFrmRelCodBarra1>(context.trim, registry, context.parent);
+}
+
+} // namespace ardeno::reports

@@ -1,0 +1,423 @@
+#include "TFrmRelCodBarra1.h"
+
+#include "TRptCodigoBarra.h"
+#include "TRptEtiquetaZebra.h"
+#include "TRptRelatorioA4.h"
+
+#include "app/Branding.h"
+#include "app/Routines.h"
+#include "app/TDM.h"
+#include "db/SqlText.h"
+#include "ui/Accelerators.h"
+#include "ui/Command.h"
+#include "ui/DatasetModel.h"
+#include "ui/FieldBinder.h"
+#include "ui/Messages.h"
+#include "ui_TFrmRelCodBarra1.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStyledItemDelegate>
+
+using namespace Qt::StringLiterals;
+
+namespace ardeno::reports {
+
+namespace {
+
+using Column = ui::DatasetModel::Column;
+
+const QString priceFormat = u"#,##0.00"_s;
+
+struct SearchDef
+{
+    QString prefix;
+    QString suffix;
+    bool contains; // %text% instead of the text as typed
+    QString blank; // the message when the search box is empty
+};
+
+const SearchDef& defOf(TFrmRelCodBarra1::Search search)
+{
+    static const SearchDef defs[] = {
+        {u"select * from produto where codigoproduto like("_s, u") order by codigoproduto"_s, false,
+         u"Codigo do Produto em Branco !!!"_s},
+        {u"select * from produto where descricao like("_s, u") order by descricao"_s, true,
+         u"Descricao do Produto em Branco !!!"_s},
+        {u"select * from produto where referencia LIKE("_s, u") ORDER BY referencia"_s, true,
+         u"Referencia do Produto em Branco !!!"_s},
+        {u"select * from produto where codbarra LIKE("_s, u") ORDER BY codbarra"_s, false,
+         u"Codigo de Barra em Branco !!!"_s},
+        {u"select * from produto where descricaogrupo LIKE("_s, u") ORDER BY descricaogrupo"_s, true,
+         u"Descricao do Grupo do Produto em Branco !!!"_s},
+        {u"select * from produto where descricaosubgrupo LIKE("_s, u") ORDER BY descricaosubgrupo"_s, true,
+         u"Descricao do SubGrupo do Produto em Branco !!!"_s},
+        {u"select * from produto where precovenda LIKE("_s, u") ORDER BY precovenda"_s, true,
+         u"Preço de Vista do Produto em Branco !!!"_s},
+    };
+    return defs[static_cast<int>(search)];
+}
+
+// The selected row keeps its text colour (blue or black) on an aqua background.
+class AquaSelection : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->palette.setColor(QPalette::Highlight, Qt::cyan);
+        option->palette.setColor(QPalette::HighlightedText, option->palette.color(QPalette::Text));
+    }
+};
+
+} // namespace
+
+TFrmRelCodBarra1::TFrmRelCodBarra1(ProductRegistryOpener registry, QWidget* parent)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::TFrmRelCodBarra1>())
+    , m_registry(std::move(registry))
+    , qryEstEti(&app::dm().MyConnection1)
+{
+    m_ui->setupUi(this);
+    setWindowTitle(app::companyCaption());
+    QFont header = m_ui->lblCabecalho->font();
+    header.setPointSizeF(header.pointSizeF() * 1.6);
+    header.setBold(true);
+    m_ui->lblCabecalho->setFont(header);
+    ui::upperCaseInput(m_ui->edtLocalizar);
+    m_ui->mainLayout->setStretchFactor(m_ui->grdProdutos, 3);
+    m_ui->mainLayout->setStretchFactor(m_ui->grdEtiquetas, 2);
+    m_total = new QLabel(m_ui->StatusBar1);
+    m_ui->StatusBar1->addWidget(m_total, 1);
+
+    // The product list starts closed: the grid is empty until the first search.
+    qryEstEti.setSql(
+        QStringList{u"select * from produto"_s, u"where (descricao <> '')"_s, u"order by descricao"_s});
+    declareFields();
+    tbEtiqueta.open();
+    setUpGrids();
+
+    m_printMenu = new QMenu(this);
+    m_printZebra = m_printMenu->addAction(u"na Zebra "_s);
+    m_printComum = m_printMenu->addAction(u"na Comum"_s);
+    m_printA4 = m_printMenu->addAction(u"A4"_s);
+    m_ui->btnImprimir->setMenu(m_printMenu);
+    ui::onCommand(m_printZebra, &QAction::triggered, this, [this] { print<TRptEtiquetaZebra>(); });
+    ui::onCommand(m_printComum, &QAction::triggered, this, [this] { print<TRptCodigoBarra>(); });
+    ui::onCommand(m_printA4, &QAction::triggered, this, [this] { print<TRptRelatorioA4>(); });
+    connectCommands();
+}
+
+TFrmRelCodBarra1::~TFrmRelCodBarra1()
+{
+    qryEstEti.close();
+}
+
+void TFrmRelCodBarra1::declareFields()
+{
+    using db::FieldType;
+    qryEstEti.defineField(u"CodigoProduto"_s, FieldType::Float);
+    qryEstEti.defineField(u"Referencia"_s, FieldType::String, 25);
+    qryEstEti.defineField(u"codbarra"_s, FieldType::String, 15);
+    qryEstEti.defineField(u"Descricao"_s, FieldType::String, 100);
+    qryEstEti.defineField(u"Descricaogrupo"_s, FieldType::String, 50);
+    qryEstEti.defineField(u"quantidadenaofiscal"_s, FieldType::Float);
+    qryEstEti.defineField(u"preconaofiscal"_s, FieldType::Float);
+    qryEstEti.defineField(u"un"_s, FieldType::String, 6);
+    qryEstEti.defineField(u"PrecoVenda"_s, FieldType::Float).displayFormat = priceFormat;
+    qryEstEti.defineField(u"Preco"_s, FieldType::Float).displayFormat = priceFormat;
+    qryEstEti.addCalculatedField(u"vista"_s, FieldType::Float).displayFormat = priceFormat;
+    qryEstEti.onCalcFields = [](db::Dataset& d) {
+        d.field(u"vista").setValue(d.field(u"preconaofiscal").asFloat() / 4);
+    };
+
+    declareLabelTable(tbEtiqueta);
+}
+
+void TFrmRelCodBarra1::declareLabelTable(db::MemTable& table)
+{
+    using db::FieldType;
+    table.defineField(u"CONTADOR"_s, FieldType::Integer);
+    table.defineField(u"CODBAR"_s, FieldType::String, 20);
+    table.defineField(u"Codigo"_s, FieldType::Integer);
+    table.defineField(u"descri"_s, FieldType::String, 30);
+    table.defineField(u"DESCRUP"_s, FieldType::String, 37);
+    table.defineField(u"PreVista"_s, FieldType::Float).displayFormat = priceFormat;
+    table.defineField(u"preprazo"_s, FieldType::Float).displayFormat = priceFormat;
+    table.defineField(u"Referencia"_s, FieldType::String, 25);
+    table.defineField(u"un"_s, FieldType::String, 10);
+}
+
+void TFrmRelCodBarra1::setUpGrids()
+{
+    ui::DatasetModel* products = ui::attachListGrid(m_ui->grdProdutos, &qryEstEti,
+                                                    {{u"Referencia"_s, u"Referencia"_s, 14},
+                                                     {u"CodigoProduto"_s, u"Código"_s, 8},
+                                                     {u"Descricao"_s, u"Descrição da Mercadoria"_s, 40},
+                                                     {u"Descricaogrupo"_s, u"Descrição do Grupo"_s, 20},
+                                                     {u"Preco"_s, u"Pr, Vista"_s, 10},
+                                                     {u"PrecoVenda"_s, u"Pr.Prazo"_s, 10},
+                                                     {u"quantidadenaofiscal"_s, u"Qtd.N.Fiscal"_s, 10},
+                                                     {u"codbarra"_s, u"Cod.Barra"_s, 15}});
+    // Products with non-fiscal stock in blue.
+    products->setRowStyle([this](int row, int role) -> QVariant {
+        if (role != Qt::ForegroundRole)
+            return {};
+        const int f = qryEstEti.fieldIndex(u"quantidadenaofiscal");
+        const bool inStock = f >= 0 && qryEstEti.value(row, f).toDouble() > 0;
+        return QColor(inStock ? Qt::blue : Qt::black);
+    });
+    m_ui->grdProdutos->setItemDelegate(new AquaSelection(m_ui->grdProdutos));
+
+    ui::attachListGrid(m_ui->grdEtiquetas, &tbEtiqueta,
+                       {{u"Codigo"_s, u"Codigo"_s, 8},
+                        {u"descri"_s, u"Descrição do Produto"_s, 32},
+                        {u"PreVista"_s, u"Pr.Prazo"_s, 10},
+                        {u"Referencia"_s, u"Referencia"_s, 14},
+                        {u"CODBAR"_s, u"Cod,Barra"_s, 15},
+                        {u"un"_s, u"Un"_s, 4}});
+}
+
+void TFrmRelCodBarra1::connectCommands()
+{
+    const std::pair<QPushButton*, Search> searches[] = {
+        {m_ui->btnCodigo, Search::Codigo},         {m_ui->btnDescricao, Search::Descricao},
+        {m_ui->btnReferencia, Search::Referencia}, {m_ui->btnCodBarra, Search::CodBarra},
+        {m_ui->btnGrupo, Search::Grupo},           {m_ui->btnSubGrupo, Search::SubGrupo},
+        {m_ui->btnValor, Search::Valor},
+    };
+    QList<QAbstractButton*> accelerated;
+    for (const auto& [button, which] : searches) {
+        ui::onCommand(button, &QPushButton::clicked, this, [this, which = which] { search(which); });
+        accelerated.append(button);
+    }
+    // Alt+G and Alt+V belong to "Por &Grupo" and "Por &Valor " first, as the search comes first in the
+    // window; "&Gerar" and "&Voltar" keep their mouse and Enter.
+    accelerated += {m_ui->btnSequencia, m_ui->btnGerar,    m_ui->btnLimpar,
+                    m_ui->btnImprimir,  m_ui->btnCadastro, m_ui->btnVoltar};
+    new ui::ButtonAccelerators(this, accelerated);
+
+    ui::onCommand(m_ui->btnSequencia, &QPushButton::clicked, this, &TFrmRelCodBarra1::btnSequenciaClick);
+    ui::onCommand(m_ui->btnGerar, &QPushButton::clicked, this, &TFrmRelCodBarra1::btnGerarClick);
+    ui::onCommand(m_ui->grdProdutos, &QAbstractItemView::doubleClicked, this,
+                  &TFrmRelCodBarra1::btnGerarClick);
+    ui::onCommand(m_ui->btnLimpar, &QPushButton::clicked, this, &TFrmRelCodBarra1::btnLimparClick);
+    ui::onCommand(m_ui->btnCadastro, &QPushButton::clicked, this, &TFrmRelCodBarra1::btnCadastroClick);
+    connect(m_ui->btnVoltar, &QPushButton::clicked, this, &QDialog::reject);
+
+    const std::pair<QToolButton*, void (db::Dataset::*)()> moves[] = {
+        {m_ui->btnPrimeiro, &db::Dataset::first},
+        {m_ui->btnAnterior, &db::Dataset::prior},
+        {m_ui->btnProximo, &db::Dataset::next},
+        {m_ui->btnUltimo, &db::Dataset::last},
+    };
+    for (const auto& [button, move] : moves) {
+        ui::onCommand(button, &QToolButton::clicked, this, [this, move = move] {
+            if (qryEstEti.isActive())
+                (qryEstEti.*move)();
+        });
+    }
+}
+
+QString TFrmRelCodBarra1::statementFor(Search search, const QString& typed)
+{
+    const SearchDef& def = defOf(search);
+    const QString text = typed.trimmed();
+    return def.prefix + db::sql::likePattern(def.contains ? u'%' + text + u'%' : text) + def.suffix;
+}
+
+void TFrmRelCodBarra1::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFrmRelCodBarra1::FormShow()
+{
+    m_ui->edtLocalizar->setFocus();
+    AtualizaBotoes();
+}
+
+void TFrmRelCodBarra1::search(Search search)
+{
+    const SearchDef& def = defOf(search);
+    if (m_ui->edtLocalizar->text().trimmed().isEmpty()) {
+        ui::showMessage(def.blank, u"Atenção"_s, QMessageBox::Warning);
+        m_ui->edtLocalizar->setFocus();
+        return;
+    }
+    qryEstEti.close();
+    qryEstEti.setSql(statementFor(search, m_ui->edtLocalizar->text()));
+    qryEstEti.open();
+}
+
+void TFrmRelCodBarra1::btnGerarClick()
+{
+    if (!qryEstEti.hasCurrentRow()) {
+        ui::showMessage(u"Nenhum produto na lista: faça uma consulta e escolha o produto das etiquetas."_s,
+                        u"Atenção"_s, QMessageBox::Warning);
+        m_ui->edtLocalizar->setFocus();
+        return;
+    }
+    const bool cashPrice =
+        ui::ask(u"Imprimir etiqueta com o Preço a Vista do Produto?"_s, u"Diferença de Preço"_s);
+    const double price = qryEstEti.field(cashPrice ? u"Preco" : u"PrecoVenda").asFloat();
+    const int count = app::AskNumber(u"Código de Barras"_s, u"Quant.:"_s, 4, false);
+    if (count > 0) {
+        if (!tbEtiqueta.isActive())
+            tbEtiqueta.open();
+        appendLabels(count, price, price, qryEstEti.field(u"un").asString());
+    }
+    qryEstEti.refresh();
+    AtualizaBotoes();
+}
+
+qint64 TFrmRelCodBarra1::confirmRange()
+{
+    qint64 total = 0;
+    const int quantity = qryEstEti.fieldIndex(u"quantidadenaofiscal");
+    for (int row = 0; row < qryEstEti.rowCount(); ++row) {
+        const qint64 count = app::RoundToInt(qryEstEti.value(row, quantity).toDouble());
+        if (count > 0)
+            total += count;
+        if (total > batchLimit)
+            break;
+    }
+    const QLocale locale;
+    if (tbEtiqueta.rowCount() + total > batchLimit) {
+        ui::showMessage(u"As etiquetas desta sequência passam do limite de %1 etiquetas por impressão. "
+                        "Gere a sequência em partes menores."_s.arg(locale.toString(batchLimit)),
+                        u"Atenção"_s, QMessageBox::Warning);
+        return -1;
+    }
+    if (total > largeBatch &&
+        !ui::ask(u"A sequência gera %1 etiquetas (uma por unidade em estoque não fiscal). Gerar todas?"_s.arg(
+                     locale.toString(total)),
+                 u"Atenção"_s))
+        return -1;
+    return total;
+}
+
+void TFrmRelCodBarra1::btnSequenciaClick()
+{
+    qryEstEti.close();
+    qryEstEti.setSql(QStringList{
+        u"SELECT * from Produto "_s,
+        u"where (Codigoproduto >= :Mcodigo01 and Codigoproduto <= :Mcodigo02) and (quantidade <> 0)"_s,
+        u"ORDER BY CodigoProduto"_s});
+    qryEstEti.setParam(u"Mcodigo01"_s, m_ui->edtInicio->value());
+    qryEstEti.setParam(u"Mcodigo02"_s, m_ui->edtFinal->value());
+    qryEstEti.open();
+
+    const qint64 total = confirmRange();
+    if (total <= 0)
+        return;
+    if (!tbEtiqueta.isActive())
+        tbEtiqueta.open();
+    for (qryEstEti.first(); !qryEstEti.eof(); qryEstEti.next()) {
+        const qint64 count = app::RoundToInt(qryEstEti.field(u"quantidadenaofiscal").asFloat());
+        if (count <= 0)
+            continue;
+        if (!appendLabels(count, qryEstEti.field(u"preconaofiscal").asFloat(),
+                          qryEstEti.field(u"vista").asFloat(), QString()))
+            break;
+    }
+    qryEstEti.refresh();
+    AtualizaBotoes();
+}
+
+bool TFrmRelCodBarra1::appendLabels(qint64 count, double preVista, double prePrazo, const QString& un)
+{
+    const QString codbar = qryEstEti.field(u"codbarra").asString();
+    const qint64 code = app::RoundToInt(qryEstEti.field(u"CodigoProduto").asFloat());
+    const QString descri = qryEstEti.field(u"Descricao").asString().left(30);
+    const QString descrup = qryEstEti.field(u"Descricaogrupo").asString().left(37);
+    const QString referencia = qryEstEti.field(u"Referencia").asString();
+
+    // Long runs: the grid hears of the new rows once, and a progress window can stop the run.
+    constexpr qint64 step = 2000;
+    std::unique_ptr<QProgressDialog> progress;
+    if (count > step) {
+        progress = std::make_unique<QProgressDialog>(u"Gerando etiquetas de %1..."_s.arg(descri),
+                                                     u"Cancelar"_s, 0, static_cast<int>(count / step), this);
+        progress->setWindowTitle(app::companyCaption());
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(500); // shown only when the run will take longer
+        progress->setValue(0);
+    }
+    bool stopped = false;
+    {
+        const QSignalBlocker quiet(count > step ? &tbEtiqueta : nullptr);
+        for (qint64 i = 0; i < count; ++i) {
+            tbEtiqueta.append();
+            tbEtiqueta.field(u"CONTADOR").setValue(m_nextCounter++);
+            tbEtiqueta.field(u"CODBAR").setValue(codbar);
+            tbEtiqueta.field(u"Codigo").setValue(code);
+            tbEtiqueta.field(u"descri").setValue(descri);
+            tbEtiqueta.field(u"DESCRUP").setValue(descrup);
+            tbEtiqueta.field(u"PreVista").setValue(preVista);
+            tbEtiqueta.field(u"preprazo").setValue(prePrazo);
+            tbEtiqueta.field(u"Referencia").setValue(referencia);
+            tbEtiqueta.field(u"un").setValue(un);
+            tbEtiqueta.post();
+            if (progress && (i + 1) % step == 0) {
+                progress->setValue(static_cast<int>((i + 1) / step));
+                if (progress->wasCanceled()) {
+                    stopped = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (count > step) {
+        emit tbEtiqueta.stateChanged();
+        emit tbEtiqueta.rowsReset();
+        emit tbEtiqueta.currentRowChanged();
+        m_ui->grdEtiquetas->scrollToBottom();
+    }
+    return !stopped;
+}
+
+void TFrmRelCodBarra1::AtualizaBotoes()
+{
+    const bool empty = !tbEtiqueta.isActive() || tbEtiqueta.isEmpty();
+    if (empty) {
+        tbEtiqueta.emptyTable();
+        m_nextCounter = 1;
+    }
+    m_ui->btnLimpar->setEnabled(!empty);
+    m_ui->btnImprimir->setEnabled(!empty);
+    m_total->setText(u"Total de Etiquetas Geradas para Impressão: "_s +
+                     app::ZeroPadLeft(QString::number(tbEtiqueta.rowCount()), 4));
+}
+
+void TFrmRelCodBarra1::btnLimparClick()
+{
+    tbEtiqueta.emptyTable();
+    m_nextCounter = 1;
+    if (qryEstEti.isActive())
+        qryEstEti.refresh();
+    AtualizaBotoes();
+}
+
+template <typename Layout> void TFrmRelCodBarra1::print()
+{
+    // The layout is made for the preview and freed after it; the batch stays as it is.
+    Layout layout(tbEtiqueta);
+    layout.preview(this);
+}
+
+void TFrmRelCodBarra1::btnCadastroClick()
+{
+    ui::callHook(m_registry, this);
+}
+
+} // namespace ardeno::reports
