@@ -113,6 +113,10 @@ Settings Settings::read(const IniFile& ini)
     s.CORRECAOGRUPOS = s.LOCAL;
     r.section(u"CORRECAOGRUPOS"_s);
     r.connection(s.CORRECAOGRUPOS);
+
+    s.CANCELAMENTO = s.LOCAL;
+    r.section(u"CANCELAMENTO"_s);
+    r.connection(s.CANCELAMENTO);
     return s;
 }
 

@@ -97,13 +97,18 @@ struct Settings
     // the value of the same key in [LOCAL], so by default it reaches the store database.
     ConnectionSection CORRECAOGRUPOS;
 
+    // [CANCELAMENTO]: server, port and account of the transfer cancellation's connections to the chain's
+    // store databases and its working database (BANCO is not used: the window names each database). Each
+    // key missing here takes the value of the same key in [LOCAL].
+    ConnectionSection CANCELAMENTO;
+
     // The one fixed setting besides the file: the deleted-products table.
     static QString deletedProductsTable() { return u"produtosexcluidos"_s; }
     // The release passwords used when Admin.ini has none.
     static QString defaultReleasePassword() { return u"0"_s; }
 
     // Reads the keys in the file's order of sections (LOCAL, LOJA, GERENCIA, TARSIO, GERAL,
-    // CERTIFICADO, CORRECAOGRUPOS); a missing key keeps its default.
+    // CERTIFICADO, CORRECAOGRUPOS, CANCELAMENTO); a missing key keeps its default.
     static Settings read(const IniFile& ini);
 };
 

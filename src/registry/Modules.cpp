@@ -14,6 +14,7 @@
 #include "product/StockHistory.h"
 #include "reports/LabelModules.h"
 #include "reports/ReportModules.h"
+#include "reports/TRptTransferenciaGeral.h"
 #include "stock/StockModules.h"
 #include "ui/Messages.h"
 
@@ -37,6 +38,12 @@ void openEtiquetas(const ModuleContext& context)
         if (from != nullptr)
             openSecondRegistry(from->mainInstance(), over);
     });
+}
+
+// The transfers window, printing its listing with the transfer report of the reports subsystem.
+void openTransferencia(const ModuleContext& context)
+{
+    stock::openTransferencia(context, &reports::previewTransferenciaGeral);
 }
 
 // Each module's opener lives in its subsystem; a module still to come opens notAvailable.
@@ -63,7 +70,7 @@ const ModuleEntry modules[] = {
     {Module::VerificacaoCest, Trim::Yes, u"Verificação de Cest", notAvailable},
     {Module::VerificacaoNcm, Trim::Yes, u"Verificação de Ncm", notAvailable},
     {Module::TrocaProdutos, Trim::No, u"Troca de Produtos", notAvailable},
-    {Module::Transferencia, Trim::Yes, u"Transferência entre Lojas", notAvailable},
+    {Module::Transferencia, Trim::Yes, u"Transferência entre Lojas", openTransferencia},
     {Module::Montagem, Trim::Yes, u"Montagem de Produtos", stock::openMontagem},
     {Module::Fabricacao, Trim::Yes, u"Fabricação", stock::openFabricacao},
     {Module::RelatorioProdutosEstoquePreco, Trim::Yes, u"Relatorio de Produtos Por Estoque e Preço",

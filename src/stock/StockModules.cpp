@@ -102,4 +102,9 @@ void openFabricacao(const product::ModuleContext& context)
     ui::openModal<TFrmFabricacao>(context.trim, context.parent);
 }
 
+void openTransferencia(const product::ModuleContext& context, TransferReportPrinter printer)
+{
+    ui::openModal<TFrmTransfereciaSaidaEntrada>(context.trim, printer, context.parent);
+}
+
 } // namespace ardeno::stock

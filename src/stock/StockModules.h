@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TFrmTransfereciaSaidaEntrada.h"
 #include "product/ModuleContext.h"
 
 namespace ardeno::stock {
@@ -24,5 +25,8 @@ void openMontagem(const product::ModuleContext& context);
 
 // "Fabricação": the manufacture of finished products from their technical sheets.
 void openFabricacao(const product::ModuleContext& context);
+
+// "Transferencia": the transfers between stores; "&Imprimir" prints the listing through `printer`.
+void openTransferencia(const product::ModuleContext& context, TransferReportPrinter printer);
 
 } // namespace ardeno::stock

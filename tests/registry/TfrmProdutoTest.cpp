@@ -309,7 +309,6 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
         {form().mnuTroca, u"Modulo em Desenvolvimento !!!"_s, u"Quelvo, Atenção !!!"_s,
          QMessageBox::Question},
         {form().actTroca, later, app::companyCaption(), QMessageBox::Information},
-        {form().actTransferencia, later, app::companyCaption(), QMessageBox::Information},
         {form().relPosicaoEstoque, later, app::companyCaption(), QMessageBox::Information},
     };
     for (const Case& c : cases) {

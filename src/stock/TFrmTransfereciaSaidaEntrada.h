@@ -1,0 +1,108 @@
+#pragma once
+
+#include "StoreTransfer.h"
+#include "db/Query.h"
+
+#include <QDialog>
+#include <memory>
+
+class QDateEdit;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace ardeno::db {
+class Dataset;
+}
+
+namespace ardeno::stock {
+
+// Prints the listed transfer items with their two header lines (period and store). The reports
+// subsystem provides it; the main window's opener hands it over.
+using TransferReportPrinter = void (*)(QWidget* parent, db::Dataset& items, const QString& periodLine,
+                                       const QString& storeLine);
+
+// "TRANSFERENCIA ENTRE LOJAS": the exit and the entry of a transfer between stores under a service
+// order, their scratch lists, the listing by service order or period, its report and the cancellation.
+class TFrmTransfereciaSaidaEntrada : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFrmTransfereciaSaidaEntrada(TransferReportPrinter printer = nullptr, QWidget* parent = nullptr);
+    ~TFrmTransfereciaSaidaEntrada() override;
+
+    // One half of the maintenance tab: exit or entry.
+    struct Half
+    {
+        QGroupBox* box = nullptr;
+        QDoubleSpinBox* edtQtd = nullptr;
+        QLineEdit* edtCodigo = nullptr;
+        QLabel* lblF1 = nullptr;
+        QTableView* grdProduto = nullptr;
+        QLineEdit* edtPreco = nullptr;
+        QLineEdit* edtTotal = nullptr;
+        QPushButton* btnConfirma = nullptr;
+        QPushButton* btnProximo = nullptr;
+        QTableView* grdItens = nullptr;
+        QLineEdit* edtTotalTransferencia = nullptr;
+        QPushButton* btnMovimento = nullptr; // "Confirma &Saida" / "Confirma &Entrada"
+        double price = 0;
+    };
+
+    QTabWidget* pgc = nullptr;
+    // Listing
+    QTableView* grdTransferencia = nullptr;
+    QTableView* grdItensTransferencia = nullptr;
+    QLineEdit* edtOsConsulta = nullptr;
+    QDateEdit* dtInicial = nullptr;
+    QDateEdit* dtFinal = nullptr;
+    QPushButton* btnPorOs = nullptr;
+    QPushButton* btnPorData = nullptr;
+    QPushButton* btnImprimir = nullptr;
+    // Maintenance
+    QPushButton* btnIncluir = nullptr;
+    QPushButton* btnAtualizar = nullptr;
+    QLabel* lblControle = nullptr;
+    QDateEdit* dtEmissao = nullptr;
+    QLineEdit* edtOs = nullptr;
+    Half saida;
+    Half entrada;
+
+    void IncluirClick();
+    void F1CodigoProdutoClick();
+    void LabelClick(Half& half);
+    void ConfirmaClick(Half& half);
+    void ProximoClick(Half& half);
+    void ExcluirProdutoClick();
+    void ConfirmaSaidaClick();
+    void ConfirmaEntradaClick();
+    void PorOsClick();
+    void PorDataClick();
+    void ImprimirClick();
+    void CancelamentoClick();
+
+    db::Query tbItensSaida;
+    db::Query tbProduto;
+    db::Query tbTransferenciaLoja;
+    db::Query tbItensTransferenciaLoja;
+
+private:
+    void build();
+    void buildHalf(Half& half, bool exit);
+    void showFound(Half& half, double price);
+    void reopenScratch();
+    TransferHeader header() const;
+    void confirmMovement(TransferMovement movement);
+
+    std::unique_ptr<StoreTransfer> m_transfer;
+    TransferReportPrinter m_printer;
+    qint64 m_number = 0;
+    QString m_login;
+};
+
+} // namespace ardeno::stock

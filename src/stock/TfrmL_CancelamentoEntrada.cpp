@@ -1,0 +1,216 @@
+#include "TfrmL_CancelamentoEntrada.h"
+
+#include "app/Branding.h"
+#include "app/TDM.h"
+#include "ui/Command.h"
+#include "ui/FieldBinder.h"
+#include "ui/Messages.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace ardeno::stock {
+
+namespace {
+
+const QList<ui::DatasetModel::Column> headerColumns{
+    {u"origem"_s, u"Origem"_s, 9},   {u"Os"_s, u"Nº Os"_s, 8},
+    {u"Data"_s, u"Data"_s, 10},      {u"CodigoFornecedor"_s, u"Codigo"_s, 7},
+    {u"NomeFornecedor"_s, u"Nome do Fornecedor"_s, 22}, {u"NomeFuncionario"_s, u"Funcionario"_s, 16},
+    {u"Valor"_s, u"Valor R$"_s, 10},
+};
+
+QList<ui::DatasetModel::Column> itemColumns(const QString& price, const QString& total)
+{
+    return {{u"origem"_s, u"Origem"_s, 9},  {u"Os"_s, u"Nº Os"_s, 8},
+            {u"Data"_s, u"Data"_s, 10},     {u"Codigoproduto"_s, u"Codigo"_s, 7},
+            {u"Produto"_s, u"Descrição do Produto"_s, 26}, {u"Preco"_s, price, 9},
+            {u"Qt"_s, u"Quantidade"_s, 9},  {total, u"Total R$"_s, 9}};
+}
+
+} // namespace
+
+db::ConnectionParams cancellationServer()
+{
+    return app::connectionParams(app::dm().settings.CANCELAMENTO);
+}
+
+TfrmL_CancelamentoEntrada::TfrmL_CancelamentoEntrada(QWidget* parent)
+    : TfrmL_CancelamentoEntrada(cancellationServer(), parent)
+{}
+
+TfrmL_CancelamentoEntrada::TfrmL_CancelamentoEntrada(const db::ConnectionParams& server, QWidget* parent)
+    : QDialog(parent)
+{
+    try {
+        m_cancellation = std::make_unique<TransferCancellation>(server);
+    } catch (const db::Error& e) {
+        throw db::Error(app::connectionFailure(u"CANCELAMENTO"_s, app::dm().settings.CANCELAMENTO) + e.message(),
+                        e.code());
+    }
+    tbTransferenciaLoja.setConnection(&m_cancellation->store());
+    tbItensTransferenciaLoja.setConnection(&m_cancellation->store());
+    tbTransferenciaTemp.setConnection(&m_cancellation->working());
+    tbItensTransferenciaTemp.setConnection(&m_cancellation->working());
+    tbItensTransferenciaLoja.addCalculatedField(u"Tot"_s, db::FieldType::Float);
+    tbItensTransferenciaLoja.onCalcFields = [](db::Dataset& d) {
+        d.field(u"Tot").setValue(d.field(u"Qt").asFloat() * d.field(u"Preco").asFloat());
+    };
+    tbItensTransferenciaTemp.addCalculatedField(u"Tot"_s, db::FieldType::Float);
+    tbItensTransferenciaTemp.onCalcFields = tbItensTransferenciaLoja.onCalcFields;
+    build();
+}
+
+TfrmL_CancelamentoEntrada::~TfrmL_CancelamentoEntrada() = default;
+
+void TfrmL_CancelamentoEntrada::build()
+{
+    setWindowTitle(app::companyCaption());
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(u"CANCELAMENTO DE TRANSFERENCIA ENTRADA/SAIDA"_s);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(u"font-weight: bold; font-size: 14pt; background: #1f4e79; color: white; padding: 4px;"_s);
+    layout->addWidget(title);
+
+    pnlTopo = new QWidget;
+    auto* top = new QHBoxLayout(pnlTopo);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(new QLabel(u"APOS LOCALIZAR O RESGISTRO,CLICk NO BOTÃO CONFIRMAR PARA CANCELAR A ENTRADA E SAIDA"_s),
+                   1);
+    btnConfirma = new QPushButton(u"Confirna"_s);
+    btnConfirma->setDefault(true);
+    btnCancelar = new QPushButton(u"Cancelar"_s);
+    top->addWidget(btnConfirma);
+    top->addWidget(btnCancelar);
+    layout->addWidget(pnlTopo);
+
+    auto* group = new QGroupBox(u"Digite os Dados"_s);
+    auto* g = new QHBoxLayout(group);
+    g->addWidget(new QLabel(u"Selecione a Otica da Entrada da Transferencia"_s));
+    cbLoja = new QComboBox;
+    for (const ChainStore& s : chainStores())
+        cbLoja->addItem(s.caption);
+    cbLoja->setCurrentIndex(-1);
+    g->addWidget(cbLoja);
+    edtOs = new QLineEdit;
+    edtOs->setMaxLength(10);
+    g->addWidget(edtOs);
+    btnOs = new QPushButton(u"Nº da &OS"_s);
+    g->addWidget(btnOs);
+    g->addStretch();
+    layout->addWidget(group);
+
+    const auto panel = [&](QTableView*& headers, QTableView*& items) {
+        auto* w = new QWidget;
+        auto* v = new QVBoxLayout(w);
+        v->setContentsMargins(0, 0, 0, 0);
+        headers = new QTableView;
+        items = new QTableView;
+        v->addWidget(headers);
+        v->addWidget(items);
+        layout->addWidget(w, 1);
+        return w;
+    };
+    pnlLoja = panel(grdLoja, grdItensLoja);
+    pnlTemp = panel(grdTemp, grdItensTemp);
+    ui::attachListGrid(grdLoja, &tbTransferenciaLoja, headerColumns);
+    ui::attachListGrid(grdItensLoja, &tbItensTransferenciaLoja, itemColumns(u"Preço R$"_s, u"Tot"_s));
+    ui::attachListGrid(grdTemp, &tbTransferenciaTemp, headerColumns);
+    ui::attachListGrid(grdItensTemp, &tbItensTransferenciaTemp, itemColumns(u"Preco R$"_s, u"Tot"_s));
+
+    grdLoja->hide();
+    grdItensLoja->hide();
+    edtOs->hide();
+    btnOs->hide();
+    pnlTemp->hide();
+
+    connect(cbLoja, &QComboBox::activated, this, [this](int i) { ui::runCommand([&] { cbLojaChange(i); }); });
+    ui::onCommand(btnOs, &QPushButton::clicked, this, [this] { btnOsClick(); });
+    ui::onCommand(btnConfirma, &QPushButton::clicked, this, [this] { btnConfirmaClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] {
+        edtOs->clear();
+        btnConfirma->hide();
+        btnCancelar->hide();
+        reject();
+    });
+    resize(1000, 640);
+}
+
+void TfrmL_CancelamentoEntrada::cbLojaChange(int index)
+{
+    if (index < 0 || index >= chainStores().size())
+        return;
+    const ChainStore& store = chainStores().at(index);
+    m_cancellation->store().setDatabase(store.database);
+    tbTransferenciaLoja.close();
+    tbTransferenciaLoja.setSql(TransferCancellation::storeHeadersStatement(store));
+    tbTransferenciaLoja.open();
+    tbTransferenciaLoja.last();
+    tbItensTransferenciaLoja.close();
+    tbItensTransferenciaLoja.setSql(TransferCancellation::storeItemsStatement(store));
+    tbItensTransferenciaLoja.open();
+    grdLoja->show();
+    grdItensLoja->show();
+    edtOs->show();
+    btnOs->show();
+    edtOs->setFocus();
+}
+
+void TfrmL_CancelamentoEntrada::btnOsClick()
+{
+    const QString number = edtOs->text().trimmed();
+    if (number.isEmpty()) {
+        ui::showMessage(u"Nº da OS em Branco !!!"_s, u"Atenção"_s, QMessageBox::Warning);
+        edtOs->setFocus();
+        return;
+    }
+    tbTransferenciaLoja.close();
+    tbTransferenciaLoja.setSql(m_cancellation->searchStatement(number));
+    tbTransferenciaLoja.open();
+    if (tbTransferenciaLoja.isEmpty()) {
+        ui::showMessage(u"Nº da OS não Encontrado!!!"_s, u"Atenção"_s, QMessageBox::Warning);
+        edtOs->setFocus();
+        return;
+    }
+    tbItensTransferenciaLoja.close();
+    tbItensTransferenciaLoja.setSql(m_cancellation->searchItemsStatement(number));
+    tbItensTransferenciaLoja.open();
+    pnlLoja->hide();
+    pnlTemp->show();
+
+    const QDate date = tbTransferenciaLoja.field(u"Data").asDate();
+    m_cancellation->buildList(date, edtOs->text());
+    tbTransferenciaTemp.close();
+    tbTransferenciaTemp.setSql(u"SELECT * FROM transferenciatemp"_s);
+    tbTransferenciaTemp.open();
+    tbItensTransferenciaTemp.close();
+    tbItensTransferenciaTemp.setSql(u"SELECT * FROM itenstransferenciatemp"_s);
+    tbItensTransferenciaTemp.open();
+}
+
+void TfrmL_CancelamentoEntrada::btnConfirmaClick()
+{
+    if (!tbTransferenciaTemp.isActive() || !tbTransferenciaTemp.hasCurrentRow())
+        return;
+    const QString number = tbTransferenciaTemp.field(u"Os").asString();
+    const QDate date = tbTransferenciaTemp.field(u"Data").asDate();
+    const QList<StoreCancellation> done = m_cancellation->cancel(date, number);
+    for (const StoreCancellation& store : done)
+        for (qsizetype i = 0; i < store.inactive.size(); ++i)
+            ui::showMessage(TransferCancellation::inactiveProductMessage());
+    tbTransferenciaTemp.refresh();
+    tbItensTransferenciaTemp.refresh();
+    pnlLoja->hide();
+    pnlTemp->hide();
+    pnlTopo->hide();
+}
+
+} // namespace ardeno::stock

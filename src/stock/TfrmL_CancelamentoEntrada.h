@@ -1,0 +1,62 @@
+#pragma once
+
+#include "TransferCancellation.h"
+#include "db/Query.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QWidget;
+class QLabel;
+
+namespace ardeno::stock {
+
+// "CANCELAMENTO DE TRANSFERENCIA ENTRADA/SAIDA": finds a service order in the chosen store, gathers its
+// transfer rows from every store of the chain and, on "Confirna", cancels it store by store. Its
+// connections to the stores' server come from the section CANCELAMENTO of Admin.ini.
+class TfrmL_CancelamentoEntrada : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmL_CancelamentoEntrada(QWidget* parent = nullptr);
+    // For tests: the given server instead of Admin.ini's.
+    TfrmL_CancelamentoEntrada(const db::ConnectionParams& server, QWidget* parent);
+    ~TfrmL_CancelamentoEntrada() override;
+
+    QComboBox* cbLoja = nullptr;
+    QLineEdit* edtOs = nullptr;
+    QPushButton* btnOs = nullptr;
+    QPushButton* btnConfirma = nullptr;
+    QPushButton* btnCancelar = nullptr;
+    QTableView* grdLoja = nullptr;
+    QTableView* grdItensLoja = nullptr;
+    QTableView* grdTemp = nullptr;
+    QTableView* grdItensTemp = nullptr;
+    QWidget* pnlLoja = nullptr;
+    QWidget* pnlTemp = nullptr;
+    QWidget* pnlTopo = nullptr;
+
+    // Choosing the store, "Nº da &OS" and "Confirna".
+    void cbLojaChange(int index);
+    void btnOsClick();
+    void btnConfirmaClick();
+
+    db::Query tbTransferenciaLoja;
+    db::Query tbItensTransferenciaLoja;
+    db::Query tbTransferenciaTemp;
+    db::Query tbItensTransferenciaTemp;
+
+private:
+    void build();
+    std::unique_ptr<TransferCancellation> m_cancellation;
+};
+
+// Server, port and account of the cancellation's connections: Admin.ini's CANCELAMENTO section.
+db::ConnectionParams cancellationServer();
+
+} // namespace ardeno::stock

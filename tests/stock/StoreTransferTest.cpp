@@ -1,0 +1,296 @@
+// Transfers between stores as commands against the server: the transfer number, the scratch list of
+// each session, both confirmations column by column with their stock, all-or-nothing, and a sale of
+// another workstation running at the same time.
+#include "stock/StoreTransfer.h"
+#include "db/Query.h"
+#include "db/Stock.h"
+#include "support/TestDatabase.h"
+
+#include <QDate>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace ardeno;
+using stock::ScratchLine;
+using stock::StoreTransfer;
+using stock::TransferHeader;
+using stock::TransferMovement;
+using test::TestDatabase;
+
+namespace {
+
+const QDate day(2025, 6, 2);
+
+class StoreTransferTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestDatabase::reset({u"produto"_s, u"transferencia"_s, u"itenstransferencia"_s, u"itenssaidatemp"_s,
+                             u"funcionario"_s});
+        TestDatabase::reset({u"numerotransferencia"_s}, TestDatabase::Kind::Closings);
+        m_db = TestDatabase::connect();
+        m_closings = TestDatabase::connect(TestDatabase::Kind::Closings);
+        m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, PrecoCusto, PrecoVenda, Ativo) "
+                      "VALUES (10, 'ARMACAO ACETATO', 20, 40, 99.9, 'S'), (11, 'LENTE CR39', 50, 12.5, 30, 'S')"_s);
+        m_db->execute(u"INSERT INTO funcionario (NomeFuncionario, Ativo) VALUES ('ZELIA', 'S'), ('ANA', 'S'), "
+                      "('AARAO', 'N')"_s);
+    }
+
+    static ScratchLine line(double code, const QString& name, double qt, double price, double number = 7)
+    {
+        ScratchLine l;
+        l.product.code = code;
+        l.product.description = name;
+        l.product.costPrice = price;
+        l.transferNumber = number;
+        l.quantity = qt;
+        l.price = price;
+        l.date = day;
+        l.time = u"10:11:12"_s;
+        l.login = u"GERENTE"_s;
+        return l;
+    }
+    static TransferHeader header()
+    {
+        return {u"OS-77"_s, u"GERENTE"_s, 3, u"LOJA CENTRO"_s, QDateTime(day, QTime(10, 20, 30))};
+    }
+    double stock(int code)
+    {
+        return m_db->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = %1"_s.arg(code)).toDouble();
+    }
+    int count(const QString& table) { return m_db->selectValue(u"SELECT COUNT(*) FROM "_s + table).toInt(); }
+
+    std::unique_ptr<db::Connection> m_db;
+    std::unique_ptr<db::Connection> m_closings;
+};
+
+} // namespace
+
+// "Incluir" draws consecutive numbers from the closings database.
+TEST_F(StoreTransferTest, TransferNumbersComeFromTheClosingsDatabase)
+{
+    auto store = TestDatabase::connect();
+    StoreTransfer transfer(*store, *m_closings);
+    const qint64 first = transfer.drawNumber();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(transfer.drawNumber(), first + 1);
+    EXPECT_EQ(m_closings->selectValue(u"SELECT COUNT(*) FROM numerotransferencia"_s).toInt(), 2);
+}
+
+// An exit and an entry: headers and items column by column, stock down then up, the running total
+// being the sum of the rows left in the scratch list (a removed row no longer counts).
+TEST_F(StoreTransferTest, ExitAndEntryWriteTheirRowsAndStock)
+{
+    auto store = TestDatabase::connect();
+    StoreTransfer transfer(*store, *m_closings);
+    transfer.emptyScratch();
+    transfer.addToScratch(line(10, u"ARMACAO ACETATO"_s, 2, 40));
+    const int removed = transfer.addToScratch(line(11, u"LENTE CR39"_s, 4, 12.5));
+    transfer.addToScratch(line(11, u"LENTE CR39"_s, 3, 12.5));
+    EXPECT_DOUBLE_EQ(transfer.scratchTotal(), 80 + 50 + 37.5);
+    store->execute(u"DELETE FROM itenssaidatemp WHERE Contador = %1"_s.arg(removed));
+    EXPECT_DOUBLE_EQ(transfer.scratchTotal(), 117.5);
+
+    const auto exit = transfer.confirm(TransferMovement::Exit, header());
+    EXPECT_EQ(exit.items, 2);
+    EXPECT_DOUBLE_EQ(exit.value, 117.5);
+    EXPECT_EQ(stock(10), 18);
+    EXPECT_EQ(stock(11), 47);
+    EXPECT_EQ(transfer.scratchTotal(), 0); // the exit empties the list
+
+    transfer.addToScratch(line(11, u"LENTE CR39"_s, 5, 12.5));
+    const auto entry = transfer.confirm(TransferMovement::Entry, header());
+    EXPECT_EQ(stock(11), 52);
+
+    db::Query h(m_db.get());
+    h.setSql(u"SELECT Codigonota, CAST(Data AS CHAR) d, Tipo, NomeFornecedor, NomeFuncionario, Fechada, origem, OS, "
+             "nome, usuario, CodigoFornecedor, Valor, CodigoFuncionario, CAST(hora AS CHAR) h FROM transferencia "
+             "ORDER BY Codigonota"_s);
+    h.open();
+    ASSERT_EQ(h.rowCount(), 2);
+    const double ana = m_db->selectValue(u"SELECT CodigoFuncionario FROM funcionario WHERE NomeFuncionario='ANA'"_s)
+                           .toDouble();
+    struct ExpectedHeader
+    {
+        int key;
+        QString type, origin;
+        double value;
+    };
+    for (const ExpectedHeader& e : {ExpectedHeader{exit.header, u"S"_s, u"SAIDA"_s, 117.5},
+                                    ExpectedHeader{entry.header, u"E"_s, u"ENTRADA"_s, 62.5}}) {
+        SCOPED_TRACE(e.origin.toStdString());
+        EXPECT_EQ(h.field(u"Codigonota").asInteger(), e.key);
+        EXPECT_EQ(h.field(u"d").asString(), u"2025-06-02"_s);
+        EXPECT_EQ(h.field(u"Tipo").asString(), e.type);
+        EXPECT_EQ(h.field(u"NomeFornecedor").asString(), u"LOJA CENTRO"_s);
+        EXPECT_EQ(h.field(u"NomeFuncionario").asString(), QString());
+        EXPECT_EQ(h.field(u"Fechada").asString(), u"1"_s);
+        EXPECT_EQ(h.field(u"origem").asString(), e.origin);
+        EXPECT_EQ(h.field(u"OS").asString(), u"OS-77"_s);
+        EXPECT_EQ(h.field(u"nome").asString(), QString());
+        EXPECT_EQ(h.field(u"usuario").asString(), u"GERENTE"_s);
+        EXPECT_EQ(h.field(u"CodigoFornecedor").asFloat(), 3);
+        EXPECT_DOUBLE_EQ(h.field(u"Valor").asFloat(), e.value);
+        EXPECT_EQ(h.field(u"CodigoFuncionario").asFloat(), ana); // first active employee by name
+        EXPECT_EQ(h.field(u"h").asString(), u"10:20:30"_s);
+        h.next();
+    }
+
+    db::Query i(m_db.get());
+    i.setSql(u"SELECT Codigonota, Codigoproduto, Qt, Custo, Preco, CodigoFornecedor, CodigoFuncionario, Produto, "
+             "Tipo, NomeFuncionario, origem, Os, usuario, Fornecedor, Nome, CAST(Data AS CHAR) d FROM "
+             "itenstransferencia ORDER BY Contador"_s);
+    i.open();
+    struct ExpectedItem
+    {
+        int note;
+        double code, qt, cost, supplier;
+        QString product, type, origin, supplierName, name;
+    };
+    const ExpectedItem items[] = {
+        {exit.header, 10, 2, 40, 64, u"ARMACAO ACETATO"_s, u"S"_s, u"SAIDA"_s, u"TRANSFERENCIA VELDRA"_s,
+         u"GERENTE"_s},
+        {exit.header, 11, 3, 12.5, 64, u"LENTE CR39"_s, u"S"_s, u"SAIDA"_s, u"TRANSFERENCIA VELDRA"_s,
+         u"GERENTE"_s},
+        {entry.header, 11, 5, 12.5, 3, u"LENTE CR39"_s, u"E"_s, u"ENTRADA"_s, u"LOJA CENTRO"_s, u"3"_s},
+    };
+    ASSERT_EQ(i.rowCount(), 3);
+    for (const ExpectedItem& e : items) {
+        SCOPED_TRACE(e.origin.toStdString());
+        EXPECT_EQ(i.field(u"Codigonota").asFloat(), e.note);
+        EXPECT_EQ(i.field(u"Codigoproduto").asFloat(), e.code);
+        EXPECT_EQ(i.field(u"Qt").asFloat(), e.qt);
+        EXPECT_EQ(i.field(u"Custo").asFloat(), e.cost);
+        EXPECT_EQ(i.field(u"Preco").asFloat(), e.cost);
+        EXPECT_EQ(i.field(u"CodigoFornecedor").asFloat(), e.supplier);
+        EXPECT_EQ(i.field(u"CodigoFuncionario").asFloat(), ana);
+        EXPECT_EQ(i.field(u"Produto").asString(), e.product);
+        EXPECT_EQ(i.field(u"Tipo").asString(), e.type);
+        EXPECT_EQ(i.field(u"NomeFuncionario").asString(), QString());
+        EXPECT_EQ(i.field(u"origem").asString(), e.origin);
+        EXPECT_EQ(i.field(u"Os").asString(), u"OS-77"_s);
+        EXPECT_EQ(i.field(u"usuario").asString(), u"GERENTE"_s);
+        EXPECT_EQ(i.field(u"Fornecedor").asString(), e.supplierName);
+        EXPECT_EQ(i.field(u"Nome").asString(), e.name);
+        EXPECT_EQ(i.field(u"d").asString(), u"2025-06-02"_s);
+        i.next();
+    }
+}
+
+// A scratch product deleted from the register meanwhile is skipped: no product row is created.
+TEST_F(StoreTransferTest, AProductNoLongerRegisteredIsSkipped)
+{
+    auto store = TestDatabase::connect();
+    StoreTransfer transfer(*store, *m_closings);
+    transfer.emptyScratch();
+    transfer.addToScratch(line(10, u"ARMACAO ACETATO"_s, 2, 40));
+    transfer.addToScratch(line(99, u"GONE"_s, 1, 5));
+    const auto result = transfer.confirm(TransferMovement::Entry, header());
+    EXPECT_EQ(result.missing, QList<double>{99});
+    EXPECT_EQ(result.items, 1);
+    EXPECT_EQ(count(u"produto"_s), 2);
+    EXPECT_EQ(stock(10), 22);
+    EXPECT_FALSE(StoreTransfer::missingProductMessage(99).isEmpty());
+}
+
+// Two workstations preparing transfers at once: each sees and confirms only its own scratch rows,
+// and emptying one list leaves the other alone.
+TEST_F(StoreTransferTest, EachSessionHasItsOwnScratchList)
+{
+    auto a = TestDatabase::connect();
+    auto b = TestDatabase::connect();
+    StoreTransfer first(*a, *m_closings);
+    StoreTransfer second(*b, *m_closings);
+    first.addToScratch(line(10, u"ARMACAO ACETATO"_s, 1, 40));
+    second.addToScratch(line(11, u"LENTE CR39"_s, 2, 12.5));
+    EXPECT_DOUBLE_EQ(first.scratchTotal(), 40);
+    EXPECT_DOUBLE_EQ(second.scratchTotal(), 25);
+    second.emptyScratch();
+    EXPECT_DOUBLE_EQ(first.scratchTotal(), 40);
+    const auto r = first.confirm(TransferMovement::Exit, header());
+    EXPECT_EQ(r.items, 1);
+    EXPECT_EQ(stock(10), 19);
+    EXPECT_EQ(stock(11), 50);
+    EXPECT_EQ(count(u"itenssaidatemp"_s), 0); // the shared table was never written
+}
+
+// The connection killed before each statement of an exit in turn: the transfer is whole or absent.
+TEST_F(StoreTransferTest, KilledAtAnyStatementStoresAllOrNothing)
+{
+    QStringList sent;
+    {
+        auto probe = TestDatabase::connect();
+        StoreTransfer t(*probe, *m_closings);
+        t.addToScratch(line(10, u"ARMACAO ACETATO"_s, 2, 40));
+        t.addToScratch(line(11, u"LENTE CR39"_s, 3, 12.5));
+        probe->setRecorder([&](const QString& s) { sent.append(s); });
+        t.confirm(TransferMovement::Exit, header());
+    }
+    const int statements = static_cast<int>(sent.size());
+    ASSERT_GT(statements, 8);
+    int none = 0;
+    for (int at = 0; at < statements; ++at) {
+        SCOPED_TRACE(sent[at].toStdString());
+        SetUp();
+        auto conn = TestDatabase::connect();
+        StoreTransfer t(*conn, *m_closings);
+        t.addToScratch(line(10, u"ARMACAO ACETATO"_s, 2, 40));
+        t.addToScratch(line(11, u"LENTE CR39"_s, 3, 12.5));
+        const unsigned long thread = conn->threadId();
+        int index = 0;
+        conn->setRecorder([&index, at, thread](const QString&) {
+            if (index++ == at)
+                TestDatabase::killSession(thread);
+        });
+        try {
+            t.confirm(TransferMovement::Exit, header());
+        } catch (const db::Error&) {
+        }
+        if (count(u"transferencia"_s) == 0) {
+            EXPECT_EQ(count(u"itenstransferencia"_s), 0);
+            EXPECT_EQ(stock(10), 20);
+            EXPECT_EQ(stock(11), 50);
+            ++none;
+        } else {
+            EXPECT_EQ(count(u"itenstransferencia"_s), 2);
+            EXPECT_EQ(stock(10), 18);
+            EXPECT_EQ(stock(11), 47);
+        }
+    }
+    EXPECT_EQ(none, statements); // every statement up to the COMMIT is inside the transaction
+}
+
+// Exits confirmed while another workstation sells the same product: no change is lost.
+TEST_F(StoreTransferTest, ConcurrentSaleOfTheSameProductKeepsExactStock)
+{
+    m_db->execute(u"UPDATE produto SET Quantidade = 1000 WHERE CodigoProduto = 10"_s);
+    constexpr int rounds = 20;
+    std::atomic<int> failures{0};
+    std::thread sale([&] {
+        auto other = TestDatabase::connect();
+        for (int r = 0; r < rounds; ++r) {
+            try {
+                db::adjustStock(*other, 10, -1);
+            } catch (const db::Error&) {
+                ++failures;
+            }
+        }
+    });
+    auto conn = TestDatabase::connect();
+    StoreTransfer t(*conn, *m_closings);
+    for (int r = 0; r < rounds; ++r) {
+        try {
+            t.addToScratch(line(10, u"ARMACAO ACETATO"_s, 2, 40));
+            t.confirm(TransferMovement::Exit, header());
+        } catch (const db::Error&) {
+            ++failures;
+        }
+    }
+    sale.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(stock(10), 1000 - rounds - 2 * rounds);
+    EXPECT_EQ(count(u"transferencia"_s), rounds);
+}

@@ -1,0 +1,215 @@
+// The cancellation of a transfer across the chain's store databases, against the server: the working
+// list built by the script, the stock given back in every store, the typed number never run as SQL,
+// each store all-or-nothing, and each session's own working list.
+#include "stock/TransferCancellation.h"
+#include "db/Query.h"
+#include "support/TestDatabase.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace ardeno;
+using stock::chainStores;
+using stock::TransferCancellation;
+using test::TestDatabase;
+
+namespace {
+
+const QDate day = QDate::currentDate().addDays(-3);
+
+// The chain's store databases and the working database under their own names on the test server.
+void makeChainDatabases(db::Connection& admin)
+{
+    const QString store = TestDatabase::database(TestDatabase::Kind::Store);
+    const QString cancel = TestDatabase::database(TestDatabase::Kind::Cancellation);
+    for (const auto& s : chainStores()) {
+        admin.execute(u"CREATE DATABASE IF NOT EXISTS "_s + s.database);
+        for (const QString& t : {u"produto"_s, u"transferencia"_s, u"itenstransferencia"_s}) {
+            admin.execute(u"CREATE TABLE IF NOT EXISTS %1.%2 LIKE %3.%2"_s.arg(s.database, t, store));
+            admin.execute(u"TRUNCATE TABLE %1.%2"_s.arg(s.database, t));
+        }
+    }
+    admin.execute(u"CREATE DATABASE IF NOT EXISTS oticasestoque"_s);
+    for (const QString& t : {u"transferenciatemp"_s, u"itenstransferenciatemp"_s}) {
+        admin.execute(u"CREATE TABLE IF NOT EXISTS oticasestoque.%1 LIKE %2.%1"_s.arg(t, cancel));
+        admin.execute(u"TRUNCATE TABLE oticasestoque.%1"_s.arg(t));
+    }
+}
+
+class TransferCancellationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_admin = TestDatabase::connectServer();
+        makeChainDatabases(*m_admin);
+        const QString d = day.toString(u"yyyy-MM-dd"_s);
+        for (const QString& db : {u"rivozivevi"_s, u"oticamirte"_s, u"k4"_s})
+            m_admin->execute(u"INSERT INTO %1.produto (CodigoProduto, Descricao, Quantidade, Ativo) VALUES "
+                             "(10, 'ARMACAO', 20, 'S'), (11, 'LENTE', 50, 'S'), (12, 'ESTOJO', 5, 'N')"_s.arg(db));
+        // Service order 77: left the first store, entered the third; an unrelated order 78 in the first.
+        m_admin->execute(u"INSERT INTO rivozivevi.transferencia (Codigonota, Data, origem, Tipo, OS, "
+                         "CodigoFornecedor, NomeFornecedor, Valor) VALUES (1, '%1', 'SAIDA', 'S', '77', 64, "
+                         "'BOREL', 100), (2, '%1', 'SAIDA', 'S', '78', 64, 'BOREL', 5)"_s.arg(d));
+        m_admin->execute(u"INSERT INTO rivozivevi.itenstransferencia (Codigonota, Codigoproduto, Qt, Preco, "
+                         "Produto, origem, Tipo, Os, Data) VALUES (1, 10, 2, 40, 'ARMACAO', 'SAIDA', 'S', '77', "
+                         "'%1'), (1, 11, 3, 10, 'LENTE', 'SAIDA', 'S', '77', '%1'), (2, 11, 1, 5, 'LENTE', 'SAIDA', "
+                         "'S', '78', '%1')"_s.arg(d));
+        m_admin->execute(u"INSERT INTO oticamirte.transferencia (Codigonota, Data, origem, Tipo, OS, "
+                         "CodigoFornecedor, NomeFornecedor, Valor) VALUES (5, '%1', 'ENTRADA', 'E', '77', 124, "
+                         "'MIRTE', 100)"_s.arg(d));
+        m_admin->execute(u"INSERT INTO oticamirte.itenstransferencia (Codigonota, Codigoproduto, Qt, Preco, "
+                         "Produto, origem, Tipo, Os, Data) VALUES (5, 10, 2, 40, 'ARMACAO', 'ENTRADA', 'E', '77', "
+                         "'%1'), (5, 11, 3, 10, 'LENTE', 'ENTRADA', 'E', '77', '%1'), (5, 12, 1, 1, 'ESTOJO', "
+                         "'ENTRADA', 'E', '77', '%1')"_s.arg(d));
+    }
+
+    static db::ConnectionParams server() { return TestDatabase::serverParams(); }
+    double stock(const QString& db, int code)
+    {
+        return m_admin->selectValue(u"SELECT Quantidade FROM %1.produto WHERE CodigoProduto = %2"_s.arg(db).arg(code))
+            .toDouble();
+    }
+    int rows(const QString& table, const QString& os = u"77"_s)
+    {
+        return m_admin->selectValue(u"SELECT COUNT(*) FROM %1 WHERE Os = '%2'"_s.arg(table, os)).toInt();
+    }
+    // Stocks and rows of the two stores holding order 77.
+    QList<double> state()
+    {
+        return {stock(u"rivozivevi"_s, 10), stock(u"rivozivevi"_s, 11),
+                stock(u"oticamirte"_s, 10), stock(u"oticamirte"_s, 11),
+                stock(u"oticamirte"_s, 12), double(rows(u"rivozivevi.transferencia"_s)),
+                double(rows(u"rivozivevi.itenstransferencia"_s)), double(rows(u"oticamirte.transferencia"_s)),
+                double(rows(u"oticamirte.itenstransferencia"_s))};
+    }
+    const QList<double> untouched{20, 50, 20, 50, 5, 1, 2, 1, 3};
+    const QList<double> cancelled{22, 53, 18, 47, 5, 0, 0, 0, 0};
+
+    std::unique_ptr<db::Connection> m_admin;
+};
+
+} // namespace
+
+// The script, as prepared: the placeholders become quoted literals, the working tables the session's own.
+TEST_F(TransferCancellationTest, ThePreparedScriptQuotesItsPlaceholders)
+{
+    TransferCancellation c(server());
+    const QString text = c.preparedScript(QDate(2025, 1, 31), u"1'; drop table k4.produto; -- "_s);
+    EXPECT_TRUE(text.startsWith(u"set @Mdata :='2025-01-31';\nset @Mos   :='1''; drop table k4.produto; -- ';\n"
+                                "drop temporary table if exists oticasestoque.transferenciatemp;\n"
+                                "Create temporary table oticasestoque.transferenciatemp\nselect * from (\n"
+                                "select `codigonota`,`os`,`data`,`Origem`,`codigofornecedor`,`nomefornecedor`,"
+                                "`nomeFuncionario`,`Valor`, 'rivozivevi' loja from rivozivevi.transferencia "
+                                "where (data =@Mdata)and os=@Mos\nunion\n"_s))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(u"'oticatrevano' loja from oticatrevano.Itenstransferencia where (data =@Mdata) "
+                              "and os=@Mos\n) a;"_s));
+}
+
+// Exit in the first store, entry in the third: the list gathers both; cancelling gives the first store
+// its goods back, takes them from the third (the inactive product's stock untouched), deletes every row
+// of the order and nothing of order 78; the list ends empty.
+TEST_F(TransferCancellationTest, CancellingRestoresEveryStoreAndDeletesEveryRow)
+{
+    TransferCancellation c(server());
+    c.buildList(day, u"77"_s);
+    db::Query list(&c.working());
+    list.setSql(c.listStatement(u" 77 "_s));
+    list.setParam(u"Mdata"_s, day);
+    list.open();
+    ASSERT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(c.working().selectValue(u"select count(*) from itenstransferenciatemp"_s).toInt(), 5);
+
+    const auto done = c.cancel(day, u"77"_s);
+    ASSERT_EQ(done.size(), 2);
+    EXPECT_EQ(done[0].database, u"rivozivevi"_s);
+    EXPECT_EQ(done[0].origin, u"SAIDA"_s);
+    EXPECT_EQ(done[1].database, u"oticamirte"_s);
+    EXPECT_EQ(done[1].origin, u"ENTRADA"_s);
+    EXPECT_EQ(done[1].inactive, QList<double>{12});
+    EXPECT_EQ(state(), cancelled);
+    EXPECT_EQ(rows(u"rivozivevi.itenstransferencia"_s, u"78"_s), 1);
+    EXPECT_EQ(stock(u"k4"_s, 10), 20);
+    EXPECT_EQ(c.working().selectValue(u"select count(*) from transferenciatemp"_s).toInt(), 0);
+    EXPECT_EQ(c.working().selectValue(u"select count(*) from itenstransferenciatemp"_s).toInt(), 0);
+    // The shared working tables were never written.
+    EXPECT_EQ(m_admin->selectValue(u"select count(*) from oticasestoque.itenstransferenciatemp"_s).toInt(), 0);
+}
+
+// A number that tries to end the text finds nothing, runs nothing and changes nothing.
+TEST_F(TransferCancellationTest, AnInjectedNumberFindsAndChangesNothing)
+{
+    TransferCancellation c(server());
+    for (const QString& typed : {u"77' or '1'='1"_s, u"1'; drop table k4.produto; -- "_s, u"77\\' or 1=1 -- "_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        c.buildList(day, typed);
+        EXPECT_EQ(c.working().selectValue(u"select count(*) from transferenciatemp"_s).toInt(), 0);
+        EXPECT_TRUE(c.cancel(day, typed).isEmpty());
+        db::Query search(&c.store());
+        search.setSql(c.searchStatement(typed));
+        search.open();
+        EXPECT_TRUE(search.isEmpty());
+    }
+    EXPECT_EQ(state(), untouched);
+    EXPECT_EQ(m_admin->selectValue(u"SELECT COUNT(*) FROM k4.produto"_s).toInt(), 3);
+}
+
+// Two workstations cancelling different orders at once: each list holds only its own order.
+TEST_F(TransferCancellationTest, EachSessionHasItsOwnWorkingList)
+{
+    TransferCancellation a(server());
+    TransferCancellation b(server());
+    a.buildList(day, u"77"_s);
+    b.buildList(day, u"78"_s);
+    EXPECT_EQ(a.working().selectValue(u"select count(*) from transferenciatemp"_s).toInt(), 2);
+    EXPECT_EQ(b.working().selectValue(u"select count(*) from transferenciatemp"_s).toInt(), 1);
+    EXPECT_EQ(a.working().selectValue(u"select max(Os) from itenstransferenciatemp"_s).toString(), u"77"_s);
+}
+
+// The store connection killed before each of its statements in turn: every store is left either fully
+// cancelled or untouched, and a second cancellation finishes without giving any stock back twice.
+TEST_F(TransferCancellationTest, KilledAtAnyStatementLeavesEachStoreWholeAndARetryFinishes)
+{
+    QStringList sent;
+    {
+        TransferCancellation probe(server());
+        probe.buildList(day, u"77"_s);
+        probe.store().setRecorder([&](const QString& s) { sent.append(s); });
+        probe.cancel(day, u"77"_s);
+    }
+    const int statements = static_cast<int>(sent.size());
+    ASSERT_GT(statements, 10);
+    int halfway = 0; // the first store cancelled, the third still whole
+    for (int at = 0; at < statements; ++at) {
+        SCOPED_TRACE(sent[at].toStdString());
+        SetUp();
+        {
+            TransferCancellation c(server());
+            c.buildList(day, u"77"_s);
+            const unsigned long thread = c.store().threadId();
+            int index = 0;
+            c.store().setRecorder([&index, at, thread](const QString&) {
+                if (index++ == at)
+                    TestDatabase::killSession(thread);
+            });
+            try {
+                c.cancel(day, u"77"_s);
+            } catch (const db::Error&) {
+            }
+            const QList<double> s = state();
+            const QList<double> first = s.mid(0, 2) + s.mid(5, 2);
+            const QList<double> third = s.mid(2, 3) + s.mid(7, 2);
+            EXPECT_TRUE(first == QList<double>({20, 50, 1, 2}) || first == QList<double>({22, 53, 0, 0}));
+            EXPECT_TRUE(third == QList<double>({20, 50, 5, 1, 3}) || third == QList<double>({18, 47, 5, 0, 0}));
+            if (first == QList<double>({22, 53, 0, 0}) && third == QList<double>({20, 50, 5, 1, 3}))
+                ++halfway;
+        }
+        TransferCancellation again(server());
+        again.buildList(day, u"77"_s);
+        again.cancel(day, u"77"_s);
+        EXPECT_EQ(state(), cancelled);
+    }
+    EXPECT_GT(halfway, 0);
+}
