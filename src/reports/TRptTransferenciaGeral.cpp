@@ -16,16 +16,31 @@ TRptTransferenciaGeral::TRptTransferenciaGeral(db::Dataset& items)
 {
     if (!m_items.isActive())
         m_items.open();
+}
+
+Report& TRptTransferenciaGeral::report()
+{
+    if (!m_built)
+        build();
+    m_report.restart();
+    return m_report;
+}
+
+void TRptTransferenciaGeral::build()
+{
+    m_built = true;
     m_report.setPage(PageSetup::letter());
     const double w = m_report.page().body().width();
     const double side = 45;
 
     // The store and the period on the left, date and page number on the right.
     Band& header = m_report.pageHeader(17);
-    header.value({0, 0, w - side, 6}, [this](const Row&) { return QVariant(m_storeLine); }).bold().size(11);
+    header.text({0, 0, w - side, 6}, m_storeLine).bold().size(11);
     header.system({w - side, 0, side, 6}, SystemData::Date).prefix(u"Data : "_s).right();
-    header.value({0, 7, w - side, 7}, [this](const Row&) { return QVariant(m_periodLine); }).bold().size(12);
-    header.system({w - side, 7, side, 7}, SystemData::PageNumber).prefix(u"Página : "_s).right();
+    // The period line is long: it takes the width up to a narrow page number.
+    const double page = 28;
+    header.text({0, 7, w - page, 7}, m_periodLine).bold().size(11);
+    header.system({w - page, 7, page, 7}, SystemData::PageNumber).prefix(u"Página : "_s).right();
     header.rule({0, 15, w, 0}).pen(0.4);
 
     m_report.addColumns({
@@ -51,14 +66,12 @@ QString TRptTransferenciaGeral::periodLine(const QDate& start, const QDate& end)
 
 void TRptTransferenciaGeral::preview(QWidget* parent)
 {
-    m_report.restart();
-    previewReport(m_report, caption(), parent);
+    previewReport(report(), caption(), parent);
 }
 
 bool TRptTransferenciaGeral::savePdf(const QString& path)
 {
-    m_report.restart();
-    return saveReportPdf(m_report, path);
+    return saveReportPdf(report(), path);
 }
 
 void previewTransferenciaGeral(QWidget* parent, db::Dataset& items, const QString& periodLine,

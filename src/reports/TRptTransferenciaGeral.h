@@ -21,20 +21,27 @@ public:
     // `items` is the transfers window's item list; it is opened when it is not.
     explicit TRptTransferenciaGeral(db::Dataset& items);
 
-    static QString caption() { return QStringLiteral("Relatório Geral Sintético de Transferência no Período "); }
+    static QString caption()
+    {
+        return QStringLiteral("Relatório Geral Sintético de Transferência no Período ");
+    }
 
     void setPeriodLine(const QString& text) { m_periodLine = text; }
     void setStoreLine(const QString& text) { m_storeLine = text; }
     // "Relatório de Transferência no Período: " + start + " à " + end, short dates of the workstation.
     static QString periodLine(const QDate& start, const QDate& end);
 
-    Report& report() { return m_report; }
+    // The layout, built at the first call with the header lines set until then.
+    Report& report();
     void preview(QWidget* parent);
     bool savePdf(const QString& path);
 
 private:
+    void build();
+
     db::Dataset& m_items;
     Report m_report;
+    bool m_built = false;
     QString m_periodLine;
     QString m_storeLine;
 };

@@ -45,9 +45,12 @@ StoreTransfer::StoreTransfer(db::Connection& store, db::Connection& closings)
 
 QString StoreTransfer::findStatement(const QString& exitCode, const QString& entryCode)
 {
-    const QString a = exitCode.trimmed().isEmpty() ? u"0"_s : db::sql::plainNumber(exitCode, u"código do produto"_s);
-    const QString b = entryCode.trimmed().isEmpty() ? u"0"_s : db::sql::plainNumber(entryCode, u"código do produto"_s);
-    return u"SELECT controle,codigoproduto,descricao,precocusto,quantidade,codigogrupo,descricaogrupo,precovenda,"
+    const QString a =
+        exitCode.trimmed().isEmpty() ? u"0"_s : db::sql::plainNumber(exitCode, u"código do produto"_s);
+    const QString b =
+        entryCode.trimmed().isEmpty() ? u"0"_s : db::sql::plainNumber(entryCode, u"código do produto"_s);
+    return u"SELECT "
+           u"controle,codigoproduto,descricao,precocusto,quantidade,codigogrupo,descricaogrupo,precovenda,"
            "ativo,dataprocessamento, codigogrife,descricaogrife,codigofornecedor,nomefornecedor,referencia,"
            "custonovo,custoatual,valorcomIPI FROM Produto WHERE (Ativo=\"S\") and (Descricao <> \"\") and "
            "(Codigoproduto = "_s +
@@ -56,7 +59,8 @@ QString StoreTransfer::findStatement(const QString& exitCode, const QString& ent
 
 QString StoreTransfer::findByLabelStatement(const QString& typed)
 {
-    return u"SELECT * FROM Produto WHERE Codigoproduto = "_s + db::sql::plainNumber(typed, u"código do produto"_s);
+    return u"SELECT * FROM Produto WHERE Codigoproduto = "_s +
+           db::sql::plainNumber(typed, u"código do produto"_s);
 }
 
 QString StoreTransfer::employeeStatement()
@@ -181,8 +185,7 @@ TransferResult StoreTransfer::confirm(TransferMovement movement, const TransferH
     items.open();
     for (const ScratchRow& row : std::as_const(rows)) {
         const bool exists =
-            m_store
-                .selectValue(u"SELECT count(*) from produto WHERE Codigoproduto = "_s + code(row.code))
+            m_store.selectValue(u"SELECT count(*) from produto WHERE Codigoproduto = "_s + code(row.code))
                 .toInt() > 0;
         if (!exists) {
             result.missing.append(row.code);

@@ -61,10 +61,10 @@ struct TransferHeader
 // What a confirmation stored.
 struct TransferResult
 {
-    int header = 0;              // transferencia.Codigonota
-    int items = 0;               // itenstransferencia rows written
-    double value = 0;            // the header's Valor: the sum of the items' totals
-    QList<double> missing;       // scratch products no longer registered: skipped, stock untouched
+    int header = 0;        // transferencia.Codigonota
+    int items = 0;         // itenstransferencia rows written
+    double value = 0;      // the header's Valor: the sum of the items' totals
+    QList<double> missing; // scratch products no longer registered: skipped, stock untouched
 };
 
 // The transfers window's commands. The scratch list itenssaidatemp is this session's own copy (a

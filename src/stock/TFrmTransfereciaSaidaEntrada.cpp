@@ -91,7 +91,8 @@ void TFrmTransfereciaSaidaEntrada::build()
 
     auto* title = new QLabel(u"TRANSFERENCIA ENTRE LOJAS"_s);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(u"font-weight: bold; font-size: 14pt; background: #1f4e79; color: white; padding: 4px;"_s);
+    title->setStyleSheet(
+        u"font-weight: bold; font-size: 14pt; background: #1f4e79; color: white; padding: 4px;"_s);
     layout->addWidget(title);
 
     pgc = new QTabWidget;
@@ -132,14 +133,16 @@ void TFrmTransfereciaSaidaEntrada::build()
             return;
         ui::runCommand([this] {
             tbItensTransferenciaLoja.close();
-            tbItensTransferenciaLoja.setSql(u"SELECT * FROM Itenstransferencia WHERE Codigonota ="_s +
-                                            QString::number(tbTransferenciaLoja.field(u"Codigonota").asInteger()));
+            tbItensTransferenciaLoja.setSql(
+                u"SELECT * FROM Itenstransferencia WHERE Codigonota ="_s +
+                QString::number(tbTransferenciaLoja.field(u"Codigonota").asInteger()));
             tbItensTransferenciaLoja.open();
         });
     });
     lv->addWidget(grdTransferencia, 1);
-    lv->addWidget(new QLabel(u"Para Excluir uma Transferencia basta, Selecionar a Transferencia no Grid a cima e "
-                             "depois Clik com o Botão Esquerdo do Mouse"_s));
+    lv->addWidget(
+        new QLabel(u"Para Excluir uma Transferencia basta, Selecionar a Transferencia no Grid a cima e "
+                   "depois Clik com o Botão Esquerdo do Mouse"_s));
     lv->addWidget(grdItensTransferencia, 1);
     auto* query = new QGroupBox(u"Digite os Dados para a Consulta:"_s);
     auto* qh = new QHBoxLayout(query);
@@ -287,16 +290,15 @@ void TFrmTransfereciaSaidaEntrada::buildHalf(Half& half, bool exit)
     half.grdItens->addAction(remove);
     connect(remove, &QAction::triggered, this, [this] { ui::runCommand([this] { ExcluirProdutoClick(); }); });
     for (QWidget* w : std::initializer_list<QWidget*>{half.grdProduto, half.btnConfirma, half.btnProximo,
-                                                     half.grdItens, half.btnMovimento})
+                                                      half.grdItens, half.btnMovimento})
         w->hide();
     half.btnProximo->setDefault(exit);
     ui::onCommand(half.btnConfirma, &QPushButton::clicked, this, [this, &half] { ConfirmaClick(half); });
     ui::onCommand(half.btnProximo, &QPushButton::clicked, this, [this, &half] { ProximoClick(half); });
     ui::onCommand(half.btnMovimento, &QPushButton::clicked, this,
                   [this, exit] { exit ? ConfirmaSaidaClick() : ConfirmaEntradaClick(); });
-    connect(half.edtCodigo, &QLineEdit::textEdited, half.edtCodigo, [e = half.edtCodigo](const QString& t) {
-        e->setText(t.toUpper());
-    });
+    connect(half.edtCodigo, &QLineEdit::textEdited, half.edtCodigo,
+            [e = half.edtCodigo](const QString& t) { e->setText(t.toUpper()); });
 }
 
 void TFrmTransfereciaSaidaEntrada::reopenScratch()
@@ -460,7 +462,7 @@ void TFrmTransfereciaSaidaEntrada::ConfirmaSaidaClick()
 {
     confirmMovement(TransferMovement::Exit);
     for (QWidget* w : std::initializer_list<QWidget*>{saida.grdProduto, saida.btnConfirma, saida.btnProximo,
-                                                     saida.btnMovimento})
+                                                      saida.btnMovimento})
         w->hide();
     saida.edtQtd->setValue(0);
     saida.edtCodigo->clear();
@@ -509,7 +511,8 @@ void TFrmTransfereciaSaidaEntrada::PorOsClick()
     }
     tbTransferenciaLoja.first();
     tbItensTransferenciaLoja.close();
-    tbItensTransferenciaLoja.setSql(u"SELECT * FROM Itenstransferencia WHERE Data =:DataOS and Os ="_s + quoted);
+    tbItensTransferenciaLoja.setSql(u"SELECT * FROM Itenstransferencia WHERE Data =:DataOS and Os ="_s +
+                                    quoted);
     tbItensTransferenciaLoja.setParam(u"DataOS"_s, tbTransferenciaLoja.field(u"Data").asDate());
     tbItensTransferenciaLoja.open();
 }
@@ -525,7 +528,8 @@ void TFrmTransfereciaSaidaEntrada::PorDataClick()
     tbTransferenciaLoja.open();
     tbItensTransferenciaLoja.close();
     tbItensTransferenciaLoja.setSql(QStringList{u"Select * from Itenstransferencia "_s,
-                                                u"where (data >= :dti and data <= :dtf)"_s, u"ORDER BY data"_s});
+                                                u"where (data >= :dti and data <= :dtf)"_s,
+                                                u"ORDER BY data"_s});
     tbItensTransferenciaLoja.setParam(u"dti"_s, dtInicial->date());
     tbItensTransferenciaLoja.setParam(u"dtf"_s, dtFinal->date());
     tbItensTransferenciaLoja.open();

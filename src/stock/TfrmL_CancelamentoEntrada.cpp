@@ -22,18 +22,25 @@ namespace ardeno::stock {
 namespace {
 
 const QList<ui::DatasetModel::Column> headerColumns{
-    {u"origem"_s, u"Origem"_s, 9},   {u"Os"_s, u"Nº Os"_s, 8},
-    {u"Data"_s, u"Data"_s, 10},      {u"CodigoFornecedor"_s, u"Codigo"_s, 7},
-    {u"NomeFornecedor"_s, u"Nome do Fornecedor"_s, 22}, {u"NomeFuncionario"_s, u"Funcionario"_s, 16},
+    {u"origem"_s, u"Origem"_s, 9},
+    {u"Os"_s, u"Nº Os"_s, 8},
+    {u"Data"_s, u"Data"_s, 10},
+    {u"CodigoFornecedor"_s, u"Codigo"_s, 7},
+    {u"NomeFornecedor"_s, u"Nome do Fornecedor"_s, 22},
+    {u"NomeFuncionario"_s, u"Funcionario"_s, 16},
     {u"Valor"_s, u"Valor R$"_s, 10},
 };
 
 QList<ui::DatasetModel::Column> itemColumns(const QString& price, const QString& total)
 {
-    return {{u"origem"_s, u"Origem"_s, 9},  {u"Os"_s, u"Nº Os"_s, 8},
-            {u"Data"_s, u"Data"_s, 10},     {u"Codigoproduto"_s, u"Codigo"_s, 7},
-            {u"Produto"_s, u"Descrição do Produto"_s, 26}, {u"Preco"_s, price, 9},
-            {u"Qt"_s, u"Quantidade"_s, 9},  {total, u"Total R$"_s, 9}};
+    return {{u"origem"_s, u"Origem"_s, 9},
+            {u"Os"_s, u"Nº Os"_s, 8},
+            {u"Data"_s, u"Data"_s, 10},
+            {u"Codigoproduto"_s, u"Codigo"_s, 7},
+            {u"Produto"_s, u"Descrição do Produto"_s, 26},
+            {u"Preco"_s, price, 9},
+            {u"Qt"_s, u"Quantidade"_s, 9},
+            {total, u"Total R$"_s, 9}};
 }
 
 } // namespace
@@ -53,7 +60,8 @@ TfrmL_CancelamentoEntrada::TfrmL_CancelamentoEntrada(const db::ConnectionParams&
     try {
         m_cancellation = std::make_unique<TransferCancellation>(server);
     } catch (const db::Error& e) {
-        throw db::Error(app::connectionFailure(u"CANCELAMENTO"_s, app::dm().settings.CANCELAMENTO) + e.message(),
+        throw db::Error(app::connectionFailure(u"CANCELAMENTO"_s, app::dm().settings.CANCELAMENTO) +
+                            e.message(),
                         e.code());
     }
     tbTransferenciaLoja.setConnection(&m_cancellation->store());
@@ -77,14 +85,16 @@ void TfrmL_CancelamentoEntrada::build()
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(u"CANCELAMENTO DE TRANSFERENCIA ENTRADA/SAIDA"_s);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(u"font-weight: bold; font-size: 14pt; background: #1f4e79; color: white; padding: 4px;"_s);
+    title->setStyleSheet(
+        u"font-weight: bold; font-size: 14pt; background: #1f4e79; color: white; padding: 4px;"_s);
     layout->addWidget(title);
 
     pnlTopo = new QWidget;
     auto* top = new QHBoxLayout(pnlTopo);
     top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(new QLabel(u"APOS LOCALIZAR O RESGISTRO,CLICk NO BOTÃO CONFIRMAR PARA CANCELAR A ENTRADA E SAIDA"_s),
-                   1);
+    top->addWidget(
+        new QLabel(u"APOS LOCALIZAR O RESGISTRO,CLICk NO BOTÃO CONFIRMAR PARA CANCELAR A ENTRADA E SAIDA"_s),
+        1);
     btnConfirma = new QPushButton(u"Confirna"_s);
     btnConfirma->setDefault(true);
     btnCancelar = new QPushButton(u"Cancelar"_s);
@@ -187,7 +197,8 @@ void TfrmL_CancelamentoEntrada::btnOsClick()
     pnlTemp->show();
 
     const QDate date = tbTransferenciaLoja.field(u"Data").asDate();
-    m_cancellation->buildList(date, edtOs->text());
+    // The number as searched: blanks typed around it would make the list miss every row.
+    m_cancellation->buildList(date, number);
     tbTransferenciaTemp.close();
     tbTransferenciaTemp.setSql(u"SELECT * FROM transferenciatemp"_s);
     tbTransferenciaTemp.open();

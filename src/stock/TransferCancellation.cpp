@@ -100,9 +100,9 @@ QString TransferCancellation::preparedScript(const QDate& date, const QString& s
     substitute(u":Mdata"_s, m_working->quote(date.toString(u"yyyy-MM-dd"_s)));
     substitute(u":Mos"_s, m_working->quote(serviceOrder));
     // The working tables are the session's own temporary tables.
-    static const QRegularExpression drop(u"^drop table if exists (oticasestoque\\.(?:Itens)?transferenciatemp;)$"_s,
-                                         QRegularExpression::MultilineOption |
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression drop(
+        u"^drop table if exists (oticasestoque\\.(?:Itens)?transferenciatemp;)$"_s,
+        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression create(u"^Create table (oticasestoque\\.(?:Itens)?transferenciatemp)$"_s,
                                            QRegularExpression::MultilineOption |
                                                QRegularExpression::CaseInsensitiveOption);
@@ -195,7 +195,8 @@ StoreCancellation TransferCancellation::cancelSide(const ChainStore& store, cons
     db::Connection::Transaction transaction(*m_store);
 
     db::Query headers(m_store.get());
-    headers.setSql(u"SELECT * FROM TRANSferencia Where (data =:Mdata) and "_s + kind + u" and os ="_s + quoted);
+    headers.setSql(u"SELECT * FROM TRANSferencia Where (data =:Mdata) and "_s + kind + u" and os ="_s +
+                   quoted);
     headers.setParam(u"Mdata"_s, date);
     headers.open();
     if (headers.isEmpty()) {
@@ -204,7 +205,8 @@ StoreCancellation TransferCancellation::cancelSide(const ChainStore& store, cons
     }
 
     db::Query items(m_store.get());
-    items.setSql(u"SELECT * FROM ItensTransferencia WHERE (data =:Mdata) and "_s + kind + u" and os ="_s + quoted);
+    items.setSql(u"SELECT * FROM ItensTransferencia WHERE (data =:Mdata) and "_s + kind + u" and os ="_s +
+                 quoted);
     items.setParam(u"Mdata"_s, date);
     items.open();
     for (items.first(); !items.eof(); items.next()) {
@@ -228,8 +230,9 @@ StoreCancellation TransferCancellation::cancelSide(const ChainStore& store, cons
         db::adjustStock(*m_store, product, origin == u"SAIDA" ? qt : -qt);
     }
     for (headers.first(); !headers.eof(); headers.next())
-        result.headers += static_cast<int>(m_store->execute(u"DELETE FROM transferencia WHERE Codigonota = "_s +
-                                                            QString::number(headers.field(u"Codigonota").asInteger())));
+        result.headers +=
+            static_cast<int>(m_store->execute(u"DELETE FROM transferencia WHERE Codigonota = "_s +
+                                              QString::number(headers.field(u"Codigonota").asInteger())));
     transaction.commit();
     return result;
 }
@@ -240,12 +243,13 @@ void TransferCancellation::removeFromList(const ChainStore& store, bool firstSto
     const QString quoted = m_working->quote(number);
     const QString loja = u"(loja=\""_s + store.database + u"\")"_s;
     db::Query items(m_working.get());
-    items.setSql(u"DELETE FROM ItensTransferenciatemp WHERE (data =:Mdata)"_s + (firstStore ? u" and "_s : u"and "_s) +
-                 loja + u" and os ="_s + quoted);
+    items.setSql(u"DELETE FROM ItensTransferenciatemp WHERE (data =:Mdata)"_s +
+                 (firstStore ? u" and "_s : u"and "_s) + loja + u" and os ="_s + quoted);
     items.setParam(u"Mdata"_s, date);
     items.execute();
     db::Query headers(m_working.get());
-    headers.setSql(u"DELETE FROM transferenciatemp WHERE(data =:Mdata) and "_s + loja + u" and os ="_s + quoted);
+    headers.setSql(u"DELETE FROM transferenciatemp WHERE(data =:Mdata) and "_s + loja + u" and os ="_s +
+                   quoted);
     headers.setParam(u"Mdata"_s, date);
     headers.execute();
 }

@@ -26,10 +26,10 @@ const QList<ChainStore>& chainStores();
 struct StoreCancellation
 {
     QString database;
-    QString origin;          // "SAIDA" or "ENTRADA"
-    int items = 0;           // item rows deleted (their stock given back)
-    int headers = 0;         // header rows deleted
-    QList<double> inactive;  // products not among the store's active ones: rows deleted, stock untouched
+    QString origin;         // "SAIDA" or "ENTRADA"
+    int items = 0;          // item rows deleted (their stock given back)
+    int headers = 0;        // header rows deleted
+    QList<double> inactive; // products not among the store's active ones: rows deleted, stock untouched
 };
 
 // The cancellation of a transfer between stores, identified by its service-order number and date, over

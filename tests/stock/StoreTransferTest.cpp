@@ -33,10 +33,12 @@ protected:
         TestDatabase::reset({u"numerotransferencia"_s}, TestDatabase::Kind::Closings);
         m_db = TestDatabase::connect();
         m_closings = TestDatabase::connect(TestDatabase::Kind::Closings);
-        m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, PrecoCusto, PrecoVenda, Ativo) "
-                      "VALUES (10, 'ARMACAO ACETATO', 20, 40, 99.9, 'S'), (11, 'LENTE CR39', 50, 12.5, 30, 'S')"_s);
-        m_db->execute(u"INSERT INTO funcionario (NomeFuncionario, Ativo) VALUES ('ZELIA', 'S'), ('ANA', 'S'), "
-                      "('AARAO', 'N')"_s);
+        m_db->execute(
+            u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, PrecoCusto, PrecoVenda, Ativo) "
+            "VALUES (10, 'ARMACAO ACETATO', 20, 40, 99.9, 'S'), (11, 'LENTE CR39', 50, 12.5, 30, 'S')"_s);
+        m_db->execute(
+            u"INSERT INTO funcionario (NomeFuncionario, Ativo) VALUES ('ZELIA', 'S'), ('ANA', 'S'), "
+            "('AARAO', 'N')"_s);
     }
 
     static ScratchLine line(double code, const QString& name, double qt, double price, double number = 7)
@@ -59,7 +61,8 @@ protected:
     }
     double stock(int code)
     {
-        return m_db->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = %1"_s.arg(code)).toDouble();
+        return m_db->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = %1"_s.arg(code))
+            .toDouble();
     }
     int count(const QString& table) { return m_db->selectValue(u"SELECT COUNT(*) FROM "_s + table).toInt(); }
 
@@ -106,13 +109,16 @@ TEST_F(StoreTransferTest, ExitAndEntryWriteTheirRowsAndStock)
     EXPECT_EQ(stock(11), 52);
 
     db::Query h(m_db.get());
-    h.setSql(u"SELECT Codigonota, CAST(Data AS CHAR) d, Tipo, NomeFornecedor, NomeFuncionario, Fechada, origem, OS, "
-             "nome, usuario, CodigoFornecedor, Valor, CodigoFuncionario, CAST(hora AS CHAR) h FROM transferencia "
-             "ORDER BY Codigonota"_s);
+    h.setSql(
+        u"SELECT Codigonota, CAST(Data AS CHAR) d, Tipo, NomeFornecedor, NomeFuncionario, Fechada, origem, "
+        u"OS, "
+        "nome, usuario, CodigoFornecedor, Valor, CodigoFuncionario, CAST(hora AS CHAR) h FROM transferencia "
+        "ORDER BY Codigonota"_s);
     h.open();
     ASSERT_EQ(h.rowCount(), 2);
-    const double ana = m_db->selectValue(u"SELECT CodigoFuncionario FROM funcionario WHERE NomeFuncionario='ANA'"_s)
-                           .toDouble();
+    const double ana =
+        m_db->selectValue(u"SELECT CodigoFuncionario FROM funcionario WHERE NomeFuncionario='ANA'"_s)
+            .toDouble();
     struct ExpectedHeader
     {
         int key;
@@ -140,9 +146,10 @@ TEST_F(StoreTransferTest, ExitAndEntryWriteTheirRowsAndStock)
     }
 
     db::Query i(m_db.get());
-    i.setSql(u"SELECT Codigonota, Codigoproduto, Qt, Custo, Preco, CodigoFornecedor, CodigoFuncionario, Produto, "
-             "Tipo, NomeFuncionario, origem, Os, usuario, Fornecedor, Nome, CAST(Data AS CHAR) d FROM "
-             "itenstransferencia ORDER BY Contador"_s);
+    i.setSql(
+        u"SELECT Codigonota, Codigoproduto, Qt, Custo, Preco, CodigoFornecedor, CodigoFuncionario, Produto, "
+        "Tipo, NomeFuncionario, origem, Os, usuario, Fornecedor, Nome, CAST(Data AS CHAR) d FROM "
+        "itenstransferencia ORDER BY Contador"_s);
     i.open();
     struct ExpectedItem
     {
@@ -260,7 +267,9 @@ TEST_F(StoreTransferTest, KilledAtAnyStatementStoresAllOrNothing)
             EXPECT_EQ(stock(11), 47);
         }
     }
-    EXPECT_EQ(none, statements); // every statement up to the COMMIT is inside the transaction
+    // Every statement up to the COMMIT is inside the transaction; only the emptying of the scratch list
+    // comes after it.
+    EXPECT_EQ(none, statements - 1);
 }
 
 // Exits confirmed while another workstation sells the same product: no change is lost.

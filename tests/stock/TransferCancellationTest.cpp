@@ -3,14 +3,19 @@
 // each store all-or-nothing, and each session's own working list.
 #include "stock/TransferCancellation.h"
 #include "db/Query.h"
+#include "stock/TfrmL_CancelamentoEntrada.h"
+#include "support/ScriptedMessages.h"
 #include "support/TestDatabase.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using namespace ardeno;
 using stock::chainStores;
+using stock::TfrmL_CancelamentoEntrada;
 using stock::TransferCancellation;
 using test::TestDatabase;
 
@@ -46,29 +51,34 @@ protected:
         makeChainDatabases(*m_admin);
         const QString d = day.toString(u"yyyy-MM-dd"_s);
         for (const QString& db : {u"rivozivevi"_s, u"oticamirte"_s, u"k4"_s})
-            m_admin->execute(u"INSERT INTO %1.produto (CodigoProduto, Descricao, Quantidade, Ativo) VALUES "
-                             "(10, 'ARMACAO', 20, 'S'), (11, 'LENTE', 50, 'S'), (12, 'ESTOJO', 5, 'N')"_s.arg(db));
+            m_admin->execute(
+                u"INSERT INTO %1.produto (CodigoProduto, Descricao, Quantidade, Ativo) VALUES "
+                "(10, 'ARMACAO', 20, 'S'), (11, 'LENTE', 50, 'S'), (12, 'ESTOJO', 5, 'N')"_s.arg(db));
         // Service order 77: left the first store, entered the third; an unrelated order 78 in the first.
         m_admin->execute(u"INSERT INTO rivozivevi.transferencia (Codigonota, Data, origem, Tipo, OS, "
                          "CodigoFornecedor, NomeFornecedor, Valor) VALUES (1, '%1', 'SAIDA', 'S', '77', 64, "
                          "'BOREL', 100), (2, '%1', 'SAIDA', 'S', '78', 64, 'BOREL', 5)"_s.arg(d));
-        m_admin->execute(u"INSERT INTO rivozivevi.itenstransferencia (Codigonota, Codigoproduto, Qt, Preco, "
-                         "Produto, origem, Tipo, Os, Data) VALUES (1, 10, 2, 40, 'ARMACAO', 'SAIDA', 'S', '77', "
-                         "'%1'), (1, 11, 3, 10, 'LENTE', 'SAIDA', 'S', '77', '%1'), (2, 11, 1, 5, 'LENTE', 'SAIDA', "
-                         "'S', '78', '%1')"_s.arg(d));
-        m_admin->execute(u"INSERT INTO oticamirte.transferencia (Codigonota, Data, origem, Tipo, OS, "
-                         "CodigoFornecedor, NomeFornecedor, Valor) VALUES (5, '%1', 'ENTRADA', 'E', '77', 124, "
-                         "'MIRTE', 100)"_s.arg(d));
-        m_admin->execute(u"INSERT INTO oticamirte.itenstransferencia (Codigonota, Codigoproduto, Qt, Preco, "
-                         "Produto, origem, Tipo, Os, Data) VALUES (5, 10, 2, 40, 'ARMACAO', 'ENTRADA', 'E', '77', "
-                         "'%1'), (5, 11, 3, 10, 'LENTE', 'ENTRADA', 'E', '77', '%1'), (5, 12, 1, 1, 'ESTOJO', "
-                         "'ENTRADA', 'E', '77', '%1')"_s.arg(d));
+        m_admin->execute(
+            u"INSERT INTO rivozivevi.itenstransferencia (Codigonota, Codigoproduto, Qt, Preco, "
+            "Produto, origem, Tipo, Os, Data) VALUES (1, 10, 2, 40, 'ARMACAO', 'SAIDA', 'S', '77', "
+            "'%1'), (1, 11, 3, 10, 'LENTE', 'SAIDA', 'S', '77', '%1'), (2, 11, 1, 5, 'LENTE', 'SAIDA', "
+            "'S', '78', '%1')"_s.arg(d));
+        m_admin->execute(
+            u"INSERT INTO oticamirte.transferencia (Codigonota, Data, origem, Tipo, OS, "
+            "CodigoFornecedor, NomeFornecedor, Valor) VALUES (5, '%1', 'ENTRADA', 'E', '77', 124, "
+            "'MIRTE', 100)"_s.arg(d));
+        m_admin->execute(
+            u"INSERT INTO oticamirte.itenstransferencia (Codigonota, Codigoproduto, Qt, Preco, "
+            "Produto, origem, Tipo, Os, Data) VALUES (5, 10, 2, 40, 'ARMACAO', 'ENTRADA', 'E', '77', "
+            "'%1'), (5, 11, 3, 10, 'LENTE', 'ENTRADA', 'E', '77', '%1'), (5, 12, 1, 1, 'ESTOJO', "
+            "'ENTRADA', 'E', '77', '%1')"_s.arg(d));
     }
 
     static db::ConnectionParams server() { return TestDatabase::serverParams(); }
     double stock(const QString& db, int code)
     {
-        return m_admin->selectValue(u"SELECT Quantidade FROM %1.produto WHERE CodigoProduto = %2"_s.arg(db).arg(code))
+        return m_admin
+            ->selectValue(u"SELECT Quantidade FROM %1.produto WHERE CodigoProduto = %2"_s.arg(db).arg(code))
             .toDouble();
     }
     int rows(const QString& table, const QString& os = u"77"_s)
@@ -78,10 +88,14 @@ protected:
     // Stocks and rows of the two stores holding order 77.
     QList<double> state()
     {
-        return {stock(u"rivozivevi"_s, 10), stock(u"rivozivevi"_s, 11),
-                stock(u"oticamirte"_s, 10), stock(u"oticamirte"_s, 11),
-                stock(u"oticamirte"_s, 12), double(rows(u"rivozivevi.transferencia"_s)),
-                double(rows(u"rivozivevi.itenstransferencia"_s)), double(rows(u"oticamirte.transferencia"_s)),
+        return {stock(u"rivozivevi"_s, 10),
+                stock(u"rivozivevi"_s, 11),
+                stock(u"oticamirte"_s, 10),
+                stock(u"oticamirte"_s, 11),
+                stock(u"oticamirte"_s, 12),
+                double(rows(u"rivozivevi.transferencia"_s)),
+                double(rows(u"rivozivevi.itenstransferencia"_s)),
+                double(rows(u"oticamirte.transferencia"_s)),
                 double(rows(u"oticamirte.itenstransferencia"_s))};
     }
     const QList<double> untouched{20, 50, 20, 50, 5, 1, 2, 1, 3};
@@ -97,15 +111,17 @@ TEST_F(TransferCancellationTest, ThePreparedScriptQuotesItsPlaceholders)
 {
     TransferCancellation c(server());
     const QString text = c.preparedScript(QDate(2025, 1, 31), u"1'; drop table k4.produto; -- "_s);
-    EXPECT_TRUE(text.startsWith(u"set @Mdata :='2025-01-31';\nset @Mos   :='1''; drop table k4.produto; -- ';\n"
-                                "drop temporary table if exists oticasestoque.transferenciatemp;\n"
-                                "Create temporary table oticasestoque.transferenciatemp\nselect * from (\n"
-                                "select `codigonota`,`os`,`data`,`Origem`,`codigofornecedor`,`nomefornecedor`,"
-                                "`nomeFuncionario`,`Valor`, 'rivozivevi' loja from rivozivevi.transferencia "
-                                "where (data =@Mdata)and os=@Mos\nunion\n"_s))
+    EXPECT_TRUE(
+        text.startsWith(u"set @Mdata :='2025-01-31';\nset @Mos   :='1''; drop table k4.produto; -- ';\n"
+                        "drop temporary table if exists oticasestoque.transferenciatemp;\n"
+                        "Create temporary table oticasestoque.transferenciatemp\nselect * from (\n"
+                        "select `codigonota`,`os`,`data`,`Origem`,`codigofornecedor`,`nomefornecedor`,"
+                        "`nomeFuncionario`,`Valor`, 'rivozivevi' loja from rivozivevi.transferencia "
+                        "where (data =@Mdata)and os=@Mos\nunion\n"_s))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(u"'oticatrevano' loja from oticatrevano.Itenstransferencia where (data =@Mdata) "
-                              "and os=@Mos\n) a;"_s));
+    EXPECT_TRUE(
+        text.contains(u"'oticatrevano' loja from oticatrevano.Itenstransferencia where (data =@Mdata) "
+                      "and os=@Mos\n) a;"_s));
 }
 
 // Exit in the first store, entry in the third: the list gathers both; cancelling gives the first store
@@ -135,14 +151,16 @@ TEST_F(TransferCancellationTest, CancellingRestoresEveryStoreAndDeletesEveryRow)
     EXPECT_EQ(c.working().selectValue(u"select count(*) from transferenciatemp"_s).toInt(), 0);
     EXPECT_EQ(c.working().selectValue(u"select count(*) from itenstransferenciatemp"_s).toInt(), 0);
     // The shared working tables were never written.
-    EXPECT_EQ(m_admin->selectValue(u"select count(*) from oticasestoque.itenstransferenciatemp"_s).toInt(), 0);
+    EXPECT_EQ(m_admin->selectValue(u"select count(*) from oticasestoque.itenstransferenciatemp"_s).toInt(),
+              0);
 }
 
 // A number that tries to end the text finds nothing, runs nothing and changes nothing.
 TEST_F(TransferCancellationTest, AnInjectedNumberFindsAndChangesNothing)
 {
     TransferCancellation c(server());
-    for (const QString& typed : {u"77' or '1'='1"_s, u"1'; drop table k4.produto; -- "_s, u"77\\' or 1=1 -- "_s}) {
+    for (const QString& typed :
+         {u"77' or '1'='1"_s, u"1'; drop table k4.produto; -- "_s, u"77\\' or 1=1 -- "_s}) {
         SCOPED_TRACE(typed.toStdString());
         c.buildList(day, typed);
         EXPECT_EQ(c.working().selectValue(u"select count(*) from transferenciatemp"_s).toInt(), 0);
@@ -202,7 +220,8 @@ TEST_F(TransferCancellationTest, KilledAtAnyStatementLeavesEachStoreWholeAndARet
             const QList<double> first = s.mid(0, 2) + s.mid(5, 2);
             const QList<double> third = s.mid(2, 3) + s.mid(7, 2);
             EXPECT_TRUE(first == QList<double>({20, 50, 1, 2}) || first == QList<double>({22, 53, 0, 0}));
-            EXPECT_TRUE(third == QList<double>({20, 50, 5, 1, 3}) || third == QList<double>({18, 47, 5, 0, 0}));
+            EXPECT_TRUE(third == QList<double>({20, 50, 5, 1, 3}) ||
+                        third == QList<double>({18, 47, 5, 0, 0}));
             if (first == QList<double>({22, 53, 0, 0}) && third == QList<double>({20, 50, 5, 1, 3}))
                 ++halfway;
         }
@@ -212,4 +231,35 @@ TEST_F(TransferCancellationTest, KilledAtAnyStatementLeavesEachStoreWholeAndARet
         EXPECT_EQ(state(), cancelled);
     }
     EXPECT_GT(halfway, 0);
+}
+
+// The window: the store's entries listed, the messages of the search, the order found gathering its
+// rows from every store, and "Confirna" cancelling it.
+TEST_F(TransferCancellationTest, TheWindowFindsAndCancelsAServiceOrder)
+{
+    test::ScriptedMessages messages;
+    TfrmL_CancelamentoEntrada w(server(), nullptr);
+    w.cbLoja->setCurrentIndex(2);
+    w.cbLojaChange(2);
+    EXPECT_EQ(w.tbTransferenciaLoja.rowCount(), 1); // MIRTE's entry of the last year
+    EXPECT_EQ(w.tbTransferenciaLoja.sql(),
+              u"SELECT * FROM TRANSferencia Where data BETWEEN CURDATE() - INTERVAL 1 year AND CURDATE() and "
+              "(origem =\"ENTRADA\") AND codigofornecedor=124"_s);
+    for (const auto& [typed, text] : {std::pair{u""_s, u"Nº da OS em Branco !!!"_s},
+                                      std::pair{u"79"_s, u"Nº da OS não Encontrado!!!"_s}}) {
+        messages.clear();
+        w.edtOs->setText(typed);
+        w.btnOsClick();
+        ASSERT_EQ(messages.texts(), QStringList{text});
+        EXPECT_EQ(messages.shown()[0].title, u"Atenção"_s);
+    }
+    messages.clear();
+    w.edtOs->setText(u" 77"_s);
+    w.btnOsClick();
+    EXPECT_EQ(w.tbTransferenciaTemp.rowCount(), 2);
+    EXPECT_EQ(w.tbItensTransferenciaTemp.rowCount(), 5);
+    w.btnConfirmaClick();
+    EXPECT_EQ(messages.texts(), QStringList{u"Erro Nº 50, Comunique ao Suporte"_s}); // the inactive product
+    EXPECT_EQ(state(), cancelled);
+    EXPECT_EQ(w.tbTransferenciaTemp.rowCount(), 0);
 }

@@ -1,0 +1,204 @@
+// The transfers window driven as a user would: an exit and an entry with their stock, the messages of
+// the lookups and of the listing, the listing by period, and "&Imprimir" printing the summary transfer
+// report, read back from its PDF.
+#include "PdfCheck.h"
+#include "app/TDM.h"
+#include "app/UserRights.h"
+#include "db/Query.h"
+#include "reports/TRptTransferenciaGeral.h"
+#include "stock/TFrmTransfereciaSaidaEntrada.h"
+#include "support/ScriptedMessages.h"
+#include "support/StartedDataModule.h"
+#include "support/TestDatabase.h"
+
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace ardeno;
+using stock::TFrmTransfereciaSaidaEntrada;
+using test::TestDatabase;
+
+namespace {
+
+// What "&Imprimir" handed to the report, and the report's PDF read back.
+struct Printed
+{
+    QString period;
+    QString store;
+    QStringList lines;
+    QSizeF pageMm;
+    int calls = 0;
+};
+Printed printed;
+
+void printToPdf(QWidget*, db::Dataset& items, const QString& period, const QString& store)
+{
+    reports::TRptTransferenciaGeral report(items);
+    report.setPeriodLine(period);
+    report.setStoreLine(store);
+    const test::PdfCheck pdf([&](const QString& path) { return report.savePdf(path); });
+    printed = {period, store, pdf.lines(), pdf.pageSizeMm(), printed.calls + 1};
+}
+
+class TransferWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestDatabase::reset({u"produto"_s, u"transferencia"_s, u"itenstransferencia"_s, u"itenssaidatemp"_s,
+                             u"funcionario"_s, u"filial"_s, u"configuracao"_s});
+        TestDatabase::reset({u"numerotransferencia"_s}, TestDatabase::Kind::Closings);
+        m_db = TestDatabase::connect();
+        m_db->execute(u"INSERT INTO configuracao (Nome) VALUES ('OTICA CENTRO')"_s);
+        m_db->execute(u"INSERT INTO filial (Codigofilial, Nomefilial) VALUES (3, 'LOJA CENTRO')"_s);
+        m_db->execute(u"INSERT INTO funcionario (NomeFuncionario, Ativo) VALUES ('ANA', 'S')"_s);
+        m_db->execute(
+            u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, PrecoCusto, PrecoVenda, Ativo) "
+            "VALUES (10, 'ARMACAO ACETATO', 20, 40, 99.9, 'S'), (11, 'LENTE CR39', 50, 12.5, 30, 'S')"_s);
+        app::setLoginName(u"GERENTE"_s);
+        ASSERT_TRUE(m_dm.startOnTestDatabases());
+        printed = {};
+    }
+    double stock(int code)
+    {
+        return m_db->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = %1"_s.arg(code))
+            .toDouble();
+    }
+
+    test::ScriptedMessages m_messages;
+    test::StartedDataModule m_dm;
+    std::unique_ptr<db::Connection> m_db;
+};
+
+} // namespace
+
+TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
+{
+    TFrmTransfereciaSaidaEntrada w(&printToPdf);
+    w.pgc->setCurrentIndex(1);
+    w.IncluirClick();
+    EXPECT_FALSE(w.lblControle->text().isEmpty());
+    w.edtOs->setText(u"OS-5"_s);
+
+    // Exit: two frames, found by F1 at cost price.
+    w.saida.edtQtd->setValue(2);
+    w.saida.edtCodigo->setText(u"10"_s);
+    w.F1CodigoProdutoClick();
+    EXPECT_EQ(w.saida.edtPreco->text(), u"40,00"_s);
+    EXPECT_EQ(w.saida.edtTotal->text(), u"80,00"_s);
+    w.ConfirmaClick(w.saida);
+    EXPECT_EQ(w.saida.edtTotalTransferencia->text(), u"80,00"_s);
+    w.ConfirmaSaidaClick();
+    EXPECT_EQ(stock(10), 18);
+    EXPECT_TRUE(w.entrada.box->isVisibleTo(&w));
+
+    // Entry: three lenses; the exit code box is empty now, so F1 fills the entry half.
+    w.entrada.edtQtd->setValue(3);
+    w.entrada.edtCodigo->setText(u"11"_s);
+    w.F1CodigoProdutoClick();
+    EXPECT_EQ(w.entrada.edtPreco->text(), u"12,50"_s);
+    w.ConfirmaClick(w.entrada);
+    EXPECT_EQ(w.entrada.edtTotalTransferencia->text(), u"37,50"_s);
+    w.ConfirmaEntradaClick();
+    EXPECT_EQ(stock(11), 53);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+
+    // The lookups' and the listing's messages.
+    struct Case
+    {
+        std::function<void()> run;
+        QString text;
+    };
+    const Case cases[] = {
+        {[&] { w.F1CodigoProdutoClick(); }, u"Codigo do Produto em Branco !!!"_s},
+        {[&] {
+             w.saida.edtCodigo->setText(u"999"_s);
+             w.F1CodigoProdutoClick();
+             w.saida.edtCodigo->clear();
+         },
+         u"Codigo não Encontrado!!!"_s},
+        {[&] { w.PorOsClick(); }, u"Nº da OS em Branco !!!"_s},
+        {[&] {
+             w.edtOsConsulta->setText(u"OS-6"_s);
+             w.PorOsClick();
+         },
+         u"Nº da OS não Encontrado!!!"_s},
+    };
+    w.entrada.edtCodigo->clear();
+    for (const Case& c : cases) {
+        m_messages.clear();
+        c.run();
+        ASSERT_EQ(m_messages.texts(), QStringList{c.text});
+        EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
+    }
+
+    // By service order: both movements, with their items.
+    w.edtOsConsulta->setText(u"OS-5"_s);
+    w.PorOsClick();
+    EXPECT_EQ(w.tbTransferenciaLoja.rowCount(), 2);
+    EXPECT_EQ(w.tbItensTransferenciaLoja.rowCount(), 2);
+
+    // By period: only what falls in it.
+    const QDate today = QDate::currentDate();
+    w.dtInicial->setDate(today.addDays(1));
+    w.dtFinal->setDate(today.addDays(9));
+    w.PorDataClick();
+    EXPECT_EQ(w.tbTransferenciaLoja.rowCount(), 0);
+    w.dtInicial->setDate(today.addDays(-9));
+    w.dtFinal->setDate(today);
+    w.PorDataClick();
+    EXPECT_EQ(w.tbTransferenciaLoja.rowCount(), 2);
+    ASSERT_EQ(w.tbItensTransferenciaLoja.rowCount(), 2);
+
+    w.ImprimirClick();
+    ASSERT_EQ(printed.calls, 1);
+    const QLocale locale;
+    const QString period = u"Relatório de Transferência no Período: "_s +
+                           locale.toString(today.addDays(-9), QLocale::ShortFormat) + u" à "_s +
+                           locale.toString(today, QLocale::ShortFormat);
+    EXPECT_EQ(printed.period, period);
+    EXPECT_EQ(printed.store, u"Loja : "_s);
+    EXPECT_NEAR(printed.pageMm.width(), 215.9, 0.5); // letter paper
+    EXPECT_NEAR(printed.pageMm.height(), 279.4, 0.5);
+    const QString day = locale.toString(today, QLocale::ShortFormat);
+    const QStringList& l = printed.lines;
+    ASSERT_GE(l.size(), 6) << l.join(u'\n').toStdString();
+    EXPECT_EQ(l[0], u"Loja : Data : "_s + day);
+    EXPECT_EQ(l[1], period + u" Página : 1"_s);
+    EXPECT_EQ(l[2], u"OS Data Código Produto Qtd."_s);
+    EXPECT_EQ(l[3], u"OS-5 "_s + day + u" 10 ARMACAO ACETATO 2"_s);
+    EXPECT_EQ(l[4], u"OS-5 "_s + day + u" 11 LENTE CR39 3"_s);
+    EXPECT_EQ(l[5], u"Quantidade de Itens Listados => 2"_s);
+}
+
+// Removing a scratch row asks first and lowers the running total by that row.
+TEST_F(TransferWindowTest, RemovingAScratchRowLowersTheRunningTotal)
+{
+    TFrmTransfereciaSaidaEntrada w;
+    w.pgc->setCurrentIndex(1);
+    w.IncluirClick();
+    for (const auto& [code, qt] : {std::pair{u"10"_s, 1.0}, std::pair{u"11"_s, 4.0}}) {
+        w.saida.edtQtd->setValue(qt);
+        w.saida.edtCodigo->setText(code);
+        w.F1CodigoProdutoClick();
+        w.ConfirmaClick(w.saida);
+        w.ProximoClick(w.saida);
+    }
+    EXPECT_EQ(w.saida.edtTotalTransferencia->text(), u"90,00"_s);
+    m_messages.answerNo();
+    w.ExcluirProdutoClick();
+    EXPECT_EQ(w.tbItensSaida.rowCount(), 2);
+    m_messages.answerYes();
+    w.ExcluirProdutoClick(); // the list stands on the last row added
+    EXPECT_EQ(m_messages.shown()[1].text, u"Deseja excluir o Registro ?"_s);
+    EXPECT_EQ(m_messages.shown()[1].title, u"Exclusão"_s);
+    EXPECT_EQ(w.tbItensSaida.rowCount(), 1);
+    EXPECT_EQ(w.saida.edtTotalTransferencia->text(), u"40,00"_s);
+}
