@@ -71,6 +71,12 @@ TFrmTransfereciaSaidaEntrada::TFrmTransfereciaSaidaEntrada(TransferReportPrinter
     tbItensSaida.setSql(u"select * from itenssaidatemp order by Contador"_s);
     tbTransferenciaLoja.setSql(u"Select * from transferencia"_s);
     tbItensTransferenciaLoja.setSql(u"Select * from ItensTransferencia"_s);
+    const QString money = u"#,##0.00"_s;
+    tbTransferenciaLoja.setDisplayFormat(u"Valor"_s, money);
+    tbItensTransferenciaLoja.setDisplayFormat(u"Preco"_s, money);
+    for (const QString& f : {u"Preco"_s, u"totalcusto"_s})
+        tbItensSaida.setDisplayFormat(f, money);
+    tbProduto.setDisplayFormat(u"precocusto"_s, money);
     build();
 }
 
@@ -120,7 +126,7 @@ void TFrmTransfereciaSaidaEntrada::build()
                         {u"origem"_s, u"Origem"_s, 9},
                         {u"Fornecedor"_s, u"Descrição da Loja"_s, 18},
                         {u"Codigoproduto"_s, u"Codigo"_s, 7},
-                        {u"Produto"_s, u"Descrição do Produto"_s, 24},
+                        {u"Produto"_s, u"Descrição do Produto"_s, 34},
                         {u"Qt"_s, u"Quantidade"_s, 9},
                         {u"Preco"_s, u"Preço R$"_s, 9},
                         {u"Nome"_s, u"Nome do Funcionario"_s, 14}});
@@ -276,12 +282,12 @@ void TFrmTransfereciaSaidaEntrada::buildHalf(Half& half, bool exit)
     half.grdProduto->setMaximumHeight(70);
     ui::attachListGrid(half.grdProduto, &tbProduto,
                        {{u"codigoproduto"_s, u"Codigo"_s, 7},
-                        {u"descricao"_s, u"Descrição do,Produto"_s, 24},
+                        {u"descricao"_s, u"Descrição do,Produto"_s, 34},
                         {u"quantidade"_s, u"Quantidade"_s, 9},
                         {u"precocusto"_s, u"Pr.Custo R$"_s, 9}});
     ui::attachListGrid(half.grdItens, &tbItensSaida,
                        {{u"Codigoproduto"_s, u"Codigo"_s, 7},
-                        {u"Produto"_s, u"Descrição do Produto"_s, 24},
+                        {u"Produto"_s, u"Descrição do Produto"_s, 34},
                         {u"Qt"_s, u"Quantidade"_s, 9},
                         {u"Preco"_s, u"Pr.Prazo"_s, 9},
                         {u"totalcusto"_s, u"Total R$"_s, 9}});
@@ -469,7 +475,7 @@ void TFrmTransfereciaSaidaEntrada::ConfirmaSaidaClick()
     saida.edtPreco->clear();
     saida.edtTotal->clear();
     saida.edtTotalTransferencia->setText(money(0));
-    saida.box->setEnabled(false);
+    saida.box->hide();
     reopenScratch();
     tbProduto.close();
     entrada.box->show();

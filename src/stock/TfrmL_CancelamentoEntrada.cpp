@@ -37,7 +37,7 @@ QList<ui::DatasetModel::Column> itemColumns(const QString& price, const QString&
             {u"Os"_s, u"Nº Os"_s, 8},
             {u"Data"_s, u"Data"_s, 10},
             {u"Codigoproduto"_s, u"Codigo"_s, 7},
-            {u"Produto"_s, u"Descrição do Produto"_s, 26},
+            {u"Produto"_s, u"Descrição do Produto"_s, 34},
             {u"Preco"_s, price, 9},
             {u"Qt"_s, u"Quantidade"_s, 9},
             {total, u"Total R$"_s, 9}};
@@ -74,6 +74,13 @@ TfrmL_CancelamentoEntrada::TfrmL_CancelamentoEntrada(const db::ConnectionParams&
     };
     tbItensTransferenciaTemp.addCalculatedField(u"Tot"_s, db::FieldType::Float);
     tbItensTransferenciaTemp.onCalcFields = tbItensTransferenciaLoja.onCalcFields;
+    const QString money = u"#,##0.00"_s;
+    for (db::Query* q : {&tbTransferenciaLoja, &tbTransferenciaTemp})
+        q->setDisplayFormat(u"Valor"_s, money);
+    for (db::Query* q : {&tbItensTransferenciaLoja, &tbItensTransferenciaTemp}) {
+        q->setDisplayFormat(u"Preco"_s, money);
+        q->setDisplayFormat(u"Tot"_s, money);
+    }
     build();
 }
 

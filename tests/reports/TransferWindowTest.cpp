@@ -13,11 +13,13 @@
 
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -201,4 +203,60 @@ TEST_F(TransferWindowTest, RemovingAScratchRowLowersTheRunningTotal)
     EXPECT_EQ(m_messages.shown()[1].title, u"Exclusão"_s);
     EXPECT_EQ(w.tbItensSaida.rowCount(), 1);
     EXPECT_EQ(w.saida.edtTotalTransferencia->text(), u"40,00"_s);
+}
+
+// Not a check: with ARDENO_SCREENSHOTS=<folder> (run under Xvfb), saves the transfers window over the
+// demo data (both halves and the listing) and the first page of the summary report as PNG files.
+TEST_F(TransferWindowTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
+    TestDatabase::reset({u"produto"_s, u"transferencia"_s, u"itenstransferencia"_s});
+    QFile products(QStringLiteral(ARDENO_SCHEMA_DIR) + u"/demo_products.sql"_s);
+    QFile demo(QStringLiteral(ARDENO_SCHEMA_DIR) + u"/demo.sql"_s);
+    ASSERT_TRUE(products.open(QIODevice::ReadOnly) && demo.open(QIODevice::ReadOnly));
+    TestDatabase::connect()->executeBatch(QString::fromUtf8(products.readAll() + demo.readAll()));
+
+    TFrmTransfereciaSaidaEntrada w;
+    w.show();
+    w.pgc->setCurrentIndex(1);
+    w.IncluirClick();
+    w.edtOs->setText(u"OS-1207"_s);
+    for (const auto& [code, qt] :
+         {std::pair{u"12"_s, 2.0}, std::pair{u"40"_s, 1.0}, std::pair{u"75"_s, 3.0}}) {
+        w.saida.edtQtd->setValue(qt);
+        w.saida.edtCodigo->setText(code);
+        w.F1CodigoProdutoClick();
+        w.ConfirmaClick(w.saida);
+        if (code != u"75")
+            w.ProximoClick(w.saida);
+    }
+    QTest::qWait(300);
+    w.grab().save(folder + u"/transfer-exit.png"_s);
+    w.ConfirmaSaidaClick();
+    for (const auto& [code, qt] : {std::pair{u"12"_s, 2.0}, std::pair{u"40"_s, 1.0}}) {
+        w.entrada.edtQtd->setValue(qt);
+        w.entrada.edtCodigo->setText(code);
+        w.F1CodigoProdutoClick();
+        w.ConfirmaClick(w.entrada);
+    }
+    QTest::qWait(300);
+    w.grab().save(folder + u"/transfer-entry.png"_s);
+    w.ConfirmaEntradaClick();
+
+    w.pgc->setCurrentIndex(0);
+    w.dtInicial->setDate(QDate::currentDate().addDays(-60));
+    w.dtFinal->setDate(QDate::currentDate());
+    w.PorDataClick();
+    QTest::qWait(300);
+    w.grab().save(folder + u"/transfer-listing.png"_s);
+
+    reports::TRptTransferenciaGeral report(w.tbItensTransferenciaLoja);
+    report.setPeriodLine(reports::TRptTransferenciaGeral::periodLine(w.dtInicial->date(), w.dtFinal->date()));
+    report.setStoreLine(u"Loja : "_s);
+    const QString pdf = folder + u"/transfer-report.pdf"_s;
+    ASSERT_TRUE(report.savePdf(pdf));
+    test::runTool(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"80"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, pdf,
+                                  folder + u"/transfer-report"_s});
 }

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -72,6 +73,7 @@ protected:
             "Produto, origem, Tipo, Os, Data) VALUES (5, 10, 2, 40, 'ARMACAO', 'ENTRADA', 'E', '77', "
             "'%1'), (5, 11, 3, 10, 'LENTE', 'ENTRADA', 'E', '77', '%1'), (5, 12, 1, 1, 'ESTOJO', "
             "'ENTRADA', 'E', '77', '%1')"_s.arg(d));
+        m_admin->execute(u"UPDATE oticamirte.itenstransferencia SET CodigoFornecedor = 124"_s);
     }
 
     static db::ConnectionParams server() { return TestDatabase::serverParams(); }
@@ -262,4 +264,23 @@ TEST_F(TransferCancellationTest, TheWindowFindsAndCancelsAServiceOrder)
     EXPECT_EQ(messages.texts(), QStringList{u"Erro Nº 50, Comunique ao Suporte"_s}); // the inactive product
     EXPECT_EQ(state(), cancelled);
     EXPECT_EQ(w.tbTransferenciaTemp.rowCount(), 0);
+}
+
+// Not a check: with ARDENO_SCREENSHOTS=<folder> (run under Xvfb), saves the cancellation window with the
+// chosen store's entries and then with a found service order.
+TEST_F(TransferCancellationTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
+    TfrmL_CancelamentoEntrada w(server(), nullptr);
+    w.show();
+    w.cbLoja->setCurrentIndex(2);
+    w.cbLojaChange(2);
+    w.edtOs->setText(u"77"_s);
+    QTest::qWait(300);
+    w.grab().save(folder + u"/cancellation-store.png"_s);
+    w.btnOsClick();
+    QTest::qWait(300);
+    w.grab().save(folder + u"/cancellation-found.png"_s);
 }
