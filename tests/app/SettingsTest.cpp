@@ -169,3 +169,23 @@ TEST(Settings, GroupCorrectionConnectionTakesEachMissingKeyFromLocal)
     EXPECT_EQ(with.CORRECAOGRUPOS.SENHA, u"s3gr3d0"_s);
     EXPECT_EQ(with.LOCAL.SERVIDOR, u"loja"_s);
 }
+
+// The transfer cancellation's server and account: [CANCELAMENTO], each missing key from [LOCAL].
+TEST(Settings, CancellationConnectionTakesEachMissingKeyFromLocal)
+{
+    const char* const local =
+        "[LOCAL]\nPORTA=3307\nSERVIDOR=loja\nBANCO=rivozivevi\nUSUARIO=ardeno\nSENHA=s3gr3d0\n";
+    const Settings without = fromText(local);
+    EXPECT_EQ(without.CANCELAMENTO.PORTA, 3307);
+    EXPECT_EQ(without.CANCELAMENTO.SERVIDOR, u"loja"_s);
+    EXPECT_EQ(without.CANCELAMENTO.USUARIO, u"ardeno"_s);
+    EXPECT_EQ(without.CANCELAMENTO.SENHA, u"s3gr3d0"_s);
+
+    const Settings with = fromText(
+        (QByteArray(local) + "[CANCELAMENTO]\nSERVIDOR=lojas\nPORTA=3310\nUSUARIO=rede\n").constData());
+    EXPECT_EQ(with.CANCELAMENTO.PORTA, 3310);
+    EXPECT_EQ(with.CANCELAMENTO.SERVIDOR, u"lojas"_s);
+    EXPECT_EQ(with.CANCELAMENTO.USUARIO, u"rede"_s);
+    EXPECT_EQ(with.CANCELAMENTO.SENHA, u"s3gr3d0"_s);
+    EXPECT_EQ(with.LOCAL.USUARIO, u"ardeno"_s);
+}
