@@ -3,6 +3,7 @@
 #include "ProductDeletion.h"
 #include "QuantityAdjustmentWindow.h"
 #include "ReleaseWindow.h"
+#include "TFrmDevolucao01.h"
 #include "app/Routines.h"
 #include "app/TDM.h"
 #include "app/UserRights.h"
@@ -88,6 +89,11 @@ void openExclusaoProduto(const product::ModuleContext& context)
     }
     app::requireUserRight(app::GuardedOperation::DeleteProduct, context.parent);
     ui::openModal<TFrmLiberacao1>(ui::Trim::Yes, context.product, context.parent);
+}
+
+void openTrocaProdutos(const product::ModuleContext& context)
+{
+    ui::openModal<TFrmDevolucao01>(context.trim, context.parent);
 }
 
 } // namespace ardeno::stock

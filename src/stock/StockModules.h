@@ -19,4 +19,7 @@ void openEntradaRapida(const product::ModuleContext& context);
 // otherwise a manager's release through the deletion release window.
 void openExclusaoProduto(const product::ModuleContext& context);
 
+// "&Troca": the exchange window "Troca de Produtos".
+void openTrocaProdutos(const product::ModuleContext& context);
+
 } // namespace ardeno::stock

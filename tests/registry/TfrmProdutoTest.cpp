@@ -307,7 +307,7 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
     const Case cases[] = {
         {form().mnuTroca, u"Modulo em Desenvolvimento !!!"_s, u"Quelvo, Atenção !!!"_s,
          QMessageBox::Question},
-        {form().actTroca, later, app::companyCaption(), QMessageBox::Information},
+        {form().actFabricacao, later, app::companyCaption(), QMessageBox::Information},
         {form().actTransferencia, later, app::companyCaption(), QMessageBox::Information},
         {form().relEtiquetas, later, app::companyCaption(), QMessageBox::Information},
         {form().actMontagem, later, app::companyCaption(), QMessageBox::Information},
