@@ -265,6 +265,8 @@ CloseResult ExchangeClosing::closeIncoming(db::Connection& connection, const Inc
                            .number(u"Codigocliente"_s, half.customerCode)
                            .date(u"Data"_s, context.today)
                            .date(u"DataPag"_s, context.today)
+                           .number(u"Codigoparcela"_s, settlementCode)
+                           .text(u"Descparcela"_s, settlementText(), 30)
                            .insert(u"saida"_s));
     result.outgoingCode = static_cast<qint64>(connection.lastInsertId());
     transaction.commit();

@@ -71,7 +71,7 @@ public:
         if (role != Qt::EditRole)
             return ui::DatasetModel::data(index, role);
         const int field = dataset()->fieldIndex(columns().value(index.column()).field);
-        const QVariant value = dataset()->value(index.row(), field);
+        QVariant value = dataset()->value(index.row(), field);
         if (!value.isNull() || field < 0)
             return value;
         return dataset()->fieldDef(field).type == db::FieldType::String ? QVariant(QString()) : QVariant(0.0);

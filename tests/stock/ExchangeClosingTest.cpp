@@ -3,9 +3,12 @@
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <atomic>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace ardeno;
@@ -170,8 +173,9 @@ TEST_F(ExchangeClosingTest, ReturnedGoodsWorthMoreWriteAVoucher)
     // The outgoing header the close created.
     ASSERT_GT(first.outgoingCode, 0);
     auto created =
-        row(u"SELECT Cliente, Codigocliente, CAST(Data AS CHAR) d, CAST(DataPag AS CHAR) dp, Fechada "
-            "FROM saida WHERE Codigonota = %1"_s.arg(first.outgoingCode));
+        row(u"SELECT Cliente, Codigocliente, CAST(Data AS CHAR) d, CAST(DataPag AS CHAR) dp, Fechada, "
+            "Codigoparcela, Descparcela FROM saida WHERE Codigonota = %1"_s.arg(first.outgoingCode));
+    expectMarked(*created, u"Codigoparcela"_s, u"Descparcela"_s);
     EXPECT_EQ(created->field(u"Cliente").asString(), u"MARIA D'ÁVILA"_s);
     EXPECT_EQ(created->field(u"Codigocliente").asFloat(), 55);
     EXPECT_EQ(created->field(u"d").asString(), today());
@@ -531,4 +535,36 @@ TEST_F(ExchangeClosingTest, KilledAtAnyStatementStoresAllOrNothing)
             EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 1);
         }
     }
+}
+
+// Two workstations pressing the same close at once: the header's lock lets one close it; the others
+// find it closed. The stock moves once.
+TEST_F(ExchangeClosingTest, WorkstationsClosingAtOnceCloseOnce)
+{
+    const qint64 in = openIncoming({{1001, 3, 150}, {1002, 1, 80}});
+    std::vector<std::unique_ptr<db::Connection>> connections;
+    for (int i = 0; i < 4; ++i)
+        connections.push_back(TestDatabase::connect());
+    std::atomic<int> closed{0};
+    std::atomic<int> refused{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (auto& c : connections)
+        threads.emplace_back([&, conn = c.get()] {
+            try {
+                const CloseOutcome outcome =
+                    ExchangeClosing::closeIncoming(*conn, incoming(in), m_context).outcome;
+                ++(outcome == CloseOutcome::Closed ? closed : refused);
+            } catch (const db::Error&) {
+                ++failed;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(closed.load(), 1);
+    EXPECT_EQ(refused.load(), 3);
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(stock(1001), 13);
+    EXPECT_EQ(stock(1002), 6);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 1);
 }

@@ -70,6 +70,7 @@ protected:
     {
         w.btnIncluirClick();
         w.nota().field(u"Codigofornecedor").setValue(55);
+        w.nota().field(u"Data").setValue(QDate::currentDate());
         w.DBGrid1Enter();
         for (const auto& [code, qt] : items) {
             w.appendIncomingItem();
@@ -332,11 +333,27 @@ TEST_F(ExchangeWindowTest, Screenshots)
     if (folder.isEmpty() || QGuiApplication::platformName() == u"offscreen"_s)
         GTEST_SKIP() << "ARDENO_SCREENSHOTS not set or no display";
     QDir().mkpath(folder);
+    // The store, customer and products of the demo.
+    m_db->execute(u"UPDATE configuracao SET Endereco = 'RUA DAS ACÁCIAS, 1234', Cidade = 'CURITIBA', "
+                  "Tel1 = '(41) 3322-1100'"_s);
+    m_db->execute(u"UPDATE filial SET Nomefilial = 'LOJA CENTRO'"_s);
+    m_db->execute(u"UPDATE cliente SET Nome = 'MARIANA SOUZA PEREIRA' WHERE Codigocliente = 55"_s);
+    m_db->execute(u"UPDATE produto SET Descricao = CASE CodigoProduto WHEN 1001 THEN 'ÓCULOS DE SOL RAY-BAN "
+                  "RB3025 AVIADOR' WHEN 1002 THEN 'ARMAÇÃO ACETATO VOGUE VO5286 PRETA' ELSE 'ESTOJO RÍGIDO "
+                  "PRETO' END"_s);
     auto w = open();
     QTest::qWait(200);
     w->grab().save(folder + u"/troca-1-aberta.png"_s);
     startWithReturned(*w, {{1001, 3}, {2001, 2}});
-    w->itensNota().post();
+    // Picked from the list, the items show their descriptions.
+    for (int row = 0; row < 2; ++row) {
+        w->itensNota().moveTo(row);
+        w->itensNota().edit();
+        w->itensNota()
+            .field(u"produto")
+            .setValue(row == 0 ? u"ÓCULOS DE SOL RAY-BAN RB3025 AVIADOR"_s : u"ESTOJO RÍGIDO PRETO"_s);
+        w->itensNota().post();
+    }
     QTest::qWait(200);
     w->grab().save(folder + u"/troca-2-entrada.png"_s);
     m_messages.answerYes();
