@@ -11,6 +11,7 @@
 #include "ui/Command.h"
 #include "ui_TFrmDevolucao01.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -24,6 +25,14 @@ using stock::TFrmDevolucao01;
 using test::TestDatabase;
 
 namespace {
+
+// The first key opens the cell's editor, which takes the rest.
+void typeIntoCell(QTableView* grid, const QString& text)
+{
+    QTest::keyClicks(grid, text.left(1));
+    QApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+}
 
 class ExchangeWindowTest : public ::testing::Test
 {
@@ -326,12 +335,67 @@ TEST_F(ExchangeWindowTest, PickListsSearchTheServer)
     EXPECT_EQ(w->itensNota().field(u"produto").asString(), u"ARMACAO ACETATO"_s);
 }
 
-// Under Xvfb with ARDENO_SCREENSHOTS=<folder>: the window in its three states and the voucher preview.
+// The window's datasets reach the server with their statements; no product list is read whole, and a
+// product is looked up by its code when an item needs one.
+TEST_F(ExchangeWindowTest, StatementsAndProductLookUpByCode)
+{
+    test::StatementLog sent(m_dm.MyConnection1);
+    auto w = open();
+    for (const QString& statement :
+         {u"select * from nota\nwhere codigonota < 0\norder by codigonota"_s,
+          u"Select * From Saida\nWhere codigonota < 0"_s, u"select * from cliente\nOrder By nome"_s,
+          u"Select * from Funcionario\nOrder By NomeFuncionario"_s, u"Select * From Configuracao"_s,
+          u"SELECT Codigonota, SUM(  Qt * Preco  ) Total\nFROM Itensnota\nWHERE  ItensNota.Codigonota = 0 "
+          "\nGROUP BY Codigonota"_s})
+        EXPECT_TRUE(sent.contains(statement)) << statement.toStdString();
+    sent.clear();
+    startWithReturned(*w, {{1001, 3}});
+    EXPECT_TRUE(sent.contains(u"SELECT * FROM produto WHERE CodigoProduto = 1001"_s));
+    for (const QString& statement : sent)
+        EXPECT_FALSE(statement.startsWith(u"select * from produto"_s, Qt::CaseInsensitive) &&
+                     !statement.contains(u"WHERE"_s))
+            << statement.toStdString();
+}
+
+// Typed as the user types: the grid gets the focus (the header is posted), Insert opens a row, the code
+// typed and the column left fill the price, the quantity typed is stored when the row is left.
+TEST_F(ExchangeWindowTest, ItemsTypedIntoTheGrid)
+{
+    auto w = open();
+    w->btnIncluirClick();
+    w->nota().field(u"Codigofornecedor").setValue(55);
+    QTableView* grid = w->form().DBGrid1;
+    grid->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->nota().isEditing());
+    EXPECT_FALSE(w->nota().field(u"Codigonota").isNull());
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    typeIntoCell(grid, u"1001"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(w->itensNota().field(u"Codigoproduto").asFloat(), 1001);
+    EXPECT_EQ(w->itensNota().field(u"Preco").asFloat(), 150);
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    typeIntoCell(grid, u"3"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w->itensNota().field(u"Qt").asFloat(), 3);
+    w->itensNota().post();
+    EXPECT_EQ(
+        count(u"SELECT COUNT(*) FROM itensnota WHERE codigoproduto = 1001 AND qt = 3 AND preco = 150"_s), 1);
+    EXPECT_EQ(w->form().lblTotalEntrada->text(), u"R$ 450,00"_s);
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+}
+
+// Not a check: with ARDENO_SCREENSHOTS=<folder> (run under Xvfb), saves the window in its three states and
+// the voucher preview.
 TEST_F(ExchangeWindowTest, Screenshots)
 {
     const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
-    if (folder.isEmpty() || QGuiApplication::platformName() == u"offscreen"_s)
-        GTEST_SKIP() << "ARDENO_SCREENSHOTS not set or no display";
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
     QDir().mkpath(folder);
     // The store, customer and products of the demo.
     m_db->execute(u"UPDATE configuracao SET Endereco = 'RUA DAS ACÁCIAS, 1234', Cidade = 'CURITIBA', "
