@@ -312,6 +312,19 @@ TFrmDevolucao01::TFrmDevolucao01(QWidget* parent)
         items->setDisplayFormat(items == &tbItensNota ? u"valorind"_s : u"total"_s, u"#,##0.00"_s);
         items->setDisplayFormat(u"Preco"_s, u"#,##0.00"_s);
     }
+    // A posted note's customer and date are its items' too. (The close writes both again in its own
+    // transaction, so a copy lost here costs nothing.)
+    tbNota.afterPost = [this](db::Dataset& note) {
+        const QVariant code = note.field(u"Codigonota").value();
+        if (code.isNull())
+            return;
+        tbNota.connection()->execute(u"UPDATE itensnota SET CodigoFornecedor = "_s +
+                                     db::sql::literal(note.field(u"Codigofornecedor").value()) +
+                                     u", Data = "_s + db::sql::literal(note.field(u"Data").value()) +
+                                     u" WHERE Codigonota = "_s + db::sql::literal(code));
+        if (tbItensNota.isActive() && !tbItensNota.isEditing() && !tbItensNota.isEmpty())
+            tbItensNota.refresh();
+    };
     // A new item belongs to its header.
     tbItensNota.afterInsert = [this](db::Dataset& d) {
         d.field(u"Codigonota").setValue(tbNota.field(u"Codigonota").value());

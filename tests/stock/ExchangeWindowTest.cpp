@@ -387,6 +387,17 @@ TEST_F(ExchangeWindowTest, ItemsTypedIntoTheGrid)
         count(u"SELECT COUNT(*) FROM itensnota WHERE codigoproduto = 1001 AND qt = 3 AND preco = 150"_s), 1);
     EXPECT_EQ(w->form().lblTotalEntrada->text(), u"R$ 450,00"_s);
     EXPECT_TRUE(m_messages.texts().isEmpty());
+
+    // "&Alterar " and "&Salvar": the note's customer and date go to its items.
+    w->form().btnAlterar->click();
+    EXPECT_TRUE(w->form().barEntradaEdit->isVisible());
+    w->nota().field(u"Codigofornecedor").setValue(56);
+    w->nota().field(u"Data").setValue(QDate(2026, 12, 3));
+    w->form().btnSalvar->click();
+    EXPECT_TRUE(w->form().barEntradaBrowse->isVisible());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota WHERE CodigoFornecedor = 56 AND Data = '2026-12-03'"_s),
+              1);
+    EXPECT_EQ(w->itensNota().field(u"CodigoFornecedor").asFloat(), 56);
 }
 
 // Not a check: with ARDENO_SCREENSHOTS=<folder> (run under Xvfb), saves the window in its three states and
