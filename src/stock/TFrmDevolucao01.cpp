@@ -845,6 +845,7 @@ void TFrmDevolucao01::SpeedButton1Click()
     if (!m_createdNotes.contains(half.noteCode))
         m_createdNotes << half.noteCode;
     m_createdSales << result.outgoingCode;
+    m_incomingOf.insert(result.outgoingCode, half.noteCode);
     reopenCreated();
     setHalves(true);
     showBars();
@@ -918,8 +919,10 @@ void TFrmDevolucao01::BitBtn1Click()
     if (!ui::ask(u"Confirma o Fechamento da Saída da Troca?"_s, confirmation))
         return;
     OutgoingHalf half;
-    half.incomingCode = tbNota.hasCurrentRow() ? tbNota.field(u"Codigonota").asInteger() : 0;
     half.outgoingCode = tbSaida.field(u"Codigonota").asInteger();
+    // The note this sale was created for, wherever the incoming half's navigation stands now.
+    half.incomingCode = m_incomingOf.value(
+        half.outgoingCode, tbNota.hasCurrentRow() ? tbNota.field(u"Codigonota").asInteger() : 0);
     half.incomingItemCounter = tbItensNota.hasCurrentRow() ? tbItensNota.field(u"Contador").asFloat() : 0;
     half.customerCode = tbSaida.field(u"Codigocliente").asFloat();
     half.customerName = tbSaida.field(u"Cliente").asString();

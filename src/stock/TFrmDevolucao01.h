@@ -5,6 +5,7 @@
 #include "ui/PickListDialog.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <memory>
 #include <optional>
@@ -138,6 +139,7 @@ private:
 
     QList<qint64> m_createdNotes;
     QList<qint64> m_createdSales;
+    QHash<qint64, qint64> m_incomingOf; // the note each created sale belongs to
     // The product the outgoing list stood on when it was last closed: a cancelled list fills the item
     // with it, as before.
     struct Chosen

@@ -227,6 +227,29 @@ TEST_F(ExchangeWindowTest, CustomerPaysTheDifference)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Codigofuncionario = 3"_s), 1);
 }
 
+// Two exchanges in one sitting: each sale is settled against the note it was created for, wherever the
+// incoming half's navigation stands.
+TEST_F(ExchangeWindowTest, EachSaleIsSettledAgainstItsOwnNote)
+{
+    auto w = open();
+    startWithReturned(*w, {{1001, 1}});
+    m_messages.answerYes();
+    w->SpeedButton1Click();
+    const qint64 first = w->nota().field(u"Codigonota").asInteger();
+    startWithReturned(*w, {{2001, 4}});
+    m_messages.answerYes();
+    w->SpeedButton1Click();
+    const qint64 second = w->nota().field(u"Codigonota").asInteger();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(w->saida().rowCount(), 2);
+    enterTaken(*w, {{2001, 1}});
+    w->form().btnPrimeiro->click();
+    EXPECT_EQ(w->nota().field(u"Codigonota").asInteger(), first);
+    m_messages.answerYes();
+    w->BitBtn1Click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales WHERE CodigoNota01 = %1 AND Valor = 37.5"_s.arg(second)), 1);
+}
+
 // The closes refuse what they cannot close, with a message and without writing; an item whose product
 // is gone is reported ("Erro Nº 50") and the rest is closed.
 TEST_F(ExchangeWindowTest, RefusalsAndTheMissingProduct)
