@@ -537,18 +537,21 @@ TEST_F(ExchangeClosingTest, KilledAtAnyStatementStoresAllOrNothing)
     }
 }
 
-// Two workstations pressing the same close at once: the header's lock lets one close it; the others
+// Workstations pressing the same close at once: the header's lock lets one close it; the others
 // find it closed. The stock moves once.
 TEST_F(ExchangeClosingTest, WorkstationsClosingAtOnceCloseOnce)
 {
     const qint64 in = openIncoming({{1001, 3, 150}, {1002, 1, 80}});
+    constexpr int workstations = 4;
     std::vector<std::unique_ptr<db::Connection>> connections;
-    for (int i = 0; i < 4; ++i)
+    connections.reserve(workstations);
+    for (int i = 0; i < workstations; ++i)
         connections.push_back(TestDatabase::connect());
     std::atomic<int> closed{0};
     std::atomic<int> refused{0};
     std::atomic<int> failed{0};
     std::vector<std::thread> threads;
+    threads.reserve(workstations);
     for (auto& c : connections)
         threads.emplace_back([&, conn = c.get()] {
             try {
@@ -562,7 +565,7 @@ TEST_F(ExchangeClosingTest, WorkstationsClosingAtOnceCloseOnce)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(closed.load(), 1);
-    EXPECT_EQ(refused.load(), 3);
+    EXPECT_EQ(refused.load(), workstations - 1);
     EXPECT_EQ(failed.load(), 0);
     EXPECT_EQ(stock(1001), 13);
     EXPECT_EQ(stock(1002), 6);
