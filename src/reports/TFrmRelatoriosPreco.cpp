@@ -73,7 +73,7 @@ TFrmRelatoriosPreco::TFrmRelatoriosPreco(QWidget* parent)
         m_options->addButton((*m_ui).*(optionRows[i].button), i);
     connect(m_options, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
-            ui::runCommand([&] { RadioGroup1Click(id); });
+            ui::runCommand([this, id] { RadioGroup1Click(id); });
     });
     connect(m_ui->pnlFechar, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -98,7 +98,10 @@ int TFrmRelatoriosPreco::chosen() const
 
 void TFrmRelatoriosPreco::RadioGroup1Click(int option)
 {
-    (this->*optionRows[option].run)();
+    if (option < 0 || option >= optionCount())
+        return;
+    const Action run = optionRows[option].run;
+    (this->*run)();
 }
 
 void TFrmRelatoriosPreco::relatorioProdutoCusto()
