@@ -223,12 +223,12 @@ void TOpRentabilidadeEstoque::emptyWorkTable()
     store().execute(u"TRUNCATE TABLE "_s + workTable);
 }
 
-void TOpRentabilidadeEstoque::copyProducts(const QString& statement, const QVariant& group,
-                                           const QString& order)
+quint64 TOpRentabilidadeEstoque::copyProducts(db::Connection& connection, const QString& statement,
+                                              const QVariant& group, const QString& order)
 {
     // The products chosen by the statement go into the work table in one statement on the server; the
     // texts are cut to the work table's widths.
-    db::Query copy(&store());
+    db::Query copy(&connection);
     copy.setSql(
         u"insert into produtotemp (codigoproduto,descricao,codigogrupo,descricaogrupo,precocusto,preco,"
         u"quantidade,bPercIPItPrd) select CodigoProduto,left(Descricao,100),CodigoGrupo,"
@@ -236,7 +236,7 @@ void TOpRentabilidadeEstoque::copyProducts(const QString& statement, const QVari
         statement + u") as p"_s + order);
     if (group.isValid())
         copy.setParam(u"Mgrupo"_s, group);
-    copy.execute();
+    return copy.execute();
 }
 
 void TOpRentabilidadeEstoque::showWorkTable()
@@ -271,7 +271,7 @@ void TOpRentabilidadeEstoque::gerarRelatorios()
     }
     for (int row = 0; row < groups; ++row) {
         tbGrupoSelecionado.moveTo(row);
-        copyProducts(groupStatement(), tbGrupoSelecionado.field(u"CodigoGrupo").value(), QString());
+        copyProducts(store(), groupStatement(), tbGrupoSelecionado.field(u"CodigoGrupo").value(), QString());
         pbProgresso->setValue(row + 1);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -297,7 +297,7 @@ void TOpRentabilidadeEstoque::todosGrupos()
         pbProgresso->setRange(0, 0); // busy while the server copies
         pbProgresso->setVisible(true);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        copyProducts(allGroupsStatement(), QVariant(), u" order by p.descricaogrupo,p.descricao"_s);
+        copyProducts(store(), allGroupsStatement(), QVariant(), u" order by p.descricaogrupo,p.descricao"_s);
         showWorkTable();
         previewReport();
     } else {

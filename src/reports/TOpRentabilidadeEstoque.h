@@ -47,6 +47,11 @@ public:
     // The statements that pick the products of one group and of every group.
     static QString groupStatement();
     static QString allGroupsStatement();
+    // Copies the products picked by `statement` (with `group` as its :Mgrupo when valid) into the work
+    // table of `connection` in one statement on the server, `order` giving the rows their order; returns
+    // the number of rows copied.
+    static quint64 copyProducts(db::Connection& connection, const QString& statement, const QVariant& group,
+                                const QString& order);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -55,8 +60,6 @@ protected:
 private:
     void chooseGroup(const QString& text);
     void emptyWorkTable();
-    // Copies the products picked by `statement` into the work table in one statement on the server.
-    void copyProducts(const QString& statement, const QVariant& group, const QString& order);
     void showWorkTable();
     void previewReport();
     void setButtonsEnabled(bool on);

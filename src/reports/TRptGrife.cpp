@@ -15,7 +15,7 @@ TRptGrife::TRptGrife(db::Connection& connection, const QVariant& subgroup)
     const auto cells = report().addColumns({
         {u"Codigo"_s, u"CodigoProduto"_s, 20},
         {u"Referencia"_s, u"Referencia"_s, 30},
-        {u"Descrição do Produto"_s, u"Descricao"_s, 85},
+        {u"Descrição do Produto"_s, u"Descricao"_s, 80},
         {u"Est.Atual"_s, u"Quantidade"_s, 25, moneyMask()},
         Column(u"Est.Balanço"_s, QString(), 28).right(),
     });
@@ -23,10 +23,10 @@ TRptGrife::TRptGrife(db::Connection& connection, const QVariant& subgroup)
 
     const int subgroupGroup = report().addGroup(u"CodigoSubGrupo"_s);
     Band& heading = report().groupHeader(subgroupGroup, 7);
-    heading.text({0, 1.5, 56, 5}, u"Descrição do Sub Grupo =>  "_s).bold();
-    heading.field({57, 1.5, 15, 5}, u"CodigoSubGrupo"_s).bold();
-    heading.text({72, 1.5, 4, 5}, u"-"_s).bold();
-    heading.field({76, 1.5, 100, 5}, u"DescricaoSubGrupo"_s).bold();
+    heading.text({0, 1.5, 48, 5}, u"Descrição do Sub Grupo =>  "_s).bold();
+    heading.field({48, 1.5, 10, 5}, u"CodigoSubGrupo"_s).bold();
+    heading.text({58, 1.5, 3, 5}, u"-"_s).bold();
+    heading.field({61, 1.5, 100, 5}, u"DescricaoSubGrupo"_s).bold();
     Band& footer = report().groupFooter(subgroupGroup, 7);
     footer.text({cells[2].left(), 1, 40, 5}, u"Sub-Total => "_s).bold();
     footer.sum(cells[3].translated(0, 1), u"Quantidade"_s).mask(moneyMask()).right().bold();

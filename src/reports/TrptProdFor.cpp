@@ -29,10 +29,10 @@ TrptProdFor::TrptProdFor(db::Connection& connection, const QVariant& supplier)
     // One supplier per report: its heading, and the sub-total of the stock after its lines.
     const int bySupplier = report().addGroup(u"codigofornecedor"_s);
     Band& heading = report().groupHeader(bySupplier, 7);
-    heading.text({0, 1.5, 56, 5}, u"Descrição do Fornecedor => "_s).bold();
-    heading.field({57, 1.5, 15, 5}, u"codigofornecedor"_s).bold();
-    heading.text({72, 1.5, 4, 5}, u"-"_s).bold();
-    heading.field({76, 1.5, 100, 5}, u"nome"_s).bold();
+    heading.text({0, 1.5, 48, 5}, u"Descrição do Fornecedor => "_s).bold();
+    heading.field({48, 1.5, 10, 5}, u"codigofornecedor"_s).bold();
+    heading.text({58, 1.5, 3, 5}, u"-"_s).bold();
+    heading.field({61, 1.5, 100, 5}, u"nome"_s).bold();
     Band& footer = report().groupFooter(bySupplier, 7);
     footer.text({cells[1].left(), 1, 40, 5}, u"Sub-Total =>"_s).bold();
     footer.sum(cells[2].translated(0, 1), u"Quantidade"_s).mask(moneyMask()).right().bold();
