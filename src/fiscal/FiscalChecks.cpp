@@ -146,7 +146,9 @@ TFrmFiscalErrado01::TFrmFiscalErrado01(QWidget* parent)
                         {u"cson"_s, u"Cson"_s, 5},
                         {u"ncm"_s, u"Ncm"_s, 10},
                         {u"un"_s, u"Unid."_s, 6}},
-                       {u"quantidade"_s, u"cfop"_s, u"Cst"_s, u"cson"_s, u"ncm"_s, u"un"_s});
+                       // The stock is shown only: it changes through the stock windows, which add to it
+                       // instead of overwriting what another workstation has just stored.
+                       {u"cfop"_s, u"Cst"_s, u"cson"_s, u"ncm"_s, u"un"_s});
 
     // The navigator: first, previous, next, last, edit, save, cancel, refresh.
     auto* bottom = new QHBoxLayout;

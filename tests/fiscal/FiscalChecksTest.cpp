@@ -136,6 +136,10 @@ TEST_F(FiscalChecks, CorrectionInTheList)
     EXPECT_EQ(m_db->selectValue(u"SELECT ncm FROM produto WHERE CodigoProduto = 1"_s).toString(),
               u"12345678"_s);
     correct(window.grdProdutos, 4, u"Unid."_s, u"PC"_s, 0);
+    // The stock is not typed over here.
+    const QModelIndex stock = window.grdProdutos->model()->index(0, 3);
+    EXPECT_EQ(window.grdProdutos->model()->headerData(3, Qt::Horizontal).toString(), u"Quantidade"_s);
+    EXPECT_FALSE(window.grdProdutos->model()->flags(stock) & Qt::ItemIsEditable);
     window.rbGeral->click();
     EXPECT_EQ(codes(window.tbProduto), (QStringList{u"7"_s, u"5"_s, u"6"_s}));
     EXPECT_EQ(m_db->selectValue(u"SELECT un FROM produto WHERE CodigoProduto = 8"_s).toString(), u"PC"_s);

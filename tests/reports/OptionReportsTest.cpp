@@ -211,7 +211,7 @@ TEST_F(OptionReports, PriceListInColumnsByStock)
 {
     struct Case
     {
-        const char* choice; // radio button, or none
+        const char* choice = nullptr; // radio button, or none
         QStringList lines;
     };
     const Case cases[] = {
@@ -251,7 +251,8 @@ TEST_F(OptionReports, CurrentStockFromItsWindow)
         {"rbSemEstoque", u"SELECT * FROM PRODUTO WHERE quantidade <= 0 order by descricao"_s},
         {"rbGeral", u"SELECT * FROM PRODUTO order by descricao"_s},
     };
-    for (const auto& [choice, statement] : cases) {
+    for (const auto& [button, statement] : cases) {
+        const char* choice = button;
         const auto pdf =
             run<reports::TOpRelatorioZerado>(6, u"TOpRelatorioZerado"_s, [&](reports::TOpRelatorioZerado& w) {
                 w.findChild<QRadioButton*>(QString::fromLatin1(choice))->setChecked(true);
