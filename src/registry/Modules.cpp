@@ -62,7 +62,7 @@ const ModuleEntry modules[] = {
     {Module::ConsultaGtin, Trim::Yes, u"Consulta GTIN", fiscal::openConsultaGtin},
     {Module::VerificacaoCest, Trim::Yes, u"Verificação de Cest", fiscal::openVerificacaoCest},
     {Module::VerificacaoNcm, Trim::Yes, u"Verificação de Ncm", fiscal::openVerificacaoNcm},
-    {Module::TrocaProdutos, Trim::No, u"Troca de Produtos", notAvailable},
+    {Module::TrocaProdutos, Trim::No, u"Troca de Produtos", stock::openTrocaProdutos},
     {Module::Transferencia, Trim::Yes, u"Transferência entre Lojas", notAvailable},
     {Module::Montagem, Trim::Yes, u"Montagem de Produtos", stock::openMontagem},
     {Module::Fabricacao, Trim::Yes, u"Fabricação", stock::openFabricacao},

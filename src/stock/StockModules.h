@@ -25,4 +25,7 @@ void openMontagem(const product::ModuleContext& context);
 // "Fabricação": the manufacture of finished products from their technical sheets.
 void openFabricacao(const product::ModuleContext& context);
 
+// "&Troca": the exchange window "Troca de Produtos".
+void openTrocaProdutos(const product::ModuleContext& context);
+
 } // namespace ardeno::stock
