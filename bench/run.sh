@@ -8,7 +8,7 @@ products=${1:-200000}
 build=build/dev
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target bench_product_list bench_product_list_floor bench_product_search bench_fiscal_refresh \
-  bench_stock_report >/dev/null
+  bench_stock_report bench_profitability >/dev/null
 server="$PWD/$build/bench-server"
 scripts/dbserver.sh start "$server"
 trap 'scripts/dbserver.sh stop "$server"' EXIT
@@ -58,3 +58,12 @@ awk -v fp="$(field open_plus_first_page_ms "$report")" -v op="$(field open_ms "$
   -v rp="$(field pdf_ms "$report")" -v fl="$(field pdf_ms "$floor")" \
   -v rk="$(field peak_kib "$report")" -v fk="$(field peak_kib "$floor")" \
   'BEGIN { printf "stock report: first page in the preview %d ms (dataset open %d ms of it; target < 1000 ms); whole PDF %d ms vs floor %d ms = %.2fx (target <= 1.5x); peak memory %d KiB vs floor %d KiB = %.2fx\n", fp, op, rp, fl, rp/fl, rk, fk, rk/fk }'
+
+# The costed stock report's work table filled for every group: the window's way (this workstation's
+# own produtotemp, one INSERT ... SELECT) beside the same statements sent with the client library alone.
+window=$("$build/bench/bench_profitability" "$ini" "$db" window)
+floor=$("$build/bench/bench_profitability" "$ini" "$db" floor)
+echo "$window"
+echo "$floor"
+awk -v w="$(field total_ms "$window")" -v f="$(field total_ms "$floor")" \
+  'BEGIN { printf "costed stock work table: %d ms vs floor %d ms = %.2fx (target <= 1.3x)\n", w, f, w/f }'

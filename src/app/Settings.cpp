@@ -87,6 +87,7 @@ Settings Settings::read(const IniFile& ini)
     r.text(s.NAOHABILITADO01, u"NAOHABILITADO01"_s);
     r.text(s.CAIXAAUTORIZADO01, u"CAIXAAUTORIZADO01"_s);
     r.text(s.CAIXAAUTORIZADO02, u"CAIXAAUTORIZADO02"_s);
+    r.text(s.IMPRESSORAVALE, u"IMPRESSORAVALE"_s);
     // Read a second time, with the same default: this reading is the one kept.
     s.EMAILALTERAESTOQUE = u"S"_s;
     r.text(s.EMAILALTERAESTOQUE, u"EMAILALTERAESTOQUE"_s);

@@ -68,6 +68,9 @@ struct Settings
     QString NAOHABILITADO01;
     QString CAIXAAUTORIZADO01;
     QString CAIXAAUTORIZADO02;
+    // The merchandise voucher's text printer: a device or file path receiving ESC/P, or "lp:QUEUE" for a
+    // spooler queue; empty: the voucher is previewed on screen.
+    QString IMPRESSORAVALE;
 
     // [CERTIFICADO]: the GTIN consultation
     QString SCHEMAS;

@@ -1,5 +1,6 @@
 #include "FiscalModules.h"
 
+#include "FiscalChecks.h"
 #include "FiscalPickList.h"
 #include "TFrmDadosFiscais.h"
 #include "TFrmGetin.h"
@@ -51,6 +52,16 @@ void openConsultaGtin(const product::ModuleContext& context)
     ui::openModalWith<TFrmGetin>(
         context.trim, [&gtin](TFrmGetin& window) { window.setGtin(gtin); }, [](TFrmGetin&) {},
         GtinSettings::from(app::dm().settings), context.parent);
+}
+
+void openVerificacaoCest(const product::ModuleContext& context)
+{
+    ui::openModal<TFrmVerificarCest>(context.trim, context.parent);
+}
+
+void openVerificacaoNcm(const product::ModuleContext& context)
+{
+    ui::openModal<TFrmVerificarNcm>(context.trim, context.parent);
 }
 
 } // namespace ardeno::fiscal

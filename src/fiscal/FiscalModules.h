@@ -15,5 +15,9 @@ void openListaNcmProduto(const product::ModuleContext& context);
 void openLookupNcm(const product::ModuleContext& context);
 // "Testar": the GTIN consultation with the text of the product's codbarratrib (the tax bar-code box).
 void openConsultaGtin(const product::ModuleContext& context);
+// "Verificar Produtos com Cest vazio ou menor que o indicado": the CEST check.
+void openVerificacaoCest(const product::ModuleContext& context);
+// "Verificar Produtos com Ncm vazio ou menor que o indicado": the NCM check.
+void openVerificacaoNcm(const product::ModuleContext& context);
 
 } // namespace ardeno::fiscal

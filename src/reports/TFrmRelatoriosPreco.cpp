@@ -1,5 +1,8 @@
 #include "TFrmRelatoriosPreco.h"
 
+#include "ReportOptionWindows.h"
+#include "TOpRentabilidadeEstoque.h"
+
 #include "TRptProdutoMinimo.h"
 #include "TRptProdutoSemCodigoBarras.h"
 #include "TRptProdutoSemCusto.h"
@@ -8,8 +11,10 @@
 #include "TrptGeralProduto.h"
 #include "app/Branding.h"
 #include "app/TDM.h"
+#include "fiscal/FiscalChecks.h"
 #include "ui/Command.h"
 #include "ui/Messages.h"
+#include "ui/ModalRunner.h"
 #include "ui_TFrmRelatoriosPreco.h"
 
 #include <QButtonGroup>
@@ -35,21 +40,20 @@ struct OptionRow
 
 namespace {
 
-// Options whose windows come later show the "not yet available" message through
-// optionWindowLater: replacing one row here is how such a window gets opened.
+// Direct reports preview at once; the other options open their window.
 const OptionRow optionRows[] = {
     {&Ui::TFrmRelatoriosPreco::rbOpcao0, &TFrmRelatoriosPreco::relatorioProdutoCusto},
     {&Ui::TFrmRelatoriosPreco::rbOpcao1, &TFrmRelatoriosPreco::geralProduto},
-    {&Ui::TFrmRelatoriosPreco::rbOpcao2, &TFrmRelatoriosPreco::optionWindowLater},
-    {&Ui::TFrmRelatoriosPreco::rbOpcao3, &TFrmRelatoriosPreco::optionWindowLater},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao2, &TFrmRelatoriosPreco::tabelaPreco},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao3, &TFrmRelatoriosPreco::grupoProd},
     {&Ui::TFrmRelatoriosPreco::rbOpcao4, &TFrmRelatoriosPreco::produtoSemCodigoBarras},
-    {&Ui::TFrmRelatoriosPreco::rbOpcao5, &TFrmRelatoriosPreco::optionWindowLater},
-    {&Ui::TFrmRelatoriosPreco::rbOpcao6, &TFrmRelatoriosPreco::optionWindowLater},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao5, &TFrmRelatoriosPreco::relatorioZerado1},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao6, &TFrmRelatoriosPreco::relatorioZerado},
     {&Ui::TFrmRelatoriosPreco::rbOpcao7, &TFrmRelatoriosPreco::produtoMinimo},
-    {&Ui::TFrmRelatoriosPreco::rbOpcao8, &TFrmRelatoriosPreco::optionWindowLater},
-    {&Ui::TFrmRelatoriosPreco::rbOpcao9, &TFrmRelatoriosPreco::optionWindowLater},
-    {&Ui::TFrmRelatoriosPreco::rbOpcao10, &TFrmRelatoriosPreco::optionWindowLater},
-    {&Ui::TFrmRelatoriosPreco::rbOpcao11, &TFrmRelatoriosPreco::optionWindowLater},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao8, &TFrmRelatoriosPreco::rentabilidadeEstoque},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao9, &TFrmRelatoriosPreco::fornecedor},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao10, &TFrmRelatoriosPreco::grife},
+    {&Ui::TFrmRelatoriosPreco::rbOpcao11, &TFrmRelatoriosPreco::fiscalErrado},
     {&Ui::TFrmRelatoriosPreco::rbOpcao12, &TFrmRelatoriosPreco::relatorioCustoMedio},
     {&Ui::TFrmRelatoriosPreco::rbOpcao13, &TFrmRelatoriosPreco::produtoSemCusto},
 };
@@ -73,7 +77,7 @@ TFrmRelatoriosPreco::TFrmRelatoriosPreco(QWidget* parent)
         m_options->addButton((*m_ui).*(optionRows[i].button), i);
     connect(m_options, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
-            ui::runCommand([&] { RadioGroup1Click(id); });
+            ui::runCommand([this, id] { RadioGroup1Click(id); });
     });
     connect(m_ui->pnlFechar, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -98,7 +102,10 @@ int TFrmRelatoriosPreco::chosen() const
 
 void TFrmRelatoriosPreco::RadioGroup1Click(int option)
 {
-    (this->*optionRows[option].run)();
+    if (option < 0 || option >= optionCount())
+        return;
+    const Action run = optionRows[option].run;
+    (this->*run)();
 }
 
 void TFrmRelatoriosPreco::relatorioProdutoCusto()
@@ -134,10 +141,44 @@ void TFrmRelatoriosPreco::produtoSemCusto()
     showReport<TRptProdutoSemCusto>(this, store());
 }
 
-void TFrmRelatoriosPreco::optionWindowLater()
+void TFrmRelatoriosPreco::tabelaPreco()
 {
-    ui::showMessage(u"Módulo ainda não disponível nesta versão."_s, app::companyCaption(),
-                    QMessageBox::Information);
+    ui::openModal<TOpTabelaPreco>(ui::Trim::No, this);
+}
+
+void TFrmRelatoriosPreco::grupoProd()
+{
+    ui::openModal<TOPGrupoProd>(ui::Trim::No, this);
+}
+
+void TFrmRelatoriosPreco::relatorioZerado1()
+{
+    ui::openModal<TOpRelatorioZerado1>(ui::Trim::No, this);
+}
+
+void TFrmRelatoriosPreco::relatorioZerado()
+{
+    ui::openModal<TOpRelatorioZerado>(ui::Trim::No, this);
+}
+
+void TFrmRelatoriosPreco::rentabilidadeEstoque()
+{
+    ui::openModal<TOpRentabilidadeEstoque>(ui::Trim::No, this);
+}
+
+void TFrmRelatoriosPreco::fornecedor()
+{
+    ui::openModal<TOPFornecedor>(ui::Trim::No, this);
+}
+
+void TFrmRelatoriosPreco::grife()
+{
+    ui::openModal<TOPGrife>(ui::Trim::No, this);
+}
+
+void TFrmRelatoriosPreco::fiscalErrado()
+{
+    ui::openModal<fiscal::TFrmFiscalErrado01>(ui::Trim::No, this);
 }
 
 } // namespace ardeno::reports

@@ -37,8 +37,15 @@ public:
     void produtoMinimo();
     void relatorioCustoMedio();
     void produtoSemCusto();
-    // An option whose window comes with a later version.
-    void optionWindowLater();
+    // The option windows.
+    void tabelaPreco();
+    void grupoProd();
+    void relatorioZerado1();
+    void relatorioZerado();
+    void rentabilidadeEstoque();
+    void fornecedor();
+    void grife();
+    void fiscalErrado();
 
 private:
     void RadioGroup1Click(int option);

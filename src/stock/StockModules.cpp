@@ -3,6 +3,7 @@
 #include "ProductDeletion.h"
 #include "QuantityAdjustmentWindow.h"
 #include "ReleaseWindow.h"
+#include "TFrmDevolucao01.h"
 #include "TFrmFabricacao.h"
 #include "TFrmmontagem.h"
 #include "app/Routines.h"
@@ -100,6 +101,11 @@ void openMontagem(const product::ModuleContext& context)
 void openFabricacao(const product::ModuleContext& context)
 {
     ui::openModal<TFrmFabricacao>(context.trim, context.parent);
+}
+
+void openTrocaProdutos(const product::ModuleContext& context)
+{
+    ui::openModal<TFrmDevolucao01>(context.trim, context.parent);
 }
 
 void openTransferencia(const product::ModuleContext& context, TransferReportPrinter printer)

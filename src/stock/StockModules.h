@@ -26,6 +26,9 @@ void openMontagem(const product::ModuleContext& context);
 // "Fabricação": the manufacture of finished products from their technical sheets.
 void openFabricacao(const product::ModuleContext& context);
 
+// "&Troca": the exchange window "Troca de Produtos".
+void openTrocaProdutos(const product::ModuleContext& context);
+
 // "Transferencia": the transfers between stores; "&Imprimir" prints the listing through `printer`.
 void openTransferencia(const product::ModuleContext& context, TransferReportPrinter printer);
 

@@ -308,7 +308,6 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
     const Case cases[] = {
         {form().mnuTroca, u"Modulo em Desenvolvimento !!!"_s, u"Quelvo, Atenção !!!"_s,
          QMessageBox::Question},
-        {form().actTroca, later, app::companyCaption(), QMessageBox::Information},
         {form().relPosicaoEstoque, later, app::companyCaption(), QMessageBox::Information},
     };
     for (const Case& c : cases) {
@@ -332,17 +331,18 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
     EXPECT_EQ(modal.opened(), QStringList{u"TFrmDadosFiscais"_s});
 }
 
-// "Montagem" and "Fabricação", on the toolbar and in the menu, open the assembly and manufacture windows.
-TEST_F(MainWindowTest, AssemblyAndManufactureOpenTheirWindows)
+// "Montagem" and "Fabricação", on the toolbar and in the menu, open the assembly and manufacture windows;
+// "&Troca" opens the exchange window.
+TEST_F(MainWindowTest, AssemblyManufactureAndExchangeOpenTheirWindows)
 {
     test::ModalScript modal;
-    for (const QString& window : {u"TFrmmontagem"_s, u"TFrmFabricacao"_s})
+    for (const QString& window : {u"TFrmmontagem"_s, u"TFrmFabricacao"_s, u"TFrmDevolucao01"_s})
         modal.on(window, [](QDialog&) { return int(QDialog::Rejected); });
-    for (QAction* action :
-         {form().actMontagem, form().mnuMontagem, form().actFabricacao, form().mnuFabricacao})
+    for (QAction* action : {form().actMontagem, form().mnuMontagem, form().actFabricacao,
+                            form().mnuFabricacao, form().actTroca})
         action->trigger();
-    EXPECT_EQ(modal.opened(),
-              (QStringList{u"TFrmmontagem"_s, u"TFrmmontagem"_s, u"TFrmFabricacao"_s, u"TFrmFabricacao"_s}));
+    EXPECT_EQ(modal.opened(), (QStringList{u"TFrmmontagem"_s, u"TFrmmontagem"_s, u"TFrmFabricacao"_s,
+                                           u"TFrmFabricacao"_s, u"TFrmDevolucao01"_s}));
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 

@@ -195,21 +195,32 @@ TEST_F(ProductReports, PaperOfTheReports)
     }
 }
 
-// Options whose windows come later say so, run nothing, and leave the selector open; choosing the
-// option already chosen does nothing; "X" closes the window.
+// Options with a window open it modally (cancelled here: nothing runs and the selector stays);
+// choosing the option already chosen does nothing; "X" closes the window.
 TEST_F(ProductReports, SelectorOptions)
 {
     TFrmRelatoriosPreco window;
     EXPECT_EQ(window.chosen(), -1);
     EXPECT_EQ(TFrmRelatoriosPreco::optionCount(), 14);
-    for (int option : {2, 3, 5, 6, 8, 9, 10, 11}) {
-        m_messages.clear();
-        const auto pdf = choose(window, option);
-        EXPECT_FALSE(pdf) << option;
+    const std::pair<int, QString> windows[] = {
+        {2, u"TOpTabelaPreco"_s},
+        {3, u"TOPGrupoProd"_s},
+        {5, u"TOpRelatorioZerado1"_s},
+        {6, u"TOpRelatorioZerado"_s},
+        {8, u"TOpRentabilidadeEstoque"_s},
+        {9, u"TOPFornecedor"_s},
+        {10, u"TOPGrife"_s},
+        {11, u"TFrmFiscalErrado01"_s},
+    };
+    for (const auto& [option, className] : windows) {
+        test::ModalScript modals;
+        modals.on(className, [](QDialog&) { return int(QDialog::Rejected); });
+        m_sent.clear();
+        window.choose(option);
+        EXPECT_EQ(modals.opened(), QStringList{className}) << option;
         EXPECT_TRUE(selects().isEmpty()) << option;
-        ASSERT_EQ(m_messages.shown().size(), 1) << option;
-        EXPECT_EQ(m_messages.shown()[0].text, u"Módulo ainda não disponível nesta versão."_s);
     }
+    EXPECT_TRUE(m_messages.shown().isEmpty());
     EXPECT_TRUE(choose(window, 0));
     EXPECT_FALSE(choose(window, 0)); // already chosen
     EXPECT_TRUE(choose(window, 13));

@@ -1,0 +1,956 @@
+#include "TFrmDevolucao01.h"
+
+#include "MerchandiseVoucher.h"
+#include "app/Routines.h"
+#include "app/TDM.h"
+#include "app/UserRights.h"
+#include "db/SqlText.h"
+#include "ui/Command.h"
+#include "ui/DatasetModel.h"
+#include "ui/FieldBinder.h"
+#include "ui/Messages.h"
+#include "ui/ModalRunner.h"
+#include "ui_TFrmDevolucao01.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace ardeno::stock {
+
+namespace {
+
+const QString closedMark = u"1"_s;
+
+// Messages of the refusals: a close with nothing to close writes nothing.
+const QString noIncomingItems = u"Inclua os Produtos Devolvidos antes de Fechar a Entrada !!!"_s;
+const QString incomingNotClosed = u"Feche a Entrada da Troca antes de Fechar a Saída !!!"_s;
+const QString noOutgoingItems = u"Inclua os Produtos da Saída antes de Fechar a Troca !!!"_s;
+const QString missingProduct = u"Erro Nº 50, Comunique ao Suporte"_s;
+const QString confirmation = u"Confirmação"_s;
+
+QString money(double value)
+{
+    return u"R$ "_s + QLocale().toString(value, 'f', 2);
+}
+
+// The plain number form of a stock quantity in the warning ("3", "2.5").
+QString plainNumber(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+// An item grid: the cells of its editable columns are typed into the item row (put in edit first).
+class ItemGridModel : public ui::DatasetModel
+{
+public:
+    ItemGridModel(db::Dataset* items, QList<int> editable, QObject* parent)
+        : ui::DatasetModel(items, parent)
+        , m_editable(std::move(editable))
+    {}
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags f = ui::DatasetModel::flags(index);
+        if (m_editable.contains(index.column()))
+            f |= Qt::ItemIsEditable;
+        return f;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::EditRole)
+            return ui::DatasetModel::data(index, role);
+        const int field = dataset()->fieldIndex(columns().value(index.column()).field);
+        QVariant value = dataset()->value(index.row(), field);
+        if (!value.isNull() || field < 0)
+            return value;
+        return dataset()->fieldDef(field).type == db::FieldType::String ? QVariant(QString()) : QVariant(0.0);
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole || !index.isValid())
+            return false;
+        db::Dataset& items = *dataset();
+        return ui::runCommand([&] {
+            if (items.currentRow() != index.row())
+                items.moveTo(index.row());
+            items.edit();
+            items.field(columns().value(index.column()).field).setValue(value);
+        });
+    }
+
+private:
+    QList<int> m_editable;
+};
+
+// The "Codigo" cell's editor carries the ellipsis that opens the half's product list.
+class CodeDelegate : public QStyledItemDelegate
+{
+public:
+    CodeDelegate(std::function<void()> ellipsis, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_ellipsis(std::move(ellipsis))
+    {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (index.column() != 0)
+            return editor;
+        auto* line = new QLineEdit(parent);
+        delete editor;
+        QAction* more = line->addAction(line->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                        QLineEdit::TrailingPosition);
+        more->setToolTip(u"Localizar Produto"_s);
+        QObject::connect(more, &QAction::triggered, line, [this] { QTimer::singleShot(0, m_ellipsis); });
+        return line;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            const QVariant v = index.data(Qt::EditRole);
+            line->setText(v.toDouble() == 0 ? QString() : plainNumber(v.toDouble()));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+            bool ok = false;
+            const double code = line->text().trimmed().toDouble(&ok);
+            if (ok)
+                model->setData(index, code, Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    std::function<void()> m_ellipsis;
+};
+
+// Runs a handler when the grid gets the focus, and one for Insert (or Down on the last row).
+class GridKeys : public QObject
+{
+public:
+    GridKeys(QTableView* grid, std::function<void()> entered, std::function<void()> newRow)
+        : QObject(grid)
+        , m_grid(grid)
+        , m_entered(std::move(entered))
+        , m_newRow(std::move(newRow))
+    {
+        grid->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            ui::runCommand(m_entered);
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool last = m_grid->currentIndex().row() >= m_grid->model()->rowCount() - 1;
+            if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Down && last)) {
+                ui::runCommand(m_newRow);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView* m_grid;
+    std::function<void()> m_entered;
+    std::function<void()> m_newRow;
+};
+
+const QStringList& searchFields()
+{
+    static const QStringList fields = {u"CodigoProduto"_s, u"Descricao"_s, u"Referencia"_s};
+    return fields;
+}
+
+} // namespace
+
+// --- pick lists
+
+ExchangeProductPickList::ExchangeProductPickList(db::Query& products, const QString& label, QWidget* parent)
+    : ui::PickListDialog(products, parent)
+    , m_products(products)
+{
+    setWindowTitle(u"Localizar Produto"_s);
+    setBand(u"Localizar Produto"_s);
+    setSearchButtonShown(false);
+    setSearchOptions({u"Codigo"_s, u"Descrição"_s, u"Referencia"_s});
+    setSearchLabel(label);
+    setColumns({{u"CodigoProduto"_s, u"Codigo"_s, 8},
+                {u"Referencia"_s, u"Referencia"_s, 12},
+                {u"Descricao"_s, u"Descrição do Produto"_s, 40},
+                {u"quantidade"_s, u"Qt.Atual"_s, 8},
+                {u"PrecoVenda"_s, u"Preço"_s, 10}});
+    ui::applyColumnWidths(grid());
+    resize(760, 460);
+    // On show: an empty box, the list by description, the search by code.
+    showRows(1, QString());
+    selectSearchOption(0);
+    clearSearch();
+}
+
+QString ExchangeProductPickList::searchStatement(int option, const QString& text)
+{
+    const QString field = searchFields().value(option, searchFields().first());
+    QString statement = u"SELECT * FROM produto"_s;
+    if (!text.isEmpty())
+        statement += u" WHERE "_s + field + u" LIKE "_s + db::sql::likePattern(text + u'%');
+    return statement + u" ORDER BY "_s + field + u" LIMIT "_s + QString::number(listedRows);
+}
+
+void ExchangeProductPickList::showRows(int option, const QString& text)
+{
+    m_products.close();
+    m_products.setSql(searchStatement(option, text));
+    m_products.open();
+}
+
+void ExchangeProductPickList::searchOptionChosen(int option)
+{
+    showRows(option, QString());
+    clearSearch();
+}
+
+void ExchangeProductPickList::searchTextChanged(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const int option = searchOption();
+    if (option == 0) {
+        bool number = false;
+        text.toDouble(&number);
+        if (!number) {
+            QApplication::beep();
+            ui::showMessage(u"Caracter Inválido"_s);
+            searchBox()->clear();
+            return;
+        }
+    }
+    // The list stays where it was when nothing begins with the text.
+    const QString before = m_products.sql();
+    const db::Bookmark mark = m_products.bookmark();
+    showRows(option, text);
+    if (m_products.isEmpty()) {
+        m_products.close();
+        m_products.setSql(before);
+        m_products.open();
+        m_products.gotoBookmark(mark);
+        return;
+    }
+    m_products.first();
+}
+
+TFrmL_DevolucaoEntrada::TFrmL_DevolucaoEntrada(db::Query& products, QWidget* parent)
+    : ExchangeProductPickList(products, u"Digite os Dados:"_s, parent)
+{}
+
+TFrmL_DevolucaoSaida::TFrmL_DevolucaoSaida(db::Query& products, QWidget* parent)
+    : ExchangeProductPickList(products, u"Digite os Dados"_s, parent)
+{}
+
+// --- the window
+
+TFrmDevolucao01::TFrmDevolucao01(QWidget* parent)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::TFrmDevolucao01>())
+{
+    m_ui->setupUi(this);
+    db::Connection* connection = &app::dm().MyConnection1;
+    for (db::Query* q : {&tbNota, &tbItensNota, &tbSaida, &tbItensSaida, &QryTotalEntrada, &QryTotalSaida,
+                         &tbProduto, &tbProdutoS, &tbFornecedor, &tbFuncionario, &tbConfiguracao, &m_product})
+        q->setConnection(connection);
+
+    tbNota.setSql(QStringList{u"select * from nota"_s, u"where codigonota < 0"_s, u"order by codigonota"_s});
+    tbItensNota.setSql(u"Select * from ItensNota"_s);
+    tbItensNota.setMaster(&tbNota, u"Codigonota"_s, u"Codigonota"_s);
+    tbSaida.setSql(QStringList{u"Select * From Saida"_s, u"Where codigonota < 0"_s});
+    tbItensSaida.setSql(u"Select * From ItensSaida"_s);
+    tbItensSaida.setMaster(&tbSaida, u"Codigonota"_s, u"Codigonota"_s);
+    QryTotalEntrada.setSql(QStringList{u"SELECT Codigonota, SUM(  Qt * Preco  ) Total"_s, u"FROM Itensnota"_s,
+                                       u"WHERE  ItensNota.Codigonota = :Codigonota "_s,
+                                       u"GROUP BY Codigonota"_s});
+    QryTotalSaida.setSql(QStringList{u"SELECT Codigonota, SUM(Qt * Preco) Total"_s, u"FROM ItensSaida"_s,
+                                     u"WHERE  ItensSaida.Codigonota =:Codigonota "_s,
+                                     u"GROUP BY Codigonota"_s});
+    tbFornecedor.setSql(QStringList{u"select * from cliente"_s, u"Order By nome"_s});
+    tbFuncionario.setSql(QStringList{u"Select * from Funcionario"_s, u"Order By NomeFuncionario"_s});
+    tbConfiguracao.setSql(u"Select * From Configuracao"_s);
+
+    tbNota.addLookupField(u"fornecedor"_s, db::FieldType::String, u"Codigofornecedor"_s, &tbFornecedor,
+                          u"codigocliente"_s, u"Nome"_s, 50);
+    tbSaida.addLookupField(u"Funcionario"_s, db::FieldType::String, u"CodigoFuncionario"_s, &tbFuncionario,
+                           u"CodigoFuncionario"_s, u"NomeFuncionario"_s, 50);
+    tbItensNota.addCalculatedField(u"valorind"_s, db::FieldType::Float);
+    tbItensNota.onCalcFields = [](db::Dataset& d) {
+        d.field(u"valorind").setValue(d.field(u"Qt").asFloat() * d.field(u"Preco").asFloat());
+    };
+    tbItensSaida.addCalculatedField(u"total"_s, db::FieldType::Float);
+    tbItensSaida.onCalcFields = [](db::Dataset& d) {
+        d.field(u"total").setValue(d.field(u"Qt").asFloat() * d.field(u"Preco").asFloat());
+    };
+    for (db::Query* items : {&tbItensNota, &tbItensSaida}) {
+        items->setDisplayFormat(items == &tbItensNota ? u"valorind"_s : u"total"_s, u"#,##0.00"_s);
+        items->setDisplayFormat(u"Preco"_s, u"#,##0.00"_s);
+    }
+    // A posted note's customer and date are its items' too. (The close writes both again in its own
+    // transaction, so a copy lost here costs nothing.)
+    tbNota.afterPost = [this](db::Dataset& note) {
+        const QVariant code = note.field(u"Codigonota").value();
+        if (code.isNull())
+            return;
+        tbNota.connection()->execute(u"UPDATE itensnota SET CodigoFornecedor = "_s +
+                                     db::sql::literal(note.field(u"Codigofornecedor").value()) +
+                                     u", Data = "_s + db::sql::literal(note.field(u"Data").value()) +
+                                     u" WHERE Codigonota = "_s + db::sql::literal(code));
+        if (tbItensNota.isActive() && !tbItensNota.isEditing() && !tbItensNota.isEmpty())
+            tbItensNota.refresh();
+    };
+    // A new item belongs to its header.
+    tbItensNota.afterInsert = [this](db::Dataset& d) {
+        d.field(u"Codigonota").setValue(tbNota.field(u"Codigonota").value());
+    };
+    tbItensSaida.afterInsert = [this](db::Dataset& d) {
+        d.field(u"Codigonota").setValue(tbSaida.field(u"Codigonota").value());
+    };
+
+    // Header controls.
+    new ui::LineEditBinder(&tbNota, u"Codigonota"_s, m_ui->edtCodigonota);
+    new ui::DateEditBinder(&tbNota, u"Data"_s, m_ui->dtEmissao);
+    new ui::LookupComboBinder(&tbNota, u"Codigofornecedor"_s, m_ui->cbFornecedor, &tbFornecedor, u"Nome"_s,
+                              u"codigocliente"_s);
+    new ui::CheckBoxBinder(&tbNota, u"Fechada"_s, m_ui->chkFechada, closedMark, u"0"_s);
+    new ui::LineEditBinder(&tbSaida, u"CodigoNota"_s, m_ui->edtCodigoNotaS);
+    new ui::LineEditBinder(&tbSaida, u"CodigoCliente"_s, m_ui->edtCodigoCliente);
+    new ui::LineEditBinder(&tbSaida, u"Cliente"_s, m_ui->edtCliente, {true, 50});
+    new ui::DateEditBinder(&tbSaida, u"Data"_s, m_ui->dtSaida);
+    new ui::LookupComboBinder(&tbSaida, u"CodigoFuncionario"_s, m_ui->DBLookupComboBox2, &tbFuncionario,
+                              u"NomeFuncionario"_s, u"CodigoFuncionario"_s);
+    m_ui->ComboBox1->addItems({u"DINHEIRO"_s, u"CHEQUE"_s, u"CARTAO"_s, u"CARTAO DEBITO"_s, u"PIX"_s});
+    m_ui->ComboBox1->setCurrentIndex(-1);
+    if (QLineEdit* typed = m_ui->ComboBox1->lineEdit())
+        ui::upperCaseInput(typed);
+    setupGrids();
+
+    // The outgoing tool bars are icon bars.
+    QStyle* s = style();
+    m_ui->btnAlterarS->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_ui->btnExcluirS->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
+    m_ui->btnFecharS->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
+    m_ui->btnGravarS->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
+    m_ui->btnCancelarS->setIcon(s->standardIcon(QStyle::SP_DialogCancelButton));
+    m_ui->btnPrimeiroS->setIcon(s->standardIcon(QStyle::SP_MediaSkipBackward));
+    m_ui->btnAnteriorS->setIcon(s->standardIcon(QStyle::SP_MediaSeekBackward));
+    m_ui->btnProximoS->setIcon(s->standardIcon(QStyle::SP_MediaSeekForward));
+    m_ui->btnUltimoS->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
+    m_ui->btnIncluirS->setVisible(false);
+    m_ui->btnIncluirS->setEnabled(false);
+
+    ui::onCommand(m_ui->btnIncluir, &QPushButton::clicked, this, &TFrmDevolucao01::btnIncluirClick);
+    ui::onCommand(m_ui->btnAlterar, &QPushButton::clicked, this, &TFrmDevolucao01::btnAlterarClick);
+    ui::onCommand(m_ui->btnExcluir, &QPushButton::clicked, this, &TFrmDevolucao01::btnExcluirClick);
+    ui::onCommand(m_ui->btnSalvar, &QPushButton::clicked, this, &TFrmDevolucao01::btnSalvarClick);
+    ui::onCommand(m_ui->btnCancelar, &QPushButton::clicked, this, &TFrmDevolucao01::btnCancelarClick);
+    ui::onCommand(m_ui->btnPrimeiro, &QPushButton::clicked, this, [this] { tbNota.first(); });
+    ui::onCommand(m_ui->btnAnterior, &QPushButton::clicked, this, [this] { tbNota.prior(); });
+    ui::onCommand(m_ui->btnProximo, &QPushButton::clicked, this, [this] { tbNota.next(); });
+    ui::onCommand(m_ui->btnUltimo, &QPushButton::clicked, this, [this] { tbNota.last(); });
+    connect(m_ui->btnFecharE, &QPushButton::clicked, this, &QDialog::reject);
+    ui::onCommand(m_ui->btnAlterarS, &QToolButton::clicked, this, &TFrmDevolucao01::btnAlterarSClick);
+    ui::onCommand(m_ui->btnExcluirS, &QToolButton::clicked, this, &TFrmDevolucao01::btnExcluirSClick);
+    ui::onCommand(m_ui->btnGravarS, &QToolButton::clicked, this, &TFrmDevolucao01::btnGravarSClick);
+    ui::onCommand(m_ui->btnCancelarS, &QToolButton::clicked, this, &TFrmDevolucao01::btnCancelarSClick);
+    ui::onCommand(m_ui->btnPrimeiroS, &QToolButton::clicked, this, [this] { tbSaida.first(); });
+    ui::onCommand(m_ui->btnAnteriorS, &QToolButton::clicked, this, [this] { tbSaida.prior(); });
+    ui::onCommand(m_ui->btnProximoS, &QToolButton::clicked, this, [this] { tbSaida.next(); });
+    ui::onCommand(m_ui->btnUltimoS, &QToolButton::clicked, this, [this] { tbSaida.last(); });
+    connect(m_ui->btnFecharS, &QToolButton::clicked, this, &QDialog::reject);
+    ui::onCommand(m_ui->SpeedButton1, &QPushButton::clicked, this, &TFrmDevolucao01::SpeedButton1Click);
+    ui::onCommand(m_ui->BitBtn2, &QPushButton::clicked, this, &TFrmDevolucao01::BitBtn2Click);
+    ui::onCommand(m_ui->BitBtn1, &QPushButton::clicked, this, &TFrmDevolucao01::BitBtn1Click);
+    // "Funcionario" leads to "Tipo Pagamento", which leads to "&Fechar".
+    connect(m_ui->DBLookupComboBox2, &QComboBox::activated, this, [this] { m_ui->ComboBox1->setFocus(); });
+    connect(m_ui->ComboBox1, &QComboBox::activated, this, [this] { m_ui->BitBtn1->setFocus(); });
+
+    for (db::Query* header : {&tbNota, &tbSaida})
+        connect(header, &db::Dataset::stateChanged, this, &TFrmDevolucao01::showBars);
+    for (db::Query* items : {&tbItensNota, &tbItensSaida}) {
+        connect(items, &db::Dataset::currentRowChanged, this, &TFrmDevolucao01::updateTotals);
+        connect(items, &db::Dataset::rowsReset, this, &TFrmDevolucao01::updateTotals);
+        connect(items, &db::Dataset::fieldChanged, this, &TFrmDevolucao01::updateTotals);
+        connect(items, &db::Dataset::rowChanged, this, &TFrmDevolucao01::updateTotals);
+    }
+
+    m_ui->lblFuncionario->setVisible(false);
+    m_ui->DBLookupComboBox2->setVisible(false);
+    m_ui->lblTipoPagamento->setVisible(false);
+    m_ui->ComboBox1->setVisible(false);
+    FormShow();
+}
+
+TFrmDevolucao01::~TFrmDevolucao01() = default;
+
+void TFrmDevolucao01::setupGrids()
+{
+    auto* incoming = new ItemGridModel(&tbItensNota, {0, 1, 2, 3}, this);
+    incoming->setColumns({{u"Codigoproduto"_s, u"Codigo"_s, 9},
+                          {u"produto"_s, u"Descrição do Produto"_s, 40},
+                          {u"Qt"_s, u"Quant."_s, 7},
+                          {u"Preco"_s, u"Preco"_s, 10},
+                          {u"valorind"_s, u"Valor Total"_s, 11}});
+    auto* outgoing = new ItemGridModel(&tbItensSaida, {0, 2, 3}, this);
+    outgoing->setColumns({{u"Codigoproduto"_s, u"Codigo"_s, 9},
+                          {u"produto"_s, u"Descrição"_s, 40},
+                          {u"Qt"_s, u"Qt"_s, 7},
+                          {u"Preco"_s, u"Preço"_s, 10},
+                          {u"total"_s, u"total"_s, 11}});
+    const auto setup = [this](QTableView* grid, ItemGridModel* model, void (TFrmDevolucao01::*ellipsis)(),
+                              void (TFrmDevolucao01::*colExit)(int), void (TFrmDevolucao01::*entered)(),
+                              void (TFrmDevolucao01::*newRow)(), void (TFrmDevolucao01::*remove)(),
+                              const QString& removeCaption) {
+        grid->setModel(model);
+        new ui::GridLink(grid, model);
+        grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+        grid->setSelectionMode(QAbstractItemView::SingleSelection);
+        grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                              QAbstractItemView::EditKeyPressed);
+        grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+        grid->verticalHeader()->setVisible(false);
+        ui::applyColumnWidths(grid);
+        grid->horizontalHeader()->setStretchLastSection(false);
+        grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        grid->setItemDelegateForColumn(
+            0, new CodeDelegate([this, ellipsis] { ui::runCommand([&] { (this->*ellipsis)(); }); }, grid));
+        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this, colExit](const QModelIndex& current, const QModelIndex& previous) {
+                    if (previous.isValid() && current.column() != previous.column())
+                        ui::runCommand([&] { (this->*colExit)(previous.column()); });
+                });
+        new GridKeys(
+            grid, [this, entered] { (this->*entered)(); }, [this, newRow] { (this->*newRow)(); });
+        grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto* del = new QAction(removeCaption, grid);
+        grid->addAction(del);
+        ui::onCommand(del, &QAction::triggered, this, remove);
+    };
+    setup(m_ui->DBGrid1, incoming, &TFrmDevolucao01::DBGrid1EditButtonClick, &TFrmDevolucao01::DBGrid1ColExit,
+          &TFrmDevolucao01::DBGrid1Enter, &TFrmDevolucao01::appendIncomingItem,
+          &TFrmDevolucao01::ExcluirItemClick, u"Excluir Item"_s);
+    setup(m_ui->DBGrid2, outgoing, &TFrmDevolucao01::DBGrid2EditButtonClick, &TFrmDevolucao01::DBGrid2ColExit,
+          &TFrmDevolucao01::DBGrid2Enter, &TFrmDevolucao01::appendOutgoingItem,
+          &TFrmDevolucao01::ExcluirSaidaItemClick, u"Excluir"_s);
+}
+
+void TFrmDevolucao01::FormShow()
+{
+    tbItensSaida.open();
+    tbSaida.open();
+    QryTotalSaida.setParam(u"Codigonota"_s, 0);
+    QryTotalSaida.open();
+    QryTotalEntrada.setParam(u"Codigonota"_s, 0);
+    QryTotalEntrada.open();
+    tbNota.open();
+    tbFornecedor.open();
+    tbConfiguracao.open();
+    tbFuncionario.open();
+    tbItensNota.open();
+    setHalves(true);
+    showBars();
+    updateTotals();
+}
+
+void TFrmDevolucao01::done(int result)
+{
+    for (db::Query* q : {&tbItensNota, &tbFuncionario, &tbConfiguracao, &tbFornecedor, &tbNota, &tbProduto,
+                         &QryTotalEntrada, &QryTotalSaida, &tbProdutoS, &tbSaida, &tbItensSaida, &m_product})
+        q->close();
+    QDialog::done(result);
+}
+
+void TFrmDevolucao01::setHalves(bool both)
+{
+    m_ui->gbSaida->setVisible(both);
+    const int height = both ? fullHeight : incomingHeight;
+    setMinimumHeight(height);
+    setMaximumHeight(height);
+    resize(width(), height);
+}
+
+// Each half shows its edit bar while its header is being inserted or edited, its browse and navigation
+// bars otherwise.
+void TFrmDevolucao01::showBars()
+{
+    const bool editingIn = tbNota.isEditing();
+    m_ui->barEntradaEdit->setVisible(editingIn);
+    m_ui->barEntradaBrowse->setVisible(!editingIn);
+    m_ui->barEntradaNav->setVisible(!editingIn);
+    const bool editingOut = tbSaida.isEditing();
+    m_ui->barSaidaEdit->setVisible(editingOut);
+    m_ui->barSaidaBrowse->setVisible(!editingOut);
+    m_ui->barSaidaNav->setVisible(!editingOut);
+}
+
+double TFrmDevolucao01::incomingTotal() const
+{
+    auto& q = const_cast<db::Query&>(QryTotalEntrada);
+    return q.isActive() && !q.isEmpty() ? q.field(u"Total").asFloat() : 0;
+}
+
+double TFrmDevolucao01::outgoingTotal() const
+{
+    auto& q = const_cast<db::Query&>(QryTotalSaida);
+    return q.isActive() && !q.isEmpty() ? q.field(u"Total").asFloat() : 0;
+}
+
+void TFrmDevolucao01::updateTotals()
+{
+    const auto reopen = [](db::Query& total, db::Query& header) {
+        const QVariant code = header.hasCurrentRow() ? header.field(u"Codigonota").value() : QVariant();
+        total.close();
+        total.setParam(u"Codigonota"_s, code.isNull() ? QVariant(0) : code);
+        total.open();
+    };
+    ui::runCommand([&] {
+        reopen(QryTotalEntrada, tbNota);
+        reopen(QryTotalSaida, tbSaida);
+    });
+    m_ui->lblTotalEntrada->setText(money(incomingTotal()));
+    m_ui->lblTotalSaida->setText(money(outgoingTotal()));
+    m_ui->lblDiferenca->setText(money(outgoingTotal() - incomingTotal()));
+}
+
+ExchangeContext TFrmDevolucao01::context() const
+{
+    db::Query& branches = app::dm().tbFilial;
+    ExchangeContext c;
+    c.login = app::loginName();
+    if (!branches.isActive())
+        branches.open();
+    if (!branches.isEmpty()) {
+        c.storeCode = branches.value(0, branches.fieldIndex(u"Codigofilial")).toDouble();
+        c.storeName = branches.value(0, branches.fieldIndex(u"Nomefilial")).toString();
+    }
+    c.today = QDate::currentDate();
+    c.now = QTime::currentTime();
+    c.timeText = app::TimeText();
+    return c;
+}
+
+// The headers created while the window is open, read again after a close wrote them.
+void TFrmDevolucao01::reopenCreated()
+{
+    const auto list = [](const QList<qint64>& codes) {
+        QStringList texts;
+        for (qint64 c : codes)
+            texts << QString::number(c);
+        return texts.join(u", "_s);
+    };
+    const auto reopen = [](db::Query& header, const QString& table, const QString& codes, qint64 current) {
+        if (header.isEditing())
+            header.cancel();
+        header.close();
+        header.setSql(u"select * from "_s + table + u" where codigonota in ("_s + codes +
+                      u") order by codigonota"_s);
+        header.open();
+        header.locate(u"Codigonota"_s, current);
+    };
+    const qint64 note = tbNota.hasCurrentRow() ? tbNota.field(u"Codigonota").asInteger() : 0;
+    if (!m_createdNotes.isEmpty())
+        reopen(tbNota, u"nota"_s, list(m_createdNotes), note);
+    if (!m_createdSales.isEmpty())
+        reopen(tbSaida, u"saida"_s, list(m_createdSales), m_createdSales.last());
+}
+
+// --- starting an exchange and its headers
+
+void TFrmDevolucao01::btnIncluirClick()
+{
+    if (tbSaida.isEditing())
+        tbSaida.cancel();
+    tbNota.append();
+    tbSaida.append();
+    m_ui->lblFuncionario->setVisible(false);
+    m_ui->DBLookupComboBox2->setVisible(false);
+    m_ui->lblTipoPagamento->setVisible(false);
+    m_ui->ComboBox1->setVisible(false);
+    m_ui->BitBtn1->setEnabled(true);
+    m_ui->BitBtn2->setEnabled(true);
+    setHalves(false);
+    m_ui->dtEmissao->setFocus();
+}
+
+void TFrmDevolucao01::btnAlterarClick()
+{
+    if (tbNota.isEmpty())
+        return;
+    tbNota.edit();
+    if (!tbSaida.isEmpty())
+        tbSaida.edit();
+}
+
+void TFrmDevolucao01::btnSalvarClick()
+{
+    if (tbNota.isEditing())
+        tbNota.post();
+    showBars();
+}
+
+void TFrmDevolucao01::btnCancelarClick()
+{
+    if (tbNota.isEditing())
+        tbNota.cancel();
+    if (tbSaida.isEditing())
+        tbSaida.cancel();
+}
+
+void TFrmDevolucao01::btnExcluirClick()
+{
+    if (tbNota.isEmpty() || tbNota.isEditing())
+        return;
+    if (!ui::ask(u"Deseja excluir?"_s, u"Tela de Exclusão"_s))
+        return;
+    // The note and its items go together.
+    db::Connection& connection = *tbNota.connection();
+    db::Connection::Transaction transaction(connection);
+    connection.execute(u"DELETE FROM itensnota WHERE Codigonota = "_s +
+                       db::sql::literal(tbNota.field(u"Codigonota").asFloat()));
+    tbNota.remove();
+    transaction.commit();
+    tbItensNota.refresh();
+}
+
+void TFrmDevolucao01::btnAlterarSClick()
+{
+    if (!tbSaida.isEmpty())
+        tbSaida.edit();
+}
+
+void TFrmDevolucao01::btnExcluirSClick()
+{
+    if (tbSaida.isEmpty() || tbSaida.isEditing())
+        return;
+    if (ui::ask(u"Deseja excluir?"_s, u"Tela de Exclusão"_s))
+        tbSaida.remove();
+}
+
+void TFrmDevolucao01::btnGravarSClick()
+{
+    if (tbSaida.isEditing())
+        tbSaida.post();
+    showBars();
+}
+
+void TFrmDevolucao01::btnCancelarSClick()
+{
+    if (tbSaida.isEditing())
+        tbSaida.cancel();
+}
+
+// --- item entry
+
+void TFrmDevolucao01::DBGrid1Enter()
+{
+    if (tbNota.isEditing())
+        tbNota.post();
+}
+
+void TFrmDevolucao01::DBGrid2Enter()
+{
+    if (tbSaida.isEditing() && tbSaida.state() == db::DatasetState::Insert)
+        return; // the outgoing header of a new exchange is created by "Fechar Entrada"
+    if (tbSaida.isEditing())
+        tbSaida.post();
+}
+
+void TFrmDevolucao01::appendIncomingItem()
+{
+    DBGrid1Enter();
+    if (!tbNota.hasCurrentRow() || tbNota.field(u"Codigonota").isNull() ||
+        tbNota.field(u"Fechada").asString() == closedMark)
+        return;
+    if (tbItensNota.isEditing())
+        tbItensNota.post();
+    tbItensNota.append();
+    tbItensNota.post();
+    m_ui->DBGrid1->setCurrentIndex(m_ui->DBGrid1->model()->index(tbItensNota.currentRow(), 0));
+}
+
+void TFrmDevolucao01::appendOutgoingItem()
+{
+    DBGrid2Enter();
+    if (!tbSaida.hasCurrentRow() || tbSaida.field(u"Codigonota").isNull() ||
+        tbSaida.field(u"Fechada").asString() == closedMark)
+        return;
+    if (tbItensSaida.isEditing())
+        tbItensSaida.post();
+    tbItensSaida.append();
+    tbItensSaida.post();
+    m_ui->DBGrid2->setCurrentIndex(m_ui->DBGrid2->model()->index(tbItensSaida.currentRow(), 0));
+}
+
+bool TFrmDevolucao01::findProduct(db::Query& product, double code)
+{
+    product.close();
+    product.setSql(u"SELECT * FROM produto WHERE CodigoProduto = "_s + db::sql::literal(code));
+    product.open();
+    return !product.isEmpty();
+}
+
+void TFrmDevolucao01::stockWarning(QTableView* grid, double quantity, double stock, int quantityColumn)
+{
+    if (stock >= quantity) {
+        QTimer::singleShot(0, grid, [grid, quantityColumn] {
+            grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), quantityColumn));
+        });
+        return;
+    }
+    ui::showMessage(u"Quantidade em Estoque é:"_s + plainNumber(stock));
+}
+
+void TFrmDevolucao01::DBGrid1ColExit(int column)
+{
+    if (!tbItensNota.isEditing() || column < 0 || column > 2)
+        return;
+    if (!findProduct(m_product, tbItensNota.field(u"Codigoproduto").asFloat()))
+        return;
+    tbItensNota.field(u"Preco").setValue(m_product.field(u"PrecoVenda").value());
+    tbItensNota.field(u"Codigoproduto").setValue(m_product.field(u"CodigoProduto").value());
+    stockWarning(m_ui->DBGrid1, tbItensNota.field(u"Qt").asFloat(), m_product.field(u"quantidade").asFloat(),
+                 2);
+}
+
+void TFrmDevolucao01::DBGrid2ColExit(int column)
+{
+    if (!tbItensSaida.isEditing() || column < 0 || column > 1)
+        return;
+    if (!findProduct(m_product, tbItensSaida.field(u"Codigoproduto").asFloat()))
+        return;
+    tbItensSaida.field(u"Preco").setValue(m_product.field(u"PrecoVenda").value());
+    tbItensSaida.field(u"Codigoproduto").setValue(m_product.field(u"CodigoProduto").value());
+    tbItensSaida.field(u"Produto").setValue(m_product.field(u"Descricao").asString().left(100));
+    stockWarning(m_ui->DBGrid2, tbItensSaida.field(u"Qt").asFloat(), m_product.field(u"quantidade").asFloat(),
+                 2);
+}
+
+void TFrmDevolucao01::DBGrid1EditButtonClick()
+{
+    if (m_ui->DBGrid1->currentIndex().column() > 0)
+        return;
+    if (ui::openModal<TFrmL_DevolucaoEntrada>(ui::Trim::No, tbProduto, this) != QDialog::Accepted ||
+        !tbProduto.hasCurrentRow())
+        return;
+    if (!tbItensNota.hasCurrentRow())
+        appendIncomingItem();
+    tbItensNota.edit();
+    tbItensNota.field(u"Codigoproduto").setValue(tbProduto.field(u"CodigoProduto").value());
+    tbItensNota.field(u"produto").setValue(tbProduto.field(u"Descricao").asString().left(120));
+    m_ui->DBGrid1->setCurrentIndex(m_ui->DBGrid1->model()->index(tbItensNota.currentRow(), 2));
+}
+
+void TFrmDevolucao01::DBGrid2EditButtonClick()
+{
+    if (m_ui->DBGrid2->currentIndex().column() > 0)
+        return;
+    const bool chosen =
+        ui::openModal<TFrmL_DevolucaoSaida>(ui::Trim::No, tbProdutoS, this) == QDialog::Accepted;
+    if (chosen && tbProdutoS.hasCurrentRow())
+        m_lastOutgoingProduct =
+            Chosen{tbProdutoS.field(u"CodigoProduto").asFloat(), tbProdutoS.field(u"Descricao").asString(),
+                   tbProdutoS.field(u"PrecoVenda").asFloat(), tbProdutoS.field(u"PrecoCusto").asFloat()};
+    // Chosen or not, the row gets the product the list stands on (after Cancel, the one before).
+    if (!m_lastOutgoingProduct)
+        return;
+    if (!tbItensSaida.hasCurrentRow())
+        appendOutgoingItem();
+    tbItensSaida.edit();
+    tbItensSaida.field(u"Produto").setValue(m_lastOutgoingProduct->description.left(100));
+    tbItensSaida.field(u"Preco").setValue(m_lastOutgoingProduct->price);
+    tbItensSaida.field(u"Codigoproduto").setValue(m_lastOutgoingProduct->code);
+    tbItensSaida.field(u"PrecoCusto").setValue(m_lastOutgoingProduct->cost);
+    m_ui->DBGrid2->setCurrentIndex(m_ui->DBGrid2->model()->index(tbItensSaida.currentRow(), 2));
+}
+
+void TFrmDevolucao01::ExcluirItemClick()
+{
+    if (tbItensNota.isEmpty() || tbNota.field(u"Fechada").asString() == closedMark)
+        return;
+    if (tbItensNota.isEditing())
+        tbItensNota.cancel();
+    tbItensNota.remove();
+}
+
+void TFrmDevolucao01::ExcluirSaidaItemClick()
+{
+    if (tbItensSaida.isEmpty() || tbSaida.field(u"Fechada").asString() == closedMark)
+        return;
+    if (tbItensSaida.isEditing())
+        tbItensSaida.cancel();
+    tbItensSaida.remove();
+}
+
+// --- the closes
+
+void TFrmDevolucao01::SpeedButton1Click()
+{
+    if (tbNota.hasCurrentRow() && tbNota.field(u"Fechada").asString() == closedMark) {
+        ui::showMessage(u"Nota já Foi Fechada"_s);
+        return;
+    }
+    // What was typed is stored before the close reads it.
+    DBGrid1Enter();
+    if (tbItensNota.isEditing())
+        tbItensNota.post();
+    if (!tbNota.hasCurrentRow() || tbItensNota.isEmpty()) {
+        ui::showMessage(noIncomingItems, u"Atenção"_s, QMessageBox::Warning);
+        return;
+    }
+    if (!ui::ask(u"Confirma o Fechamento da Entrada da Troca?"_s, confirmation))
+        return;
+    const IncomingHalf half{tbNota.field(u"Codigonota").asInteger(),
+                            tbNota.field(u"Codigofornecedor").asFloat(),
+                            tbNota.field(u"fornecedor").asString()};
+    const CloseResult result = ExchangeClosing::closeIncoming(*tbNota.connection(), half, context());
+    switch (result.outcome) {
+    case CloseOutcome::AlreadyClosed:
+        ui::showMessage(u"Nota já Foi Fechada"_s);
+        return;
+    case CloseOutcome::NoItems:
+    case CloseOutcome::NotStarted:
+        ui::showMessage(noIncomingItems, u"Atenção"_s, QMessageBox::Warning);
+        return;
+    case CloseOutcome::Closed:
+        break;
+    }
+    for (qsizetype i = 0; i < result.missingProducts.size(); ++i)
+        ui::showMessage(missingProduct);
+    if (!m_createdNotes.contains(half.noteCode))
+        m_createdNotes << half.noteCode;
+    m_createdSales << result.outgoingCode;
+    m_incomingOf.insert(result.outgoingCode, half.noteCode);
+    reopenCreated();
+    setHalves(true);
+    showBars();
+    updateTotals();
+    m_ui->DBGrid1->setFocus();
+}
+
+void TFrmDevolucao01::BitBtn2Click()
+{
+    if (tbItensSaida.isEditing())
+        tbItensSaida.post();
+    updateTotals();
+    const double incoming = app::RoundTo(2, incomingTotal());
+    const double outgoing = app::RoundTo(2, outgoingTotal());
+    if (incoming < outgoing) {
+        m_ui->lblFuncionario->setVisible(true);
+        m_ui->DBLookupComboBox2->setVisible(true);
+        m_ui->lblTipoPagamento->setVisible(true);
+        m_ui->ComboBox1->setVisible(true);
+        m_ui->DBLookupComboBox2->setFocus();
+        return;
+    }
+    if (incoming == outgoing)
+        return;
+    ui::showMessage(u"Diferença de Valores"_s);
+    printVoucherFor(incomingTotal(), outgoingTotal());
+    m_ui->BitBtn1->setFocus();
+}
+
+void TFrmDevolucao01::printVoucherFor(double incoming, double outgoing)
+{
+    VoucherData data;
+    if (tbSaida.hasCurrentRow()) {
+        data.branch = tbSaida.field(u"Filial").asString();
+        data.customer = tbSaida.field(u"Cliente").asString();
+        data.control = tbSaida.field(u"Codigonota").asInteger();
+        data.date = tbSaida.field(u"Data").asDate();
+    }
+    // Before "&Fechar" the sale has no store yet: it will get the incoming note's.
+    if (data.branch.isEmpty() && tbNota.hasCurrentRow())
+        data.branch = tbNota.field(u"Filial").asString();
+    if (tbConfiguracao.isActive() && !tbConfiguracao.isEmpty()) {
+        tbConfiguracao.first();
+        data.address = tbConfiguracao.field(u"Endereco").asString();
+        data.district = tbConfiguracao.field(u"Bairro").asString();
+        data.city = tbConfiguracao.field(u"Cidade").asString();
+        data.phone = tbConfiguracao.field(u"Tel1").asString();
+    }
+    data.timeText = app::TimeText();
+    data.incomingTotal = incoming;
+    data.outgoingTotal = outgoing;
+    printVoucher(merchandiseVoucher(data), app::dm().settings.IMPRESSORAVALE, this);
+}
+
+void TFrmDevolucao01::BitBtn1Click()
+{
+    if (!tbSaida.hasCurrentRow() || tbSaida.field(u"Codigonota").isNull()) {
+        ui::showMessage(incomingNotClosed, u"Atenção"_s, QMessageBox::Warning);
+        return;
+    }
+    if (tbSaida.field(u"Fechada").asString() == closedMark) {
+        ui::showMessage(u"Troca já Foi Fechada"_s);
+        return;
+    }
+    if (tbItensSaida.isEditing())
+        tbItensSaida.post();
+    if (tbItensSaida.isEmpty()) {
+        ui::showMessage(noOutgoingItems, u"Atenção"_s, QMessageBox::Warning);
+        return;
+    }
+    if (!ui::ask(u"Confirma o Fechamento da Saída da Troca?"_s, confirmation))
+        return;
+    OutgoingHalf half;
+    half.outgoingCode = tbSaida.field(u"Codigonota").asInteger();
+    // The note this sale was created for, wherever the incoming half's navigation stands now.
+    half.incomingCode = m_incomingOf.value(
+        half.outgoingCode, tbNota.hasCurrentRow() ? tbNota.field(u"Codigonota").asInteger() : 0);
+    half.incomingItemCounter = tbItensNota.hasCurrentRow() ? tbItensNota.field(u"Contador").asFloat() : 0;
+    half.customerCode = tbSaida.field(u"Codigocliente").asFloat();
+    half.customerName = tbSaida.field(u"Cliente").asString();
+    half.date = tbSaida.field(u"Data").asDate();
+    half.employeeCode = tbSaida.field(u"CodigoFuncionario").asFloat();
+    half.employeeName = m_ui->DBLookupComboBox2->currentText();
+    half.paymentType = m_ui->ComboBox1->currentText();
+    const CloseResult result = ExchangeClosing::closeExchange(*tbSaida.connection(), half, context());
+    switch (result.outcome) {
+    case CloseOutcome::AlreadyClosed:
+        ui::showMessage(u"Troca já Foi Fechada"_s);
+        return;
+    case CloseOutcome::NotStarted:
+        ui::showMessage(incomingNotClosed, u"Atenção"_s, QMessageBox::Warning);
+        return;
+    case CloseOutcome::NoItems:
+        ui::showMessage(noOutgoingItems, u"Atenção"_s, QMessageBox::Warning);
+        return;
+    case CloseOutcome::Closed:
+        break;
+    }
+    for (qsizetype i = 0; i < result.missingProducts.size(); ++i)
+        ui::showMessage(missingProduct);
+    reopenCreated();
+    showBars();
+    updateTotals();
+    m_ui->BitBtn1->setEnabled(false);
+    m_ui->BitBtn2->setEnabled(false);
+}
+
+} // namespace ardeno::stock

@@ -1,0 +1,155 @@
+#pragma once
+
+#include "ExchangeClosing.h"
+#include "db/Query.h"
+#include "ui/PickListDialog.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class TFrmDevolucao01;
+}
+
+class QTableView;
+
+namespace ardeno::stock {
+
+// "Localizar Produto": the product lists of the exchange window. They search the server as the user
+// types (by code, description or reference, each from its first characters) instead of holding the
+// whole catalogue; OK leaves the list on the chosen product.
+class ExchangeProductPickList : public ui::PickListDialog
+{
+    Q_OBJECT
+public:
+    // The statement of a search: products whose field begins with the text, in the field's order.
+    static QString searchStatement(int option, const QString& text);
+    static constexpr int listedRows = 200;
+
+protected:
+    ExchangeProductPickList(db::Query& products, const QString& label, QWidget* parent);
+
+private:
+    void searchTextChanged(const QString& text) override;
+    void searchOptionChosen(int option) override;
+    void showRows(int option, const QString& text);
+
+    db::Query& m_products;
+};
+
+// The incoming half's list (over the window's tbProduto).
+class TFrmL_DevolucaoEntrada : public ExchangeProductPickList
+{
+    Q_OBJECT
+public:
+    explicit TFrmL_DevolucaoEntrada(db::Query& products, QWidget* parent = nullptr);
+};
+
+// The outgoing half's list (over the window's tbProdutoS).
+class TFrmL_DevolucaoSaida : public ExchangeProductPickList
+{
+    Q_OBJECT
+public:
+    explicit TFrmL_DevolucaoSaida(db::Query& products, QWidget* parent = nullptr);
+};
+
+// "Troca de Produtos": a customer's exchange at the counter. The incoming half (a nota of type "T")
+// takes the goods brought back; "Fechar Entrada" puts them back into stock and creates the outgoing half
+// (a saida), where the goods taken are entered; "&Calcular" compares the totals and prints the
+// merchandise voucher when the store owes the customer; "&Fechar" takes the goods out of stock and
+// settles the difference. Both closes are ExchangeClosing's, each in one transaction: when one fails,
+// nothing of it is stored and the window stays as it was.
+//
+// The window shows only the headers created while it is open. Products are found on the server by code
+// when an item needs one; the pick lists search the server.
+class TFrmDevolucao01 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmDevolucao01(QWidget* parent = nullptr);
+    ~TFrmDevolucao01() override;
+
+    Ui::TFrmDevolucao01& form() { return *m_ui; }
+    db::Query& nota() { return tbNota; }
+    db::Query& itensNota() { return tbItensNota; }
+    db::Query& saida() { return tbSaida; }
+    db::Query& itensSaida() { return tbItensSaida; }
+
+    // The window's heights: the incoming half alone, and both halves.
+    static constexpr int incomingHeight = 380;
+    static constexpr int fullHeight = 716;
+
+    // --- the user's actions (public for the tests)
+    void btnIncluirClick();          // "&Incluir"
+    void SpeedButton1Click();        // "Fechar Entrada"
+    void BitBtn2Click();             // "&Calcular"
+    void BitBtn1Click();             // "&Fechar"
+    void DBGrid1EditButtonClick();   // the ellipsis of the incoming "Codigo"
+    void DBGrid2EditButtonClick();   // the ellipsis of the outgoing "Codigo"
+    void DBGrid1ColExit(int column); // leaving a column of the incoming grid
+    void DBGrid2ColExit(int column); // leaving a column of the outgoing grid
+    void DBGrid1Enter();             // entering the incoming grid: the header is posted
+    void DBGrid2Enter();             // entering the outgoing grid
+    void appendIncomingItem();       // a new row in the incoming grid
+    void appendOutgoingItem();       // a new row in the outgoing grid
+    void ExcluirItemClick();         // "Excluir Item"
+    void ExcluirSaidaItemClick();    // "Excluir"
+
+    void done(int result) override;
+
+private:
+    void FormShow();
+    void showBars();
+    void setHalves(bool both);
+    void updateTotals();
+    double incomingTotal() const;
+    double outgoingTotal() const;
+    ExchangeContext context() const;
+    void reopenCreated();
+    void btnAlterarClick();
+    void btnSalvarClick();
+    void btnCancelarClick();
+    void btnExcluirClick();
+    void btnAlterarSClick();
+    void btnExcluirSClick();
+    void btnGravarSClick();
+    void btnCancelarSClick();
+    void printVoucherFor(double incoming, double outgoing);
+    // Looks the code up on the server; the product's row, or none.
+    bool findProduct(db::Query& product, double code);
+    void stockWarning(QTableView* grid, double quantity, double stock, int quantityColumn);
+    void setupGrids();
+
+    std::unique_ptr<Ui::TFrmDevolucao01> m_ui;
+    db::Query tbNota;
+    db::Query tbItensNota;
+    db::Query tbSaida;
+    db::Query tbItensSaida;
+    db::Query QryTotalEntrada;
+    db::Query QryTotalSaida;
+    db::Query tbProduto;
+    db::Query tbProdutoS;
+    db::Query tbFornecedor;
+    db::Query tbFuncionario;
+    db::Query tbConfiguracao;
+    db::Query m_product; // the product of the item being entered, found by its code
+
+    QList<qint64> m_createdNotes;
+    QList<qint64> m_createdSales;
+    QHash<qint64, qint64> m_incomingOf; // the note each created sale belongs to
+    // The product the outgoing list stood on when it was last closed: a cancelled list fills the item
+    // with it, as before.
+    struct Chosen
+    {
+        double code = 0;
+        QString description;
+        double price = 0;
+        double cost = 0;
+    };
+    std::optional<Chosen> m_lastOutgoingProduct;
+};
+
+} // namespace ardeno::stock

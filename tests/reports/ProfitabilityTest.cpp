@@ -1,0 +1,226 @@
+#include "PdfCheck.h"
+#include "reports/TOpRentabilidadeEstoque.h"
+#include "reports/engine/ReportPreview.h"
+#include "support/ModalScript.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedMessages.h"
+#include "support/StartedDataModule.h"
+#include "support/TestDatabase.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace ardeno;
+using reports::TOpRentabilidadeEstoque;
+using test::PdfCheck;
+using test::TestDatabase;
+
+namespace {
+
+const QString fillPrefix =
+    u"insert into produtotemp "
+    u"(codigoproduto,descricao,codigogrupo,descricaogrupo,precocusto,preco,quantidade,"
+    "bPercIPItPrd) select CodigoProduto,left(Descricao,100),CodigoGrupo,left(Descricaogrupo,30),PrecoCusto,"
+    "preco,quantidade,bPercIPItPrd from ("_s;
+
+// Products of three groups: some in stock, one without stock, one with a negative stock, one without
+// a description.
+class Profitability : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestDatabase::reset({u"produto"_s, u"configuracao"_s, u"grupo"_s, u"produtotemp"_s});
+        m_db = TestDatabase::connect();
+        m_db->execute(u"INSERT INTO configuracao (Nome) VALUES ('OTICA MODELO LTDA')"_s);
+        m_db->execute(u"INSERT INTO grupo (CodigoGrupo, Descricao) VALUES (1, 'LENTES'), (2, 'ARMACOES'), "
+                      "(3, 'ESTOJOS')"_s);
+        m_db->execute(
+            u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, PrecoCusto, bPercIPItPrd, Preco, "
+            "CodigoGrupo, Descricaogrupo) VALUES "
+            "(10, 'ARMACAO ACETATO', 3, 45.5, 0, 120, 2, 'ARMACOES'), "
+            "(11, 'ARMACAO METAL', 2, 10, 10, 15, 2, 'ARMACOES'), "
+            "(20, 'LENTE CR39', 0, 5, 0, 80, 1, 'LENTES'), "
+            "(21, 'LENTE POLICARBONATO', -2, 6, 0, 150, 1, 'LENTES'), "
+            "(30, '', 5, 1, 0, 2, 3, 'ESTOJOS'), "
+            "(31, 'ESTOJO RIGIDO', 2, 1000, 5, 1500, 3, 'ESTOJOS')"_s);
+        ASSERT_TRUE(m_dm.startOnTestDatabases());
+        m_sent.attach(m_dm.MyConnection1);
+        m_modals.on(u"ReportPreview"_s, [this](QDialog& dialog) {
+            auto& preview = static_cast<reports::ReportPreview&>(dialog);
+            m_caption = preview.windowTitle();
+            m_pdf = std::make_unique<PdfCheck>([&](const QString& path) { return preview.savePdf(path); });
+            return int(QDialog::Rejected);
+        });
+    }
+
+    QStringList writes() const
+    {
+        QStringList out;
+        for (const QString& s : m_sent)
+            if (!s.startsWith(u"select"_s, Qt::CaseInsensitive))
+                out << s;
+        return out;
+    }
+
+    test::StartedDataModule m_dm;
+    test::StatementLog m_sent;
+    test::ScriptedMessages m_messages;
+    test::ModalScript m_modals;
+    std::unique_ptr<db::Connection> m_db;
+    std::unique_ptr<PdfCheck> m_pdf;
+    QString m_caption;
+};
+
+// The costed report's lines for the products in stock of ARMACOES and ESTOJOS: the unit cost with IPI,
+// the totals per line, and sub-totals and totals on the cost without IPI.
+const QStringList costedLines{
+    u"Codigo Descrição do Produto Qdt. Pr.Custo Custo Total R$ Preço Vista Total Vista R$ Lucro R$"_s,
+    u"Descrição do Grupo => ARMACOES"_s,
+    u"10 ARMACAO ACETATO 3,00 45,50 136,50 120,00 360,00 223,50"_s,
+    u"11 ARMACAO METAL 2,00 11,00 22,00 15,00 30,00 8,00"_s,
+    u"Sub-Total R$ => 156,50 390,00 233,50"_s,
+    u"Descrição do Grupo => ESTOJOS"_s,
+    u"31 ESTOJO RIGIDO 2,00 1.050,00 2.100,00 1.500,00 3.000,00 900,00"_s,
+    u"Sub-Total R$ => 2.000,00 3.000,00 1.000,00"_s,
+    u"Valor Total => 2.156,50 3.390,00 1.233,50"_s,
+    u"Quantidade de Itens Listados => 3"_s,
+};
+
+} // namespace
+
+// "&Todos Grupos" with "GERAL": the work table emptied and filled on the server in one statement with
+// the products in stock that have a description, then the report at once.
+TEST_F(Profitability, AllGroupsAtOnce)
+{
+    TOpRentabilidadeEstoque window;
+    window.show();
+    EXPECT_EQ(window.windowTitle(), u"Opção de Relatório Rentabilidade de Produto"_s);
+    EXPECT_EQ(window.cbGrupo->currentText(), u"GERAL"_s);
+    EXPECT_FALSE(window.pbProgresso->isVisible());
+    m_sent.clear();
+    window.btnTodos->click();
+    EXPECT_EQ(writes(), (QStringList{u"TRUNCATE TABLE produtotemp"_s,
+                                     fillPrefix + TOpRentabilidadeEstoque::allGroupsStatement() +
+                                         u") as p order by p.descricaogrupo,p.descricao"_s}));
+    EXPECT_EQ(TOpRentabilidadeEstoque::allGroupsStatement(),
+              u"select * from produto where (descricao <> \"\") and (quantidade > 0) order by "
+              "descricaogrupo,descricao"_s);
+    ASSERT_TRUE(m_pdf && m_pdf->written());
+    EXPECT_EQ(m_caption, u"Relatorio de Estoque Custificado"_s);
+    EXPECT_NEAR(m_pdf->pageSizeMm().width(), 297, 1);
+    const QStringList lines = m_pdf->lines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(u"Relatorio de Estoque Custificado Data/Hora : "_s))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], u"OTICA MODELO LTDA Página: 1"_s);
+    EXPECT_EQ(lines.mid(2), costedLines);
+    EXPECT_EQ(window.tbProdutoTemp.rowCount(), 3);
+    EXPECT_TRUE(window.btnTodos->isEnabled() && window.btnInserir->isEnabled() &&
+                window.btnGerar->isEnabled());
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+
+    // Another description in the box: the work table is only emptied.
+    m_pdf.reset();
+    window.cbGrupo->setEditText(u"LENTES"_s);
+    m_sent.clear();
+    window.btnTodos->click();
+    EXPECT_EQ(writes(), QStringList{u"TRUNCATE TABLE produtotemp"_s});
+    EXPECT_FALSE(m_pdf);
+    EXPECT_EQ(window.tbProdutoTemp.rowCount(), 0);
+}
+
+// Groups chosen one by one: one fill per chosen group in list order, the questions, the report by
+// group; "No" to emptying keeps the rows of the earlier run.
+TEST_F(Profitability, ChosenGroups)
+{
+    TOpRentabilidadeEstoque window;
+    window.show();
+    for (const QString& group : {u"ESTOJOS"_s, u"LENTES"_s, u"ARMACOES"_s}) {
+        window.cbGrupo->setEditText(group);
+        window.cbGrupo->lineEdit()->textEdited(group);
+        window.btnInserir->click();
+    }
+    EXPECT_FALSE(window.btnTodos->isEnabled());
+    EXPECT_EQ(window.tbGrupoSelecionado.rowCount(), 3);
+
+    m_messages.answerYes(); // empty the work table
+    m_messages.answerYes(); // print
+    m_sent.clear();
+    window.btnGerar->click();
+    const QString one =
+        fillPrefix + TOpRentabilidadeEstoque::groupStatement().replace(u":Mgrupo"_s, u"%1"_s) + u") as p"_s;
+    EXPECT_EQ(writes(), (QStringList{u"TRUNCATE TABLE produtotemp"_s, one.arg(3), one.arg(1), one.arg(2)}));
+    ASSERT_EQ(m_messages.shown().size(), 2);
+    EXPECT_EQ(m_messages.shown()[0].text, u"Deseja limpar o arquivo?"_s);
+    EXPECT_EQ(m_messages.shown()[0].title, u"Exclusão"_s);
+    EXPECT_EQ(m_messages.shown()[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(m_messages.shown()[1].text, u"Deseja imprmir o relatorio?"_s);
+    ASSERT_TRUE(m_pdf);
+    EXPECT_EQ(m_pdf->lines().mid(2), costedLines);
+    EXPECT_TRUE(window.btnTodos->isEnabled());
+    EXPECT_FALSE(window.pbProgresso->isVisible());
+
+    // Keeping the earlier rows lists the group's products twice; no report.
+    m_pdf.reset();
+    window.limparDados();
+    window.cbGrupo->setEditText(u"ARMACOES"_s);
+    window.cbGrupo->lineEdit()->textEdited(u"ARMACOES"_s);
+    window.btnInserir->click();
+    m_messages.answerNo();
+    m_messages.answerNo();
+    window.btnGerar->click();
+    EXPECT_FALSE(m_pdf);
+    EXPECT_EQ(window.tbProdutoTemp.rowCount(), 5);
+
+    // "Excluir Registro" asks, and removes the row on Yes.
+    m_messages.clear();
+    m_messages.answerYes();
+    window.excluirRegistro();
+    EXPECT_EQ(m_messages.shown().value(0).text, u"Deseja excluir o Registro?"_s);
+    EXPECT_EQ(window.tbGrupoSelecionado.rowCount(), 0);
+}
+
+// Two workstations preparing the report at once each get their own rows, and the shared table is
+// left alone.
+TEST_F(Profitability, WorkstationsKeepTheirOwnRows)
+{
+    m_db->execute(
+        u"INSERT INTO produtotemp (codigoproduto, descricao) VALUES (99, 'LINHA DE OUTRO PROGRAMA')"_s);
+    const auto other = TestDatabase::connect();
+    other->useLocalWorkTable(u"produtotemp"_s);
+    other->execute(u"INSERT INTO produtotemp (codigoproduto, descricao, descricaogrupo, quantidade) VALUES "
+                   "(77, 'DA OUTRA ESTACAO', 'ARMACOES', 1)"_s);
+
+    TOpRentabilidadeEstoque window;
+    window.show();
+    window.btnTodos->click();
+    ASSERT_TRUE(m_pdf);
+    EXPECT_EQ(m_pdf->lines().mid(2), costedLines);
+
+    // The other workstation empties and fills its own table meanwhile.
+    other->execute(u"TRUNCATE TABLE produtotemp"_s);
+    other->execute(u"INSERT INTO produtotemp (codigoproduto) VALUES (78)"_s);
+    EXPECT_EQ(m_dm.MyConnection1.selectValue(u"SELECT COUNT(*) FROM produtotemp"_s).toInt(), 3);
+    EXPECT_EQ(other->selectValue(u"SELECT group_concat(codigoproduto) FROM produtotemp"_s).toString(),
+              u"78"_s);
+    EXPECT_EQ(m_db->selectValue(u"SELECT group_concat(codigoproduto) FROM produtotemp"_s).toString(),
+              u"99"_s);
+}
+
+// A reconnect of the store connection brings this workstation's work table back before anything runs.
+TEST_F(Profitability, WorkTableSurvivesAReconnect)
+{
+    TOpRentabilidadeEstoque window;
+    window.show();
+    TestDatabase::killSession(m_dm.MyConnection1.threadId());
+    EXPECT_EQ(m_dm.MyConnection1.selectValue(u"SELECT 1"_s).toInt(), 1);
+    window.btnTodos->click();
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    ASSERT_TRUE(m_pdf);
+    EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produtotemp"_s).toInt(), 0);
+}

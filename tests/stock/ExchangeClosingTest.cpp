@@ -1,0 +1,573 @@
+#include "stock/ExchangeClosing.h"
+#include "db/Query.h"
+#include "support/TestDatabase.h"
+
+#include <QDate>
+#include <atomic>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace ardeno;
+using stock::CloseOutcome;
+using stock::ExchangeClosing;
+using test::TestDatabase;
+
+namespace {
+
+struct Line
+{
+    double product;
+    double quantity;
+    double price;
+};
+
+class ExchangeClosingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestDatabase::reset({u"produto"_s, u"nota"_s, u"itensnota"_s, u"saida"_s, u"itenssaida"_s, u"vales"_s,
+                             u"caixa"_s, u"receber"_s});
+        m_db = TestDatabase::connect();
+        m_db->execute(
+            u"INSERT INTO produto (CodigoProduto, Descricao, Referencia, Quantidade, Preco, PrecoVenda, "
+            "PrecoCusto, CodigoGrupo, Descricaogrupo, CodigoSubGrupo, DescricaosubGrupo, CodigoGrife, "
+            "DescricaoGrife, ncm, cst, cest, cson) VALUES "
+            "(1001, 'OCULOS SOLAR AVIADOR', 'RB3025-LONGA', 10, 140, 150, 60, 3, 'SOLAR', 4, 'AVIADOR', 7, "
+            "'RAYBAN', '90041000', '0102', '2802000', '102'), "
+            "(1002, 'ARMACAO ACETATO', 'AC10', 5, 75, 80, 30, 5, 'ARMACOES', 6, 'ACETATO', 8, 'VOGUE', "
+            "'90031100', '0102', NULL, '102')"_s);
+        m_context = {u"GERENTE"_s, 2, u"OTICA CENTRO"_s, QDate::currentDate(), QTime(14, 5, 9),
+                     u"14:05:09"_s};
+    }
+
+    // An incoming note as the window leaves it once its items are entered: posted, open, with its items.
+    qint64 openIncoming(const QList<Line>& lines)
+    {
+        m_db->execute(u"INSERT INTO nota (Codigofornecedor, Data, Fechada) VALUES (55, '2026-12-01', '0')"_s);
+        const auto code = static_cast<qint64>(m_db->lastInsertId());
+        for (const Line& l : lines)
+            m_db->execute(
+                u"INSERT INTO itensnota (Codigonota, codigoproduto, qt, preco) VALUES (%1, %2, %3, %4)"_s
+                    .arg(code)
+                    .arg(l.product)
+                    .arg(l.quantity)
+                    .arg(l.price));
+        return code;
+    }
+    void addOutgoing(qint64 code, const QList<Line>& lines)
+    {
+        for (const Line& l : lines)
+            m_db->execute(
+                u"INSERT INTO itenssaida (Codigonota, codigoproduto, qt, preco, produto) VALUES (%1, "
+                "%2, %3, %4, 'DIGITADO')"_s.arg(code)
+                    .arg(l.product)
+                    .arg(l.quantity)
+                    .arg(l.price));
+    }
+    stock::IncomingHalf incoming(qint64 code) const { return {code, 55, u"MARIA D'ÁVILA"_s}; }
+    stock::OutgoingHalf outgoing(qint64 in, qint64 out) const
+    {
+        return {in, out, 7, 55, u"MARIA D'ÁVILA"_s, QDate(2026, 12, 10), 3, u"JOAO VENDEDOR"_s, u"PIX"_s};
+    }
+
+    double stock(int code)
+    {
+        return m_db->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = %1"_s.arg(code))
+            .toDouble();
+    }
+    int count(const QString& sql) { return m_db->selectValue(sql).toInt(); }
+    std::unique_ptr<db::Query> row(const QString& sql)
+    {
+        auto q = std::make_unique<db::Query>(m_db.get());
+        q->setSql(sql);
+        q->open();
+        EXPECT_EQ(q->rowCount(), 1) << sql.toStdString();
+        return q;
+    }
+    static QString today() { return QDate::currentDate().toString(u"yyyy-MM-dd"_s); }
+
+    std::unique_ptr<db::Connection> m_db;
+    stock::ExchangeContext m_context;
+};
+
+// Every closed row: the settlement marker and the closed mark.
+void expectMarked(db::Query& q, const QString& codeField, const QString& textField)
+{
+    EXPECT_EQ(q.field(codeField).asFloat(), 999999);
+    EXPECT_EQ(q.field(textField).asString(), u"TROCA"_s);
+}
+
+} // namespace
+
+// Returning 3 of a stock of 10 makes it 13, recorded as estoqueanterior; the goods taken (2 of 5) leave
+// 3. The returned goods are worth more: a voucher for the difference, the receivable negative, no cash.
+TEST_F(ExchangeClosingTest, ReturnedGoodsWorthMoreWriteAVoucher)
+{
+    const qint64 in = openIncoming({{1001, 3, 150}});
+    const stock::CloseResult first = ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context);
+    ASSERT_EQ(first.outcome, CloseOutcome::Closed);
+    EXPECT_TRUE(first.missingProducts.isEmpty());
+    EXPECT_EQ(first.incomingTotal, 450);
+    EXPECT_EQ(stock(1001), 13);
+
+    auto nota = row(u"SELECT *, CAST(Data AS CHAR) d, CAST(dataentrada AS CHAR) de, CAST(hora AS CHAR) h "
+                    "FROM nota WHERE Codigonota = %1"_s.arg(in));
+    EXPECT_EQ(nota->field(u"NomeFornecedor").asString(), u"MARIA D'ÁVILA"_s);
+    EXPECT_EQ(nota->field(u"troca").asFloat(), in);
+    EXPECT_EQ(nota->field(u"d").asString(), today()); // the typed date is replaced by the closing day
+    EXPECT_EQ(nota->field(u"de").asString(), today());
+    EXPECT_EQ(nota->field(u"h").asString(), u"14:05:09"_s);
+    EXPECT_EQ(nota->field(u"total").asFloat(), 450);
+    expectMarked(*nota, u"codigoparcela"_s, u"descparcela"_s);
+    EXPECT_EQ(nota->field(u"desconto").asFloat(), 0);
+    EXPECT_EQ(nota->field(u"pago").asString(), u"S"_s);
+    EXPECT_EQ(nota->field(u"usuario").asString(), u"GERENTE"_s);
+    EXPECT_EQ(nota->field(u"CodigoFilial").asFloat(), 2);
+    EXPECT_EQ(nota->field(u"Filial").asString(), u"OTICA CENTRO"_s);
+    EXPECT_EQ(nota->field(u"aplicacao").asString(), u"TROCA"_s);
+    EXPECT_EQ(nota->field(u"condicao").asString(), u"TROCA"_s);
+    EXPECT_EQ(nota->field(u"Tipo").asString(), u"T"_s);
+    EXPECT_EQ(nota->field(u"Fechada").asString(), u"1"_s);
+
+    auto item =
+        row(u"SELECT *, CAST(dataentrada AS CHAR) de, CAST(dataemissao AS CHAR) dm, CAST(Data AS CHAR) d "
+            "FROM itensnota WHERE Codigonota = %1"_s.arg(in));
+    EXPECT_EQ(item->field(u"fechada").asString(), u"1"_s);
+    EXPECT_EQ(item->field(u"aplicacao").asString(), u"TROCA"_s);
+    EXPECT_EQ(item->field(u"CodigoFornecedor").asFloat(), 55);
+    EXPECT_EQ(item->field(u"estoqueanterior").asFloat(), 13);
+    EXPECT_EQ(item->field(u"referencia").asString(), u"RB3025-LONGA"_s);
+    EXPECT_EQ(item->field(u"descricao").asString(), u"OCULOS SOLAR AVIADOR"_s);
+    EXPECT_EQ(item->field(u"ncm").asString(), u"90041000"_s);
+    EXPECT_EQ(item->field(u"cst").asString(), u"0102"_s);
+    EXPECT_EQ(item->field(u"cest").asString(), u"2802000"_s);
+    EXPECT_EQ(item->field(u"cson").asString(), u"102"_s);
+    EXPECT_EQ(item->field(u"PrecoVendaAVista").asFloat(), 140);
+    EXPECT_EQ(item->field(u"CustoUnitTotal").asFloat(), 180);
+    EXPECT_EQ(item->field(u"precocusto").asFloat(), 60);
+    EXPECT_EQ(item->field(u"PrecoVendaAPrazo").asFloat(), 150);
+    EXPECT_EQ(item->field(u"codigogrupo").asFloat(), 3);
+    EXPECT_EQ(item->field(u"grupo").asString(), u"SOLAR"_s);
+    EXPECT_EQ(item->field(u"codigosubgrupo").asFloat(), 4);
+    EXPECT_EQ(item->field(u"subgrupo").asString(), u"AVIADOR"_s);
+    EXPECT_EQ(item->field(u"codigogrife").asFloat(), 7);
+    EXPECT_EQ(item->field(u"grife").asString(), u"RAYBAN"_s);
+    EXPECT_EQ(item->field(u"CodigoFilial").asFloat(), 2);
+    EXPECT_EQ(item->field(u"Filial").asString(), u"OTICA CENTRO"_s);
+    for (const QString& f : {u"fornecedor"_s, u"nomefornecedor"_s, u"DescricaoFornecedor"_s})
+        EXPECT_EQ(item->field(f).asString(), u"MARIA D'ÁVILA"_s) << f.toStdString();
+    EXPECT_EQ(item->field(u"usuario").asString(), u"GERENTE"_s);
+    EXPECT_EQ(item->field(u"de").asString(), today());
+    EXPECT_EQ(item->field(u"dm").asString(), today());
+    EXPECT_EQ(item->field(u"d").asString(), today());
+    expectMarked(*item, u"codigoparcela"_s, u"descparcela"_s);
+    EXPECT_EQ(item->field(u"QtCompra").asFloat(), 3);
+    EXPECT_EQ(item->field(u"PrecoTotalCompra").asFloat(), 450);
+    EXPECT_EQ(item->field(u"notafiscal").asString(), QString::number(in));
+
+    // The outgoing header the close created.
+    ASSERT_GT(first.outgoingCode, 0);
+    auto created =
+        row(u"SELECT Cliente, Codigocliente, CAST(Data AS CHAR) d, CAST(DataPag AS CHAR) dp, Fechada, "
+            "Codigoparcela, Descparcela FROM saida WHERE Codigonota = %1"_s.arg(first.outgoingCode));
+    expectMarked(*created, u"Codigoparcela"_s, u"Descparcela"_s);
+    EXPECT_EQ(created->field(u"Cliente").asString(), u"MARIA D'ÁVILA"_s);
+    EXPECT_EQ(created->field(u"Codigocliente").asFloat(), 55);
+    EXPECT_EQ(created->field(u"d").asString(), today());
+    EXPECT_EQ(created->field(u"dp").asString(), today());
+    EXPECT_TRUE(created->field(u"Fechada").isNull());
+
+    const qint64 out = first.outgoingCode;
+    addOutgoing(out, {{1002, 2, 80}});
+    const stock::CloseResult second = ExchangeClosing::closeExchange(*m_db, outgoing(in, out), m_context);
+    ASSERT_EQ(second.outcome, CloseOutcome::Closed);
+    EXPECT_TRUE(second.voucher);
+    EXPECT_EQ(stock(1002), 3);
+    EXPECT_EQ(stock(1001), 13);
+
+    auto saida = row(u"SELECT *, CAST(DataVenc AS CHAR) dv, CAST(datapago AS CHAR) dp, CAST(Data AS CHAR) d "
+                     "FROM saida WHERE Codigonota = %1"_s.arg(out));
+    EXPECT_EQ(saida->field(u"Tipo").asString(), u"2"_s);
+    EXPECT_EQ(saida->field(u"Aplicacao").asString(), u"TROCA"_s);
+    EXPECT_EQ(saida->field(u"Condicao").asString(), u"TROCA"_s);
+    EXPECT_EQ(saida->field(u"Fechada").asString(), u"1"_s);
+    EXPECT_EQ(saida->field(u"Lancado").asString(), u"1"_s);
+    EXPECT_EQ(saida->field(u"hora").asString(), u"14:05:09"_s);
+    EXPECT_EQ(saida->field(u"horafim").asString(), u"14:05:09"_s);
+    EXPECT_EQ(saida->field(u"dv").asString(), today());
+    EXPECT_EQ(saida->field(u"dp").asString(), today());
+    EXPECT_EQ(saida->field(u"d").asString(), u"2026-12-10"_s);
+    EXPECT_EQ(saida->field(u"CodigoFunc01").asFloat(), 3);
+    for (const QString& f : {u"Total"_s, u"valorpg"_s, u"Valor"_s, u"Parcela"_s})
+        EXPECT_EQ(saida->field(f).asFloat(), 160) << f.toStdString();
+    EXPECT_EQ(saida->field(u"desconto").asFloat(), 0);
+    EXPECT_EQ(saida->field(u"Comissao").asFloat(), 0);
+    EXPECT_EQ(saida->field(u"troca").asFloat(), in);
+    expectMarked(*saida, u"Codigoparcela"_s, u"Descparcela"_s);
+    EXPECT_EQ(saida->field(u"tipopagamento").asString(), u"PIX"_s);
+    EXPECT_EQ(saida->field(u"especie").asString(), u"PIX"_s);
+    EXPECT_EQ(saida->field(u"pago").asString(), u"S"_s);
+    EXPECT_EQ(saida->field(u"usuario").asString(), u"GERENTE"_s);
+    EXPECT_EQ(saida->field(u"CodigoFilial").asFloat(), 2);
+    EXPECT_EQ(saida->field(u"Filial").asString(), u"OTICA CENTRO"_s);
+    EXPECT_EQ(saida->field(u"nomefuncionario").asString(), u"JOAO VENDEDOR"_s);
+
+    auto sold = row(u"SELECT *, CAST(Data AS CHAR) d, CAST(DataPago AS CHAR) dp, CAST(DataVenc AS CHAR) dv "
+                    "FROM itenssaida WHERE Codigonota = %1"_s.arg(out));
+    EXPECT_EQ(sold->field(u"fechada").asString(), u"1"_s);
+    EXPECT_EQ(sold->field(u"Hora").asString(), u"14:05:09"_s);
+    EXPECT_EQ(sold->field(u"horafim").asString(), u"14:05:09"_s);
+    EXPECT_EQ(sold->field(u"Aplicacao").asString(), u"TROCA"_s);
+    EXPECT_EQ(sold->field(u"d").asString(), u"2026-12-10"_s);
+    EXPECT_EQ(sold->field(u"Codigocliente").asFloat(), 55);
+    EXPECT_EQ(sold->field(u"Cliente").asString(), u"MARIA D'ÁVILA"_s);
+    EXPECT_EQ(sold->field(u"NomeCliente").asString(), u"MARIA D'ÁVILA"_s);
+    EXPECT_EQ(sold->field(u"codigofilial").asFloat(), 2);
+    EXPECT_EQ(sold->field(u"filial").asString(), u"OTICA CENTRO"_s);
+    EXPECT_EQ(sold->field(u"produto").asString(), u"ARMACAO ACETATO"_s);
+    EXPECT_EQ(sold->field(u"estoqueanterior").asFloat(), 3);
+    EXPECT_EQ(sold->field(u"CodigoGrupo").asFloat(), 5);
+    EXPECT_EQ(sold->field(u"Grupo").asString(), u"ARMACOES"_s);
+    EXPECT_EQ(sold->field(u"CodigoGrife").asFloat(), 8);
+    EXPECT_EQ(sold->field(u"Grife").asString(), u"VOGUE"_s);
+    EXPECT_EQ(sold->field(u"codigosubgrupo").asFloat(), 6);
+    EXPECT_EQ(sold->field(u"subgrupo").asString(), u"ACETATO"_s);
+    EXPECT_EQ(sold->field(u"Referencia").asString(), u"AC10"_s);
+    EXPECT_EQ(sold->field(u"precocheio").asFloat(), 80);
+    expectMarked(*sold, u"CodigoParcela"_s, u"DescParcela"_s);
+    EXPECT_EQ(sold->field(u"Pago").asString(), u"S"_s);
+    EXPECT_EQ(sold->field(u"CodigoFunc01").asFloat(), 3);
+    EXPECT_EQ(sold->field(u"CodigoFuncionario").asFloat(), 3);
+    EXPECT_EQ(sold->field(u"Funcionario").asString(), u"JOAO VENDEDOR"_s);
+    EXPECT_EQ(sold->field(u"Valorpg").asFloat(), 160);
+    EXPECT_EQ(sold->field(u"dp").asString(), today());
+    EXPECT_EQ(sold->field(u"dv").asString(), today());
+    EXPECT_EQ(sold->field(u"tipopagamento").asString(), u"PIX"_s);
+
+    auto vale = row(u"SELECT *, CAST(Data AS CHAR) d FROM vales"_s);
+    EXPECT_EQ(vale->field(u"CodigoNota").asFloat(), out);
+    EXPECT_EQ(vale->field(u"CodigoNota01").asFloat(), in);
+    EXPECT_EQ(vale->field(u"Contador").asFloat(), 7);
+    EXPECT_EQ(vale->field(u"d").asString(), u"2026-12-10"_s);
+    EXPECT_EQ(vale->field(u"Hora").asString(), u"14:05:09"_s);
+    EXPECT_EQ(vale->field(u"Codigocliente").asFloat(), 55);
+    EXPECT_EQ(vale->field(u"NomeCliente").asString(), u"MARIA D'ÁVILA"_s);
+    EXPECT_EQ(vale->field(u"CodigoFilial").asFloat(), 2);
+    EXPECT_EQ(vale->field(u"Filial").asString(), u"OTICA CENTRO"_s);
+    EXPECT_EQ(vale->field(u"Valor").asFloat(), 290);
+    EXPECT_TRUE(vale->field(u"Pago").isNull()); // left for the programs that redeem vouchers
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM caixa"_s), 0);
+    EXPECT_TRUE(row(u"SELECT Codigofuncionario FROM nota"_s)->field(u"Codigofuncionario").isNull());
+
+    auto receber =
+        row(u"SELECT *, CAST(DataEmissao AS CHAR) de, CAST(DataVenc AS CHAR) dv, CAST(Data AS CHAR) d, "
+            "CAST(DataQuitacao AS CHAR) dq FROM receber"_s);
+    EXPECT_EQ(receber->field(u"CodigoNota").asString(), QString::number(out));
+    EXPECT_EQ(receber->field(u"Controles").asString(), QString::number(out));
+    for (const QString& f : {u"de"_s, u"dv"_s, u"d"_s, u"dq"_s})
+        EXPECT_EQ(receber->field(f).asString(), u"2026-12-10"_s) << f.toStdString();
+    EXPECT_EQ(receber->field(u"Hora").asString(), u"14:05:09"_s);
+    EXPECT_EQ(receber->field(u"Horafim").asString(), u"14:05:09"_s);
+    EXPECT_EQ(receber->field(u"CodigoCliente").asFloat(), 55);
+    EXPECT_EQ(receber->field(u"Nome").asString(), u"MARIA D'ÁVILA"_s);
+    EXPECT_EQ(receber->field(u"NomeCliente").asString(), u"MARIA D'ÁVILA"_s);
+    EXPECT_EQ(receber->field(u"CodigoFuncionario").asFloat(), 3);
+    EXPECT_EQ(receber->field(u"NomeFuncionario").asString(), u"JOAO VENDEDOR"_s);
+    expectMarked(*receber, u"CodigoParcela"_s, u"DescParcela"_s);
+    EXPECT_EQ(receber->field(u"usuario").asString(), u"GERENTE"_s);
+    EXPECT_EQ(receber->field(u"CodigoFilial").asFloat(), 2);
+    EXPECT_EQ(receber->field(u"Filial").asString(), u"OTICA CENTRO"_s);
+    EXPECT_EQ(receber->field(u"NomeFilial").asString(), u"OTICA CENTRO"_s);
+    EXPECT_EQ(receber->field(u"Fechada").asString(), u"1"_s);
+    for (const QString& f : {u"Total"_s, u"Valor"_s, u"TotalPg"_s})
+        EXPECT_EQ(receber->field(f).asFloat(), -290) << f.toStdString();
+    for (const QString& f : {u"Condicao"_s, u"Aplicacao"_s, u"Opcaovenda"_s, u"Condicaovenda"_s})
+        EXPECT_EQ(receber->field(f).asString(), u"TROCA"_s) << f.toStdString();
+    EXPECT_EQ(receber->field(u"Tipo").asString(), u"2"_s);
+    EXPECT_EQ(receber->field(u"lancado").asString(), u"S"_s);
+    EXPECT_EQ(receber->field(u"Pago").asString(), u"S"_s);
+    EXPECT_EQ(receber->field(u"fechadatotal").asString(), u"1"_s);
+    EXPECT_EQ(receber->field(u"especie").asString(), u"PIX"_s);
+}
+
+// The goods taken are worth more: the customer pays the difference into the cash book with the payment
+// type and the employee, who is also written into the incoming note. Equal totals make a voucher of 0.
+TEST_F(ExchangeClosingTest, GoodsTakenWorthMoreWriteTheCashBook)
+{
+    struct Case
+    {
+        Line returned;
+        Line taken;
+        bool voucher;
+        double difference; // taken − returned
+    };
+    for (const Case& c :
+         {Case{{1002, 1, 80}, {1001, 1, 150}, false, 70}, Case{{1002, 2, 75}, {1001, 1, 150}, true, 0}}) {
+        SetUp();
+        const qint64 in = openIncoming({c.returned});
+        const qint64 out = ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context).outgoingCode;
+        addOutgoing(out, {c.taken});
+        const stock::CloseResult result = ExchangeClosing::closeExchange(*m_db, outgoing(in, out), m_context);
+        ASSERT_EQ(result.outcome, CloseOutcome::Closed);
+        EXPECT_EQ(result.voucher, c.voucher);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber WHERE Total = %1"_s.arg(c.difference)), 1);
+        if (c.voucher) {
+            EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales WHERE Valor = 0"_s), 1);
+            EXPECT_EQ(count(u"SELECT COUNT(*) FROM caixa"_s), 0);
+            continue;
+        }
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s), 0);
+        auto caixa = row(u"SELECT *, CAST(Data AS CHAR) d FROM caixa"_s);
+        EXPECT_EQ(caixa->field(u"especie").asString(), u"PIX"_s);
+        EXPECT_EQ(caixa->field(u"Credito").asFloat(), 70);
+        EXPECT_EQ(caixa->field(u"valor").asFloat(), 70);
+        EXPECT_EQ(caixa->field(u"Opcao").asString(), u"1"_s);
+        EXPECT_EQ(caixa->field(u"es").asString(), u"E"_s);
+        EXPECT_EQ(caixa->field(u"CodigoCliente").asFloat(), 55);
+        EXPECT_EQ(caixa->field(u"CodigoFuncionario").asFloat(), 3);
+        EXPECT_EQ(caixa->field(u"d").asString(), u"2026-12-10"_s);
+        EXPECT_EQ(caixa->field(u"Tp").asString(), u"2"_s);
+        EXPECT_EQ(caixa->field(u"CodigoNota").asString(), QString::number(out));
+        EXPECT_EQ(caixa->field(u"Descricao").asString(), u"MARIA D'ÁVILA"_s);
+        EXPECT_EQ(caixa->field(u"codigoFilial").asFloat(), 2);
+        EXPECT_EQ(caixa->field(u"filial").asString(), u"OTICA CENTRO"_s);
+        EXPECT_EQ(caixa->field(u"NomeFuncionario").asString(), u"JOAO VENDEDOR"_s);
+        EXPECT_EQ(caixa->field(u"nomefunciionario").asString(), u"JOAO VENDEDOR"_s);
+        EXPECT_EQ(caixa->field(u"Condicao").asString(), u"TROCA"_s);
+        EXPECT_EQ(caixa->field(u"Tipo").asString(), u"CREDIARIO"_s);
+        EXPECT_EQ(caixa->field(u"Hora").asString(), u"14:05:09"_s);
+        EXPECT_EQ(caixa->field(u"Usuario").asString(), u"GERENTE"_s);
+        auto nota = row(u"SELECT Codigofuncionario, Nomefuncionario FROM nota"_s);
+        EXPECT_EQ(nota->field(u"Codigofuncionario").asFloat(), 3);
+        EXPECT_EQ(nota->field(u"Nomefuncionario").asString(), u"JOAO VENDEDOR"_s);
+        EXPECT_EQ(stock(1002), 6);
+        EXPECT_EQ(stock(1001), 9);
+    }
+}
+
+// A closed half refuses a second close ("Nota já Foi Fechada", "Troca já Foi Fechada") and changes
+// nothing; so do the closes with nothing to close.
+TEST_F(ExchangeClosingTest, ClosedOrEmptyHalvesAreRefusedAndWriteNothing)
+{
+    // No incoming items.
+    const qint64 empty = openIncoming({});
+    EXPECT_EQ(ExchangeClosing::closeIncoming(*m_db, incoming(empty), m_context).outcome,
+              CloseOutcome::NoItems);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Fechada = '1'"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 0);
+
+    // "&Fechar" before "Fechar Entrada": there is no outgoing header yet.
+    EXPECT_EQ(ExchangeClosing::closeExchange(*m_db, outgoing(empty, 0), m_context).outcome,
+              CloseOutcome::NotStarted);
+
+    const qint64 in = openIncoming({{1001, 3, 150}});
+    const qint64 out = ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context).outgoingCode;
+    EXPECT_EQ(ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context).outcome,
+              CloseOutcome::AlreadyClosed);
+    EXPECT_EQ(stock(1001), 13);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 1);
+
+    // No outgoing items.
+    EXPECT_EQ(ExchangeClosing::closeExchange(*m_db, outgoing(in, out), m_context).outcome,
+              CloseOutcome::NoItems);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida WHERE Fechada = '1'"_s), 0);
+
+    addOutgoing(out, {{1002, 2, 80}});
+    ASSERT_EQ(ExchangeClosing::closeExchange(*m_db, outgoing(in, out), m_context).outcome,
+              CloseOutcome::Closed);
+    EXPECT_EQ(ExchangeClosing::closeExchange(*m_db, outgoing(in, out), m_context).outcome,
+              CloseOutcome::AlreadyClosed);
+    EXPECT_EQ(stock(1002), 3);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 1);
+    EXPECT_FALSE(m_db->inTransaction());
+}
+
+// An item whose product is gone ("Erro Nº 50"): its stock is not changed, the others are, and the item
+// is still closed with the product's values empty.
+TEST_F(ExchangeClosingTest, ItemWithoutProductIsReportedAndStillClosed)
+{
+    const qint64 in = openIncoming({{4242, 1, 10}, {1001, 3, 150}});
+    const stock::CloseResult first = ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context);
+    EXPECT_EQ(first.missingProducts, QList<double>{4242});
+    EXPECT_EQ(stock(1001), 13);
+    auto lost = row(u"SELECT fechada, estoqueanterior, descricao, codigoparcela FROM itensnota WHERE "
+                    "codigoproduto = 4242"_s);
+    EXPECT_EQ(lost->field(u"fechada").asString(), u"1"_s);
+    EXPECT_TRUE(lost->field(u"estoqueanterior").isNull());
+    EXPECT_TRUE(lost->field(u"descricao").isNull());
+    EXPECT_EQ(lost->field(u"codigoparcela").asFloat(), 999999);
+
+    addOutgoing(first.outgoingCode, {{4343, 1, 5}, {1002, 1, 80}});
+    const stock::CloseResult second =
+        ExchangeClosing::closeExchange(*m_db, outgoing(in, first.outgoingCode), m_context);
+    EXPECT_EQ(second.missingProducts, QList<double>{4343});
+    EXPECT_EQ(stock(1002), 4);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itenssaida WHERE fechada = '1'"_s), 2);
+}
+
+// Another workstation sells 4 of the product while the exchange is open: the close adds the 3 returned
+// to what the server holds then (10 − 4 + 3 = 9), and records 9.
+TEST_F(ExchangeClosingTest, AnotherWorkstationsSaleIsKept)
+{
+    const qint64 in = openIncoming({{1001, 3, 150}});
+    const auto counter = TestDatabase::connect();
+    counter->execute(u"UPDATE produto SET Quantidade = Quantidade - 4 WHERE CodigoProduto = 1001"_s);
+    const qint64 out = ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context).outgoingCode;
+    EXPECT_EQ(stock(1001), 9);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota WHERE estoqueanterior = 9"_s), 1);
+
+    addOutgoing(out, {{1001, 2, 150}});
+    counter->execute(u"UPDATE produto SET Quantidade = Quantidade - 1 WHERE CodigoProduto = 1001"_s);
+    ExchangeClosing::closeExchange(*m_db, outgoing(in, out), m_context);
+    EXPECT_EQ(stock(1001), 6);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itenssaida WHERE estoqueanterior = 6"_s), 1);
+}
+
+// The connection killed at each statement of each close in turn: every time either the whole close is
+// stored or nothing of it, with the stock unchanged. The same close tried again afterwards completes
+// once: never a second settlement.
+TEST_F(ExchangeClosingTest, KilledAtAnyStatementStoresAllOrNothing)
+{
+    const auto statementsOf = [this](const std::function<void(db::Connection&)>& close) {
+        int statements = 0;
+        auto conn = TestDatabase::connect();
+        conn->setRecorder([&statements](const QString&) { ++statements; });
+        close(*conn);
+        return statements;
+    };
+    const auto killedAt = [](int at, const std::function<void(db::Connection&)>& close) {
+        auto conn = TestDatabase::connect();
+        const unsigned long thread = conn->threadId();
+        int statement = 0;
+        conn->setRecorder([&](const QString&) {
+            if (statement++ == at)
+                TestDatabase::killSession(thread);
+        });
+        try {
+            close(*conn);
+        } catch (const db::Error&) {
+            return false;
+        }
+        return true;
+    };
+
+    // The incoming close.
+    const auto closeIn = [this](qint64 in) {
+        return [this, in](db::Connection& c) { ExchangeClosing::closeIncoming(c, incoming(in), m_context); };
+    };
+    const int incomingStatements = statementsOf(closeIn(openIncoming({{1001, 3, 150}, {1002, 1, 80}})));
+    ASSERT_GT(incomingStatements, 8);
+    std::printf("incoming close: %d statements\n", incomingStatements);
+    for (int at = 0; at < incomingStatements; ++at) {
+        SetUp();
+        const qint64 in = openIncoming({{1001, 3, 150}, {1002, 1, 80}});
+        const bool stored = killedAt(at, closeIn(in));
+        SCOPED_TRACE(at);
+        if (stored) {
+            EXPECT_EQ(stock(1001), 13);
+        } else {
+            EXPECT_EQ(stock(1001), 10);
+            EXPECT_EQ(stock(1002), 5);
+            EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Fechada = '1'"_s), 0);
+            EXPECT_EQ(
+                count(u"SELECT COUNT(*) FROM itensnota WHERE fechada = '1' OR estoqueanterior IS NOT NULL"_s),
+                0);
+            EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 0);
+        }
+        // Tried again: closed once.
+        const auto again = ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context);
+        EXPECT_EQ(again.outcome, stored ? CloseOutcome::AlreadyClosed : CloseOutcome::Closed);
+        EXPECT_EQ(stock(1001), 13);
+        EXPECT_EQ(stock(1002), 6);
+        EXPECT_EQ(
+            count(u"SELECT COUNT(*) FROM itensnota WHERE fechada = '1' AND estoqueanterior IS NOT NULL"_s),
+            2);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 1);
+    }
+
+    // The exchange close, both settlements.
+    for (const double takenPrice : {80.0, 900.0}) {
+        const auto prepare = [&] {
+            SetUp();
+            const qint64 in = openIncoming({{1001, 3, 150}});
+            const qint64 out = ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context).outgoingCode;
+            addOutgoing(out, {{1002, 2, takenPrice}, {1001, 1, takenPrice}});
+            return std::pair{in, out};
+        };
+        const auto closeOut = [this](std::pair<qint64, qint64> codes) {
+            return [this, codes](db::Connection& c) {
+                ExchangeClosing::closeExchange(c, outgoing(codes.first, codes.second), m_context);
+            };
+        };
+        const int outgoingStatements = statementsOf(closeOut(prepare()));
+        ASSERT_GT(outgoingStatements, 8);
+        std::printf("exchange close: %d statements\n", outgoingStatements);
+        for (int at = 0; at < outgoingStatements; ++at) {
+            const auto codes = prepare();
+            const bool stored = killedAt(at, closeOut(codes));
+            SCOPED_TRACE(at);
+            const int settlements =
+                count(u"SELECT COUNT(*) FROM vales"_s) + count(u"SELECT COUNT(*) FROM caixa"_s);
+            if (stored) {
+                EXPECT_EQ(stock(1002), 3);
+                EXPECT_EQ(settlements, 1);
+            } else {
+                EXPECT_EQ(stock(1001), 13);
+                EXPECT_EQ(stock(1002), 5);
+                EXPECT_EQ(settlements, 0);
+                EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 0);
+                EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida WHERE Fechada = '1'"_s), 0);
+                EXPECT_EQ(count(u"SELECT COUNT(*) FROM itenssaida WHERE fechada = '1'"_s), 0);
+                EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Codigofuncionario IS NOT NULL"_s), 0);
+            }
+            const auto again =
+                ExchangeClosing::closeExchange(*m_db, outgoing(codes.first, codes.second), m_context);
+            EXPECT_EQ(again.outcome, stored ? CloseOutcome::AlreadyClosed : CloseOutcome::Closed);
+            EXPECT_EQ(stock(1001), 12);
+            EXPECT_EQ(stock(1002), 3);
+            EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s) + count(u"SELECT COUNT(*) FROM caixa"_s), 1);
+            EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 1);
+        }
+    }
+}
+
+// Workstations pressing the same close at once: the header's lock lets one close it; the others
+// find it closed. The stock moves once.
+TEST_F(ExchangeClosingTest, WorkstationsClosingAtOnceCloseOnce)
+{
+    const qint64 in = openIncoming({{1001, 3, 150}, {1002, 1, 80}});
+    constexpr int workstations = 4;
+    std::vector<std::unique_ptr<db::Connection>> connections;
+    connections.reserve(workstations);
+    for (int i = 0; i < workstations; ++i)
+        connections.push_back(TestDatabase::connect());
+    std::atomic<int> closed{0};
+    std::atomic<int> refused{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    threads.reserve(workstations);
+    for (auto& c : connections)
+        threads.emplace_back([&, conn = c.get()] {
+            try {
+                const CloseOutcome outcome =
+                    ExchangeClosing::closeIncoming(*conn, incoming(in), m_context).outcome;
+                ++(outcome == CloseOutcome::Closed ? closed : refused);
+            } catch (const db::Error&) {
+                ++failed;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(closed.load(), 1);
+    EXPECT_EQ(refused.load(), workstations - 1);
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(stock(1001), 13);
+    EXPECT_EQ(stock(1002), 6);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 1);
+}

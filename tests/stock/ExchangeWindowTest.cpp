@@ -1,0 +1,470 @@
+// The exchange window "Troca de Produtos" driven as the user drives it, against the server.
+#include "app/TDM.h"
+#include "app/UserRights.h"
+#include "stock/MerchandiseVoucher.h"
+#include "stock/TFrmDevolucao01.h"
+#include "support/ModalScript.h"
+#include "support/ScriptedMessages.h"
+#include "support/StartedDataModule.h"
+#include "support/TestDatabase.h"
+#include "support/Widgets.h"
+#include "ui/Command.h"
+#include "ui_TFrmDevolucao01.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using namespace ardeno;
+using stock::TFrmDevolucao01;
+using test::TestDatabase;
+
+namespace {
+
+// The first key opens the cell's editor, which takes the rest.
+void typeIntoCell(QTableView* grid, const QString& text)
+{
+    QTest::keyClicks(grid, text.left(1));
+    QApplication::processEvents();
+    QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+}
+
+class ExchangeWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        TestDatabase::reset({u"produto"_s, u"nota"_s, u"itensnota"_s, u"saida"_s, u"itenssaida"_s, u"vales"_s,
+                             u"caixa"_s, u"receber"_s, u"cliente"_s, u"funcionario"_s, u"configuracao"_s,
+                             u"filial"_s});
+        m_db = TestDatabase::connect();
+        m_db->execute(u"DROP TRIGGER IF EXISTS receber_falha"_s);
+        m_db->execute(
+            u"INSERT INTO produto (CodigoProduto, Descricao, Referencia, Quantidade, Preco, PrecoVenda, "
+            "PrecoCusto) VALUES (1001, 'OCULOS SOLAR AVIADOR', 'RB3025', 10, 140, 150, 60), "
+            "(1002, 'ARMACAO ACETATO', 'AC10', 5, 75, 80, 30), "
+            "(2001, 'ESTOJO RIGIDO', 'EST1', 40, 10, 12.5, 4)"_s);
+        m_db->execute(u"INSERT INTO cliente (Codigocliente, Nome) VALUES (55, 'MARIA DE SOUZA'), "
+                      "(56, 'JOSE PEREIRA')"_s);
+        m_db->execute(
+            u"INSERT INTO funcionario (CodigoFuncionario, NomeFuncionario) VALUES (3, 'JOAO VENDEDOR'), "
+            "(4, 'ANA CAIXA')"_s);
+        m_db->execute(u"INSERT INTO configuracao (Nome, Endereco, Bairro, Cidade, Tel1) VALUES ('OTICA', "
+                      "'RUA DAS FLORES, 100', 'CENTRO', 'CAMPINAS', '(19) 3232-4545')"_s);
+        m_db->execute(u"INSERT INTO filial (Codigofilial, Nomefilial) VALUES (2, 'OTICA CENTRO')"_s);
+        app::setLoginName(u"GERENTE"_s);
+        ASSERT_TRUE(m_dm.startOnTestDatabases());
+    }
+    void TearDown() override
+    {
+        m_db->execute(u"DROP TRIGGER IF EXISTS receber_falha"_s);
+        QLocale::setDefault(QLocale::c());
+    }
+
+    std::unique_ptr<TFrmDevolucao01> open()
+    {
+        auto w = std::make_unique<TFrmDevolucao01>();
+        test::showActive(*w);
+        return w;
+    }
+
+    // "&Incluir", a customer, the header posted, and the returned goods entered as typed in the grid.
+    static void startWithReturned(TFrmDevolucao01& w, const QList<std::pair<double, double>>& items)
+    {
+        w.btnIncluirClick();
+        w.nota().field(u"Codigofornecedor").setValue(55);
+        w.nota().field(u"Data").setValue(QDate::currentDate());
+        w.DBGrid1Enter();
+        for (const auto& [code, qt] : items) {
+            w.appendIncomingItem();
+            w.itensNota().edit();
+            w.itensNota().field(u"Codigoproduto").setValue(code);
+            w.DBGrid1ColExit(0);
+            w.itensNota().field(u"Qt").setValue(qt);
+            w.DBGrid1ColExit(2);
+        }
+    }
+    static void enterTaken(TFrmDevolucao01& w, const QList<std::pair<double, double>>& items)
+    {
+        for (const auto& [code, qt] : items) {
+            w.appendOutgoingItem();
+            w.itensSaida().edit();
+            w.itensSaida().field(u"Codigoproduto").setValue(code);
+            w.DBGrid2ColExit(0);
+            w.itensSaida().field(u"Qt").setValue(qt);
+        }
+    }
+
+    double stock(int code)
+    {
+        return m_db->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = %1"_s.arg(code))
+            .toDouble();
+    }
+    int count(const QString& sql) { return m_db->selectValue(sql).toInt(); }
+
+    std::unique_ptr<db::Connection> m_db;
+    test::StartedDataModule m_dm;
+    test::ScriptedMessages m_messages;
+    test::ModalScript m_modal;
+};
+
+} // namespace
+
+// An exchange from "&Incluir" to "&Fechar": the window's heights in each state, the stock warning, the
+// closes with their questions, the voucher of "&Calcular", and the refusals of second closes.
+TEST_F(ExchangeWindowTest, AnExchangeFromStartToSettlement)
+{
+    auto w = open();
+    EXPECT_EQ(w->windowTitle(), u"Troca de Produtos"_s);
+    EXPECT_EQ(w->height(), TFrmDevolucao01::fullHeight);
+    EXPECT_FALSE(w->form().DBLookupComboBox2->isVisible());
+    EXPECT_FALSE(w->form().ComboBox1->isVisible());
+    EXPECT_TRUE(w->form().barEntradaBrowse->isVisible());
+    EXPECT_FALSE(w->form().barEntradaEdit->isVisible());
+
+    w->btnIncluirClick();
+    EXPECT_EQ(w->height(), TFrmDevolucao01::incomingHeight);
+    EXPECT_FALSE(w->form().gbSaida->isVisible());
+    EXPECT_TRUE(w->form().barEntradaEdit->isVisible());
+    EXPECT_FALSE(w->form().barEntradaNav->isVisible());
+    w->form().btnCancelar->click();
+    startWithReturned(*w, {{1001, 3}});
+    EXPECT_EQ(w->itensNota().field(u"Preco").asFloat(), 150);
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+    w->itensNota().post();
+    EXPECT_EQ(w->form().lblTotalEntrada->text(), u"R$ 450,00"_s);
+    w->itensNota().edit();
+
+    // More than the stock: a warning only (although a return raises the stock).
+    w->itensNota().field(u"Qt").setValue(11);
+    w->DBGrid1ColExit(2);
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Quantidade em Estoque é:10"_s});
+    w->itensNota().field(u"Qt").setValue(3);
+    m_messages.clear();
+
+    m_messages.answerYes();
+    w->SpeedButton1Click();
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Confirma o Fechamento da Entrada da Troca?"_s});
+    EXPECT_EQ(stock(1001), 13);
+    EXPECT_EQ(w->height(), TFrmDevolucao01::fullHeight);
+    EXPECT_TRUE(w->form().gbSaida->isVisible());
+    EXPECT_TRUE(w->form().chkFechada->isChecked());
+    EXPECT_EQ(w->saida().field(u"Cliente").asString(), u"MARIA DE SOUZA"_s);
+    EXPECT_FALSE(w->form().edtCodigoNotaS->text().isEmpty());
+
+    m_messages.clear();
+    w->SpeedButton1Click();
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Nota já Foi Fechada"_s});
+    EXPECT_EQ(stock(1001), 13);
+
+    enterTaken(*w, {{1002, 2}});
+    EXPECT_EQ(w->itensSaida().field(u"Produto").asString(), u"ARMACAO ACETATO"_s);
+    EXPECT_EQ(w->itensSaida().field(u"Preco").asFloat(), 80);
+
+    // The store owes 290: "Diferença de Valores" and the voucher (previewed: no printer configured).
+    m_messages.clear();
+    QStringList voucher;
+    m_modal.on(u"TFrmPreviewVale"_s, [&](QDialog& d) {
+        const stock::TextPage& page = dynamic_cast<stock::TFrmPreviewVale&>(d).page();
+        for (int line = 1; line <= page.lines(); ++line)
+            voucher << page.lineText(line);
+        return int(QDialog::Rejected);
+    });
+    w->BitBtn2Click();
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Diferença de Valores"_s});
+    ASSERT_EQ(voucher.size(), 34);
+    EXPECT_EQ(voucher[0], u"        O T I C A   C E N T R O"_s);
+    EXPECT_EQ(voucher[3], u"RUA DAS FLORES, 100"_s);
+    EXPECT_EQ(voucher[7], u"Cliente :MARIA DE SOUZA"_s);
+    EXPECT_TRUE(voucher[13].endsWith(u"2 9 0 , 0 0"_s));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s), 0); // nothing records the voucher
+
+    m_messages.clear();
+    m_messages.answerYes();
+    w->BitBtn1Click();
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Confirma o Fechamento da Saída da Troca?"_s});
+    EXPECT_EQ(stock(1002), 3);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales WHERE Valor = 290"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber WHERE Total = -290"_s), 1);
+    EXPECT_EQ(w->saida().field(u"Fechada").asString(), u"1"_s);
+    EXPECT_FALSE(w->form().BitBtn1->isEnabled());
+    EXPECT_FALSE(w->form().BitBtn2->isEnabled());
+
+    m_messages.clear();
+    w->BitBtn1Click();
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Troca já Foi Fechada"_s});
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 1);
+}
+
+// The goods taken are worth more: "&Calcular" shows the employee and the payment type, and "&Fechar"
+// writes them into the cash book.
+TEST_F(ExchangeWindowTest, CustomerPaysTheDifference)
+{
+    auto w = open();
+    startWithReturned(*w, {{2001, 1}});
+    m_messages.answerYes();
+    w->SpeedButton1Click();
+    enterTaken(*w, {{1002, 1}});
+    w->BitBtn2Click();
+    EXPECT_TRUE(m_messages.texts().size() == 1); // only the closing question so far
+    EXPECT_TRUE(w->form().DBLookupComboBox2->isVisible());
+    EXPECT_TRUE(w->form().ComboBox1->isVisible());
+    w->saida().edit();
+    w->saida().field(u"CodigoFuncionario").setValue(3);
+    w->form().ComboBox1->setCurrentText(u"PIX"_s);
+    EXPECT_EQ(w->form().DBLookupComboBox2->currentText(), u"JOAO VENDEDOR"_s);
+    m_messages.answerYes();
+    w->BitBtn1Click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM caixa WHERE Credito = 67.5 AND especie = 'PIX' AND "
+                    "CodigoFuncionario = 3 AND NomeFuncionario = 'JOAO VENDEDOR'"_s),
+              1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Codigofuncionario = 3"_s), 1);
+}
+
+// Two exchanges in one sitting: each sale is settled against the note it was created for, wherever the
+// incoming half's navigation stands.
+TEST_F(ExchangeWindowTest, EachSaleIsSettledAgainstItsOwnNote)
+{
+    auto w = open();
+    startWithReturned(*w, {{1001, 1}});
+    m_messages.answerYes();
+    w->SpeedButton1Click();
+    const qint64 first = w->nota().field(u"Codigonota").asInteger();
+    startWithReturned(*w, {{2001, 4}});
+    m_messages.answerYes();
+    w->SpeedButton1Click();
+    const qint64 second = w->nota().field(u"Codigonota").asInteger();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(w->saida().rowCount(), 2);
+    enterTaken(*w, {{2001, 1}});
+    w->form().btnPrimeiro->click();
+    EXPECT_EQ(w->nota().field(u"Codigonota").asInteger(), first);
+    m_messages.answerYes();
+    w->BitBtn1Click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales WHERE CodigoNota01 = %1 AND Valor = 37.5"_s.arg(second)), 1);
+}
+
+// The closes refuse what they cannot close, with a message and without writing; an item whose product
+// is gone is reported ("Erro Nº 50") and the rest is closed.
+TEST_F(ExchangeWindowTest, RefusalsAndTheMissingProduct)
+{
+    auto w = open();
+    w->BitBtn1Click(); // "&Fechar" before any exchange
+    w->btnIncluirClick();
+    w->nota().field(u"Codigofornecedor").setValue(56);
+    w->BitBtn1Click();      // "&Fechar" before "Fechar Entrada"
+    w->SpeedButton1Click(); // "Fechar Entrada" without items
+    EXPECT_EQ(m_messages.texts(),
+              (QStringList{u"Feche a Entrada da Troca antes de Fechar a Saída !!!"_s,
+                           u"Feche a Entrada da Troca antes de Fechar a Saída !!!"_s,
+                           u"Inclua os Produtos Devolvidos antes de Fechar a Entrada !!!"_s}));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Fechada = '1'"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 0);
+
+    m_messages.clear();
+    w->appendIncomingItem();
+    w->itensNota().edit();
+    w->itensNota().field(u"Codigoproduto").setValue(4242);
+    w->itensNota().field(u"Qt").setValue(1);
+    w->itensNota().field(u"Preco").setValue(10);
+    w->appendIncomingItem();
+    w->itensNota().edit();
+    w->itensNota().field(u"Codigoproduto").setValue(1001);
+    w->itensNota().field(u"Qt").setValue(1);
+    w->itensNota().field(u"Preco").setValue(150);
+    m_messages.answerYes();
+    w->SpeedButton1Click();
+    EXPECT_EQ(m_messages.texts(), (QStringList{u"Confirma o Fechamento da Entrada da Troca?"_s,
+                                               u"Erro Nº 50, Comunique ao Suporte"_s}));
+    EXPECT_EQ(stock(1001), 11);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota WHERE fechada = '1'"_s), 2);
+
+    m_messages.clear();
+    w->BitBtn1Click(); // no goods taken
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Inclua os Produtos da Saída antes de Fechar a Troca !!!"_s});
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida WHERE Fechada = '1'"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 0);
+}
+
+// A close that fails part-way stores nothing and leaves the window where it was; "&Fechar" again then
+// closes once, with one settlement.
+TEST_F(ExchangeWindowTest, FailedCloseCanBeTriedAgain)
+{
+    auto w = open();
+    startWithReturned(*w, {{1001, 1}});
+    m_messages.answerYes();
+    w->SpeedButton1Click();
+    enterTaken(*w, {{2001, 2}});
+    m_db->execute(u"CREATE TRIGGER receber_falha BEFORE INSERT ON receber FOR EACH ROW "
+                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'receber fora do ar'"_s);
+    m_messages.clear();
+    m_messages.answerYes();
+    EXPECT_FALSE(ui::runCommand([&] { w->BitBtn1Click(); }));
+    ASSERT_EQ(m_messages.texts().size(), 2);
+    EXPECT_TRUE(m_messages.texts()[1].contains(u"receber fora do ar"_s));
+    EXPECT_EQ(stock(2001), 40);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida WHERE Fechada = '1'"_s), 0);
+    EXPECT_TRUE(w->form().BitBtn1->isEnabled());
+    EXPECT_NE(w->saida().field(u"Fechada").asString(), u"1"_s);
+
+    m_db->execute(u"DROP TRIGGER receber_falha"_s);
+    m_messages.answerYes();
+    w->BitBtn1Click();
+    EXPECT_EQ(stock(2001), 38);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 1);
+}
+
+// The product lists search the server as the user types: by code from its first digits, by description
+// from its first letters; letters in code mode are refused. OK fills the item.
+TEST_F(ExchangeWindowTest, PickListsSearchTheServer)
+{
+    EXPECT_EQ(stock::ExchangeProductPickList::searchStatement(1, u"OCU'"_s),
+              u"SELECT * FROM produto WHERE Descricao LIKE 'OCU''%' ORDER BY Descricao LIMIT 200"_s);
+    EXPECT_EQ(stock::ExchangeProductPickList::searchStatement(0, QString()),
+              u"SELECT * FROM produto ORDER BY CodigoProduto LIMIT 200"_s);
+
+    auto w = open();
+    startWithReturned(*w, {});
+    w->appendIncomingItem();
+    QStringList seen;
+    m_modal.on(u"TFrmL_DevolucaoEntrada"_s, [&](QDialog& d) {
+        auto& list = dynamic_cast<stock::ExchangeProductPickList&>(d);
+        EXPECT_EQ(list.windowTitle(), u"Localizar Produto"_s);
+        EXPECT_EQ(list.list().rowCount(), 3); // on show: every product, by description
+        seen << list.list().field(u"Descricao").asString();
+        QTest::keyClicks(list.searchBox(), u"X"_s);
+        seen << list.searchBox()->text();
+        QTest::keyClicks(list.searchBox(), u"100"_s);
+        seen << list.list().field(u"Descricao").asString();
+        list.findChildren<QRadioButton*>()[1]->click();
+        QTest::keyClicks(list.searchBox(), u"arm"_s);
+        seen << list.list().field(u"Descricao").asString();
+        return int(QDialog::Accepted);
+    });
+    w->form().DBGrid1->setCurrentIndex(w->form().DBGrid1->model()->index(0, 0));
+    w->DBGrid1EditButtonClick();
+    EXPECT_EQ(seen, (QStringList{u"ARMACAO ACETATO"_s, QString(), u"OCULOS SOLAR AVIADOR"_s,
+                                 u"ARMACAO ACETATO"_s}));
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Caracter Inválido"_s});
+    EXPECT_EQ(w->itensNota().field(u"Codigoproduto").asFloat(), 1002);
+    EXPECT_EQ(w->itensNota().field(u"produto").asString(), u"ARMACAO ACETATO"_s);
+}
+
+// The window's datasets reach the server with their statements; no product list is read whole, and a
+// product is looked up by its code when an item needs one.
+TEST_F(ExchangeWindowTest, StatementsAndProductLookUpByCode)
+{
+    test::StatementLog sent(m_dm.MyConnection1);
+    auto w = open();
+    for (const QString& statement :
+         {u"select * from nota\nwhere codigonota < 0\norder by codigonota"_s,
+          u"Select * From Saida\nWhere codigonota < 0"_s, u"select * from cliente\nOrder By nome"_s,
+          u"Select * from Funcionario\nOrder By NomeFuncionario"_s, u"Select * From Configuracao"_s,
+          u"SELECT Codigonota, SUM(  Qt * Preco  ) Total\nFROM Itensnota\nWHERE  ItensNota.Codigonota = 0 "
+          "\nGROUP BY Codigonota"_s})
+        EXPECT_TRUE(sent.contains(statement)) << statement.toStdString();
+    sent.clear();
+    startWithReturned(*w, {{1001, 3}});
+    EXPECT_TRUE(sent.contains(u"SELECT * FROM produto WHERE CodigoProduto = 1001"_s));
+    for (const QString& statement : sent)
+        EXPECT_FALSE(statement.startsWith(u"select * from produto"_s, Qt::CaseInsensitive) &&
+                     !statement.contains(u"WHERE"_s))
+            << statement.toStdString();
+}
+
+// Typed as the user types: the grid gets the focus (the header is posted), Insert opens a row, the code
+// typed and the column left fill the price, the quantity typed is stored when the row is left.
+TEST_F(ExchangeWindowTest, ItemsTypedIntoTheGrid)
+{
+    auto w = open();
+    w->btnIncluirClick();
+    w->nota().field(u"Codigofornecedor").setValue(55);
+    QTableView* grid = w->form().DBGrid1;
+    grid->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->nota().isEditing());
+    EXPECT_FALSE(w->nota().field(u"Codigonota").isNull());
+    QTest::keyClick(grid, Qt::Key_Insert);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    typeIntoCell(grid, u"1001"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(w->itensNota().field(u"Codigoproduto").asFloat(), 1001);
+    EXPECT_EQ(w->itensNota().field(u"Preco").asFloat(), 150);
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    typeIntoCell(grid, u"3"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(w->itensNota().field(u"Qt").asFloat(), 3);
+    w->itensNota().post();
+    EXPECT_EQ(
+        count(u"SELECT COUNT(*) FROM itensnota WHERE codigoproduto = 1001 AND qt = 3 AND preco = 150"_s), 1);
+    EXPECT_EQ(w->form().lblTotalEntrada->text(), u"R$ 450,00"_s);
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+
+    // "&Alterar " and "&Salvar": the note's customer and date go to its items.
+    w->form().btnAlterar->click();
+    EXPECT_TRUE(w->form().barEntradaEdit->isVisible());
+    w->nota().field(u"Codigofornecedor").setValue(56);
+    w->nota().field(u"Data").setValue(QDate(2026, 12, 3));
+    w->form().btnSalvar->click();
+    EXPECT_TRUE(w->form().barEntradaBrowse->isVisible());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota WHERE CodigoFornecedor = 56 AND Data = '2026-12-03'"_s),
+              1);
+    EXPECT_EQ(w->itensNota().field(u"CodigoFornecedor").asFloat(), 56);
+}
+
+// Not a check: with ARDENO_SCREENSHOTS=<folder> (run under Xvfb), saves the window in its three states and
+// the voucher preview.
+TEST_F(ExchangeWindowTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
+    QDir().mkpath(folder);
+    // The store, customer and products of the demo.
+    m_db->execute(u"UPDATE configuracao SET Endereco = 'RUA DAS ACÁCIAS, 1234', Cidade = 'CURITIBA', "
+                  "Tel1 = '(41) 3322-1100'"_s);
+    m_db->execute(u"UPDATE filial SET Nomefilial = 'LOJA CENTRO'"_s);
+    m_db->execute(u"UPDATE cliente SET Nome = 'MARIANA SOUZA PEREIRA' WHERE Codigocliente = 55"_s);
+    m_db->execute(u"UPDATE produto SET Descricao = CASE CodigoProduto WHEN 1001 THEN 'ÓCULOS DE SOL RAY-BAN "
+                  "RB3025 AVIADOR' WHEN 1002 THEN 'ARMAÇÃO ACETATO VOGUE VO5286 PRETA' ELSE 'ESTOJO RÍGIDO "
+                  "PRETO' END"_s);
+    auto w = open();
+    QTest::qWait(200);
+    w->grab().save(folder + u"/troca-1-aberta.png"_s);
+    startWithReturned(*w, {{1001, 3}, {2001, 2}});
+    // Picked from the list, the items show their descriptions.
+    for (int row = 0; row < 2; ++row) {
+        w->itensNota().moveTo(row);
+        w->itensNota().edit();
+        w->itensNota()
+            .field(u"produto")
+            .setValue(row == 0 ? u"ÓCULOS DE SOL RAY-BAN RB3025 AVIADOR"_s : u"ESTOJO RÍGIDO PRETO"_s);
+        w->itensNota().post();
+    }
+    QTest::qWait(200);
+    w->grab().save(folder + u"/troca-2-entrada.png"_s);
+    m_messages.answerYes();
+    w->SpeedButton1Click();
+    enterTaken(*w, {{1002, 2}});
+    w->itensSaida().post();
+    QTest::qWait(200);
+    w->grab().save(folder + u"/troca-3-saida.png"_s);
+    m_modal.on(u"TFrmPreviewVale"_s, [&](QDialog& d) {
+        d.show();
+        QTest::qWait(200);
+        d.grab().save(folder + u"/troca-4-vale.png"_s);
+        return int(QDialog::Rejected);
+    });
+    w->BitBtn2Click();
+}
