@@ -69,7 +69,7 @@ const ModuleEntry modules[] = {
     {Module::RelatorioProdutosEstoquePreco, Trim::Yes, u"Relatorio de Produtos Por Estoque e Preço",
      reports::openRelatorioProdutosEstoquePreco},
     {Module::Etiquetas, Trim::Yes, u"Etiquetas", openEtiquetas},
-    {Module::PosicaoEstoque, Trim::Yes, u"Posição de Estoque", notAvailable},
+    {Module::PosicaoEstoque, Trim::Yes, u"Posição de Estoque", reports::openPosicaoEstoque},
 };
 
 } // namespace

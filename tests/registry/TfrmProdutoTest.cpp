@@ -310,7 +310,6 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
          QMessageBox::Question},
         {form().actTroca, later, app::companyCaption(), QMessageBox::Information},
         {form().actTransferencia, later, app::companyCaption(), QMessageBox::Information},
-        {form().relPosicaoEstoque, later, app::companyCaption(), QMessageBox::Information},
     };
     for (const Case& c : cases) {
         m_messages.clear();
@@ -707,3 +706,13 @@ TEST_P(CloseCommandTest, DisconnectsEveryConnectionAndCloses)
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolbarMenuAndX, CloseCommandTest, ::testing::Values(0, 1, 2));
+
+// "Relatorio de Posição de Estoque até a Data" opens the stock position window.
+TEST_F(MainWindowTest, StockPositionOpensItsWindow)
+{
+    test::ModalScript modal;
+    modal.on(u"TOpPosicaoestoquecontador"_s, [](QDialog&) { return int(QDialog::Rejected); });
+    form().relPosicaoEstoque->trigger();
+    EXPECT_EQ(modal.opened(), QStringList{u"TOpPosicaoestoquecontador"_s});
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
