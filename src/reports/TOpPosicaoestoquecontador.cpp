@@ -54,17 +54,17 @@ const QList<ui::DatasetModel::Column>& gridColumns()
 {
     static const QList<ui::DatasetModel::Column> columns = {
         {u"codigo"_s, u"Codigo"_s, 8},
-        {u"descricao"_s, u"Descricão do Produto"_s, 40},
+        {u"descricao"_s, u"Descricão do Produto"_s, 36},
         {u"un"_s, u"Und."_s, 4},
         {u"ncm"_s, u"Ncm"_s, 9},
         {u"cest"_s, u"Cest"_s, 9},
         {u"csosn"_s, u"Csosn"_s, 5},
         {u"cfop"_s, u"Cfop"_s, 5},
         {u"cst"_s, u"Cst"_s, 4},
-        {u"quantidade"_s, u"Qtd.em Estoque Hoje"_s, 12},
+        {u"quantidade"_s, u"Qtd.em Estoque Hoje"_s, 17},
         {u"qtentradas"_s, u"Qtd.Entrada"_s, 10},
         {u"qtsaidas"_s, u"Qtd.Saida"_s, 10},
-        {u"quantestoque"_s, u"Qtd.Dia Consuta"_s, 12},
+        {u"quantestoque"_s, u"Qtd.Dia Consuta"_s, 14},
         {u"custo"_s, u"Pr.Custo"_s, 10},
     };
     return columns;

@@ -9,8 +9,10 @@
 
 #include <QAbstractItemModel>
 #include <QDate>
+#include <QFile>
 #include <QLocale>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -58,6 +60,7 @@ std::vector<WorkRow> workRows(db::Connection& closings)
     q.setSql(u"SELECT codigo, descricao, ncm, quantidade, qtentradas, qtsaidas, quantestoque FROM "
              u"virtualestoque ORDER BY codigo"_s);
     q.open();
+    rows.reserve(static_cast<size_t>(q.rowCount()));
     for (int r = 0; r < q.rowCount(); ++r)
         rows.push_back({text(q.value(r, 0)), text(q.value(r, 1)), text(q.value(r, 2)), text(q.value(r, 3)),
                         text(q.value(r, 4)), text(q.value(r, 5)), text(q.value(r, 6))});
@@ -455,4 +458,40 @@ TEST_F(PosicaoEstoque, ReportsPrintTheirRows)
                                       u"90015000 LENTE POLICARBONATO UN 5,00 80,00 400,00"_s,
                                       u"Quantidade de Itens Listados => 4 11 748,25"_s,
                                   }));
+}
+
+// Not a check: with ARDENO_SCREENSHOTS=<folder> (run under Xvfb), saves the window after a computation
+// over the demo data, the review grid under the inventory filter, and both report previews as PNG files.
+TEST_F(PosicaoEstoque, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
+    TestDatabase::reset({u"produto"_s, u"configuracao"_s});
+    QFile products(QStringLiteral(ARDENO_SCHEMA_DIR) + u"/demo_products.sql"_s);
+    QFile demo(QStringLiteral(ARDENO_SCHEMA_DIR) + u"/demo.sql"_s);
+    ASSERT_TRUE(products.open(QIODevice::ReadOnly) && demo.open(QIODevice::ReadOnly));
+    TestDatabase::connect()->executeBatch(QString::fromUtf8(products.readAll() + demo.readAll()));
+    TOpPosicaoestoquecontador window;
+    window.resize(1280, 720);
+    window.show();
+    window.setDataAte(QDate::currentDate().addDays(-30));
+    window.OKClick();
+    QTest::qWait(300);
+    window.grab().save(folder + u"/posicao-window.png"_s);
+    const auto shoot = [&](const QString& name, const std::function<void()>& action) {
+        test::ModalScript modals;
+        modals.on(u"ReportPreview"_s, [&](QDialog& dialog) {
+            dialog.resize(1000, 900);
+            dialog.show();
+            QTest::qWait(600);
+            dialog.grab().save(folder + u"/"_s + name);
+            return int(QDialog::Rejected);
+        });
+        action();
+    };
+    shoot(u"posicao-stock-list.png"_s, [&] { window.ImprimirClick(); });
+    shoot(u"posicao-inventory-register.png"_s, [&] { window.choose(2); });
+    QTest::qWait(300);
+    window.grab().save(folder + u"/posicao-review-grid.png"_s);
 }
