@@ -48,10 +48,10 @@ QByteArray quoted(MYSQL* m, const char* value, unsigned long length)
 {
     if (!value)
         return "NULL";
-    QByteArray out(static_cast<qsizetype>(length * 2 + 3), Qt::Uninitialized);
+    QByteArray out(static_cast<qsizetype>(length) * 2 + 3, Qt::Uninitialized);
     out[0] = '\'';
     const unsigned long n = mysql_real_escape_string(m, out.data() + 1, value, length);
-    out.resize(static_cast<qsizetype>(n + 1));
+    out.resize(static_cast<qsizetype>(n) + 1);
     out.append('\'');
     return out;
 }
@@ -202,10 +202,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const bench::Server server = bench::readServer(args[1]);
-    const QString storeDb = args[2];
-    const QString lojaDb = args[3];
-    const QString cut = args[4];
-    const QString mode = args[5];
+    const QString& storeDb = args[2];
+    const QString& lojaDb = args[3];
+    const QString& cut = args[4];
+    const QString& mode = args[5];
     QElapsedTimer timer;
     timer.start();
     try {
