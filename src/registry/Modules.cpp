@@ -3,7 +3,6 @@
 #include "ProductRegistryDialog.h"
 #include "TfrmProduto.h"
 
-#include "app/Branding.h"
 #include "catalogue/TFrmCorrigir2.h"
 #include "catalogue/TFrmProdutoFornecedor.h"
 #include "catalogue/TFrmSubGrupo.h"
@@ -16,7 +15,6 @@
 #include "reports/ReportModules.h"
 #include "reports/TRptTransferenciaGeral.h"
 #include "stock/StockModules.h"
-#include "ui/Messages.h"
 
 #include <algorithm>
 #include <iterator>
@@ -46,7 +44,7 @@ void openTransferencia(const ModuleContext& context)
     stock::openTransferencia(context, &reports::previewTransferenciaGeral);
 }
 
-// Each module's opener lives in its subsystem; a module still to come opens notAvailable.
+// Each module's opener lives in its subsystem.
 const ModuleEntry modules[] = {
     {Module::ExclusaoProduto, Trim::No, u"Exclusão de produto", stock::openExclusaoProduto},
     {Module::DuplicacaoProduto, Trim::No, u"Duplicação de produto", product::openDuplicacaoProduto},
@@ -76,7 +74,7 @@ const ModuleEntry modules[] = {
     {Module::RelatorioProdutosEstoquePreco, Trim::Yes, u"Relatorio de Produtos Por Estoque e Preço",
      reports::openRelatorioProdutosEstoquePreco},
     {Module::Etiquetas, Trim::Yes, u"Etiquetas", openEtiquetas},
-    {Module::PosicaoEstoque, Trim::Yes, u"Posição de Estoque", notAvailable},
+    {Module::PosicaoEstoque, Trim::Yes, u"Posição de Estoque", reports::openPosicaoEstoque},
 };
 
 } // namespace
@@ -93,14 +91,6 @@ void openModule(Module module, const product::MainProduct& product, QWidget* par
 {
     const ModuleEntry& entry = moduleEntry(module);
     entry.open(ModuleContext{product, parent, entry.trim});
-}
-
-void notAvailable(const ModuleContext& context)
-{
-    ui::showMessage(u"Módulo ainda não disponível nesta versão."_s, app::companyCaption(),
-                    QMessageBox::Information);
-    if (context.trim == ui::Trim::Yes)
-        ui::TrimWorkingSet();
 }
 
 } // namespace ardeno::registry

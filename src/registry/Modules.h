@@ -54,7 +54,4 @@ const ModuleEntry& moduleEntry(Module module);
 // Opens the module's window through its opener.
 void openModule(Module module, const product::MainProduct& product, QWidget* parent);
 
-// The opener of the modules this version does not have yet: says so.
-void notAvailable(const ModuleContext& context);
-
 } // namespace ardeno::registry

@@ -1,6 +1,7 @@
 #include "ReportModules.h"
 
 #include "TFrmRelatoriosPreco.h"
+#include "TOpPosicaoestoquecontador.h"
 #include "TRptRelatorioFechamentoEstoque.h"
 #include "app/TDM.h"
 #include "product/MainProduct.h"
@@ -30,6 +31,11 @@ void openRelatorioFechamento(const product::ModuleContext& context)
     report.open();
     report.preview(context.parent);
     report.close();
+}
+
+void openPosicaoEstoque(const product::ModuleContext& context)
+{
+    ui::openModal<TOpPosicaoestoquecontador>(context.trim, context.parent);
 }
 
 } // namespace ardeno::reports

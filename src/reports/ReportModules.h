@@ -14,4 +14,7 @@ void openRelatorioProdutosEstoquePreco(const product::ModuleContext& context);
 // anything runs.
 void openRelatorioFechamento(const product::ModuleContext& context);
 
+// "Posição de Estoque": the stock position at a date for the accountant.
+void openPosicaoEstoque(const product::ModuleContext& context);
+
 } // namespace ardeno::reports

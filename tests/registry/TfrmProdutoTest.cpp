@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, ReductionReasonDropDownMapsCodesBothWays)
     }
 }
 
-TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
+TEST_F(MainWindowTest, CommandsWithoutAWindowSayWhyOrDoNothing)
 {
     addProducts(1);
     listAll();
@@ -304,11 +304,9 @@ TEST_F(MainWindowTest, CommandsWithoutTheirWindowShowThePlaceholder)
         QString title;
         QMessageBox::Icon icon;
     };
-    const QString later = u"Módulo ainda não disponível nesta versão."_s;
     const Case cases[] = {
         {form().mnuTroca, u"Modulo em Desenvolvimento !!!"_s, u"Quelvo, Atenção !!!"_s,
          QMessageBox::Question},
-        {form().relPosicaoEstoque, later, app::companyCaption(), QMessageBox::Information},
     };
     for (const Case& c : cases) {
         m_messages.clear();
@@ -706,3 +704,13 @@ TEST_P(CloseCommandTest, DisconnectsEveryConnectionAndCloses)
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolbarMenuAndX, CloseCommandTest, ::testing::Values(0, 1, 2));
+
+// "Relatorio de Posição de Estoque até a Data" opens the stock position window.
+TEST_F(MainWindowTest, StockPositionOpensItsWindow)
+{
+    test::ModalScript modal;
+    modal.on(u"TOpPosicaoestoquecontador"_s, [](QDialog&) { return int(QDialog::Rejected); });
+    form().relPosicaoEstoque->trigger();
+    EXPECT_EQ(modal.opened(), QStringList{u"TOpPosicaoestoquecontador"_s});
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+}
