@@ -16,10 +16,7 @@ namespace ardeno::stock {
 
 namespace {
 
-constexpr int productSize = 100; // ItensSaidaFabricado.Produto
-constexpr int storeSize = 30;    // ItensSaidaFabricado.filial
-constexpr int timeSize = 8;      // ItensSaidaFabricado.Hora, Horafim
-constexpr double branch = 1;     // CodigoFilial of the notes
+constexpr double branch = 1; // CodigoFilial of the notes
 
 struct ProductRow
 {
@@ -73,15 +70,15 @@ void appendItem(db::Query& items, const ManufactureOrder& order, int note, const
     items.field(u"Codigonota").setValue(static_cast<double>(note));
     items.field(u"Data").setValue(order.date);
     items.field(u"Codigoproduto").setValue(item.code);
-    items.field(u"Produto").setValue(item.description.left(productSize));
+    items.field(u"Produto").setValue(item.description);
     items.field(u"Qt").setValue(item.quantity);
     items.field(u"PrecoCusto").setValue(item.cost);
     items.field(u"fechada").setValue(u"1"_s);
     items.field(u"tipo").setValue(type);
     items.field(u"codigofilial").setValue(branch);
-    items.field(u"filial").setValue(order.storeName.left(storeSize));
-    items.field(u"Hora").setValue(order.time.left(timeSize));
-    items.field(u"Horafim").setValue(order.time.left(timeSize));
+    items.field(u"filial").setValue(order.storeName);
+    items.field(u"Hora").setValue(order.time);
+    items.field(u"Horafim").setValue(order.time);
     items.post();
 }
 

@@ -104,14 +104,14 @@ int StoreTransfer::addToScratch(const ScratchLine& line)
     scratch.field(u"PrecoCusto").setValue(p.costPrice);
     scratch.field(u"Preco").setValue(line.price);
     scratch.field(u"Codigoproduto").setValue(p.code);
-    scratch.field(u"Produto").setValue(p.description.left(nameSize));
+    scratch.field(u"Produto").setValue(p.description);
     scratch.field(u"CodigoGrupo").setValue(p.groupCode);
-    scratch.field(u"grupo").setValue(p.group.left(nameSize));
+    scratch.field(u"grupo").setValue(p.group);
     scratch.field(u"CodigoGrife").setValue(p.brandCode);
-    scratch.field(u"grife").setValue(p.brand.left(nameSize));
+    scratch.field(u"grife").setValue(p.brand);
     scratch.field(u"codigofornecedor").setValue(p.supplierCode);
-    scratch.field(u"fornecedor").setValue(p.supplier.left(nameSize));
-    scratch.field(u"referencia").setValue(p.reference.left(10));
+    scratch.field(u"fornecedor").setValue(p.supplier);
+    scratch.field(u"referencia").setValue(p.reference);
     scratch.field(u"custonovo").setValue(p.newCost);
     scratch.field(u"custoatual").setValue(p.currentCost);
     scratch.field(u"Ipi").setValue(p.withIpi);
@@ -121,7 +121,7 @@ int StoreTransfer::addToScratch(const ScratchLine& line)
     scratch.field(u"total").setValue(line.quantity * line.price);
     scratch.field(u"Data").setValue(line.date);
     scratch.field(u"hora").setValue(line.time.left(15));
-    scratch.field(u"usuario").setValue(line.login.left(nameSize));
+    scratch.field(u"usuario").setValue(line.login);
     scratch.post();
     return static_cast<int>(scratch.field(u"Contador").asInteger());
 }
