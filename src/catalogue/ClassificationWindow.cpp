@@ -16,15 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::catalogue {
 
-namespace {
-
-void attention(const QString& message)
-{
-    ui::showMessage(message, u"Atenção"_s, QMessageBox::Warning);
-}
-
-} // namespace
-
 ClassificationWindow::ClassificationWindow(const Definition& definition, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::ClassificationWindow>())
@@ -172,23 +163,7 @@ void ClassificationWindow::navigate(void (db::Dataset::*move)())
 // message; nothing found is said so.
 void ClassificationWindow::search(const ClassificationSearch& definition)
 {
-    const QString typed = m_ui->edtConsulta->text();
-    const QString text = typed.trimmed() + (definition.wildcard ? u"%"_s : QString());
-    m_data.close();
-    m_data.setSql(definition.head + db::sql::likePattern(text) + definition.tail);
-    m_data.open();
-    if (m_data.isEmpty()) {
-        attention(definition.notFound);
-        m_ui->edtConsulta->setFocus();
-        return;
-    }
-    if (typed.isEmpty()) {
-        attention(definition.blank);
-        m_ui->edtConsulta->setFocus();
-        return;
-    }
-    m_data.close();
-    m_data.open();
+    ui::runTypedSearch(m_data, m_ui->edtConsulta, definition);
 }
 
 void ClassificationWindow::done(int result)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TypedSearch.h"
+
 #include "db/Query.h"
 #include "ui/DatasetModel.h"
 
@@ -14,15 +16,8 @@ class ClassificationWindow;
 
 namespace ardeno::catalogue {
 
-// A search of a maintenance window: the statement around the quoted text typed, and its two messages.
-struct ClassificationSearch
-{
-    QString head;  // the statement up to the quoted text
-    QString tail;  // after it
-    bool wildcard; // "%" appended to the text
-    QString notFound;
-    QString blank;
-};
+// A search of a maintenance window.
+using ClassificationSearch = ui::TypedSearch;
 
 // The layout and the mechanics the maintenance windows of groups, subgroups and brands share: the title
 // band, the box with the code and the upper-case description, the grid of the rows, the record, edit and

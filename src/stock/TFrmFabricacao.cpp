@@ -1,5 +1,7 @@
 #include "TFrmFabricacao.h"
 
+#include "ui/TypedSearch.h"
+
 #include "app/Branding.h"
 #include "app/Routines.h"
 #include "app/TDM.h"
@@ -127,23 +129,10 @@ void TFrmFabricacao::loadSheet(const QString& statement)
 
 void TFrmFabricacao::search(const FinishedProductSearch& definition)
 {
-    const QString typed = m_ui->edtConsulta->text();
-    const QString text = typed.trimmed() + (definition.wildcard ? u"%"_s : QString());
-    m_products.close();
-    m_products.setSql(productsHead + definition.condition + db::sql::likePattern(text) + definition.order);
-    m_products.open();
-    if (m_products.isEmpty()) {
-        attention(definition.notFound);
-        m_ui->edtConsulta->setFocus();
+    if (!ui::runTypedSearch(m_products, m_ui->edtConsulta,
+                            {productsHead + definition.condition, definition.order, definition.wildcard,
+                             definition.notFound, definition.blank}))
         return;
-    }
-    if (typed.isEmpty()) {
-        attention(definition.blank);
-        m_ui->edtConsulta->setFocus();
-        return;
-    }
-    m_products.close();
-    m_products.open();
     const double code = m_products.field(u"Codigoproduto").asFloat();
     if (code == 0) {
         attention(u"Codigo do Produto em Branco !!!"_s);

@@ -1,5 +1,7 @@
 #include "TFrmL_ProdutoAcabado.h"
 
+#include "ui/TypedSearch.h"
+
 #include "db/SqlText.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
@@ -83,24 +85,9 @@ void SheetProductList::showEvent(QShowEvent* event)
 
 bool SheetProductList::search(const ProductSearch& definition)
 {
-    const QString typed = searchBox()->text();
-    const QString text = typed.trimmed() + (definition.wildcard ? u"%"_s : QString());
-    m_products.close();
-    m_products.setSql(definition.head + db::sql::likePattern(text) + definition.tail);
-    m_products.open();
-    if (m_products.isEmpty()) {
-        ui::showMessage(definition.notFound, u"Atenção"_s, QMessageBox::Warning);
-        searchBox()->setFocus();
-        return false;
-    }
-    if (typed.isEmpty()) {
-        ui::showMessage(definition.blank, u"Atenção"_s, QMessageBox::Warning);
-        searchBox()->setFocus();
-        return false;
-    }
-    m_products.close();
-    m_products.open();
-    return true;
+    return ui::runTypedSearch(
+        m_products, searchBox(),
+        {definition.head, definition.tail, definition.wildcard, definition.notFound, definition.blank});
 }
 
 TFrmL_ProdutoAcabado::TFrmL_ProdutoAcabado(db::Dataset& sheet, db::Connection& connection, QWidget* parent)

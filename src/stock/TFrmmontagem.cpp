@@ -190,24 +190,8 @@ void TFrmmontagem::materiaPrimaClicked()
 // message; nothing found is said so.
 void TFrmmontagem::search(const SheetSearch& definition)
 {
-    const QString typed = m_ui->edtConsulta->text();
-    const QString text = typed.trimmed() + (definition.wildcard ? u"%"_s : QString());
-    m_sheet.close();
-    m_sheet.setSql(definition.head + db::sql::likePattern(text) + definition.tail);
-    m_sheet.open();
-    if (m_sheet.isEmpty()) {
-        ui::showMessage(definition.notFound, u"Atenção"_s, QMessageBox::Warning);
+    if (ui::runTypedSearch(m_sheet, m_ui->edtConsulta, definition))
         m_ui->edtConsulta->setFocus();
-        return;
-    }
-    if (typed.isEmpty()) {
-        ui::showMessage(definition.blank, u"Atenção"_s, QMessageBox::Warning);
-        m_ui->edtConsulta->setFocus();
-        return;
-    }
-    m_sheet.close();
-    m_sheet.open();
-    m_ui->edtConsulta->setFocus();
 }
 
 void TFrmmontagem::done(int result)

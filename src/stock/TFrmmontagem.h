@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/TypedSearch.h"
+
 #include "db/Query.h"
 
 #include <QDialog>
@@ -11,15 +13,8 @@ class TFrmmontagem;
 
 namespace ardeno::stock {
 
-// A search of the assembly window's sheet: the statement around the quoted text typed, and its messages.
-struct SheetSearch
-{
-    QString head;
-    QString tail;
-    bool wildcard = false;
-    QString notFound;
-    QString blank;
-};
+// A search of the assembly window's sheet.
+using SheetSearch = ui::TypedSearch;
 
 // "MONTAGEM DA FICHA TÉCNICA": the technical sheets of the finished products, one row per finished
 // product and component. The finished-product list puts a finished product into the current row (a
