@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -37,7 +38,30 @@ public:
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }
     int columnCount() const { return m_columns; }
-    Cell cell(int row, int column) const;
+    Cell cell(int row, int column) const
+    {
+        if (static_cast<unsigned>(row) >= m_rows.size() || static_cast<unsigned>(column) >= m_columnsU)
+            return {};
+        const char* base = m_rows[static_cast<std::size_t>(row)];
+        const auto c = static_cast<std::size_t>(column);
+        if ((static_cast<unsigned char>(base[1 + c / 8]) >> (c % 8)) & 1U)
+            return {};
+        const char* ends = base + 1 + m_bitmapBytes;
+        if (base[0] == 0) {
+            std::uint16_t range[2] = {0, 0};
+            if (c > 0)
+                std::memcpy(range, ends + (c - 1) * 2, 4);
+            else
+                std::memcpy(range + 1, ends, 2);
+            return {base + m_narrowHeader + range[0], static_cast<std::size_t>(range[1] - range[0])};
+        }
+        std::uint32_t range[2] = {0, 0};
+        if (c > 0)
+            std::memcpy(range, ends + (c - 1) * 4, 8);
+        else
+            std::memcpy(range + 1, ends, 4);
+        return {base + m_wideHeader + range[0], static_cast<std::size_t>(range[1] - range[0])};
+    }
     bool isNull(int row, int column) const { return cell(row, column).data == nullptr; }
     // Bytes held by the rows (blocks and row index).
     std::size_t bytesUsed() const;
@@ -49,17 +73,15 @@ private:
         std::size_t used = 0;
         std::size_t capacity = 0;
     };
-    struct Location
-    {
-        std::uint32_t block = 0;
-        std::uint32_t offset = 0;
-    };
-    char* reserve(std::size_t bytes, Location& where);
+    char* reserve(std::size_t bytes);
 
     int m_columns = 0;
+    unsigned m_columnsU = 0;
     std::size_t m_bitmapBytes = 0;
+    std::size_t m_narrowHeader = 1; // flag byte, NULL bitmap, two-byte ends
+    std::size_t m_wideHeader = 1;   // flag byte, NULL bitmap, four-byte ends
     std::vector<Block> m_blocks;
-    std::vector<Location> m_rows;
+    std::vector<const char*> m_rows; // start of every row in its block
 };
 
 } // namespace ardeno::db
