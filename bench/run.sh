@@ -8,7 +8,7 @@ products=${1:-200000}
 build=build/dev
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target bench_product_list bench_product_list_floor bench_product_search bench_fiscal_refresh \
-  bench_stock_report bench_profitability >/dev/null
+  bench_stock_report bench_profitability bench_product_append >/dev/null
 server="$PWD/$build/bench-server"
 scripts/dbserver.sh start "$server"
 trap 'scripts/dbserver.sh stop "$server"' EXIT
@@ -37,12 +37,15 @@ echo "$layer"
 f_ms=$(sed -n 's/.*total_ms=\([0-9]*\).*/\1/p' <<<"$floor"); l_ms=$(sed -n 's/.*total_ms=\([0-9]*\).*/\1/p' <<<"$layer")
 f_kb=$(sed -n 's/.*peak_kib=\([0-9]*\).*/\1/p' <<<"$floor"); l_kb=$(sed -n 's/.*peak_kib=\([0-9]*\).*/\1/p' <<<"$layer")
 awk -v a="$l_ms" -v b="$f_ms" -v c="$l_kb" -v d="$f_kb" \
-  'BEGIN { printf "product list (select * order by descricao): time %.2fx of the floor, peak memory %.2fx of the floor\n", a/b, c/d }'
+  'BEGIN { printf "product list (select * order by descricao): time %.2fx of the floor (target <= 1.0x), peak memory %.2fx of the floor (target <= 0.5x)\n", a/b, c/d }'
 
 # The main window's list commands (description search, full listing), each beside its floor.
 search_text=$(mariadb --no-defaults --socket="$sock" -uroot -N "$db" -e \
   "SELECT SUBSTRING_INDEX(Descricao, ' ', 1) FROM produto WHERE Descricao <> '' LIMIT 1")
 "$build/bench/bench_product_search" "$ini" "$db" "$search_text"
+
+# Datasets opened only to append: duplicating a product and "&Incluir" on a closed list.
+"$build/bench/bench_product_append" "$ini" "$db"
 
 # The fiscal data window's automatic re-read: one tick beside re-reading the whole result.
 "$build/bench/bench_fiscal_refresh" "$ini" "$db"

@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "ReadMonitor.h"
 #include "SqlText.h"
 
 #include <errmsg.h>
@@ -68,7 +69,46 @@ QStringList shadowStatements(const QString& table)
             u"ALTER TABLE "_s + shadow + u" RENAME TO "_s + qualified(database, name)};
 }
 
+struct StatementDeleter
+{
+    void operator()(MYSQL_STMT* stmt) const noexcept
+    {
+        if (stmt)
+            mysql_stmt_close(stmt);
+    }
+};
+
+struct BusyScope
+{
+    explicit BusyScope(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~BusyScope() { m_flag = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    bool& m_flag;
+};
+
+std::shared_ptr<ReadMonitor>& monitorSlot()
+{
+    static std::shared_ptr<ReadMonitor> monitor;
+    return monitor;
+}
+
 } // namespace
+
+std::shared_ptr<ReadMonitor> installReadMonitor(std::shared_ptr<ReadMonitor> monitor)
+{
+    std::swap(monitorSlot(), monitor);
+    return monitor;
+}
+
+std::shared_ptr<ReadMonitor> readMonitor()
+{
+    return monitorSlot();
+}
 
 void ResultDeleter::operator()(st_mysql_res* res) const noexcept
 {
@@ -189,6 +229,24 @@ bool Connection::sendOnce(const QString& statement, Kind kind, ResultPtr& result
         message = driverMessage(m_mysql);
         return false;
     };
+    if (kind == Kind::Describe) {
+        std::unique_ptr<MYSQL_STMT, StatementDeleter> stmt(mysql_stmt_init(m_mysql));
+        if (!stmt)
+            return fail();
+        if (mysql_stmt_prepare(stmt.get(), text.constData(), static_cast<unsigned long>(text.size())) != 0) {
+            err = mysql_stmt_errno(stmt.get());
+            message = QString::fromUtf8(mysql_stmt_error(stmt.get()));
+            return false;
+        }
+        ResultPtr meta(mysql_stmt_result_metadata(stmt.get()));
+        if (!meta) {
+            err = 0;
+            message = u"A instrução não devolve registros: %1"_s.arg(statement.left(200));
+            return false;
+        }
+        m_sink->begin(mysql_fetch_fields(meta.get()), mysql_num_fields(meta.get()));
+        return true;
+    }
     if (kind == Kind::Batch && mysql_set_server_option(m_mysql, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0)
         return fail();
     if (mysql_real_query(m_mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
@@ -202,6 +260,41 @@ bool Connection::sendOnce(const QString& statement, Kind kind, ResultPtr& result
         result.reset(mysql_store_result(m_mysql));
         if (!result && mysql_errno(m_mysql) != 0)
             return fail();
+        break;
+    case Kind::Stream: {
+        ResultPtr rows(mysql_use_result(m_mysql));
+        if (!rows) {
+            if (mysql_errno(m_mysql) != 0)
+                return fail();
+            err = 0;
+            message = u"A instrução não devolveu registros: %1"_s.arg(statement.left(200));
+            return false;
+        }
+        m_sink->begin(mysql_fetch_fields(rows.get()), mysql_num_fields(rows.get()));
+        const std::shared_ptr<ReadMonitor> monitor = readMonitor();
+        qint64 count = 0;
+        while (MYSQL_ROW row = mysql_fetch_row(rows.get())) {
+            m_sink->row(row, mysql_fetch_lengths(rows.get()));
+            if (monitor && ++count % kReadProgressRows == 0 && !monitor->progress(count)) {
+                // Stop the statement on the server, then take in what it had already sent, so that
+                // the session is free again.
+                try {
+                    killRunningQuery();
+                } catch (const Error&) {
+                    // Without the second session the rest is simply read and dropped.
+                }
+                while (mysql_fetch_row(rows.get())) {
+                }
+                rows.reset();
+                throw ReadCancelledError(u"Leitura cancelada: a consulta foi interrompida no servidor "
+                                         "depois de %1 registros, e a tabela ficou fechada."_s.arg(count));
+            }
+        }
+        if (mysql_errno(m_mysql) != 0)
+            return fail();
+        break;
+    }
+    case Kind::Describe:
         break;
     case Kind::Execute:
         if (mysql_field_count(m_mysql) > 0) {
@@ -258,6 +351,11 @@ void Connection::lost(const QString& statement, unsigned code, const QString& me
 
 ResultPtr Connection::run(const QString& statement, Kind kind)
 {
+    // A statement sent while a read's rows are still arriving would be refused by the client library; it
+    // can only come from a window or timer served while the read shows its progress.
+    if (m_busy && kind != Kind::Stream)
+        throw Error(u"A conexão %1 ainda está lendo os registros de outra consulta; aguarde o fim da "
+                    "leitura."_s.arg(m_name));
     if (!m_mysql)
         openSession();
     const bool repeatable = kind != Kind::Batch && isRepeatable(statement);
@@ -310,6 +408,65 @@ ResultPtr Connection::select(const QString& statement)
     if (!result)
         throw Error(u"A instrução não devolveu registros: %1"_s.arg(statement.left(200)));
     return result;
+}
+
+void Connection::selectRows(const QString& statement, RowSink& sink)
+{
+    if (m_busy)
+        throw Error(u"A conexão %1 ainda está lendo os registros de outra consulta."_s.arg(m_name));
+    const BusyScope busy(m_busy);
+    m_sink = &sink;
+    struct Watch
+    {
+        std::shared_ptr<ReadMonitor> monitor = readMonitor();
+        explicit Watch(const QString& statement)
+        {
+            if (monitor)
+                monitor->started(statement);
+        }
+        ~Watch()
+        {
+            if (monitor)
+                monitor->finished();
+        }
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+    } watch(statement);
+    try {
+        run(statement, Kind::Stream);
+    } catch (...) {
+        m_sink = nullptr;
+        throw;
+    }
+    m_sink = nullptr;
+}
+
+void Connection::describeRows(const QString& statement, RowSink& sink)
+{
+    if (m_busy)
+        throw Error(u"A conexão %1 ainda está lendo os registros de outra consulta."_s.arg(m_name));
+    m_sink = &sink;
+    try {
+        run(statement, Kind::Describe);
+    } catch (...) {
+        m_sink = nullptr;
+        throw;
+    }
+    m_sink = nullptr;
+}
+
+void Connection::killRunningQuery()
+{
+    const unsigned long id = threadId();
+    if (id == 0)
+        return;
+    Connection killer(m_name + u" (cancelamento)"_s);
+    ConnectionParams params = m_params;
+    if (params.connectTimeout <= 0)
+        params.connectTimeout = 5;
+    killer.setParams(params);
+    killer.connect();
+    killer.execute(u"KILL QUERY "_s + QString::number(id));
 }
 
 QVariant Connection::selectValue(const QString& statement)

@@ -12,6 +12,7 @@
 
 struct st_mysql;
 struct st_mysql_res;
+struct st_mysql_field;
 
 namespace ardeno::db {
 
@@ -54,6 +55,20 @@ struct ResultDeleter
 };
 using ResultPtr = std::unique_ptr<st_mysql_res, ResultDeleter>;
 
+// Receives the rows of a statement read one by one (Connection::selectRows) or only its columns
+// (Connection::describeRows). begin() may be called again when the read starts over after a lost
+// connection: everything received before is then to be dropped.
+class RowSink
+{
+public:
+    RowSink() = default;
+    RowSink(const RowSink&) = delete;
+    RowSink& operator=(const RowSink&) = delete;
+    virtual ~RowSink() = default;
+    virtual void begin(const st_mysql_field* fields, unsigned count) = 0;
+    virtual void row(const char* const* values, const unsigned long* lengths) = 0;
+};
+
 // One MariaDB/MySQL session. Every session runs with NO_BACKSLASH_ESCAPES added to its sql_mode and
 // utf8mb4 as its character set, so text quoted by doubling single quotes is always safe.
 class Connection
@@ -84,6 +99,19 @@ public:
     quint64 execute(const QString& statement);
     // Runs a statement and keeps all its rows in the client library's memory.
     ResultPtr select(const QString& statement);
+    // Runs a statement and hands its rows to `sink` one by one as they arrive, without the client
+    // library keeping them (unbuffered). The installed ReadMonitor watches the read and may cancel it:
+    // the statement is then stopped on the server and ReadCancelledError raised. The session is free
+    // for the next statement when this returns or raises.
+    void selectRows(const QString& statement, RowSink& sink);
+    // The columns the statement would return, from the server's metadata of the prepared statement:
+    // nothing is executed and no row is read.
+    void describeRows(const QString& statement, RowSink& sink);
+    // Stops the statement this session is running (KILL QUERY from a second, short-lived session with
+    // the same connection data).
+    void killRunningQuery();
+    // A read of this session is under way (its rows are still arriving).
+    bool isBusy() const { return m_busy; }
     // First column of the first row, or a null QVariant when there is no row.
     QVariant selectValue(const QString& statement);
     // Runs several statements separated by ';' as one batch; stops at the first error.
@@ -139,6 +167,8 @@ private:
         Execute,
         Select,
         Batch,
+        Stream,
+        Describe,
     };
     ResultPtr run(const QString& statement, Kind kind);
     bool sendOnce(const QString& statement, Kind kind, ResultPtr& result, unsigned& err, QString& message);
@@ -161,7 +191,9 @@ private:
     qint64 m_idlePingMs = 1000;
     QElapsedTimer m_sinceLastTalk;
     QHash<QString, QStringList> m_keys;
-    int m_quiet = 0; // > 0: the layer's own look-ups are not recorded
+    int m_quiet = 0;           // > 0: the layer's own look-ups are not recorded
+    RowSink* m_sink = nullptr; // receives the rows of a Stream or the columns of a Describe
+    bool m_busy = false;
 };
 
 } // namespace ardeno::db

@@ -1036,7 +1036,7 @@ void Dataset::setRefreshInterval(int seconds)
 
 void Dataset::onRefreshTimer()
 {
-    if (m_state != DatasetState::Browse)
+    if (m_state != DatasetState::Browse || isBusy())
         return;
     try {
         reopenKeepingPosition();

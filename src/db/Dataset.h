@@ -44,8 +44,8 @@ struct Bookmark
 };
 
 // Rows with fields, a current row and an edit state: the common part of queries, tables and in-memory
-// tables. Field values are read on demand from the storage of the derived class (for queries the client
-// library's own result: no copies), so any row is reached in O(1) and a grid asks only for the rows it
+// tables. Field values are read on demand from the storage of the derived class (for queries the
+// layer's compact row storage), so any row is reached in O(1) and a grid asks only for the rows it
 // paints. Edited and appended rows live beside the stored ones.
 class Dataset : public QObject
 {
@@ -172,6 +172,8 @@ protected:
     // Reads several rows again: `values[i]` receives the row `physicalRows[i]`, left empty when it is gone.
     // The default reads them one by one.
     virtual void reloadRows(const std::vector<int>& physicalRows, std::vector<std::vector<QVariant>>& values);
+    // The storage cannot be read now (its connection is still taking in another read): timed re-reads wait.
+    virtual bool isBusy() const { return false; }
     // Key field indexes that identify a row across re-reads (empty: positions are used).
     virtual std::vector<int> keyFieldIndexes() const { return {}; }
 

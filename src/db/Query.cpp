@@ -271,56 +271,82 @@ QString Query::expandedSql() const
     return text;
 }
 
+namespace {
+
+// Lays out the columns of a result as data fields and keeps its rows in the compact store.
+class StoreSink : public RowSink
+{
+public:
+    StoreSink(RowStore& store, std::vector<FieldDef>& defs)
+        : m_store(store)
+        , m_defs(defs)
+    {}
+    void begin(const MYSQL_FIELD* fields, unsigned count) override
+    {
+        m_store.reset(static_cast<int>(count));
+        m_defs.clear();
+        m_defs.reserve(count);
+        for (unsigned i = 0; i < count; ++i)
+            m_defs.push_back(describe(fields[i], static_cast<int>(i)));
+    }
+    void row(const char* const* values, const unsigned long* lengths) override
+    {
+        m_store.append(values, lengths);
+    }
+
+private:
+    RowStore& m_store;
+    std::vector<FieldDef>& m_defs;
+};
+
+} // namespace
+
+void Query::openForAppend()
+{
+    if (isActive())
+        return;
+    m_columnsOnly = true;
+    try {
+        open();
+    } catch (...) {
+        m_columnsOnly = false;
+        throw;
+    }
+    m_columnsOnly = false;
+}
+
 void Query::doOpen()
 {
     Connection& conn = requireConnection();
     m_target.reset();
     m_lastStatement = expandedSql();
-    m_result = conn.select(m_lastStatement);
-    MYSQL_RES* res = m_result.get();
-    m_rows.clear();
-    m_rows.reserve(static_cast<size_t>(mysql_num_rows(res)));
-    for (;;) {
-        MYSQL_ROW_OFFSET offset = mysql_row_tell(res);
-        if (!mysql_fetch_row(res))
-            break;
-        m_rows.push_back(offset);
+    std::vector<FieldDef> defs;
+    StoreSink sink(m_store, defs);
+    m_store.clear();
+    try {
+        if (m_columnsOnly)
+            conn.describeRows(m_lastStatement, sink);
+        else
+            conn.selectRows(m_lastStatement, sink);
+    } catch (...) {
+        m_store.clear();
+        throw;
     }
-    m_fetched = -1;
-    const unsigned count = mysql_num_fields(res);
-    const MYSQL_FIELD* defs = mysql_fetch_fields(res);
-    for (unsigned i = 0; i < count; ++i)
-        addDataField(describe(defs[i], static_cast<int>(i)));
+    m_store.finish();
+    for (FieldDef& def : defs)
+        addDataField(std::move(def));
 }
 
 void Query::doClose()
 {
-    m_rows.clear();
-    m_rows.shrink_to_fit();
-    m_result.reset();
-    m_fetched = -1;
-    m_row = nullptr;
-    m_lengths = nullptr;
+    m_store.clear();
     m_target.reset();
-}
-
-void Query::fetchRow(int physicalRow) const
-{
-    if (m_fetched == physicalRow)
-        return;
-    MYSQL_RES* res = m_result.get();
-    mysql_row_seek(res, m_rows[static_cast<size_t>(physicalRow)]);
-    m_row = mysql_fetch_row(res);
-    m_lengths = mysql_fetch_lengths(res);
-    m_fetched = physicalRow;
 }
 
 QVariant Query::storedValue(int physicalRow, int column, FieldType type) const
 {
-    if (column < 0 || physicalRow < 0 || physicalRow >= storedRowCount())
-        return {};
-    fetchRow(physicalRow);
-    return convert(m_row[column], m_lengths[column], type);
+    const RowStore::Cell cell = m_store.cell(physicalRow, column);
+    return convert(cell.data, cell.length, type);
 }
 
 Query::Target Query::target() const

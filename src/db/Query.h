@@ -2,13 +2,12 @@
 
 #include "Connection.h"
 #include "Dataset.h"
-
-struct st_mysql_rows;
+#include "RowStore.h"
 
 namespace ardeno::db {
 
 // A dataset over a statement: ":Name" parameters set by name (their values always become quoted or
-// plain numeric literals, never raw text), rows kept in the client library's stored result, editing
+// plain numeric literals, never raw text), rows read one by one into the layer's compact storage, editing
 // posted as INSERT/UPDATE/DELETE of the row's base table by its primary key.
 class Query : public Dataset
 {
@@ -39,6 +38,11 @@ public:
     // it runs again whenever the master moves or re-reads. Fields are ';'-separated and paired in order.
     void setMaster(Dataset* master, const QString& masterFields, const QString& detailFields);
 
+    // Opens the dataset only to append rows: its columns come from the server's description of the
+    // statement (prepared, never executed), so no row is read however large the table. The statement
+    // stays the dataset's own; refresh() reads its rows as open() would.
+    void openForAppend();
+
     // Runs a statement that returns no rows (the dataset's statement with its parameters).
     quint64 execute();
 
@@ -50,7 +54,7 @@ public:
 protected:
     void doOpen() override;
     void doClose() override;
-    int storedRowCount() const override { return static_cast<int>(m_rows.size()); }
+    int storedRowCount() const override { return m_store.rowCount(); }
     QVariant storedValue(int physicalRow, int column, FieldType type) const override;
     void applyInsert(std::vector<QVariant>& values, const std::vector<bool>& modified) override;
     void applyUpdate(int physicalRow, const std::vector<QVariant>& values,
@@ -59,8 +63,10 @@ protected:
     bool reloadRow(int physicalRow, std::vector<QVariant>& values) override;
     // One statement for all the rows: the query's own with "key IN (...)" (or the rows' key conditions
     // joined by OR) added to its WHERE.
-    void reloadRows(const std::vector<int>& physicalRows, std::vector<std::vector<QVariant>>& values) override;
+    void reloadRows(const std::vector<int>& physicalRows,
+                    std::vector<std::vector<QVariant>>& values) override;
     std::vector<int> keyFieldIndexes() const override;
+    bool isBusy() const override { return m_connection && m_connection->isBusy(); }
 
     Connection& requireConnection() const;
 
@@ -80,7 +86,6 @@ private:
                                                             const std::vector<bool>& modified) const;
     void onMasterMoved(bool reread);
     QVariantList masterKey() const;
-    void fetchRow(int physicalRow) const;
 
     Connection* m_connection = nullptr;
     QString m_sql;
@@ -92,11 +97,8 @@ private:
     mutable QVariantList m_lastMasterKey; // master values of the last run
     QString m_lastStatement;
 
-    ResultPtr m_result;
-    std::vector<st_mysql_rows*> m_rows; // O(1) access to every stored row
-    mutable int m_fetched = -1;
-    mutable char** m_row = nullptr;
-    mutable const unsigned long* m_lengths = nullptr;
+    RowStore m_store;
+    bool m_columnsOnly = false; // the next open reads the columns only (openForAppend)
     mutable std::optional<Target> m_target;
 };
 

@@ -91,7 +91,8 @@ double duplicateProduct(db::Query& products)
 
     db::Query MyQry2(products.connection());
     MyQry2.setSql(u"Select * from Produto"_s);
-    MyQry2.open();
+    // Opened only to append: its columns, not the catalogue's rows.
+    MyQry2.openForAppend();
     MyQry2.append();
     for (const auto& [field, value] : values)
         MyQry2.field(field).setValue(value);

@@ -67,8 +67,9 @@ void ProductEditor::actIncluirClick()
 {
     db::Query& QRY1 = m_datasets.QRY1;
     ui::callHook(m_hooks.showDataTab);
+    // A closed list is opened only to take the new product: its columns, without reading the catalogue.
     if (!QRY1.isActive())
-        QRY1.open();
+        QRY1.openForAppend();
     QRY1.append();
     ui::callHook(m_hooks.showEditToolbars);
     ui::callHook(m_hooks.focusDescription);

@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 #include "app/TDM.h"
 #include "app/TfrmAguarde.h"
+#include "ui/ReadProgressWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,8 @@ int runArdeno(int argc, char** argv)
     if (guard.otherInstanceRunning())
         return 0;
 
+    // Every long read of every dataset shows its progress and can be cancelled.
+    ui::ReadProgressMonitor::install();
     app::TDM DM;
     DM.start(QDir(QApplication::applicationDirPath()).filePath(u"Admin.ini"_s));
     TfrmProduto frmProduto;

@@ -4,11 +4,15 @@
 #include "support/TestDatabase.h"
 #include "ui/DatasetModel.h"
 #include "ui/Messages.h"
+#include "ui/ReadProgressWindow.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -94,3 +98,39 @@ TEST(Support, GridModelReadsOnlyPaintedRows)
 }
 
 #include "SupportTest.moc"
+
+// The window of a long read: shown while rows arrive, its "Cancelar" stops the read on the server and
+// leaves the dataset closed; the connection answers the next statement.
+TEST(Support, ReadProgressWindowCancelsTheRead)
+{
+    auto monitor = std::make_shared<ui::ReadProgressMonitor>(0); // shown at once
+    const auto previous = db::installReadMonitor(monitor);
+    auto conn = TestDatabase::connect();
+    db::Query q(conn.get());
+    q.setSql(u"select a.seq, b.seq as outro from seq_1_to_100000 a, seq_1_to_100000 b"_s);
+    bool shown = false;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        if (ui::ReadProgressWindow* window = monitor->window()) {
+            shown = window->isVisible() && window->isModal();
+            text = window->rowsLabel()->text();
+            window->cancelButton()->click();
+        }
+    });
+    EXPECT_THROW(q.open(), db::ReadCancelledError);
+    db::installReadMonitor(previous);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(text.contains(u"registros lidos"_s)) << text.toStdString();
+    EXPECT_EQ(monitor->window(), nullptr);
+    EXPECT_FALSE(q.isActive());
+    EXPECT_EQ(conn->selectValue(u"SELECT 3"_s).toInt(), 3);
+
+    // A short read under the default delay shows nothing and is not disturbed.
+    auto quiet = std::make_shared<ui::ReadProgressMonitor>();
+    db::installReadMonitor(quiet);
+    q.setSql(u"select seq from seq_1_to_2000"_s);
+    q.open();
+    db::installReadMonitor(previous);
+    EXPECT_EQ(q.rowCount(), 2000);
+    EXPECT_EQ(quiet->window(), nullptr);
+}

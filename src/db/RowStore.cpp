@@ -1,0 +1,112 @@
+#include "RowStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+namespace ardeno::db {
+
+namespace {
+
+constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+constexpr unsigned char kWide = 1; // four-byte column offsets
+constexpr std::size_t kNarrowLimit = std::numeric_limits<std::uint16_t>::max();
+
+} // namespace
+
+void RowStore::reset(int columns)
+{
+    m_columns = std::max(columns, 0);
+    m_columnsU = static_cast<unsigned>(m_columns);
+    m_bitmapBytes = (static_cast<std::size_t>(m_columns) + 7) / 8;
+    m_narrowHeader = 1 + m_bitmapBytes + static_cast<std::size_t>(m_columns) * 2;
+    m_wideHeader = 1 + m_bitmapBytes + static_cast<std::size_t>(m_columns) * 4;
+    m_blocks.clear();
+    m_rows.clear();
+}
+
+char* RowStore::reserve(std::size_t bytes)
+{
+    if (m_blocks.empty() || m_blocks.back().capacity - m_blocks.back().used < bytes) {
+        Block block;
+        block.capacity = std::max(kBlockBytes, bytes);
+        block.data = std::make_unique_for_overwrite<char[]>(block.capacity);
+        m_blocks.push_back(std::move(block));
+    }
+    Block& block = m_blocks.back();
+    char* out = block.data.get() + block.used;
+    block.used += bytes;
+    return out;
+}
+
+void RowStore::append(const char* const* values, const unsigned long* lengths)
+{
+    const auto n = static_cast<std::size_t>(m_columns);
+    std::size_t dataBytes = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (values[i])
+            dataBytes += lengths[i];
+    const bool wide = dataBytes > kNarrowLimit;
+    if (wide && dataBytes > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("RowStore: row larger than 4 GiB");
+    const std::size_t offsetBytes = wide ? 4 : 2;
+    const std::size_t header = 1 + m_bitmapBytes + n * offsetBytes;
+    char* out = reserve(header + dataBytes);
+    out[0] = static_cast<char>(wide ? kWide : 0);
+    auto* bitmap = reinterpret_cast<unsigned char*>(out + 1);
+    std::memset(bitmap, 0, m_bitmapBytes);
+    char* ends = out + 1 + m_bitmapBytes;
+    char* data = out + header;
+    std::uint32_t end = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (values[i]) {
+            const auto len = static_cast<std::uint32_t>(lengths[i]);
+            if (len > 0)
+                std::memcpy(data + end, values[i], len);
+            end += len;
+        } else {
+            bitmap[i / 8] = static_cast<unsigned char>(bitmap[i / 8] | (1U << (i % 8)));
+        }
+        if (wide) {
+            std::memcpy(ends + i * 4, &end, 4);
+        } else {
+            const auto narrow = static_cast<std::uint16_t>(end);
+            std::memcpy(ends + i * 2, &narrow, 2);
+        }
+    }
+    m_rows.push_back(out);
+}
+
+void RowStore::finish()
+{
+    if (m_blocks.empty())
+        return;
+    Block& last = m_blocks.back();
+    if (last.capacity - last.used < kBlockBytes / 8)
+        return;
+    auto smaller = std::make_unique_for_overwrite<char[]>(std::max<std::size_t>(last.used, 1));
+    if (last.used > 0)
+        std::memcpy(smaller.get(), last.data.get(), last.used);
+    // The rows of the last block move with it.
+    const char* oldBegin = last.data.get();
+    const char* oldEnd = oldBegin + last.used;
+    const std::less<const char*> before;
+    for (auto it = m_rows.rbegin(); it != m_rows.rend() && !before(*it, oldBegin) && before(*it, oldEnd);
+         ++it)
+        *it = smaller.get() + (*it - oldBegin);
+    last.data = std::move(smaller);
+    last.capacity = std::max<std::size_t>(last.used, 1);
+    m_rows.shrink_to_fit();
+}
+
+std::size_t RowStore::bytesUsed() const
+{
+    std::size_t bytes = m_rows.capacity() * sizeof(const char*);
+    for (const Block& block : m_blocks)
+        bytes += block.capacity;
+    return bytes;
+}
+
+} // namespace ardeno::db
