@@ -3,8 +3,14 @@
 #include "ReadMonitor.h"
 #include "SqlText.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <condition_variable>
 #include <errmsg.h>
+#include <exception>
+#include <mutex>
 #include <mysql.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -108,6 +114,15 @@ std::shared_ptr<ReadMonitor> installReadMonitor(std::shared_ptr<ReadMonitor> mon
 std::shared_ptr<ReadMonitor> readMonitor()
 {
     return monitorSlot();
+}
+
+ScopedReadMonitor::ScopedReadMonitor(std::shared_ptr<ReadMonitor> monitor)
+    : m_previous(installReadMonitor(std::move(monitor)))
+{}
+
+ScopedReadMonitor::~ScopedReadMonitor()
+{
+    installReadMonitor(std::move(m_previous));
 }
 
 void ResultDeleter::operator()(st_mysql_res* res) const noexcept
@@ -275,7 +290,20 @@ bool Connection::sendOnce(const QString& statement, Kind kind, ResultPtr& result
         qint64 count = 0;
         while (MYSQL_ROW row = mysql_fetch_row(rows.get())) {
             m_sink->row(row, mysql_fetch_lengths(rows.get()));
-            if (monitor && ++count % kReadProgressRows == 0 && !monitor->progress(count)) {
+            ++count;
+            if (m_watched) {
+                // On a worker thread: the caller watches the count and stops the statement on the server.
+                m_rowsRead.store(count, std::memory_order_relaxed);
+                if (m_stopRequested.load()) {
+                    while (mysql_fetch_row(rows.get())) {
+                    }
+                    err = 0;
+                    message = u"Leitura cancelada."_s;
+                    return false;
+                }
+                continue;
+            }
+            if (monitor && count % kReadProgressRows == 0 && !monitor->progress(count)) {
                 // Stop the statement on the server, then take in what it had already sent, so that
                 // the session is free again.
                 try {
@@ -375,7 +403,13 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
         ResultPtr result;
         unsigned code = 0;
         QString message;
-        if (sendOnce(statement, kind, result, code, message)) {
+        const std::shared_ptr<ReadMonitor> monitor = readMonitor();
+        const bool watched =
+            monitor && monitor->servesWhileWaiting() && !m_unwatched && kind != Kind::Describe &&
+            (kind == Kind::Stream || monitor->watchesEveryStatement()) && QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread();
+        if (watched ? sendWatched(statement, kind, result, code, message, *monitor)
+                    : sendOnce(statement, kind, result, code, message)) {
             m_sinceLastTalk.start();
             return result;
         }
@@ -455,12 +489,78 @@ void Connection::describeRows(const QString& statement, RowSink& sink)
     m_sink = nullptr;
 }
 
+bool Connection::sendWatched(const QString& statement, Kind kind, ResultPtr& result, unsigned& err,
+                             QString& message, ReadMonitor& monitor)
+{
+    // The session is the worker's until it ends: a window or timer served meanwhile that wants this
+    // connection is refused (run) or waits (Dataset::isBusy).
+    const bool wasBusy = m_busy;
+    m_busy = true;
+    m_watched = true;
+    m_rowsRead = 0;
+    m_stopRequested = false;
+    const unsigned long id = threadId();
+    if (kind != Kind::Stream)
+        monitor.started(statement); // a read is announced by selectRows
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool ok = false;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            ok = sendOnce(statement, kind, result, err, message);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        ended.notify_one();
+    });
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (ended.wait_for(lock, std::chrono::milliseconds(kWaitTickMs), [&] { return done; }))
+                break;
+        }
+        if (!m_stopRequested.load() && !monitor.progress(m_rowsRead.load(std::memory_order_relaxed))) {
+            m_stopRequested = true;
+            try {
+                killQuery(id);
+            } catch (const Error&) {
+                // Without the second session the statement runs to its end; a read drops its rows.
+            }
+        }
+    }
+    worker.join();
+    if (kind != Kind::Stream)
+        monitor.finished();
+    m_watched = false;
+    m_busy = wasBusy;
+    if (failure)
+        std::rethrow_exception(failure);
+    // A statement that ended before the stop reached the server stands; one that was stopped did nothing.
+    if (!ok && m_stopRequested.load() && !isLostError(err)) {
+        if (kind == Kind::Stream)
+            throw ReadCancelledError(u"Leitura cancelada: a consulta foi interrompida no servidor depois de "
+                                     "%1 registros, e a tabela ficou fechada."_s.arg(m_rowsRead.load()));
+        throw ReadCancelledError(u"Operação cancelada: a instrução foi interrompida no servidor e nada "
+                                 "dela foi gravado."_s);
+    }
+    return ok;
+}
+
 void Connection::killRunningQuery()
 {
-    const unsigned long id = threadId();
+    killQuery(threadId());
+}
+
+void Connection::killQuery(unsigned long id) const
+{
     if (id == 0)
         return;
     Connection killer(m_name + u" (cancelamento)"_s);
+    killer.m_unwatched = true; // sent at once, never itself waited on
     ConnectionParams params = m_params;
     if (params.connectTimeout <= 0)
         params.connectTimeout = 5;
@@ -600,6 +700,14 @@ void Connection::Transaction::commit()
 {
     if (m_done)
         return;
+    // Once asked for, a commit is never stopped halfway by a window's "Cancelar".
+    struct Unwatched
+    {
+        bool& flag;
+        bool was = flag;
+        ~Unwatched() { flag = was; }
+    } unwatched{m_connection.m_unwatched};
+    m_connection.m_unwatched = true;
     try {
         m_connection.execute(u"COMMIT"_s);
     } catch (const ConnectionLostError& e) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,8 @@ struct st_mysql_res;
 struct st_mysql_field;
 
 namespace ardeno::db {
+
+class ReadMonitor;
 
 struct ConnectionParams
 {
@@ -110,6 +113,8 @@ public:
     // Stops the statement this session is running (KILL QUERY from a second, short-lived session with
     // the same connection data).
     void killRunningQuery();
+    // KILL QUERY for the session `threadId` of this connection's server, from a short-lived session.
+    void killQuery(unsigned long threadId) const;
     // A read of this session is under way (its rows are still arriving).
     bool isBusy() const { return m_busy; }
     // First column of the first row, or a null QVariant when there is no row.
@@ -171,6 +176,10 @@ private:
         Describe,
     };
     ResultPtr run(const QString& statement, Kind kind);
+    // sendOnce on a worker thread while the calling (GUI) thread asks `monitor` every kWaitTickMs whether
+    // to go on, serving the windows meanwhile; a "no" stops the statement on the server.
+    bool sendWatched(const QString& statement, Kind kind, ResultPtr& result, unsigned& err, QString& message,
+                     ReadMonitor& monitor);
     bool sendOnce(const QString& statement, Kind kind, ResultPtr& result, unsigned& err, QString& message);
     bool isLostError(unsigned code) const;
     void openSession();
@@ -194,6 +203,11 @@ private:
     int m_quiet = 0;           // > 0: the layer's own look-ups are not recorded
     RowSink* m_sink = nullptr; // receives the rows of a Stream or the columns of a Describe
     bool m_busy = false;
+    // While sendWatched runs: the worker publishes the rows read, the caller asks it to stop.
+    bool m_watched = false;
+    bool m_unwatched = false; // the short-lived session that stops another's statement
+    std::atomic<qint64> m_rowsRead{0};
+    std::atomic<bool> m_stopRequested{false};
 };
 
 } // namespace ardeno::db

@@ -8,8 +8,8 @@
 
 namespace ardeno::db {
 
-// Watches the long reads of every connection: told when a read starts, every `kReadProgressRows` rows
-// while the rows come in, and when it ends. A false answer from progress() stops the read: the layer
+// Watches the long reads of every connection: told when a read starts, while the rows come in (see
+// servesWhileWaiting), and when it ends. A false answer from progress() stops the read: the layer
 // stops the statement on the server (KILL QUERY from a second session), reads what was already sent,
 // and raises ReadCancelledError; the connection stays usable. The windows install one at start-up to
 // show the rows read so far with a button to cancel; without one, reads run to the end unwatched.
@@ -24,9 +24,31 @@ public:
     virtual void started(const QString& statement) = 0;
     virtual bool progress(qint64 rowsRead) = 0; // false: cancel the read
     virtual void finished() = 0;
+    // On the GUI thread, run the statement on a worker thread and ask progress() every kWaitTickMs from
+    // the GUI thread (the wait for the first row included), so that a monitor that serves the windows
+    // keeps them painting and can stop a statement that has not sent anything yet. Otherwise progress()
+    // is asked every kReadProgressRows rows on the reading thread.
+    virtual bool servesWhileWaiting() const { return false; }
+    // Also watch statements that return no rows to read (writes, single values) when serving while
+    // waiting: a command that runs long statements of its own installs such a monitor for their time.
+    virtual bool watchesEveryStatement() const { return false; }
+};
+
+// Installs a monitor for the life of the scope and puts the previous one back.
+class ScopedReadMonitor
+{
+public:
+    explicit ScopedReadMonitor(std::shared_ptr<ReadMonitor> monitor);
+    ~ScopedReadMonitor();
+    ScopedReadMonitor(const ScopedReadMonitor&) = delete;
+    ScopedReadMonitor& operator=(const ScopedReadMonitor&) = delete;
+
+private:
+    std::shared_ptr<ReadMonitor> m_previous;
 };
 
 constexpr qint64 kReadProgressRows = 256;
+constexpr int kWaitTickMs = 50;
 
 // The monitor of every read of the process (nullptr: none). Returns the one it replaces.
 std::shared_ptr<ReadMonitor> installReadMonitor(std::shared_ptr<ReadMonitor> monitor);

@@ -1,6 +1,9 @@
 #include "PosicaoEstoqueCalculo.h"
 
+#include "db/ReadMonitor.h"
 #include "db/SqlText.h"
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -32,21 +35,63 @@ PosicaoEstoqueCalculo::PosicaoEstoqueCalculo(db::Connection& store, db::Connecti
     m_closings.useLocalWorkTable(tableName());
 }
 
-bool PosicaoEstoqueCalculo::step(const QString& text)
-{
-    return !m_progress || m_progress(text);
-}
-
 void PosicaoEstoqueCalculo::empty()
 {
     m_closings.execute(u"TRUNCATE TABLE "_s + tableName());
 }
 
+namespace {
+
+// Keeps the window served while one long statement of the computation runs, and lets its "Cancelar"
+// stop that statement on the server: the progress answer is asked again every few milliseconds with
+// the step in progress.
+class StepMonitor : public db::ReadMonitor
+{
+public:
+    StepMonitor(const PosicaoEstoqueCalculo::Progress& progress, const QString& step)
+        : m_progress(progress)
+        , m_step(step)
+    {}
+    void started(const QString& /*statement*/) override {}
+    bool progress(qint64 /*rowsRead*/) override { return m_progress(m_step); }
+    void finished() override {}
+    bool servesWhileWaiting() const override { return true; }
+    bool watchesEveryStatement() const override { return true; }
+
+private:
+    const PosicaoEstoqueCalculo::Progress& m_progress;
+    const QString& m_step;
+};
+
+} // namespace
+
+bool PosicaoEstoqueCalculo::step(const QString& text)
+{
+    m_step = text;
+    return !m_progress || m_progress(text);
+}
+
 PosicaoEstoqueCalculo::Result PosicaoEstoqueCalculo::compute(const QDate& date, const QDate& today)
 {
     Result result;
-    const auto stop = [&] {
+    try {
+        std::optional<db::ScopedReadMonitor> watch;
+        if (m_progress)
+            watch.emplace(std::make_shared<StepMonitor>(m_progress, m_step));
+        result = computeSteps(date, today);
+    } catch (const db::ReadCancelledError&) {
+        result.cancelled = true;
+    }
+    // Emptied once the watch is gone, so that the cancelling answer cannot stop this statement too.
+    if (result.cancelled)
         empty();
+    return result;
+}
+
+PosicaoEstoqueCalculo::Result PosicaoEstoqueCalculo::computeSteps(const QDate& date, const QDate& today)
+{
+    Result result;
+    const auto stop = [&] {
         result.cancelled = true;
         return result;
     };

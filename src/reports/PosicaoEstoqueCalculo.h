@@ -49,7 +49,9 @@ public:
     void setProgress(Progress progress) { m_progress = std::move(progress); }
 
     // Replaces the work table's rows with the position at the end of `date`; `today` is written as the
-    // day of the computation. Database errors raise; the rows written so far stay.
+    // day of the computation. While a statement runs the progress answer is asked again with its step
+    // every few milliseconds, and a "no" stops the statement on the server. Database errors raise; the
+    // rows written so far stay.
     Result compute(const QDate& date, const QDate& today = QDate::currentDate());
 
     // Empties the work table ("TRUNCATE TABLE " followed by its name).
@@ -61,6 +63,7 @@ public:
 
 private:
     bool step(const QString& text);
+    Result computeSteps(const QDate& date, const QDate& today);
     bool productsOnServer();
     void copyProductsOnServer(const QString& date, const QString& today);
     bool copyProductsInBatches(const QString& date, const QString& today);
@@ -76,6 +79,7 @@ private:
     Copy m_copy = Copy::Automatic;
     int m_batchRows = 1000;
     Progress m_progress;
+    QString m_step; // the step in progress
 };
 
 } // namespace ardeno::reports

@@ -44,6 +44,7 @@ public:
     void started(const QString& statement) override;
     bool progress(qint64 rowsRead) override;
     void finished() override;
+    bool servesWhileWaiting() const override { return true; }
 
     // The window of the read under way, or nullptr while none is shown.
     ReadProgressWindow* window() const { return m_window.get(); }

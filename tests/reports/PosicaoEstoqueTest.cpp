@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModel>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QTableView>
@@ -412,6 +413,33 @@ TEST_F(PosicaoEstoque, CancellingLeavesTheWorkTableEmpty)
         EXPECT_TRUE(result.cancelled);
         EXPECT_EQ(m_dm.MyLoja.selectValue(u"SELECT COUNT(*) FROM virtualestoque"_s).toInt(), 0);
     }
+}
+
+// "Cancelar" while one long statement runs stops it on the server at once (the window is served all
+// along); the work table is left empty and the same sessions compute again afterwards.
+TEST_F(PosicaoEstoque, CancellingInsideALongStatementStopsItOnTheServer)
+{
+    db::Query slowEntrada(&m_dm.MyConnection1);
+    slowEntrada.setSql(u"SELECT * FROM ("_s + m_dm.tbEntrada.sql() + u") g WHERE sleep(5) = 0"_s);
+    PosicaoEstoqueCalculo calculo(m_dm.MyConnection1, m_dm.MyLoja, slowEntrada, m_dm.tbSaida);
+    QString last;
+    int repeats = 0;
+    calculo.setProgress([&](const QString& step) {
+        repeats = step == last ? repeats + 1 : 0;
+        last = step;
+        // Asked again with the same step: the statement is still running.
+        return !(step == u"Somando as entradas depois da data"_s && repeats >= 4);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    const auto result = calculo.compute(kCut);
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_LT(timer.elapsed(), 4'000);
+    EXPECT_EQ(m_dm.MyLoja.selectValue(u"SELECT COUNT(*) FROM virtualestoque"_s).toInt(), 0);
+
+    PosicaoEstoqueCalculo again(m_dm.MyConnection1, m_dm.MyLoja, m_dm.tbEntrada, m_dm.tbSaida);
+    EXPECT_FALSE(again.compute(kCut).cancelled);
+    EXPECT_EQ(workRows(m_dm.MyLoja), expectedRows());
 }
 
 // The stock list and the inventory register read back from their PDF files (pt_BR formats).

@@ -1,0 +1,150 @@
+// Statements run on a worker thread while the GUI thread keeps serving events and can stop them: the
+// monitor of the windows (and of commands with long statements of their own) asks for this.
+#include "db/Query.h"
+#include "db/ReadMonitor.h"
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+using namespace ardeno;
+using ardeno::test::TestDatabase;
+
+namespace {
+
+// Serves while waiting; stops once `stopAfterMs` have passed since the statement started (never when
+// negative) and counts the events the GUI thread served meanwhile.
+class ServingMonitor : public db::ReadMonitor
+{
+public:
+    qint64 stopAfterMs = -1;
+    bool everyStatement = false;
+    int ticks = 0;
+    int started_ = 0;
+    int finished_ = 0;
+    QElapsedTimer clock;
+
+    void started(const QString& /*statement*/) override
+    {
+        ++started_;
+        clock.start();
+    }
+    bool progress(qint64 /*rows*/) override
+    {
+        ++ticks;
+        QCoreApplication::processEvents();
+        return stopAfterMs < 0 || clock.elapsed() < stopAfterMs;
+    }
+    void finished() override { ++finished_; }
+    bool servesWhileWaiting() const override { return true; }
+    bool watchesEveryStatement() const override { return everyStatement; }
+};
+
+class ServedWaitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TestDatabase::reset({u"produto"_s});
+        conn = TestDatabase::connect();
+        conn->execute(u"DROP TABLE IF EXISTS espera"_s);
+        conn->execute(u"CREATE TABLE espera (id INT NOT NULL PRIMARY KEY, nota VARCHAR(20))"_s);
+        monitor = std::make_shared<ServingMonitor>();
+        previous = db::installReadMonitor(monitor);
+    }
+    void TearDown() override
+    {
+        db::installReadMonitor(previous);
+        if (conn && conn->isConnected())
+            conn->execute(u"DROP TABLE IF EXISTS espera"_s);
+    }
+    // Nobody on the server is still running a statement for `thread`.
+    static bool idleOnServer(unsigned long thread)
+    {
+        auto admin = TestDatabase::connect(TestDatabase::Kind::Store, u"admin"_s);
+        return admin
+                   ->selectValue(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "_s +
+                                 QString::number(thread) + u" AND COMMAND = 'Query'"_s)
+                   .toInt() == 0;
+    }
+
+    std::unique_ptr<db::Connection> conn;
+    std::shared_ptr<ServingMonitor> monitor;
+    std::shared_ptr<db::ReadMonitor> previous;
+};
+
+} // namespace
+
+// A read whose first row is seconds away: the GUI thread serves its events all along, and the answer
+// "stop" ends the statement on the server at once, leaving the dataset closed and the session usable.
+TEST_F(ServedWaitTest, AReadStoppedBeforeItsFirstRowEndsOnTheServer)
+{
+    bool timerFired = false;
+    QTimer::singleShot(100, [&] { timerFired = true; });
+    monitor->stopAfterMs = 300;
+    const unsigned long thread = conn->threadId();
+    db::Query q(conn.get());
+    q.setSql(u"select sleep(20) as pausa"_s);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(q.open(), db::ReadCancelledError);
+    EXPECT_LT(timer.elapsed(), 10'000);
+    EXPECT_TRUE(timerFired);
+    EXPECT_GT(monitor->ticks, 3);
+    EXPECT_EQ(monitor->finished_, monitor->started_);
+    EXPECT_FALSE(q.isActive());
+    EXPECT_FALSE(conn->isBusy());
+    EXPECT_TRUE(idleOnServer(thread));
+    EXPECT_EQ(conn->threadId(), thread);
+    EXPECT_EQ(conn->selectValue(u"SELECT 6 * 7"_s).toInt(), 42);
+}
+
+// Reads and writes that are let run come back whole, the same as without a monitor; a statement sent
+// on the busy session from an event served meanwhile is refused, not interleaved.
+TEST_F(ServedWaitTest, StatementsLetRunGiveTheirWholeResult)
+{
+    monitor->everyStatement = true;
+    QString refused;
+    QTimer::singleShot(50, [&] {
+        try {
+            conn->execute(u"DELETE FROM espera"_s);
+            refused = u"(sent)"_s;
+        } catch (const db::Error& e) {
+            refused = e.message();
+        }
+    });
+    EXPECT_EQ(conn->execute(u"INSERT INTO espera (id, nota) SELECT seq, 'x' FROM seq_1_to_3000 WHERE "
+                            "sleep(0.0001) = 0"_s),
+              3000u);
+    db::Query q(conn.get());
+    q.setSql(u"select a.id, sleep(0.3) as pausa from espera a where a.id <= 2 order by a.id"_s);
+    q.open();
+    ASSERT_EQ(q.rowCount(), 2);
+    EXPECT_EQ(q.value(1, 0).toInt(), 2);
+    EXPECT_TRUE(refused.contains(u"lendo"_s)) << refused.toStdString();
+    EXPECT_EQ(conn->selectValue(u"SELECT COUNT(*) FROM espera"_s).toInt(), 3000);
+    EXPECT_GT(monitor->ticks, 0);
+}
+
+// A long write stopped inside a transaction stores nothing, and the error says it was cancelled.
+TEST_F(ServedWaitTest, AStoppedWriteStoresNothing)
+{
+    monitor->everyStatement = true;
+    monitor->stopAfterMs = 300;
+    try {
+        db::Connection::Transaction transaction(*conn);
+        conn->execute(u"INSERT INTO espera (id, nota) VALUES (0, 'antes')"_s);
+        conn->execute(u"INSERT INTO espera (id, nota) SELECT seq, 'x' FROM seq_1_to_100 WHERE "
+                      "sleep(0.2) = 0"_s);
+        transaction.commit();
+        FAIL() << "the write was not stopped";
+    } catch (const db::ReadCancelledError& e) {
+        EXPECT_TRUE(e.message().contains(u"cancelada"_s)) << e.message().toStdString();
+    }
+    monitor->stopAfterMs = -1;
+    EXPECT_EQ(conn->selectValue(u"SELECT COUNT(*) FROM espera"_s).toInt(), 0);
+}
