@@ -99,6 +99,8 @@ public:
         // Connections are opened here, one after another: the client library's set-up is not for threads.
         std::vector<std::unique_ptr<db::Connection>> stores;
         std::vector<std::unique_ptr<db::Connection>> closings;
+        stores.reserve(static_cast<size_t>(m_workstations));
+        closings.reserve(static_cast<size_t>(m_workstations));
         for (int i = 0; i < m_workstations; ++i) {
             stores.push_back(TestDatabase::connect(TestDatabase::Kind::Store, u"workstation%1"_s.arg(i)));
             closings.push_back(TestDatabase::connect(TestDatabase::Kind::Closings, u"closings%1"_s.arg(i)));
@@ -106,6 +108,7 @@ public:
         m_results.assign(static_cast<size_t>(m_workstations), {});
         const QDeadlineTimer deadline(qint64(m_seconds) * 1000);
         std::vector<std::thread> threads;
+        threads.reserve(static_cast<size_t>(m_workstations));
         for (int i = 0; i < m_workstations; ++i)
             threads.emplace_back([this, i, &deadline, s = stores[size_t(i)].get(),
                                   c = closings[size_t(i)].get()] { workstation(i, *s, *c, deadline); });
