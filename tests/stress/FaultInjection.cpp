@@ -9,31 +9,32 @@ using namespace Qt::StringLiterals;
 namespace ardeno::test {
 
 FaultPoint::FaultPoint(int killAt)
-    : m_killAt(killAt)
-    , m_rule(std::make_unique<app::TDM>())
-{}
+    : m_state(std::make_shared<State>())
+{
+    m_state->killAt = killAt;
+    m_state->rule = std::make_unique<app::TDM>();
+}
 
 FaultPoint::~FaultPoint()
 {
-    for (db::Connection* c : std::as_const(m_watched)) {
-        c->setRecorder({});
-        c->setLostHandler({});
-    }
+    m_state->armed = false;
 }
 
 void FaultPoint::watch(db::Connection& connection)
 {
-    m_watched.append(&connection);
-    app::TDM* rule = m_rule.get();
+    const std::shared_ptr<State> state = m_state;
     connection.setLostHandler(
-        [rule](db::Connection& c, const db::ConnectionLoss& loss, db::RetryAction& action) {
-            rule->MyConnection1ConnectionLost(c, loss, action);
+        [state](db::Connection& c, const db::ConnectionLoss& loss, db::RetryAction& action) {
+            state->rule->MyConnection1ConnectionLost(c, loss, action);
         });
-    connection.setRecorder([this, &connection](const QString& statement) {
-        m_sent.append(statement);
-        if (m_index++ == m_killAt) {
-            m_killed = true;
-            m_killedStatement = statement;
+    // The recorder belongs to the connection, so the reference to it stays good as long as it is called.
+    connection.setRecorder([state, &connection](const QString& statement) {
+        if (!state->armed)
+            return;
+        state->sent.append(statement);
+        if (state->index++ == state->killAt) {
+            state->killed = true;
+            state->killedStatement = statement;
             TestDatabase::killSession(connection.threadId());
         }
     });

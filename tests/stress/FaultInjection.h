@@ -24,20 +24,26 @@ public:
     FaultPoint(const FaultPoint&) = delete;
     FaultPoint& operator=(const FaultPoint&) = delete;
 
+    // The connection keeps what it needs of the point: it may outlive it (the point then only lets
+    // its statements through).
     void watch(db::Connection& connection);
-    int statements() const { return m_index; }
-    bool killed() const { return m_killed; }
-    const QString& killedStatement() const { return m_killedStatement; }
-    const QStringList& sent() const { return m_sent; }
+    int statements() const { return m_state->index; }
+    bool killed() const { return m_state->killed; }
+    const QString& killedStatement() const { return m_state->killedStatement; }
+    const QStringList& sent() const { return m_state->sent; }
 
 private:
-    int m_killAt;
-    int m_index = 0;
-    bool m_killed = false;
-    QString m_killedStatement;
-    QStringList m_sent;
-    QList<db::Connection*> m_watched;
-    std::unique_ptr<app::TDM> m_rule; // its loss handler is the program's retry rule
+    struct State
+    {
+        int killAt = -1;
+        bool armed = true;
+        int index = 0;
+        bool killed = false;
+        QString killedStatement;
+        QStringList sent;
+        std::unique_ptr<app::TDM> rule; // its loss handler is the program's retry rule
+    };
+    std::shared_ptr<State> m_state;
 };
 
 // What a look at the database found after a run.
