@@ -21,6 +21,25 @@ QString deletionRecordStatement(const DeletedProduct& row)
            u", "_s + quoteText(row.computer.left(100)) + u")"_s;
 }
 
+namespace {
+
+// After a failed commit (on a new session when the old one was lost): removes the record when the
+// products with the code are as many as before the deletion. A failure here leaves the first error to
+// be reported.
+void takeBackRecord(db::Connection& connection, const QString& sameCode, int before, quint64 record)
+{
+    if (record == 0)
+        return;
+    try {
+        if (connection.selectValue(sameCode).toInt() == before)
+            connection.execute(u"DELETE FROM "_s + app::Settings::deletedProductsTable() + u" WHERE id = "_s +
+                               QString::number(record));
+    } catch (const db::Error&) {
+    }
+}
+
+} // namespace
+
 DeletedProduct deleteProductWithRecord(db::Query& products, const QString& user, const QString& computer)
 {
     if (!products.isActive())
@@ -38,10 +57,21 @@ DeletedProduct deleteProductWithRecord(db::Query& products, const QString& user,
     row.time = QTime::currentTime();
 
     db::Connection& connection = *products.connection();
+    const QString sameCode =
+        u"SELECT COUNT(*) FROM produto WHERE CodigoProduto = "_s + db::sql::literal(row.code);
+    const int before = connection.selectValue(sameCode).toInt();
     db::Connection::Transaction transaction(connection);
     products.remove();
     connection.execute(deletionRecordStatement(row));
-    transaction.commit();
+    const quint64 record = connection.lastInsertId();
+    try {
+        transaction.commit();
+    } catch (const db::Error&) {
+        // The program creates the record table with MyISAM, which keeps its row whatever happens to the
+        // transaction. When the product is still there the deletion was undone: so is its record.
+        takeBackRecord(connection, sameCode, before, record);
+        throw;
+    }
     return row;
 }
 

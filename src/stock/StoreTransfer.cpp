@@ -41,6 +41,32 @@ StoreTransfer::StoreTransfer(db::Connection& store, db::Connection& closings)
     , m_closings(closings)
 {
     m_store.useLocalWorkTable(scratchTable());
+    m_scratchSession = m_store.threadId();
+}
+
+QString StoreTransfer::lostScratchMessage()
+{
+    return u"A conexão com o servidor caiu e a lista de produtos desta transferência se perdeu com ela. "
+           "Nada foi gravado; inclua os produtos de novo."_s;
+}
+
+// A reconnect re-creates the session's scratch table empty and the layer then repeats the statement
+// that found the loss: a read, or the START TRANSACTION of a confirmation, would go on over an empty
+// list and store a transfer without its items. The session is compared instead.
+void StoreTransfer::checkScratchSession()
+{
+    const unsigned long session = m_store.threadId();
+    if (session == m_scratchSession)
+        return;
+    const bool lost = m_scratchRows > 0;
+    m_scratchSession = session;
+    m_scratchRows = 0;
+    if (!lost)
+        return;
+    // An addition may have stored its row in the new session's list: the user starts the list over.
+    if (!m_store.inTransaction())
+        emptyScratch();
+    throw db::Error(lostScratchMessage());
 }
 
 QString StoreTransfer::findStatement(const QString& exitCode, const QString& entryCode)
@@ -92,6 +118,8 @@ qint64 StoreTransfer::drawNumber()
 void StoreTransfer::emptyScratch()
 {
     m_store.execute(u"TRUNCATE TABLE "_s + scratchTable());
+    m_scratchSession = m_store.threadId();
+    m_scratchRows = 0;
 }
 
 int StoreTransfer::addToScratch(const ScratchLine& line)
@@ -123,6 +151,8 @@ int StoreTransfer::addToScratch(const ScratchLine& line)
     scratch.field(u"hora").setValue(line.time.left(15));
     scratch.field(u"usuario").setValue(line.login);
     scratch.post();
+    checkScratchSession();
+    ++m_scratchRows;
     return static_cast<int>(scratch.field(u"Contador").asInteger());
 }
 
@@ -155,6 +185,7 @@ TransferResult StoreTransfer::confirm(TransferMovement movement, const TransferH
         rows.append({scratch.field(u"Codigoproduto").asFloat(), scratch.field(u"Produto").asString(),
                      scratch.field(u"Qt").asFloat(), scratch.field(u"PrecoCusto").asFloat(),
                      scratch.field(u"total").asFloat(), scratch.field(u"Data").asDate()});
+    checkScratchSession();
     // The header carries the date of the last product added, as the list stands on it.
     const QDate date = rows.isEmpty() ? h.now.date() : rows.last().date;
 

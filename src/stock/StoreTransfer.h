@@ -101,10 +101,19 @@ public:
     static QString employeeStatement();
     // The message for a product skipped by a confirmation.
     static QString missingProductMessage(double code);
+    // What a confirmation or an addition raises when the connection was re-established after products
+    // were added: the scratch list belonged to the lost session and is gone.
+    static QString lostScratchMessage();
 
 private:
+    // Raises when the session that held the scratch rows was lost; outside a confirmation the new
+    // session's list is emptied first, so that it starts over.
+    void checkScratchSession();
+
     db::Connection& m_store;
     db::Connection& m_closings;
+    unsigned long m_scratchSession = 0; // the session whose temporary table holds the scratch rows
+    int m_scratchRows = 0;              // rows added to it since it was last emptied
 };
 
 } // namespace ardeno::stock

@@ -205,6 +205,38 @@ TEST_F(StoreTransferTest, AProductNoLongerRegisteredIsSkipped)
 
 // Two workstations preparing transfers at once: each sees and confirms only its own scratch rows,
 // and emptying one list leaves the other alone.
+// The session holding the scratch list lost, and the statement that found it repeated on a new session
+// (the program's retry rule): the list is gone, so neither a confirmation nor an addition goes on as if
+// it were there. Nothing is stored, the message says why, and the list started again is confirmed whole.
+TEST_F(StoreTransferTest, AScratchListLostWithItsSessionIsNeverConfirmed)
+{
+    auto conn = TestDatabase::connect();
+    conn->setLostHandler([](db::Connection&, const db::ConnectionLoss&, db::RetryAction& action) {
+        action = db::RetryAction::ReconnectExecute;
+    });
+    StoreTransfer t(*conn, *m_closings);
+    for (const bool byConfirmation : {true, false}) {
+        SCOPED_TRACE(byConfirmation);
+        t.addToScratch(line(10, u"ARMACAO ACETATO"_s, 2, 40));
+        TestDatabase::killSession(conn->threadId());
+        try {
+            if (byConfirmation)
+                t.confirm(TransferMovement::Exit, header());
+            else
+                t.addToScratch(line(11, u"LENTE CR39"_s, 3, 12.5));
+            ADD_FAILURE() << "went on over a lost list";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), StoreTransfer::lostScratchMessage());
+        }
+        EXPECT_EQ(count(u"transferencia"_s), 0);
+        EXPECT_EQ(t.scratchTotal(), 0);
+        EXPECT_EQ(stock(10), 20);
+    }
+    t.addToScratch(line(10, u"ARMACAO ACETATO"_s, 2, 40));
+    EXPECT_EQ(t.confirm(TransferMovement::Exit, header()).items, 1);
+    EXPECT_EQ(stock(10), 18);
+}
+
 TEST_F(StoreTransferTest, EachSessionHasItsOwnScratchList)
 {
     auto a = TestDatabase::connect();
