@@ -39,7 +39,7 @@ QDateTime momentOf(const db::Dataset& ds, int row, const QString& dateField, con
     return QDateTime(date, time.isValid() ? time : QTime(0, 0));
 }
 
-void addMovements(std::vector<StockMovement>& out, const db::Dataset* ds, MovementKind kind)
+void addMovements(std::vector<StockMovement>& movements, const db::Dataset* ds, MovementKind kind)
 {
     if (ds == nullptr || !ds->isActive())
         return;
@@ -47,15 +47,14 @@ void addMovements(std::vector<StockMovement>& out, const db::Dataset* ds, Moveme
         const QDateTime at = momentOf(*ds, row, u"Data"_s, u"hora"_s);
         if (!at.isValid())
             continue;
-        double change = valueOf(*ds, row, u"Qt"_s).toDouble();
-        if (kind == MovementKind::Exit)
-            change = -change;
-        else if (kind == MovementKind::Transfer && valueOf(*ds, row, u"origem"_s)
-                                                           .toString()
-                                                           .trimmed()
-                                                           .compare(u"SAIDA"_s, Qt::CaseInsensitive) == 0)
-            change = -change;
-        out.push_back({at, change, kind});
+        const bool out =
+            kind == MovementKind::Exit ||
+            (kind == MovementKind::Transfer &&
+             valueOf(*ds, row, u"origem"_s).toString().trimmed().compare(u"SAIDA"_s, Qt::CaseInsensitive) ==
+                 0);
+        const double quantity = valueOf(*ds, row, u"Qt"_s).toDouble();
+        const double change = out ? -quantity : quantity;
+        movements.push_back({at, change, kind});
     }
 }
 

@@ -64,6 +64,7 @@ struct Interval
 std::vector<Interval> columnsOf(const std::vector<PrintedCell>& cells)
 {
     std::vector<Interval> places;
+    places.reserve(cells.size());
     for (const PrintedCell& c : cells)
         places.push_back({c.rect.left(), c.rect.right()});
     std::sort(places.begin(), places.end(),
@@ -184,6 +185,7 @@ private:
     {
         // Lines of the band: cells whose tops are close, left to right.
         std::vector<const PrintedCell*> sorted;
+        sorted.reserve(cells.size());
         for (const PrintedCell& c : cells)
             sorted.push_back(&c);
         std::stable_sort(sorted.begin(), sorted.end(), [](const PrintedCell* a, const PrintedCell* b) {
