@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang-tidy
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev libqt6opengl6-dev
+  libxlsxwriter-dev unzip
   libmariadb-dev mariadb-server mariadb-client
   libgtest-dev googletest
   libzint-dev libcurl4-openssl-dev libssl-dev openssl

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +36,15 @@ int runArdeno(int argc, char** argv)
     QObject::connect(&guard, &app::SingleInstance::activationRequested, &frmProduto,
                      [&frmProduto] { app::bringToFront(&frmProduto); });
     frmProduto.showMaximized();
+    // An installation check: with ARDENO_VERIFICAR_INICIO set the program ends as soon as the main
+    // window is up, after printing its caption (the configuration was read and every connection opened).
+    if (qEnvironmentVariableIsSet("ARDENO_VERIFICAR_INICIO")) {
+        QTimer::singleShot(0, &frmProduto, [&frmProduto] {
+            std::printf("%s\n", frmProduto.windowTitle().toUtf8().constData());
+            std::fflush(stdout);
+            QApplication::quit();
+        });
+    }
     return QApplication::exec();
 }
 

@@ -1,10 +1,12 @@
 #include "TfrmProduto.h"
 
 #include "SiblingProgram.h"
+#include "StockChartView.h"
 #include "app/TDM.h"
 #include "app/UserRights.h"
 #include "catalogue/ClassificationPickList.h"
 #include "product/ProductPricing.h"
+#include "product/StockChart.h"
 #include "product/StockHistory.h"
 #include "ui/Accelerators.h"
 #include "ui/Barcode.h"
@@ -25,7 +27,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -337,6 +341,7 @@ TfrmProduto::TfrmProduto(QWidget* parent)
     setUpGrids();
     setUpFiscalTabs();
     setUpProductTab();
+    setUpStockChart();
     setUpMenus();
     ui::installDatasetShortcuts(this);
     setUpAccelerators();
@@ -393,6 +398,55 @@ void TfrmProduto::setUpFiscalTabs()
         {{QString(), 0}, {u"1 - TRANSPORTE COLETIVO DE PASSAGEIROS "_s, 1}, {u"9 - OUTROS"_s, 9}});
     ui::DatasetKeyFilter::install(m_ui->cbMotivoAdRem);
     m_ui->dbedtNcm->installEventFilter(this); // a double-click opens the NCM lookup
+}
+
+void TfrmProduto::setUpStockChart()
+{
+    auto* tab = new QWidget;
+    tab->setObjectName(u"tsGraficoEstoque"_s);
+    auto* layout = new QVBoxLayout(tab);
+    m_stockChart = new StockChartView(tab);
+    m_stockChart->setObjectName(u"chtEstoque"_s);
+    layout->addWidget(m_stockChart);
+    m_ui->PageControl1->insertTab(m_ui->PageControl1->indexOf(m_ui->tsOs) + 1, tab, u"Gráfico de Estoque"_s);
+    // The histories re-read themselves when the product changes: the chart follows once they did.
+    const auto later = [this] {
+        if (m_stockChartPending || m_ui->PageControl1->currentWidget() != m_stockChart->parentWidget())
+            return;
+        m_stockChartPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_stockChartPending = false;
+            showStockChart();
+        });
+    };
+    for (db::Dataset* ds :
+         std::initializer_list<db::Dataset*>{&m_datasets.QRY1, &m_datasets.MyEntrada, &m_datasets.mySaida,
+                                             &m_datasets.tbTransferencia, &m_datasets.MyEstoque}) {
+        connect(ds, &db::Dataset::rowsReset, this, later);
+        connect(ds, &db::Dataset::currentRowChanged, this, later);
+    }
+    connect(m_ui->PageControl1, &QTabWidget::currentChanged, this, later);
+}
+
+void TfrmProduto::showStockChart()
+{
+    db::Query& products = m_datasets.QRY1;
+    if (!products.isActive() || !products.hasCurrentRow()) {
+        m_stockChart->showLevels({}, u"nenhum produto"_s);
+        return;
+    }
+    const double code = products.field(u"CodigoProduto").asFloat();
+    // The closings of the last lookup count only when they are this product's.
+    std::vector<product::StockClosing> closings;
+    const db::Query& found = m_datasets.MyEstoque;
+    const int codeField = found.isActive() ? found.fieldIndex(u"Codigoproduto") : -1;
+    if (codeField >= 0 && found.rowCount() > 0 && found.value(0, codeField).toDouble() == code)
+        closings = product::stockClosings(&found);
+    const auto levels = product::stockLevels(
+        product::stockMovements(&m_datasets.MyEntrada, &m_datasets.mySaida, &m_datasets.tbTransferencia),
+        std::move(closings), products.field(u"Quantidade").asFloat(), QDateTime::currentDateTime());
+    m_stockChart->showLevels(levels, u"%1 - %2"_s.arg(products.field(u"CodigoProduto").asString(),
+                                                      products.field(u"Descricao").asString().trimmed()));
 }
 
 void TfrmProduto::setUpProductTab()

@@ -18,6 +18,8 @@ class QMenu;
 
 namespace ardeno::registry {
 
+class StockChartView;
+
 // The product registry, the program's main window (instance frmProduto). Every other window opens
 // from it; closing it closes the datasets and every connection and ends the program.
 class TfrmProduto : public QMainWindow
@@ -98,6 +100,10 @@ private:
     void btnGrupoClick();
     void btnGrifeClick();
 
+    // The stock chart tab: drawn again for the current product while it is the tab shown.
+    void setUpStockChart();
+    void showStockChart();
+
     // Opens the window of a module through the module table.
     void open(Module module);
 
@@ -109,6 +115,8 @@ private:
     QMenu* m_relatorioMenu = nullptr;
     QMenu* m_listMenu = nullptr;
     QMenu* m_closingsMenu = nullptr;
+    StockChartView* m_stockChart = nullptr;
+    bool m_stockChartPending = false;
     bool m_closed = false;
     TfrmProduto* m_main = nullptr; // set on a second instance
 };

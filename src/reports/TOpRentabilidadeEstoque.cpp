@@ -1,11 +1,14 @@
 #include "TOpRentabilidadeEstoque.h"
 
+#include "ProfitabilityChart.h"
 #include "TRptRelatorioZeradoCusto01.h"
 #include "app/TDM.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -100,7 +103,12 @@ TOpRentabilidadeEstoque::TOpRentabilidadeEstoque(QWidget* parent)
     grdProdutos->setObjectName(u"grdProdutos"_s);
     grids->addWidget(grdGrupos, 1);
     grids->addWidget(grdProdutos, 3);
-    layout->addLayout(grids, 1);
+    layout->addLayout(grids, 3);
+    chtGrupos = new QChartView(new QChart, this);
+    chtGrupos->setObjectName(u"chtGrupos"_s);
+    chtGrupos->setRenderHint(QPainter::Antialiasing);
+    chtGrupos->setMinimumHeight(200);
+    layout->addWidget(chtGrupos, 2);
     ui::attachListGrid(grdGrupos, &tbGrupoSelecionado,
                        {{u"CodigoGrupo"_s, u"Codigo"_s, 7}, {u"descricaoGrupo"_s, u"Descricao Grupo"_s, 24}});
     tbProdutoTemp.defineField(u"quantidade"_s, db::FieldType::Float).displayFormat = money;
@@ -141,7 +149,7 @@ TOpRentabilidadeEstoque::TOpRentabilidadeEstoque(QWidget* parent)
     ui::onCommand(btnTodos, &QPushButton::clicked, this, &TOpRentabilidadeEstoque::todosGrupos);
     ui::onCommand(btnLimpar, &QPushButton::clicked, this, &TOpRentabilidadeEstoque::limparDados);
     ui::onCommand(btnGerar, &QPushButton::clicked, this, &TOpRentabilidadeEstoque::gerarRelatorios);
-    resize(980, 560);
+    resize(980, 720);
 }
 
 TOpRentabilidadeEstoque::~TOpRentabilidadeEstoque()
@@ -243,6 +251,7 @@ void TOpRentabilidadeEstoque::showWorkTable()
 {
     tbProdutoTemp.close();
     tbProdutoTemp.open();
+    fillGroupValueChart(*chtGrupos->chart(), groupStockValues(tbProdutoTemp));
 }
 
 void TOpRentabilidadeEstoque::previewReport()

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QChartView;
 class QComboBox;
 class QProgressBar;
 class QPushButton;
@@ -35,6 +36,8 @@ public:
     QTableView* grdGrupos = nullptr;
     QTableView* grdProdutos = nullptr;
     QProgressBar* pbProgresso = nullptr;
+    // The work table's stock per group, at cost and at the cash price, as bars.
+    QChartView* chtGrupos = nullptr;
 
     // The button actions.
     void inserirGrupos();

@@ -435,7 +435,116 @@ public:
             paintBand(*m_r.m_pageFooter, m_s.lastRow, QPointF(m_body.left(), m_bottom), m_body.width());
     }
 
+    // Walks every band once, without pages, handing each one's cells to `visit`.
+    bool collect(const Report::BandVisitor& visit)
+    {
+        std::vector<PrintedCell> cells;
+        auto visitBand = [&](const Band& band, int row, bool withSystem) {
+            cells.clear();
+            for (const auto& item : band.items()) {
+                if (item->kind() == Item::Kind::Rule || item->kind() == Item::Kind::Frame)
+                    continue;
+                if (item->kind() == Item::Kind::System && !withSystem)
+                    continue;
+                cells.push_back(cell(*item, row));
+            }
+            return visit(band, cells, m_s.row);
+        };
+        if (m_r.m_pageHeader && !visitBand(*m_r.m_pageHeader, -1, false))
+            return false;
+        bool headerDone = false;
+        while (true) {
+            while (m_s.pending.empty() && fill()) {
+            }
+            if (m_s.pending.empty())
+                return true;
+            const Pending p = m_s.pending.front();
+            consume(p);
+            if (p.band == nullptr)
+                continue;
+            if (!headerDone && p.band->kind() != Band::Kind::Title) {
+                headerDone = true;
+                if (m_r.m_columnHeader && !visitBand(*m_r.m_columnHeader, -1, true))
+                    return false;
+            }
+            if (!visitBand(*p.band, p.row, true))
+                return false;
+        }
+    }
+
 private:
+    PrintedCell cell(const Item& item, int row) const
+    {
+        PrintedCell c;
+        c.rect = item.rect();
+        c.bold = item.m_font.bold();
+        c.right = (item.m_align & Qt::AlignRight) != 0;
+        if (item.kind() == Item::Kind::Barcode) {
+            if (m_r.m_dataset != nullptr && row >= 0)
+                c.text = Row(m_r.m_dataset, row).text(item.m_field).trimmed();
+            return c;
+        }
+        c.text = valueText(item, row);
+        c.label = item.m_text;
+        switch (item.kind()) {
+        case Item::Kind::Sum:
+        case Item::Kind::Count:
+            c.value = m_s.sums[static_cast<size_t>(item.m_slot)];
+            c.mask =
+                item.m_mask.isEmpty() ? (item.kind() == Item::Kind::Count ? u"0"_s : u"0.00"_s) : item.m_mask;
+            return c;
+        case Item::Kind::Value:
+            break;
+        default:
+            c.label.clear();
+            return c;
+        }
+        const db::Dataset* ds = item.m_source != nullptr ? item.m_source : m_r.m_dataset;
+        const int at = item.m_source != nullptr && ds != nullptr ? std::max(0, ds->currentRow()) : row;
+        if (ds == nullptr || at < 0 || at >= ds->rowCount())
+            return c;
+        QVariant v;
+        QString format = item.m_mask;
+        if (item.m_value) {
+            v = item.m_value(Row(ds, at));
+        } else {
+            const int index = ds->fieldIndex(item.m_field);
+            if (index < 0)
+                return c;
+            v = ds->value(at, index);
+            if (format.isEmpty())
+                format = ds->fieldDef(index).displayFormat;
+        }
+        if (!v.isValid() || v.isNull())
+            return c;
+        switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            c.value = v.toDouble();
+            c.mask = format;
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            c.value = v;
+            break;
+        default:
+            if (!item.m_mask.isEmpty()) {
+                bool ok = false;
+                const double d = v.toString().toDouble(&ok);
+                if (ok) {
+                    c.value = d;
+                    c.mask = item.m_mask;
+                }
+            }
+            break;
+        }
+        return c;
+    }
+
     bool isColumnBand(const Band& band) const
     {
         switch (band.kind()) {
@@ -872,6 +981,14 @@ bool Report::layoutAll(const std::function<bool(int, int)>& progress)
             return false;
     }
     return true;
+}
+
+bool Report::forEachPrintedBand(const BandVisitor& visit)
+{
+    prepare();
+    State state;
+    state.sums.assign(m_slotGroup.size(), 0.0);
+    return ReportLayout(*this, state, nullptr, 0).collect(visit);
 }
 
 int Report::pageCount()

@@ -218,6 +218,19 @@ struct Column
     bool alignRight = false;
 };
 
+// One value of a band as it prints: its place in millimetres within the band, the printed text and,
+// for numbers and dates, the value itself with its display mask (numbers only; empty: plain).
+struct PrintedCell
+{
+    QRectF rect;
+    QString text;   // as printed (prefix included)
+    QString label;  // the prefix of a number or date, apart
+    QVariant value; // double, QDate or QDateTime; invalid for text
+    QString mask;
+    bool bold = false;
+    bool right = false;
+};
+
 // A band report over one dataset: page setup, bands, groups and a row filter. The report lays its
 // pages out on demand: asking for page N lays out the pages up to N and remembers where each starts,
 // so any laid-out page can be painted again (painting is repeatable). The dataset must stay open and
@@ -278,6 +291,15 @@ public:
     // Forget the laid-out pages (the dataset or the layout changed). The date and time printed are
     // taken again.
     void restart();
+
+    // Every band as it prints, once each and without pages, in order: the page header's texts (not its
+    // date, time or page number), the title and the column header, then the group headers, the detail
+    // lines, the group footers and the summary, with the sums as printed there. `visit` gets the band,
+    // its cells (rules and frames left out, a bar code as its text) and the rows done so far; it
+    // returns false to stop (then false).
+    using BandVisitor =
+        std::function<bool(const Band& band, const std::vector<PrintedCell>& cells, int rowsDone)>;
+    bool forEachPrintedBand(const BandVisitor& visit);
 
     // The row a page starts with (for tests and progress).
     int pageStartRow(int index) const;

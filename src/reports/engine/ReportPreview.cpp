@@ -2,6 +2,7 @@
 
 #include "Report.h"
 #include "ReportOutput.h"
+#include "ReportSpreadsheet.h"
 #include "db/Dataset.h"
 #include "ui/ModalRunner.h"
 
@@ -67,6 +68,7 @@ ReportPreview::ReportPreview(Report& report, const QString& caption, QWidget* pa
     bar->addSeparator();
     bar->addAction(u"&Imprimir"_s, this, &ReportPreview::printAsked);
     bar->addAction(u"Salvar &PDF"_s, this, &ReportPreview::savePdfAsked);
+    bar->addAction(u"Salvar P&lanilha"_s, this, &ReportPreview::saveSpreadsheetAsked);
     bar->addSeparator();
     bar->addAction(u"&Fechar"_s, this, &QDialog::reject);
 
@@ -143,6 +145,22 @@ void ReportPreview::savePdfAsked()
         QFileDialog::getSaveFileName(this, u"Salvar como PDF"_s, windowTitle() + u".pdf"_s, u"PDF (*.pdf)"_s);
     if (!path.isEmpty())
         savePdf(path);
+}
+
+bool ReportPreview::saveSpreadsheet(const QString& path)
+{
+    return saveReportXlsxWithProgress(m_report, path, windowTitle(), this);
+}
+
+void ReportPreview::saveSpreadsheetAsked()
+{
+    QString path = QFileDialog::getSaveFileName(this, u"Salvar como planilha"_s, windowTitle() + u".xlsx"_s,
+                                                u"Planilha do Excel (*.xlsx)"_s);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
+        path += u".xlsx"_s;
+    saveSpreadsheet(path);
 }
 
 void ReportPreview::printAsked()

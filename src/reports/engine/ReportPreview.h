@@ -38,8 +38,12 @@ public:
 
     // Saves every page as a PDF file, with progress; false when cancelled or failed.
     bool savePdf(const QString& path);
+    // Saves the report's lines as a spreadsheet (XLSX), with progress; false when cancelled or failed
+    // (the error shown).
+    bool saveSpreadsheet(const QString& path);
     // The toolbar commands that ask the user first (file name, printer).
     void savePdfAsked();
+    void saveSpreadsheetAsked();
     void printAsked();
 
     // The page as shown (for tests and screenshots).

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "product/StockChart.h"
+
+#include <QChartView>
+
+namespace ardeno::registry {
+
+// The product's stock over time: the level as steps, each movement's arrival marked by its kind
+// (entry, exit, transfer), the stock closings as points; dates along the bottom.
+class StockChartView : public QChartView
+{
+    Q_OBJECT
+public:
+    explicit StockChartView(QWidget* parent = nullptr);
+
+    // Draws the levels of the product named by `title` (empty levels: a note that there is nothing).
+    void showLevels(const product::StockLevels& levels, const QString& title);
+};
+
+} // namespace ardeno::registry

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class QChart;
+
+namespace ardeno::db {
+class Dataset;
+}
+
+namespace ardeno::reports {
+
+// The stock of one product group at cost (with IPI, as the costed stock report prints it) and at the
+// cash price.
+struct GroupStockValue
+{
+    QString group;
+    double atCost = 0;
+    double atPrice = 0;
+};
+
+// The work rows (descricaogrupo, quantidade, precocusto, bPercIPItPrd, preco) summed per group, by group
+// name; rows without a group count under "SEM GRUPO".
+std::vector<GroupStockValue> groupStockValues(const db::Dataset& rows);
+
+// Fills the chart with two bar sets ("Custo", "Preço à vista") over the groups, with a value axis in
+// the workstation's money format.
+void fillGroupValueChart(QChart& chart, const std::vector<GroupStockValue>& values);
+
+} // namespace ardeno::reports

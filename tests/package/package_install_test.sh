@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Builds the Debian package of this build tree, unpacks it into a throwaway root, checks what it
+# holds and its dependencies, loads a store from the schema files it ships into the test server, and
+# starts the installed program offscreen with an Admin.ini for that store: it must come up to its main
+# window and end by itself (ARDENO_VERIFICAR_INICIO).
+#   package_install_test.sh BUILD_DIR TEST_SERVER_DIR
+set -euo pipefail
+build=$1
+server=$2
+work=$(mktemp -d)
+prefix="pkg$$"
+sock="$server/mysqld.sock"
+sql() { mariadb --no-defaults --socket="$sock" -uroot "$@"; }
+cleanup() {
+  for db in store closings management sibling; do
+    sql -e "DROP DATABASE IF EXISTS \`${prefix}_$db\`" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+[ -n "${ARDENO_KEEP_TEST_ROOT:-}" ] || trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# --- the package
+(cd "$build" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack"; }
+deb=$(ls "$work"/out/ardeno_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for lib in libqt6widgets6 libqt6charts6 libqt6printsupport6 libmariadb3 libxlsxwriter libzint fonts-dejavu-core; do
+  [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib"
+done
+[ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles)" = /etc/ardeno/Admin.ini ] || fail "conffiles"
+
+root="$work/root"
+dpkg -x "$deb" "$root"
+for f in usr/bin/ardeno usr/lib/ardeno/Ardeno; do [ -x "$root/$f" ] || fail "$f missing or not executable"; done
+for f in usr/share/applications/ardeno.desktop usr/share/icons/hicolor/scalable/apps/ardeno.svg \
+  usr/share/doc/ardeno/Admin.ini.example usr/share/doc/ardeno/README.md etc/ardeno/Admin.ini \
+  usr/share/ardeno/schema/store.sql usr/share/ardeno/schema/closings.sql usr/share/ardeno/schema/management.sql \
+  usr/share/ardeno/schema/sibling_stock.sql usr/share/ardeno/schema/fiscal_codes.sql; do
+  [ -f "$root/$f" ] || fail "$f missing"
+done
+[ "$(readlink "$root/usr/lib/ardeno/Admin.ini")" = /etc/ardeno/Admin.ini ] || fail "Admin.ini link"
+grep -q '^Exec=ardeno$' "$root/usr/share/applications/ardeno.desktop" || fail "desktop entry"
+if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$root/usr/share/applications/ardeno.desktop"; fi
+
+# --- a store from the shipped schema files
+schema="$root/usr/share/ardeno/schema"
+load() {
+  local db="${prefix}_$1"
+  shift
+  sql -e "CREATE DATABASE \`$db\` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"
+  cat "$@" | sql "$db"
+}
+load store "$schema/store.sql" "$schema/fiscal_codes.sql"
+cat "$schema/demo_products.sql" "$schema/demo.sql" | sql "${prefix}_store"
+load closings "$schema/closings.sql"
+load management "$schema/management.sql"
+load sibling "$schema/sibling_stock.sql"
+
+# The installed link points at /etc of this machine: inside the throwaway root it is pointed at the
+# root's own /etc, which gets the store's configuration.
+port=$(sed -n 's/^PORTA=//p' "$server/client.ini")
+user=$(sed -n 's/^USUARIO=//p' "$server/client.ini")
+pass=$(sed -n 's/^SENHA=//p' "$server/client.ini")
+ln -sfn "$root/etc/ardeno/Admin.ini" "$root/usr/lib/ardeno/Admin.ini"
+{
+  for section in LOCAL:store LOJA:closings GERENCIA:management TARSIO:sibling; do
+    echo "[${section%%:*}]"
+    echo "PORTA=$port"
+    echo "SERVIDOR=127.0.0.1"
+    echo "BANCO=${prefix}_${section#*:}"
+    echo "USUARIO=$user"
+    echo "SENHA=$pass"
+    case ${section%%:*} in
+      LOJA) echo "TABELAESTOQUE=estoque" ;;
+      TARSIO) echo "TABELA=estoque" ;;
+    esac
+    echo
+  done
+} >"$root/etc/ardeno/Admin.ini"
+
+# --- the installed program, through its launcher
+export QT_QPA_PLATFORM=offscreen LANG=pt_BR.UTF-8 ARDENO_VERIFICAR_INICIO=1
+out=$(timeout 120 "$root/usr/bin/ardeno" ARDENO GERENTE 2>"$work/stderr") || {
+  status=$?
+  cat "$work/stderr" >&2
+  fail "the installed program did not start (exit $status)"
+}
+echo "Main window: $out"
+[[ $out == *GERENTE* && $out == *"${prefix}_store"* ]] || fail "the caption lacks the login or the store database: $out"
+# The menu entry's way: no arguments, the login from ARDENO_LOGIN.
+out=$(ARDENO_LOGIN=GERENTE timeout 120 "$root/usr/bin/ardeno" 2>>"$work/stderr") || fail "launcher without arguments"
+[[ $out == *GERENTE* ]] || fail "launcher without arguments: $out"
+echo "PASS"
