@@ -48,6 +48,7 @@ app=""
 
 # Windows the tests save in their screenshot mode, against their own test server.
 export ARDENO_SCREENSHOTS="$out"
-ctest --test-dir "$build" -R "exchange_window|transfer_window|transfer_cancellation" \
+ctest --test-dir "$build" -R "exchange_window|transfer_window|transfer_cancellation|registry_stock_commands|reports_posicao_estoque|reports_label_layouts" \
   -E "^(nothing)$" --output-on-failure >/dev/null || echo "some screenshot tests failed" >&2
+rm -f "$out"/*.pdf # the label layouts also leave their PDF files
 echo "Pictures in $out"

@@ -46,7 +46,7 @@ void expectRow(const db::RowStore& store, int r, const StoredRow& row)
     }
 }
 
-struct StoreCase
+struct StoreCase // NOLINT(clang-analyzer-optin.performance.Padding): a test table, read in order
 {
     const char* name;
     int columns;
@@ -230,6 +230,7 @@ TEST_F(RowReadTest, CancelledReadStopsTheServerAndLeavesTheDatasetClosed)
     monitor->answer = [](qint64 rows) { return rows < 1024; };
     db::installReadMonitor(monitor);
     const unsigned long thread = conn->threadId();
+    ASSERT_NE(thread, 0u);
 
     // Far more rows than would ever be read in a test run.
     db::Query q(conn.get());

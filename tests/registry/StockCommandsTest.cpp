@@ -479,3 +479,30 @@ TEST_F(StockCommandsTest, ProductReportsCommandOpensTheReportWindow)
     EXPECT_EQ(modals.opened(), QStringList{u"TFrmRelatoriosPreco"_s});
     EXPECT_TRUE(m_messages.texts().isEmpty());
 }
+
+// Not a check: with ARDENO_SCREENSHOTS=<folder> (run under Xvfb), saves the list, the product tab and
+// the quantity change window over this fixture, for the README and the user guide.
+TEST_F(StockCommandsTest, Screenshots)
+{
+    const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
+    m_frm->resize(1280, 740);
+    form().PageControl1->setCurrentWidget(form().tsListagem);
+    QApplication::processEvents();
+    m_frm->grab().save(folder + u"/listagem.png"_s);
+    form().PageControl1->setCurrentWidget(form().tsDados);
+    QApplication::processEvents();
+    m_frm->grab().save(folder + u"/produto.png"_s);
+    test::ModalScript modal;
+    modal.on(u"TFrmAlteracaoquantidadeSemControle"_s, [](QDialog& d) {
+        auto& w = static_cast<stock::QuantityAdjustmentWindow&>(d);
+        w.form().edtQuantidadeNova->setValue(15);
+        w.form().edtMotivo->setText(u"contagem do balanço"_s);
+        QApplication::processEvents();
+        d.grab().save(qEnvironmentVariable("ARDENO_SCREENSHOTS") + u"/estoque-alteracao.png"_s);
+        w.form().btnConfirma->click();
+        return d.result();
+    });
+    doubleClickQuantity();
+}
