@@ -50,5 +50,6 @@ app=""
 export ARDENO_SCREENSHOTS="$out"
 ctest --test-dir "$build" -R "exchange_window|transfer_window|transfer_cancellation|registry_stock_commands|reports_posicao_estoque|reports_label_layouts" \
   -E "^(nothing)$" --output-on-failure >/dev/null || echo "some screenshot tests failed" >&2
-rm -f "$out"/*.pdf # the label layouts also leave their PDF files
+# the label layouts also leave their PDF files, and the tests a few pictures nobody shows
+rm -f "$out"/*.pdf "$out"/labels-zebra-not-ean13.png "$out"/posicao-review-grid.png
 echo "Pictures in $out"
