@@ -78,6 +78,7 @@ void StockChartView::showLevels(const product::StockLevels& levels, const QStrin
     const double margin = std::max(1.0, (levels.maximum - levels.minimum) * 0.1);
     quantities->setRange(std::floor(std::min(0.0, levels.minimum - margin)),
                          std::ceil(levels.maximum + margin));
+    quantities->applyNiceNumbers(); // round ticks (0, 10, 20 …) rather than fifths of the range
     quantities->setLabelFormat(u"%.0f"_s);
     quantities->setTitleText(u"Quantidade"_s);
     c.addAxis(dates, Qt::AlignBottom);

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "registry/StockChartView.h"
 #include "stock/QuantityAdjustmentWindow.h"
 #include "stock/ReleaseWindow.h"
 #include "support/ModalScript.h"
@@ -505,4 +506,32 @@ TEST_F(StockCommandsTest, Screenshots)
         return d.result();
     });
     doubleClickQuantity();
+}
+
+// Not a check: with ARDENO_SCREENSHOTS=<folder>, saves the stock-over-time chart of a month of
+// movements and two closings, for the README and the user guide.
+TEST(StockChartScreenshot, AMonthOfMovements)
+{
+    const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
+    const QDateTime start(QDate(2026, 11, 2), QTime(9, 0));
+    std::vector<product::StockMovement> movements;
+    for (int day = 0; day < 30; ++day) {
+        const QDateTime at = start.addDays(day);
+        if (day % 7 == 0)
+            movements.push_back({at, 24, product::MovementKind::Entry});
+        if (day % 2 == 1)
+            movements.push_back({at.addSecs(3600), -double(2 + day % 5), product::MovementKind::Exit});
+        if (day == 12)
+            movements.push_back({at.addSecs(7200), -6, product::MovementKind::Transfer});
+        if (day == 20)
+            movements.push_back({at.addSecs(7200), 4, product::MovementKind::Transfer});
+    }
+    const std::vector<product::StockClosing> closings{{start.addDays(9), 40}, {start.addDays(23), 55}};
+    registry::StockChartView view;
+    view.resize(900, 480);
+    view.showLevels(product::stockLevels(movements, closings, 62, start.addDays(30)), u"1234 OCULOS SOLAR"_s);
+    QApplication::processEvents();
+    view.grab().save(folder + u"/grafico-estoque.png"_s);
 }
