@@ -48,7 +48,7 @@ app=""
 
 # Windows the tests save in their screenshot mode, against their own test server.
 export ARDENO_SCREENSHOTS="$out"
-ctest --test-dir "$build" -R "exchange_window|transfer_window|transfer_cancellation|registry_stock_commands|reports_posicao_estoque|reports_label_layouts" \
+ctest --test-dir "$build" -R "exchange_window|transfer_window|transfer_cancellation|registry_stock_commands|reports_posicao_estoque|reports_label_layouts|reports_profitability_test" \
   -E "^(nothing)$" --output-on-failure >/dev/null || echo "some screenshot tests failed" >&2
 # the label layouts also leave their PDF files, and the tests a few pictures nobody shows
 rm -f "$out"/*.pdf "$out"/labels-zebra-not-ean13.png "$out"/posicao-review-grid.png

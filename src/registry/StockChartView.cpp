@@ -40,8 +40,11 @@ void StockChartView::showLevels(const product::StockLevels& levels, const QStrin
 {
     QChart& c = *chart();
     c.removeAllSeries();
-    for (QAbstractAxis* axis : c.axes())
+    // A removed axis is no longer the chart's: delete it, or its labels stay drawn over the new one.
+    for (QAbstractAxis* axis : c.axes()) {
         c.removeAxis(axis);
+        delete axis;
+    }
     c.setTitle(levels.isEmpty() ? u"%1: sem movimentos de estoque"_s.arg(title)
                                 : u"Estoque ao longo do tempo: %1"_s.arg(title));
     if (levels.steps.isEmpty())

@@ -42,8 +42,11 @@ std::vector<GroupStockValue> groupStockValues(const db::Dataset& rows)
 void fillGroupValueChart(QChart& chart, const std::vector<GroupStockValue>& values)
 {
     chart.removeAllSeries();
-    for (QAbstractAxis* axis : chart.axes())
+    // A removed axis is no longer the chart's: delete it, or its labels stay drawn over the new one.
+    for (QAbstractAxis* axis : chart.axes()) {
         chart.removeAxis(axis);
+        delete axis;
+    }
     auto* cost = new QBarSet(u"Custo"_s);
     auto* price = new QBarSet(u"Preço à vista"_s);
     QStringList groups;

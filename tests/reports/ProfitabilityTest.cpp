@@ -7,10 +7,12 @@
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -223,4 +225,18 @@ TEST_F(Profitability, WorkTableSurvivesAReconnect)
     EXPECT_TRUE(m_messages.shown().isEmpty());
     ASSERT_TRUE(m_pdf);
     EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produtotemp"_s).toInt(), 0);
+}
+
+// Not a check: with ARDENO_SCREENSHOTS=<folder>, saves the window with its chart of stock per group at
+// cost and at the cash price after "Todos os Grupos", for the README and the user guide.
+TEST_F(Profitability, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
+    TOpRentabilidadeEstoque window;
+    window.show();
+    window.btnTodos->click();
+    QTest::qWait(300); // the chart lays its axes out on later events
+    window.grab().save(folder + u"/rentabilidade.png"_s);
 }
