@@ -84,18 +84,27 @@ struct StatementDeleter
     }
 };
 
-struct BusyScope
+// Raises a flag of the session for the life of the scope and puts back what it was.
+struct FlagScope
 {
-    explicit BusyScope(bool& flag)
+    explicit FlagScope(bool& flag)
         : m_flag(flag)
+        , m_was(flag)
     {
         m_flag = true;
     }
-    ~BusyScope() { m_flag = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+    ~FlagScope() { m_flag = m_was; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
     bool& m_flag;
+    bool m_was;
 };
+
+ReadCancelledError readCancelled(qint64 rows)
+{
+    return ReadCancelledError(u"Leitura cancelada: a consulta foi interrompida no servidor depois de %1 "
+                              "registros, e a tabela ficou fechada."_s.arg(rows));
+}
 
 std::shared_ptr<ReadMonitor>& monitorSlot()
 {
@@ -314,8 +323,7 @@ bool Connection::sendOnce(const QString& statement, Kind kind, ResultPtr& result
                 while (mysql_fetch_row(rows.get())) {
                 }
                 rows.reset();
-                throw ReadCancelledError(u"Leitura cancelada: a consulta foi interrompida no servidor "
-                                         "depois de %1 registros, e a tabela ficou fechada."_s.arg(count));
+                throw readCancelled(count);
             }
         }
         if (mysql_errno(m_mysql) != 0)
@@ -448,7 +456,7 @@ void Connection::selectRows(const QString& statement, RowSink& sink)
 {
     if (m_busy)
         throw Error(u"A conexão %1 ainda está lendo os registros de outra consulta."_s.arg(m_name));
-    const BusyScope busy(m_busy);
+    const FlagScope busy(m_busy);
     m_sink = &sink;
     struct Watch
     {
@@ -494,9 +502,8 @@ bool Connection::sendWatched(const QString& statement, Kind kind, ResultPtr& res
 {
     // The session is the worker's until it ends: a window or timer served meanwhile that wants this
     // connection is refused (run) or waits (Dataset::isBusy).
-    const bool wasBusy = m_busy;
-    m_busy = true;
-    m_watched = true;
+    const FlagScope busy(m_busy);
+    const FlagScope watched(m_watched);
     m_rowsRead = 0;
     m_stopRequested = false;
     const unsigned long id = threadId();
@@ -517,33 +524,40 @@ bool Connection::sendWatched(const QString& statement, Kind kind, ResultPtr& res
         done = true;
         ended.notify_one();
     });
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (ended.wait_for(lock, std::chrono::milliseconds(kWaitTickMs), [&] { return done; }))
-                break;
+    const auto stop = [&] {
+        m_stopRequested = true;
+        try {
+            killQuery(id);
+        } catch (const Error&) {
+            // Without the second session the statement runs to its end; a read drops its rows.
         }
-        if (!m_stopRequested.load() && !monitor.progress(m_rowsRead.load(std::memory_order_relaxed))) {
-            m_stopRequested = true;
-            try {
-                killQuery(id);
-            } catch (const Error&) {
-                // Without the second session the statement runs to its end; a read drops its rows.
+    };
+    try {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (ended.wait_for(lock, std::chrono::milliseconds(kWaitTickMs), [&] { return done; }))
+                    break;
             }
+            if (!m_stopRequested.load() && !monitor.progress(m_rowsRead.load(std::memory_order_relaxed)))
+                stop();
         }
+    } catch (...) {
+        // The monitor failed: the worker still owns the session, so stop it and wait for it.
+        if (!m_stopRequested.load())
+            stop();
+        worker.join();
+        throw;
     }
     worker.join();
     if (kind != Kind::Stream)
         monitor.finished();
-    m_watched = false;
-    m_busy = wasBusy;
     if (failure)
         std::rethrow_exception(failure);
     // A statement that ended before the stop reached the server stands; one that was stopped did nothing.
     if (!ok && m_stopRequested.load() && !isLostError(err)) {
         if (kind == Kind::Stream)
-            throw ReadCancelledError(u"Leitura cancelada: a consulta foi interrompida no servidor depois de "
-                                     "%1 registros, e a tabela ficou fechada."_s.arg(m_rowsRead.load()));
+            throw readCancelled(m_rowsRead.load());
         throw ReadCancelledError(u"Operação cancelada: a instrução foi interrompida no servidor e nada "
                                  "dela foi gravado."_s);
     }
@@ -701,13 +715,7 @@ void Connection::Transaction::commit()
     if (m_done)
         return;
     // Once asked for, a commit is never stopped halfway by a window's "Cancelar".
-    struct Unwatched
-    {
-        bool& flag;
-        bool was = flag;
-        ~Unwatched() { flag = was; }
-    } unwatched{m_connection.m_unwatched};
-    m_connection.m_unwatched = true;
+    const FlagScope unwatched(m_connection.m_unwatched);
     try {
         m_connection.execute(u"COMMIT"_s);
     } catch (const ConnectionLostError& e) {
