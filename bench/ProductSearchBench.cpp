@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableView>
+#include <algorithm>
 #include <cstdio>
 #include <mysql.h>
 
@@ -80,18 +81,28 @@ int main(int argc, char** argv)
         view.show();
         QApplication::processEvents();
 
+        // Best of three rounds for each side, alternating, so that neither meets the server's caches
+        // colder than the other.
         const auto measure = [&](const char* name, const std::function<void()>& command) {
-            QStringList sent;
-            conn.setRecorder([&](const QString& s) { sent.append(s); });
-            QElapsedTimer timer;
-            timer.start();
-            command();
-            view.grab(); // painted with its rows
-            const qint64 layer = timer.elapsed();
-            conn.setRecorder({});
-            const qint64 floor = floorMs(server, database, sent);
+            qint64 layer = -1;
+            qint64 floor = -1;
+            qint64 statements = 0;
+            for (int round = 0; round < 3; ++round) {
+                QStringList sent;
+                conn.setRecorder([&](const QString& s) { sent.append(s); });
+                QElapsedTimer timer;
+                timer.start();
+                command();
+                view.grab(); // painted with its rows
+                const qint64 ms = timer.elapsed();
+                conn.setRecorder({});
+                const qint64 floorRound = floorMs(server, database, sent);
+                layer = layer < 0 ? ms : std::min(layer, ms);
+                floor = floor < 0 ? floorRound : std::min(floor, floorRound);
+                statements = sent.size();
+            }
             std::printf("%s: rows=%d statements=%lld layer_ms=%lld floor_ms=%lld ratio=%.2f\n", name,
-                        model.rowCount(), static_cast<long long>(sent.size()), static_cast<long long>(layer),
+                        model.rowCount(), static_cast<long long>(statements), static_cast<long long>(layer),
                         static_cast<long long>(floor), floor > 0 ? double(layer) / double(floor) : 0.0);
         };
         measure("description search",

@@ -162,10 +162,13 @@ void Dataset::applyOpenFieldDefs()
             m_fields.push_back(declared);
     }
     m_fieldIndex.clear();
+    m_cellFields.clear();
+    m_cellFields.reserve(m_fields.size());
     for (size_t i = 0; i < m_fields.size(); ++i) {
         const QString key = m_fields[i].name.toLower();
         if (!m_fieldIndex.contains(key))
             m_fieldIndex.insert(key, static_cast<int>(i));
+        m_cellFields.push_back({m_fields[i].column, m_fields[i].type, m_fields[i].kind});
     }
 }
 
@@ -195,6 +198,7 @@ void Dataset::open()
 void Dataset::loadRows(bool wasOpen)
 {
     m_fields.clear();
+    m_cellFields.clear();
     m_appended.clear();
     m_overrides.clear();
     m_calcCache.clear();
@@ -204,6 +208,7 @@ void Dataset::loadRows(bool wasOpen)
     } catch (...) {
         doClose();
         m_fields.clear();
+        m_cellFields.clear();
         m_view.clear();
         m_current = -1;
         m_state = DatasetState::Inactive;
@@ -543,7 +548,7 @@ void Dataset::invalidateCalculated()
     emit rowsReset();
 }
 
-QVariant Dataset::value(int row, int fieldIndex) const
+QVariant Dataset::valueOf(int row, int fieldIndex) const
 {
     if (row < 0 || row >= rowCount() || fieldIndex < 0 || fieldIndex >= fieldCount())
         return {};

@@ -2,6 +2,7 @@
 
 #include "Error.h"
 #include "Field.h"
+#include "RowStore.h"
 
 #include <QAnyStringView>
 #include <QHash>
@@ -97,8 +98,22 @@ public:
     Field fieldAt(int index) { return Field(this, index); }
     std::optional<Field> findField(QAnyStringView name);
 
-    // Value of a field in any visible row, without moving (for grids and reports).
-    QVariant value(int row, int fieldIndex) const;
+    // Value of a field in any visible row, without moving (for grids and reports). Read for every cell of
+    // every list: an unedited stored row is converted straight from its text, here.
+    QVariant value(int row, int fieldIndex) const
+    {
+        const auto f = static_cast<size_t>(fieldIndex);
+        if (static_cast<size_t>(row) < m_view.size() && f < m_cellFields.size() && m_storedRows &&
+            m_overrides.empty() && !(row == m_current && isEditing())) {
+            const CellField& def = m_cellFields[f];
+            const int phys = m_view[static_cast<size_t>(row)];
+            if (def.kind == FieldKind::Data && phys < m_storedRows->rowCount()) {
+                const RowStore::Cell cell = m_storedRows->cell(phys, def.column);
+                return textToValue(cell.data, cell.length, def.type);
+            }
+        }
+        return valueOf(row, fieldIndex);
+    }
     QString displayText(int row, int fieldIndex) const;
 
     // --- editing
@@ -182,6 +197,8 @@ protected:
     void addDataField(FieldDef def);                          // used by doOpen
     QVariant rawValue(int physicalRow, int fieldIndex) const; // data fields only
     void setRowOverride(int physicalRow, std::vector<QVariant> values);
+    // Storage kept as text rows (the stored rows are exactly its rows): values are read straight from it.
+    void setStoredRows(const RowStore* rows) { m_storedRows = rows; }
     // Called by refreshes of derived classes: re-reads with the current row kept.
     void reopenKeepingPosition();
     void checkActive() const;
@@ -204,6 +221,7 @@ private:
     };
 
     int physicalOf(int row) const { return m_view[static_cast<size_t>(row)]; }
+    QVariant valueOf(int row, int fieldIndex) const; // value() of edited, appended and calculated values
     const std::vector<QVariant>& calculatedValues(int physicalRow) const;
     void computeCalculated(int physicalRow, std::vector<QVariant>& out) const;
     QVariant lookupValue(int fieldIndex, const std::function<QVariant(int)>& dataValue) const;
@@ -223,6 +241,16 @@ private:
     std::vector<FieldDef> m_fields;
     QHash<QString, int> m_fieldIndex;
 
+    const RowStore* m_storedRows = nullptr;
+    // What value() needs of each field, packed so that reading a wide row stays in the cache; rebuilt with
+    // the fields when the dataset opens.
+    struct CellField
+    {
+        int column;
+        FieldType type;
+        FieldKind kind;
+    };
+    std::vector<CellField> m_cellFields;
     std::vector<int> m_view; // visible rows, in order: physical row numbers
     std::vector<std::vector<QVariant>> m_appended;
     std::unordered_map<int, std::vector<QVariant>> m_overrides;

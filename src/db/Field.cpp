@@ -9,6 +9,84 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::db {
 
+namespace {
+
+int digits(const char* p, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9')
+            return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+QDate parseDate(const char* d, std::size_t len)
+{
+    if (len < 10)
+        return {};
+    const int y = digits(d, 4);
+    const int m = digits(d + 5, 2);
+    const int day = digits(d + 8, 2);
+    if (y <= 0 || m <= 0 || day <= 0)
+        return {}; // 0000-00-00 and partial zero dates are "no date"
+    return QDate(y, m, day);
+}
+
+QTime parseTime(const char* d, std::size_t len)
+{
+    if (len < 8)
+        return {};
+    const int h = digits(d, 2);
+    const int m = digits(d + 3, 2);
+    const int s = digits(d + 6, 2);
+    if (h < 0 || m < 0 || s < 0)
+        return {};
+    return QTime(h % 24, m, s);
+}
+
+} // namespace
+
+QVariant textToValue(const char* d, std::size_t len, FieldType type)
+{
+    if (!d)
+        return {};
+    const QByteArray raw = QByteArray::fromRawData(d, static_cast<qsizetype>(len));
+    switch (type) {
+    case FieldType::Integer: {
+        bool ok = false;
+        const int v = raw.toInt(&ok);
+        return ok ? QVariant(v) : QVariant(static_cast<int>(raw.toDouble()));
+    }
+    case FieldType::LargeInt:
+        return QVariant(raw.toLongLong());
+    case FieldType::Float:
+        return QVariant(raw.toDouble());
+    case FieldType::Date: {
+        const QDate date = parseDate(d, len);
+        return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
+    }
+    case FieldType::Time: {
+        const QTime time = parseTime(d, len);
+        return time.isValid() ? QVariant(time) : QVariant(QMetaType(QMetaType::QTime));
+    }
+    case FieldType::DateTime: {
+        const QDate date = parseDate(d, len);
+        if (!date.isValid())
+            return QVariant(QMetaType(QMetaType::QDateTime));
+        const QTime time = len >= 19 ? parseTime(d + 11, len - 11) : QTime(0, 0);
+        return QVariant(QDateTime(date, time.isValid() ? time : QTime(0, 0)));
+    }
+    case FieldType::Blob:
+        return QVariant(QByteArray(d, static_cast<qsizetype>(len)));
+    case FieldType::String:
+    case FieldType::Memo:
+        break;
+    }
+    return QVariant(QString::fromUtf8(d, static_cast<qsizetype>(len)));
+}
+
 const FieldDef& Field::def() const
 {
     return m_dataset->fieldDef(m_index);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <cstddef>
 
 namespace ardeno::db {
 
@@ -95,6 +96,8 @@ private:
 };
 
 // Conversions shared by fields, grids and reports.
+// The typed value of a column as the server sends it in text (nullptr: NULL). Zero dates are "no date".
+QVariant textToValue(const char* data, std::size_t length, FieldType type);
 QString formatNumber(double value, const QString& format, const QLocale& locale);
 QString valueToText(const QVariant& value, FieldType type);
 QString displayValue(const QVariant& value, const FieldDef& def, const QLocale& locale);
