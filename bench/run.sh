@@ -57,10 +57,12 @@ floor=$("$build/bench/bench_stock_report" "$ini" "$db" floor)
 echo "$report"
 echo "$floor"
 field() { sed -n "s/.*$1=\([0-9]*\).*/\1/p" <<<"$2"; }
+# The report's rows keep arriving while its first page is shown, so its PDF time holds part of the read:
+# the whole report is compared from the command to the saved file (read included) on both sides.
 awk -v fp="$(field open_plus_first_page_ms "$report")" -v op="$(field open_ms "$report")" \
-  -v rp="$(field pdf_ms "$report")" -v fl="$(field pdf_ms "$floor")" \
+  -v rt="$(field total_ms "$report")" -v ft="$(field total_ms "$floor")" \
   -v rk="$(field peak_kib "$report")" -v fk="$(field peak_kib "$floor")" \
-  'BEGIN { printf "stock report: first page in the preview %d ms (dataset open %d ms of it; target < 1000 ms); whole PDF %d ms vs floor %d ms = %.2fx (target <= 1.5x); peak memory %d KiB vs floor %d KiB = %.2fx\n", fp, op, rp, fl, rp/fl, rk, fk, rk/fk }'
+  'BEGIN { printf "stock report: first page in the preview %d ms (dataset open %d ms of it; target < 1000 ms); whole PDF, read included, %d ms vs floor %d ms = %.2fx (target <= 1.5x); peak memory %d KiB vs floor %d KiB = %.2fx\n", fp, op, rt, ft, rt/ft, rk, fk, rk/fk }'
 
 # The costed stock report's work table filled for every group: the window's way (this workstation's
 # own produtotemp, one INSERT ... SELECT) beside the same statements sent with the client library alone.

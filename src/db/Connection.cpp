@@ -295,7 +295,7 @@ bool Connection::sendOnce(const QString& statement, Kind kind, ResultPtr& result
             return false;
         }
         m_sink->begin(mysql_fetch_fields(rows.get()), mysql_num_fields(rows.get()));
-        const std::shared_ptr<ReadMonitor> monitor = readMonitor();
+        const std::shared_ptr<ReadMonitor> monitor = this->monitor();
         qint64 count = 0;
         while (MYSQL_ROW row = mysql_fetch_row(rows.get())) {
             m_sink->row(row, mysql_fetch_lengths(rows.get()));
@@ -411,7 +411,7 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
         ResultPtr result;
         unsigned code = 0;
         QString message;
-        const std::shared_ptr<ReadMonitor> monitor = readMonitor();
+        const std::shared_ptr<ReadMonitor> monitor = this->monitor();
         const bool watched =
             monitor && monitor->servesWhileWaiting() && !m_unwatched && kind != Kind::Describe &&
             (kind == Kind::Stream || monitor->watchesEveryStatement()) && QCoreApplication::instance() &&
@@ -460,8 +460,9 @@ void Connection::selectRows(const QString& statement, RowSink& sink)
     m_sink = &sink;
     struct Watch
     {
-        std::shared_ptr<ReadMonitor> monitor = readMonitor();
-        explicit Watch(const QString& statement)
+        std::shared_ptr<ReadMonitor> monitor;
+        Watch(const Connection& connection, const QString& statement)
+            : monitor(connection.monitor())
         {
             if (monitor)
                 monitor->started(statement);
@@ -473,7 +474,7 @@ void Connection::selectRows(const QString& statement, RowSink& sink)
         }
         Watch(const Watch&) = delete;
         Watch& operator=(const Watch&) = delete;
-    } watch(statement);
+    } watch(*this, statement);
     try {
         run(statement, Kind::Stream);
     } catch (...) {
@@ -571,16 +572,32 @@ void Connection::killRunningQuery()
 
 void Connection::killQuery(unsigned long id) const
 {
+    kill(id, u"KILL QUERY "_s);
+}
+
+void Connection::killSession(unsigned long id) const
+{
+    kill(id, u"KILL "_s);
+}
+
+void Connection::kill(unsigned long id, const QString& what) const
+{
     if (id == 0)
         return;
     Connection killer(m_name + u" (cancelamento)"_s);
     killer.m_unwatched = true; // sent at once, never itself waited on
+    killer.m_monitored = false;
     ConnectionParams params = m_params;
     if (params.connectTimeout <= 0)
         params.connectTimeout = 5;
     killer.setParams(params);
     killer.connect();
-    killer.execute(u"KILL QUERY "_s + QString::number(id));
+    killer.execute(what + QString::number(id));
+}
+
+std::shared_ptr<ReadMonitor> Connection::monitor() const
+{
+    return m_monitored ? readMonitor() : nullptr;
 }
 
 QVariant Connection::selectValue(const QString& statement)

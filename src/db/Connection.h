@@ -115,6 +115,8 @@ public:
     void killRunningQuery();
     // KILL QUERY for the session `threadId` of this connection's server, from a short-lived session.
     void killQuery(unsigned long threadId) const;
+    // KILL (the whole session) `threadId` of this connection's server, from a short-lived session.
+    void killSession(unsigned long threadId) const;
     // A read of this session is under way (its rows are still arriving).
     bool isBusy() const { return m_busy; }
     // First column of the first row, or a null QVariant when there is no row.
@@ -132,6 +134,10 @@ public:
     void setLostHandler(LostHandler handler) { m_lostHandler = std::move(handler); }
     // Records every statement text exactly as it is sent (for the tests).
     void setRecorder(Recorder recorder) { m_recorder = std::move(recorder); }
+    const Recorder& recorder() const { return m_recorder; }
+    // false: the process's ReadMonitor is not told of this session's reads (a session read on a worker
+    // thread, whose caller watches the read itself).
+    void setMonitored(bool monitored) { m_monitored = monitored; }
     // A statement that writes after the session sat idle this long is preceded by a ping, so that a
     // connection lost while idle is found before anything is sent (and the write can be repeated).
     void setIdlePingMs(qint64 ms) { m_idlePingMs = ms; }
@@ -181,6 +187,8 @@ private:
     bool sendWatched(const QString& statement, Kind kind, ResultPtr& result, unsigned& err, QString& message,
                      ReadMonitor& monitor);
     bool sendOnce(const QString& statement, Kind kind, ResultPtr& result, unsigned& err, QString& message);
+    std::shared_ptr<ReadMonitor> monitor() const;
+    void kill(unsigned long threadId, const QString& what) const;
     bool isLostError(unsigned code) const;
     void openSession();
     void restoreSessionState();
@@ -206,6 +214,7 @@ private:
     // While sendWatched runs: the worker publishes the rows read, the caller asks it to stop.
     bool m_watched = false;
     bool m_unwatched = false; // the short-lived session that stops another's statement
+    bool m_monitored = true;
     std::atomic<qint64> m_rowsRead{0};
     std::atomic<bool> m_stopRequested{false};
 };

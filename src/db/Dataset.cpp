@@ -656,6 +656,7 @@ void Dataset::last()
 {
     checkActive();
     checkBrowseMode();
+    fetchAll();
     setCurrent(static_cast<int>(m_view.size()) - 1);
     m_eof = true;
     m_bof = m_view.empty();
@@ -665,7 +666,7 @@ void Dataset::next()
 {
     checkActive();
     checkBrowseMode();
-    if (m_current + 1 < rowCount()) {
+    if (ensureRow(m_current + 1)) {
         setCurrent(m_current + 1);
         m_eof = false;
     } else {
@@ -878,6 +879,46 @@ void Dataset::setIndexFieldNames(const QString& fields)
         emit rowsReset();
         emit currentRowChanged();
     }
+}
+
+bool Dataset::ensureRow(int row)
+{
+    if (row < 0)
+        return false;
+    while (static_cast<size_t>(row) >= m_view.size() && isActive() && !isEditing()) {
+        const int before = storedRowCount();
+        if (!fetchMoreRows(true))
+            break;
+        takeInStoredRows(before);
+    }
+    return static_cast<size_t>(row) < m_view.size();
+}
+
+void Dataset::fetchAll()
+{
+    while (isActive() && !isEditing()) {
+        const int before = storedRowCount();
+        if (!fetchMoreRows(true))
+            break;
+        takeInStoredRows(before);
+    }
+}
+
+void Dataset::takeInStoredRows(int firstNew)
+{
+    // Stored rows come before appended ones: rows that arrive later only follow the first ones while
+    // nothing was appended (a streamed query is read only).
+    const int stored = storedRowCount();
+    m_removed.insert(m_removed.begin() + firstNew, static_cast<size_t>(stored - firstNew), false);
+    m_keyIndex.clear();
+    const bool filtering = m_filtered && (m_filterExpr || onFilterRecord);
+    if (filtering || !m_indexFieldNames.isEmpty() || !m_appended.empty()) {
+        rebuildView();
+        return;
+    }
+    m_view.reserve(static_cast<size_t>(stored));
+    for (int phys = firstNew; phys < stored; ++phys)
+        m_view.push_back(phys);
 }
 
 void Dataset::rebuildView()

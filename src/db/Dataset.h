@@ -98,6 +98,12 @@ public:
     Field fieldAt(int index) { return Field(this, index); }
     std::optional<Field> findField(QAnyStringView name);
 
+    // Rows still arriving (a streamed query, see Query::setStreamed): rowCount() counts the rows taken in
+    // so far. ensureRow() takes in rows until the visible row `row` is there (waiting for them) and says
+    // whether it is; fetchAll() takes in every row. next() and last() do so by themselves.
+    bool ensureRow(int row);
+    void fetchAll();
+
     // Value of a field in any visible row, without moving (for grids and reports). Read for every cell of
     // every list: an unedited stored row is converted straight from its text, here.
     QVariant value(int row, int fieldIndex) const
@@ -187,6 +193,13 @@ protected:
     // Reads several rows again: `values[i]` receives the row `physicalRows[i]`, left empty when it is gone.
     // The default reads them one by one.
     virtual void reloadRows(const std::vector<int>& physicalRows, std::vector<std::vector<QVariant>>& values);
+    // Takes in stored rows that arrived since the last call, waiting for some with `wait`; false when no
+    // more will come. The default storage has all its rows from the start.
+    virtual bool fetchMoreRows(bool wait)
+    {
+        (void)wait;
+        return false;
+    }
     // The storage cannot be read now (its connection is still taking in another read): timed re-reads wait.
     virtual bool isBusy() const { return false; }
     // Key field indexes that identify a row across re-reads (empty: positions are used).
@@ -226,6 +239,7 @@ private:
     void computeCalculated(int physicalRow, std::vector<QVariant>& out) const;
     QVariant lookupValue(int fieldIndex, const std::function<QVariant(int)>& dataValue) const;
     void rebuildView();
+    void takeInStoredRows(int firstNew); // stored rows firstNew.. arrived after the others
     void checkBrowseMode();
     void setCurrent(int row, bool notify = true);
     void applyOpenFieldDefs();

@@ -251,6 +251,22 @@ void Query::doOpen()
     std::vector<FieldDef> defs;
     StoreSink sink(m_store, defs);
     m_store.clear();
+    m_stream.reset();
+    if (m_streamed && !m_columnsOnly) {
+        try {
+            m_stream = std::make_unique<RowStream>(conn, m_lastStatement, &describe);
+            defs = m_stream->columns();
+            m_store.reset(static_cast<int>(defs.size()));
+            m_stream->take(m_store, false);
+        } catch (...) {
+            m_stream.reset();
+            m_store.clear();
+            throw;
+        }
+        for (FieldDef& def : defs)
+            addDataField(std::move(def));
+        return;
+    }
     try {
         if (m_columnsOnly)
             conn.describeRows(m_lastStatement, sink);
@@ -267,8 +283,19 @@ void Query::doOpen()
 
 void Query::doClose()
 {
+    m_stream.reset(); // a read still under way is stopped
     m_store.clear();
     m_target.reset();
+}
+
+bool Query::fetchMoreRows(bool wait)
+{
+    if (!m_stream)
+        return false;
+    const bool more = m_stream->take(m_store, wait);
+    if (m_stream->ended())
+        m_stream.reset();
+    return more;
 }
 
 QVariant Query::storedValue(int physicalRow, int column, FieldType type) const
@@ -279,6 +306,8 @@ QVariant Query::storedValue(int physicalRow, int column, FieldType type) const
 
 Query::Target Query::target() const
 {
+    if (m_streamed)
+        throw Error(u"Os registros desta consulta são somente para leitura."_s);
     if (m_target)
         return *m_target;
     const auto& defs = const_cast<Query*>(this)->fields();

@@ -3,6 +3,9 @@
 #include "Connection.h"
 #include "Dataset.h"
 #include "RowStore.h"
+#include "RowStream.h"
+
+#include <memory>
 
 namespace ardeno::db {
 
@@ -43,6 +46,14 @@ public:
     // stays the dataset's own; refresh() reads its rows as open() would.
     void openForAppend();
 
+    // Streamed reading, for long reports read from the first row to the last: open() returns as soon as
+    // the first rows are in, and the others keep arriving on a session of the query's own (the query's
+    // connection stays free), taken in as they are asked for (ensureRow, next, fetchAll). A streamed
+    // query is read only, and its statement must read base tables only (another session does not see
+    // this connection's temporary tables).
+    void setStreamed(bool streamed) { m_streamed = streamed; }
+    bool isStreamed() const { return m_streamed; }
+
     // Runs a statement that returns no rows (the dataset's statement with its parameters).
     quint64 execute();
 
@@ -67,6 +78,7 @@ protected:
                     std::vector<std::vector<QVariant>>& values) override;
     std::vector<int> keyFieldIndexes() const override;
     bool isBusy() const override { return m_connection && m_connection->isBusy(); }
+    bool fetchMoreRows(bool wait) override;
 
     Connection& requireConnection() const;
 
@@ -99,6 +111,8 @@ private:
 
     RowStore m_store;
     bool m_columnsOnly = false; // the next open reads the columns only (openForAppend)
+    bool m_streamed = false;
+    std::unique_ptr<RowStream> m_stream; // rows still arriving
     mutable std::optional<Target> m_target;
 };
 

@@ -101,6 +101,16 @@ void RowStore::finish()
     m_rows.shrink_to_fit();
 }
 
+void RowStore::appendRows(RowStore&& other)
+{
+    if (other.m_columns != m_columns)
+        throw std::logic_error("RowStore: rows of another layout");
+    for (Block& block : other.m_blocks)
+        m_blocks.push_back(std::move(block));
+    m_rows.insert(m_rows.end(), other.m_rows.begin(), other.m_rows.end());
+    other.reset(m_columns);
+}
+
 std::size_t RowStore::bytesUsed() const
 {
     std::size_t bytes = m_rows.capacity() * sizeof(const char*);

@@ -34,6 +34,9 @@ public:
     void append(const char* const* values, const unsigned long* lengths);
     // Gives back the unused tail of the last block once every row is in.
     void finish();
+    // Moves every row of `other` (of the same columns) after this store's rows, without copying them;
+    // `other` is left empty.
+    void appendRows(RowStore&& other);
     void clear() { reset(0); }
 
     int rowCount() const { return static_cast<int>(m_rows.size()); }

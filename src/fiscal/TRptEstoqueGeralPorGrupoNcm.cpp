@@ -10,8 +10,7 @@ namespace ardeno::fiscal {
 using reports::Column;
 using reports::SystemData;
 
-TRptEstoqueGeralPorGrupoNcm::TRptEstoqueGeralPorGrupoNcm(db::Connection& connection,
-                                                         const db::Dataset& products)
+TRptEstoqueGeralPorGrupoNcm::TRptEstoqueGeralPorGrupoNcm(db::Connection& connection, db::Dataset& products)
     : tbConfiguracao(&connection)
     , m_report(&products)
 {

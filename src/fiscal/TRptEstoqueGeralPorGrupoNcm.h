@@ -12,7 +12,7 @@ namespace ardeno::fiscal {
 class TRptEstoqueGeralPorGrupoNcm
 {
 public:
-    TRptEstoqueGeralPorGrupoNcm(db::Connection& connection, const db::Dataset& products);
+    TRptEstoqueGeralPorGrupoNcm(db::Connection& connection, db::Dataset& products);
 
     static QString caption() { return QStringLiteral("Relatório de Estoque de Produto "); }
     db::Query tbConfiguracao;

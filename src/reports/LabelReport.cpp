@@ -5,7 +5,7 @@
 
 namespace ardeno::reports {
 
-LabelReport::LabelReport(const db::Dataset& labels, const QString& caption)
+LabelReport::LabelReport(db::Dataset& labels, const QString& caption)
     : m_caption(caption)
     , m_report(&labels)
 {}

@@ -18,7 +18,7 @@ namespace ardeno::reports {
 class LabelReport
 {
 public:
-    LabelReport(const db::Dataset& labels, const QString& caption);
+    LabelReport(db::Dataset& labels, const QString& caption);
     virtual ~LabelReport();
     LabelReport(const LabelReport&) = delete;
     LabelReport& operator=(const LabelReport&) = delete;

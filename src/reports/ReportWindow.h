@@ -54,6 +54,8 @@ protected:
     void summaryCount(const QString& text, double width = 120);
     double bodyWidth() const { return m_report.page().body().width(); }
 
+    // Streamed (db::Query::setStreamed) by the reports over the catalogue's base tables, so that the
+    // preview shows the first page while the rest of the rows arrive.
     db::Query qryRelatorio;
     db::Query tbConfiguracao;
 

@@ -2,7 +2,7 @@
 
 namespace ardeno::reports {
 
-TRptCodigoBarra::TRptCodigoBarra(const db::Dataset& labels)
+TRptCodigoBarra::TRptCodigoBarra(db::Dataset& labels)
     : LabelReport(labels, u"Relatório de Codigo de Barra"_s)
 {
     report().setPage(PageSetup::a4Plus().withMargins(10, 10, 5, 5).withColumns(5, 1, ColumnFlow::Across));

@@ -10,7 +10,7 @@ namespace ardeno::reports {
 class TRptCodigoBarra : public LabelReport
 {
 public:
-    explicit TRptCodigoBarra(const db::Dataset& labels);
+    explicit TRptCodigoBarra(db::Dataset& labels);
 };
 
 } // namespace ardeno::reports

@@ -18,7 +18,7 @@ QVariant codeWithoutSymbol(const Row& row)
 
 } // namespace
 
-TRptEtiquetaZebra::TRptEtiquetaZebra(const db::Dataset& labels)
+TRptEtiquetaZebra::TRptEtiquetaZebra(db::Dataset& labels)
     : LabelReport(labels, u"Etiquetas na Zebra"_s)
 {
     report().setPage(PageSetup::strip(100, 15).withColumns(3, 0, ColumnFlow::Across));

@@ -10,7 +10,7 @@ namespace ardeno::reports {
 class TRptEtiquetaZebra : public LabelReport
 {
 public:
-    explicit TRptEtiquetaZebra(const db::Dataset& labels);
+    explicit TRptEtiquetaZebra(db::Dataset& labels);
 };
 
 } // namespace ardeno::reports

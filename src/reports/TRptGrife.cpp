@@ -5,6 +5,7 @@ namespace ardeno::reports {
 TRptGrife::TRptGrife(db::Connection& connection, const QVariant& subgroup)
     : ReportWindow(connection, u"Relatorio de Produto Por Grife"_s)
 {
+    qryRelatorio.setStreamed(true); // over the catalogue: the preview starts with the first rows
     qryRelatorio.setSql(QStringList{
         u"SELECT CodigoProduto, CodigoSubGrupo, referencia, Descricao, DescricaoSubGrupo,Quantidade FROM Produto"_s,
         u"WHERE (CodigoSubGrupo =:MGrife) and ((Descricao <> '') or (Descricao is not null))"_s,

@@ -5,6 +5,7 @@ namespace ardeno::reports {
 TRptProdutoMinimo::TRptProdutoMinimo(db::Connection& connection)
     : ReportWindow(connection, u"Relatorio de Estoque Minimo de Produtos"_s)
 {
+    qryRelatorio.setStreamed(true); // over the catalogue: the preview starts with the first rows
     tbConfiguracao.setSql(u"SELECT * FROM CONFIGURACAO"_s);
     qryRelatorio.setSql(QStringList{
         u"SELECT * FROM PRODUTO"_s,

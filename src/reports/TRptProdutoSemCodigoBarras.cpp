@@ -5,6 +5,7 @@ namespace ardeno::reports {
 TRptProdutoSemCodigoBarras::TRptProdutoSemCodigoBarras(db::Connection& connection)
     : ReportWindow(connection)
 {
+    qryRelatorio.setStreamed(true); // over the catalogue: the preview starts with the first rows
     qryRelatorio.setSql(QStringList{
         u"select codigoproduto,descricao,quantidade,codbarra,codbarrainterno,codbarratrib from produto"_s,
         u"where ((descricao <> '') or (descricao is not null)) and "_s,

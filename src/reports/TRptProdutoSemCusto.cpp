@@ -5,6 +5,7 @@ namespace ardeno::reports {
 TRptProdutoSemCusto::TRptProdutoSemCusto(db::Connection& connection)
     : ReportWindow(connection)
 {
+    qryRelatorio.setStreamed(true); // over the catalogue: the preview starts with the first rows
     qryRelatorio.setSql(QStringList{
         u"SELECT codigoproduto,descricao,quantidade,precocusto,ativo FROM produto "_s,
         u"WHERE ((precocusto = 0 ) or (precocusto is null)) and ((descricao <> '') or (descricao is not null)) and (ativo='S') and "_s,

@@ -2,7 +2,7 @@
 
 namespace ardeno::reports {
 
-TRptRelatorioA4::TRptRelatorioA4(const db::Dataset& labels)
+TRptRelatorioA4::TRptRelatorioA4(db::Dataset& labels)
     : LabelReport(labels, u"Relatorio Etiqueta Produtos"_s)
 {
     // Three labels of 65 mm across the 200 mm inside the margins, the rest shared between them.

@@ -10,7 +10,7 @@ namespace ardeno::reports {
 class TRptRelatorioA4 : public LabelReport
 {
 public:
-    explicit TRptRelatorioA4(const db::Dataset& labels);
+    explicit TRptRelatorioA4(db::Dataset& labels);
 
     static constexpr double labelWidthMm = 65.0;
     static constexpr double labelHeightMm = 25.7;

@@ -2,7 +2,7 @@
 
 namespace ardeno::reports {
 
-TRptRelatorioCustoMedio::TRptRelatorioCustoMedio(db::Connection& connection, const db::Dataset& entries)
+TRptRelatorioCustoMedio::TRptRelatorioCustoMedio(db::Connection& connection, db::Dataset& entries)
     : ReportWindow(connection)
 {
     report().setDataset(&entries);

@@ -9,7 +9,7 @@ namespace ardeno::reports {
 class TRptRelatorioCustoMedio : public ReportWindow
 {
 public:
-    TRptRelatorioCustoMedio(db::Connection& connection, const db::Dataset& entries);
+    TRptRelatorioCustoMedio(db::Connection& connection, db::Dataset& entries);
     // Opens the company data only: the entries are the caller's.
     void open() override;
 

@@ -5,6 +5,7 @@ namespace ardeno::reports {
 TRptRelatorioZerado01::TRptRelatorioZerado01(db::Connection& connection, Choice choice)
     : ReportWindow(connection)
 {
+    qryRelatorio.setStreamed(true); // over the catalogue: the preview starts with the first rows
     qryRelatorio.setSql(statement(choice));
     standardHeader(report().pageHeader(), title(choice));
     report().addColumns({

@@ -5,6 +5,7 @@ namespace ardeno::reports {
 TRptRelatorioprodutoCusto::TRptRelatorioprodutoCusto(db::Connection& connection)
     : ReportWindow(connection)
 {
+    qryRelatorio.setStreamed(true); // over the catalogue: the preview starts with the first rows
     qryRelatorio.setSql(QStringList{
         u"SELECT codigoproduto,descricao,quantidade,precocusto FROM PRODUTO "_s,
         u"where ((Descricao <> '') or (Descricao is not null)) and ((quantidade is not null) or (quantidade > 0)) and ((PrecoCusto is null) or (PrecoCusto > 0)) "_s,

@@ -5,6 +5,7 @@ namespace ardeno::reports {
 TrptGeralProduto::TrptGeralProduto(db::Connection& connection)
     : ReportWindow(connection, u"Tabela Geral de Produto"_s)
 {
+    qryRelatorio.setStreamed(true); // over the catalogue: the preview starts with the first rows
     qryRelatorio.setSql(QStringList{
         u"select codigoproduto,descricao,referencia,preco,precovenda,codigogrupo,descricaogrupo from produto "_s,
         u"where ((descricao <> '') or (descricao is not null)) "_s,

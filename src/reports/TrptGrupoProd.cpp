@@ -5,6 +5,7 @@ namespace ardeno::reports {
 TrptGrupoProd::TrptGrupoProd(db::Connection& connection, const QVariant& group, const QString& groupText)
     : ReportWindow(connection, u"Relatorio Geral de Produto Por Grupo"_s)
 {
+    qryRelatorio.setStreamed(true); // over the catalogue: the preview starts with the first rows
     qryRelatorio.setSql(QStringList{
         u"select codigoproduto,codigogrupo,descricaogrupo,referencia,descricao,preco,precovenda,quantidade "
         u"from produto"_s,

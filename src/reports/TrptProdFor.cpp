@@ -5,6 +5,7 @@ namespace ardeno::reports {
 TrptProdFor::TrptProdFor(db::Connection& connection, const QVariant& supplier)
     : ReportWindow(connection, u"Relatorio Geral de Produto Por Fornecedor"_s)
 {
+    qryRelatorio.setStreamed(true); // over the catalogue: the preview starts with the first rows
     qryRelatorio.setSql(QStringList{
         u"select pf.codigoproduto,pf.descricao,pf.referenciafornecedor,pf.descricaofornecedor,"_s,
         u"       f.nome, p.Quantidade, p.PrecoCusto, p.PrecoVenda, p.Preco, pf.codigofornecedor "_s,

@@ -5,6 +5,7 @@ namespace ardeno::reports {
 TrptProdutoII::TrptProdutoII(db::Connection& connection, const QVariant& group, const QString& groupText)
     : ReportWindow(connection, u"Tebela de Preço"_s)
 {
+    qryRelatorio.setStreamed(true); // over the catalogue: the preview starts with the first rows
     qryRelatorio.setSql(QStringList{
         u"SELECT codigoproduto,codigoGrupo,DescricaoGrupo,descricao,Precovenda,quantidade FROM Produto"_s,
         u"WHERE  (CodigoGrupo =:MGrupo) and ((Descricao <> '') or (Descricao is not null))"_s,

@@ -5,6 +5,7 @@ namespace ardeno::reports {
 TrptProdutoIII::TrptProdutoIII(db::Connection& connection, bool comEstoque)
     : ReportWindow(connection, u"Tebela de Preço em Colunas"_s)
 {
+    qryRelatorio.setStreamed(true); // over the catalogue: the preview starts with the first rows
     tbConfiguracao.setSql(u"SELECT * FROM CONFIGURACAO"_s);
     qryRelatorio.setSql(QStringList{
         u"SELECT CodigoProduto, CodigoGrupo,Descricaogrupo, Descricao, PrecoVenda,Quantidade FROM Produto"_s,

@@ -353,3 +353,137 @@ TEST_F(RowReadTest, OpenForAppendOfABadStatementFailsAndStaysClosed)
 }
 
 } // namespace
+
+// --- streamed reads: the rows arrive on a session of the query's own while the first ones are used
+
+namespace {
+
+// Sessions running a statement that starts with `prefix`.
+int running(const QString& prefix)
+{
+    auto admin = TestDatabase::connect(TestDatabase::Kind::Store, u"admin"_s);
+    return admin
+        ->selectValue(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE COMMAND = 'Query' AND "
+                      "INFO LIKE "_s +
+                      admin->quote(prefix + u"%"_s))
+        .toInt();
+}
+
+// Waits (up to ten seconds) until no session runs such a statement.
+bool stopsRunning(const QString& prefix)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (running(prefix) > 0) {
+        if (timer.elapsed() > 10'000)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(RowReadTest, StreamedQueryReadsTheSameRowsAsTheyAreAskedFor)
+{
+    const QString statement =
+        u"select seq, concat('linha ', seq) as texto, if(seq % 3 = 0, null, seq * 1.5) as valor, "
+        "date_add(date '2026-01-01', interval seq % 365 day) as dia from seq_1_to_10000 order by seq"_s;
+    db::Query stored(conn.get());
+    stored.setSql(statement);
+    stored.open();
+    ASSERT_EQ(stored.rowCount(), 10000);
+
+    test::StatementLog sent(*conn);
+    db::Query q(conn.get());
+    q.setStreamed(true);
+    q.setSql(statement);
+    q.open();
+    EXPECT_EQ(static_cast<const QStringList&>(sent), QStringList{statement}); // recorded once, as sent
+    ASSERT_GE(q.rowCount(), 1);
+    ASSERT_LE(q.rowCount(), 10000);
+    ASSERT_EQ(q.fieldCount(), 4);
+    EXPECT_EQ(q.fieldDef(3).type, db::FieldType::Date);
+
+    // Rows are taken in as they are asked for; beyond the last there is none.
+    EXPECT_TRUE(q.ensureRow(5000));
+    EXPECT_GT(q.rowCount(), 5000);
+    EXPECT_TRUE(q.ensureRow(9999));
+    EXPECT_FALSE(q.ensureRow(10000));
+    EXPECT_EQ(q.rowCount(), 10000);
+    for (const int row : {0, 1, 2, 63, 64, 65, 2111, 2112, 5000, 9999})
+        for (int f = 0; f < 4; ++f)
+            EXPECT_EQ(q.value(row, f), stored.value(row, f)) << row << " " << f;
+
+    // Walking with next() crosses every batch and ends on the last row.
+    q.close();
+    q.open();
+    int walked = 0;
+    qint64 sum = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        ++walked;
+        sum += q.field(u"seq").asInteger();
+    }
+    EXPECT_EQ(walked, 10000);
+    EXPECT_EQ(sum, 10000LL * 10001 / 2);
+
+    // Read only: an edit is refused and nothing is written.
+    q.first();
+    q.edit();
+    q.field(u"texto").setValue(u"outra"_s);
+    EXPECT_THROW(q.post(), db::Error);
+    q.cancel();
+
+    // A statement the server refuses fails at open and leaves the dataset closed.
+    q.close();
+    q.setSql(u"select * from tabela_que_nao_existe"_s);
+    EXPECT_THROW(q.open(), db::Error);
+    EXPECT_FALSE(q.isActive());
+}
+
+TEST_F(RowReadTest, StreamedQueryLeavesItsConnectionFreeAndClosingStopsTheRead)
+{
+    // Far more rows than would ever be read in a test run.
+    const QString statement = u"select a.seq, b.seq as outro from seq_1_to_100000 a, seq_1_to_100000 b"_s;
+    db::Query q(conn.get());
+    q.setStreamed(true);
+    q.setSql(statement);
+    q.open();
+    EXPECT_TRUE(q.ensureRow(20000));
+    EXPECT_FALSE(conn->isBusy());
+    EXPECT_EQ(conn->selectValue(u"SELECT 41 + 1"_s).toInt(), 42);
+    EXPECT_EQ(running(u"select a.seq, b.seq"_s), 1);
+
+    QElapsedTimer timer;
+    timer.start();
+    q.close();
+    EXPECT_LT(timer.elapsed(), 10'000);
+    EXPECT_FALSE(q.isActive());
+    EXPECT_TRUE(stopsRunning(u"select a.seq, b.seq"_s));
+}
+
+TEST_F(RowReadTest, StreamedQueryCancelledBeforeItsFirstRow)
+{
+    // Serves while waiting, as the windows' monitor does, and cancels after a few ticks.
+    class Serving : public ScriptedMonitor
+    {
+    public:
+        bool servesWhileWaiting() const override { return true; }
+    };
+    auto monitor = std::make_shared<Serving>();
+    int ticks = 0;
+    monitor->answer = [&](qint64) { return ++ticks < 4; };
+    db::installReadMonitor(monitor);
+    db::Query q(conn.get());
+    q.setStreamed(true);
+    q.setSql(u"select sleep(30) as espera"_s);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(q.open(), db::ReadCancelledError);
+    EXPECT_LT(timer.elapsed(), 10'000);
+    EXPECT_FALSE(q.isActive());
+    EXPECT_EQ(monitor->statements, QStringList{u"select sleep(30) as espera"_s});
+    EXPECT_EQ(monitor->finishedCount, 1);
+    EXPECT_TRUE(stopsRunning(u"select sleep(30)"_s));
+    EXPECT_EQ(conn->selectValue(u"SELECT 7"_s).toInt(), 7);
+}

@@ -294,6 +294,32 @@ TEST_F(ProductReports, CurrentStockByChoice)
     EXPECT_TRUE(pdf.lines().contains(u"21 LENTE POLICARBONATO -2 0"_s));
 }
 
+// A report over the whole catalogue previews its first page while the rest of the rows arrive, and
+// every row still reaches the pages, in order, with the count in the summary.
+TEST_F(ProductReports, LongReportTakesInItsRowsAsThePagesNeedThem)
+{
+    using Z = reports::TRptRelatorioZerado01;
+    m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, Estminimo) "
+                  "SELECT 1000 + seq, concat('PRODUTO ', lpad(seq, 5, '0')), seq, 0 FROM seq_1_to_5000"_s);
+    Z report(m_dm.MyConnection1, Z::Choice::Geral);
+    report.open();
+    ASSERT_GE(report.query().rowCount(), 1);
+    ASSERT_TRUE(report.report().hasPage(0));
+    EXPECT_EQ(report.report().laidOutPageCount(), 1);
+
+    PdfCheck pdf([&](const QString& path) { return report.savePdf(path); });
+    EXPECT_EQ(report.query().rowCount(), 5004);
+    EXPECT_EQ(pdf.pages(), report.report().pageCount());
+    QStringList codes;
+    for (const QString& line : pdf.lines())
+        if (!line.isEmpty() && line[0].isDigit()) // the detail lines: the code first
+            codes << line.section(u' ', 0, 0);
+    ASSERT_EQ(codes.size(), 5004);
+    EXPECT_EQ(codes.mid(4, 3), (QStringList{u"1001"_s, u"1002"_s, u"1003"_s}));
+    EXPECT_EQ(codes.last(), u"6000"_s);
+    EXPECT_EQ(pdf.lines(pdf.pages()).back(), u"Quantidade de Itens => 5004"_s);
+}
+
 // The stock-closing history: the product's closings in date order; the search text is trimmed, and a
 // text that is not a product code is refused before anything runs.
 TEST_F(ProductReports, StockClosingHistory)

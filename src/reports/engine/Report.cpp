@@ -226,7 +226,7 @@ struct Report::State
     bool finished() const { return endQueued && pending.empty(); }
 };
 
-Report::Report(const db::Dataset* dataset)
+Report::Report(db::Dataset* dataset)
     : m_dataset(dataset)
 {
     m_font = QFont(u"DejaVu Sans"_s);
@@ -235,7 +235,13 @@ Report::Report(const db::Dataset* dataset)
 
 Report::~Report() = default;
 
-void Report::setDataset(const db::Dataset* dataset)
+void Report::takeInAllRows()
+{
+    if (m_dataset != nullptr)
+        m_dataset->fetchAll();
+}
+
+void Report::setDataset(db::Dataset* dataset)
 {
     m_dataset = dataset;
     restart();
@@ -405,7 +411,6 @@ public:
             m_sx = device->logicalDpiX() / 25.4;
             m_sy = device->logicalDpiY() / 25.4;
         }
-        m_rows = m_r.m_dataset != nullptr ? m_r.m_dataset->rowCount() : 0;
         m_bottom = m_body.bottom() - (m_r.m_pageFooter ? m_r.m_pageFooter->height() : 0);
     }
 
@@ -563,6 +568,9 @@ private:
         return m_body.left() + column * (m_setup.columnWidth() + m_setup.columnSpacing);
     }
 
+    // The report's rows reach `row`; rows still arriving are waited for.
+    bool hasRow(int row) const { return m_r.m_dataset != nullptr && m_r.m_dataset->ensureRow(row); }
+
     // Queues the next bands of the report; false when nothing is left.
     bool fill()
     {
@@ -575,11 +583,11 @@ private:
         if (m_s.endQueued)
             return false;
         int row = m_s.row;
-        while (row < m_rows && m_r.m_filter && !m_r.m_filter(Row(m_r.m_dataset, row)))
+        while (hasRow(row) && m_r.m_filter && !m_r.m_filter(Row(m_r.m_dataset, row)))
             ++row;
         const auto groups = static_cast<int>(m_r.m_groups.size());
-        if (row >= m_rows) {
-            m_s.row = m_rows;
+        if (!hasRow(row)) {
+            m_s.row = row;
             if (m_s.lastRow >= 0)
                 closeGroups(0);
             if (m_r.m_summary)
@@ -932,7 +940,6 @@ private:
     QRectF m_body;
     double m_sx = 1;
     double m_sy = 1;
-    int m_rows = 0;
     double m_bottom = 0;
     double m_y = 0;
     bool m_hasContent = false;
@@ -974,9 +981,10 @@ bool Report::hasPage(int index)
 bool Report::layoutAll(const std::function<bool(int, int)>& progress)
 {
     prepare();
-    const int rows = m_dataset != nullptr ? m_dataset->rowCount() : 0;
     while (!m_complete) {
         hasPage(laidOutPageCount());
+        // The rows taken in so far: a streamed dataset's count grows as the pages need its rows.
+        const int rows = m_dataset != nullptr ? m_dataset->rowCount() : 0;
         if (progress && !progress(m_next->row, rows))
             return false;
     }

@@ -238,13 +238,15 @@ struct PrintedCell
 class Report
 {
 public:
-    explicit Report(const db::Dataset* dataset = nullptr);
+    explicit Report(db::Dataset* dataset = nullptr);
     ~Report();
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
 
-    void setDataset(const db::Dataset* dataset);
+    void setDataset(db::Dataset* dataset);
     const db::Dataset* dataset() const { return m_dataset; }
+    // Waits for the rows of a streamed dataset still arriving (see db::Query::setStreamed).
+    void takeInAllRows();
 
     PageSetup& page() { return m_page; }
     const PageSetup& page() const { return m_page; }
@@ -312,7 +314,7 @@ private:
     int newSlot(Band& band);
     void prepare();
 
-    const db::Dataset* m_dataset = nullptr;
+    db::Dataset* m_dataset = nullptr; // rows still arriving are taken in as the pages need them
     PageSetup m_page;
     QFont m_font;
     std::unique_ptr<Band> m_title, m_pageHeader, m_columnHeader, m_detail, m_summary, m_pageFooter;

@@ -20,12 +20,13 @@ namespace {
 // Paints the pages one after the other, laying each out as it goes.
 bool paintAll(Report& report, QPagedPaintDevice& device, QPainter& painter, const Progress& progress)
 {
-    const int rows = report.dataset() != nullptr ? report.dataset()->rowCount() : 0;
     for (int page = 0; report.hasPage(page); ++page) {
         if (page > 0)
             device.newPage();
         report.paintPage(painter, page);
         if (progress) {
+            // The rows taken in so far: a streamed dataset's count grows as the pages need its rows.
+            const int rows = report.dataset() != nullptr ? report.dataset()->rowCount() : 0;
             const int done = report.hasPage(page + 1) ? report.pageStartRow(page + 1) : rows;
             if (!progress(done, rows))
                 return false;

@@ -374,6 +374,7 @@ bool saveReportXlsx(Report& report, const QString& path, const QString& sheet, c
     if (worksheet == nullptr)
         worksheet = workbook_add_worksheet(book, nullptr);
     SheetWriter writer(book, worksheet);
+    report.takeInAllRows();
     const int rows = report.dataset() != nullptr ? report.dataset()->rowCount() : 0;
     int lastReported = -1;
     bool stopped = false;
