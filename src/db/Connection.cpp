@@ -458,23 +458,7 @@ void Connection::selectRows(const QString& statement, RowSink& sink)
         throw Error(u"A conexão %1 ainda está lendo os registros de outra consulta."_s.arg(m_name));
     const FlagScope busy(m_busy);
     m_sink = &sink;
-    struct Watch
-    {
-        std::shared_ptr<ReadMonitor> monitor;
-        Watch(const Connection& connection, const QString& statement)
-            : monitor(connection.monitor())
-        {
-            if (monitor)
-                monitor->started(statement);
-        }
-        ~Watch()
-        {
-            if (monitor)
-                monitor->finished();
-        }
-        Watch(const Watch&) = delete;
-        Watch& operator=(const Watch&) = delete;
-    } watch(*this, statement);
+    const WatchedRead watch(monitor(), statement);
     try {
         run(statement, Kind::Stream);
     } catch (...) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <utility>
 
 namespace ardeno::db {
 
@@ -45,6 +46,28 @@ public:
 
 private:
     std::shared_ptr<ReadMonitor> m_previous;
+};
+
+// Tells a monitor (when there is one) that a read starts, and that it ended when the scope ends.
+class WatchedRead
+{
+public:
+    WatchedRead(std::shared_ptr<ReadMonitor> monitor, const QString& statement)
+        : m_monitor(std::move(monitor))
+    {
+        if (m_monitor)
+            m_monitor->started(statement);
+    }
+    ~WatchedRead()
+    {
+        if (m_monitor)
+            m_monitor->finished();
+    }
+    WatchedRead(const WatchedRead&) = delete;
+    WatchedRead& operator=(const WatchedRead&) = delete;
+
+private:
+    std::shared_ptr<ReadMonitor> m_monitor;
 };
 
 constexpr qint64 kReadProgressRows = 256;

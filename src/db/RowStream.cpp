@@ -147,22 +147,7 @@ bool RowStream::waitFor(std::unique_lock<std::mutex>& lock, const std::function<
 
 std::vector<FieldDef> RowStream::columns()
 {
-    struct Watch
-    {
-        std::shared_ptr<ReadMonitor> monitor = readMonitor();
-        explicit Watch(const QString& statement)
-        {
-            if (monitor)
-                monitor->started(statement);
-        }
-        ~Watch()
-        {
-            if (monitor)
-                monitor->finished();
-        }
-        Watch(const Watch&) = delete;
-        Watch& operator=(const Watch&) = delete;
-    } watch(m_statement);
+    const WatchedRead watch(readMonitor(), m_statement);
     std::unique_lock lock(m_mutex);
     if (!waitFor(lock, [this] { return m_ended || !m_batches.empty(); })) {
         lock.unlock();
