@@ -916,7 +916,6 @@ void Dataset::takeInStoredRows(int firstNew)
         rebuildView();
         return;
     }
-    m_view.reserve(static_cast<size_t>(stored));
     for (int phys = firstNew; phys < stored; ++phys)
         m_view.push_back(phys);
 }
