@@ -1,5 +1,7 @@
 #include "StockChartView.h"
 
+#include "reports/ProfitabilityChart.h"
+
 #include <QChart>
 #include <QDateTimeAxis>
 #include <QLineSeries>
@@ -39,12 +41,7 @@ StockChartView::StockChartView(QWidget* parent)
 void StockChartView::showLevels(const product::StockLevels& levels, const QString& title)
 {
     QChart& c = *chart();
-    c.removeAllSeries();
-    // A removed axis is no longer the chart's: delete it, or its labels stay drawn over the new one.
-    for (QAbstractAxis* axis : c.axes()) {
-        c.removeAxis(axis);
-        delete axis;
-    }
+    reports::clearChart(c);
     c.setTitle(levels.isEmpty() ? u"%1: sem movimentos de estoque"_s.arg(title)
                                 : u"Estoque ao longo do tempo: %1"_s.arg(title));
     if (levels.steps.isEmpty())

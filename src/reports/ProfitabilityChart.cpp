@@ -39,7 +39,7 @@ std::vector<GroupStockValue> groupStockValues(const db::Dataset& rows)
     return out;
 }
 
-void fillGroupValueChart(QChart& chart, const std::vector<GroupStockValue>& values)
+void clearChart(QChart& chart)
 {
     chart.removeAllSeries();
     // A removed axis is no longer the chart's: delete it, or its labels stay drawn over the new one.
@@ -47,6 +47,11 @@ void fillGroupValueChart(QChart& chart, const std::vector<GroupStockValue>& valu
         chart.removeAxis(axis);
         delete axis;
     }
+}
+
+void fillGroupValueChart(QChart& chart, const std::vector<GroupStockValue>& values)
+{
+    clearChart(chart);
     auto* cost = new QBarSet(u"Custo"_s);
     auto* price = new QBarSet(u"Preço à vista"_s);
     QStringList groups;

@@ -24,6 +24,9 @@ struct GroupStockValue
 // name; rows without a group count under "SEM GRUPO".
 std::vector<GroupStockValue> groupStockValues(const db::Dataset& rows);
 
+// Takes every series and axis off the chart and deletes them, before it is drawn again.
+void clearChart(QChart& chart);
+
 // Fills the chart with two bar sets ("Custo", "Preço à vista") over the groups, with a value axis in
 // the workstation's money format.
 void fillGroupValueChart(QChart& chart, const std::vector<GroupStockValue>& values);
