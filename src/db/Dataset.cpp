@@ -896,11 +896,7 @@ bool Dataset::ensureRow(int row)
 
 void Dataset::fetchAll()
 {
-    while (isActive() && !isEditing()) {
-        const int before = storedRowCount();
-        if (!fetchMoreRows(true))
-            break;
-        takeInStoredRows(before);
+    while (ensureRow(rowCount())) {
     }
 }
 
