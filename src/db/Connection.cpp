@@ -412,10 +412,10 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
         unsigned code = 0;
         QString message;
         const std::shared_ptr<ReadMonitor> monitor = this->monitor();
-        const bool watched =
-            monitor && monitor->servesWhileWaiting() && !m_unwatched && kind != Kind::Describe &&
-            (kind == Kind::Stream || monitor->watchesEveryStatement()) && QCoreApplication::instance() &&
-            QThread::currentThread() == QCoreApplication::instance()->thread();
+        const bool watched = monitor && monitor->servesWhileWaiting() && kind != Kind::Describe &&
+                             (kind == Kind::Stream || monitor->watchesEveryStatement()) &&
+                             QCoreApplication::instance() &&
+                             QThread::currentThread() == QCoreApplication::instance()->thread();
         if (watched ? sendWatched(statement, kind, result, code, message, *monitor)
                     : sendOnce(statement, kind, result, code, message)) {
             m_sinceLastTalk.start();
@@ -570,7 +570,6 @@ void Connection::kill(unsigned long id, const QString& what) const
         return;
     Connection killer(m_name + u" (cancelamento)"_s);
     killer.m_unwatched = true; // sent at once, never itself waited on
-    killer.m_monitored = false;
     ConnectionParams params = m_params;
     if (params.connectTimeout <= 0)
         params.connectTimeout = 5;
@@ -581,7 +580,7 @@ void Connection::kill(unsigned long id, const QString& what) const
 
 std::shared_ptr<ReadMonitor> Connection::monitor() const
 {
-    return m_monitored ? readMonitor() : nullptr;
+    return m_unwatched ? nullptr : readMonitor();
 }
 
 QVariant Connection::selectValue(const QString& statement)

@@ -137,7 +137,7 @@ public:
     const Recorder& recorder() const { return m_recorder; }
     // false: the process's ReadMonitor is not told of this session's reads (a session read on a worker
     // thread, whose caller watches the read itself).
-    void setMonitored(bool monitored) { m_monitored = monitored; }
+    void setMonitored(bool monitored) { m_unwatched = !monitored; }
     // A statement that writes after the session sat idle this long is preceded by a ping, so that a
     // connection lost while idle is found before anything is sent (and the write can be repeated).
     void setIdlePingMs(qint64 ms) { m_idlePingMs = ms; }
@@ -213,8 +213,9 @@ private:
     bool m_busy = false;
     // While sendWatched runs: the worker publishes the rows read, the caller asks it to stop.
     bool m_watched = false;
-    bool m_unwatched = false; // the short-lived session that stops another's statement
-    bool m_monitored = true;
+    // No monitor watches this session's statements: the short-lived session that stops another's
+    // statement, a session read on a worker thread, a COMMIT under way.
+    bool m_unwatched = false;
     std::atomic<qint64> m_rowsRead{0};
     std::atomic<bool> m_stopRequested{false};
 };
