@@ -249,7 +249,6 @@ void Query::doOpen()
     m_target.reset();
     m_lastStatement = expandedSql();
     std::vector<FieldDef> defs;
-    StoreSink sink(m_store, defs);
     m_store.clear();
     m_stream.reset();
     if (m_streamed && !m_columnsOnly) {
@@ -267,6 +266,7 @@ void Query::doOpen()
             addDataField(std::move(def));
         return;
     }
+    StoreSink sink(m_store, defs);
     try {
         if (m_columnsOnly)
             conn.describeRows(m_lastStatement, sink);
