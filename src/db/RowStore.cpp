@@ -41,8 +41,48 @@ char* RowStore::reserve(std::size_t bytes)
     return out;
 }
 
+bool RowStore::appendNarrowInPlace(const char* const* values, const unsigned long* lengths)
+{
+    if (m_blocks.empty())
+        return false;
+    Block& block = m_blocks.back();
+    const std::size_t room = block.capacity - block.used;
+    if (room < m_narrowHeader)
+        return false;
+    // The row is written straight into the block's free tail; it counts only once it is whole.
+    const std::size_t limit = std::min(room - m_narrowHeader, kNarrowLimit);
+    const auto n = static_cast<std::size_t>(m_columns);
+    char* out = block.data.get() + block.used;
+    out[0] = 0;
+    auto* bitmap = reinterpret_cast<unsigned char*>(out + 1);
+    std::memset(bitmap, 0, m_bitmapBytes);
+    char* ends = out + 1 + m_bitmapBytes;
+    char* data = out + m_narrowHeader;
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (values[i]) {
+            const std::size_t len = lengths[i];
+            if (len > limit - end)
+                return false;
+            std::memcpy(data + end, values[i], len);
+            end += len;
+        } else {
+            bitmap[i / 8] = static_cast<unsigned char>(bitmap[i / 8] | (1U << (i % 8)));
+        }
+        const auto narrow = static_cast<std::uint16_t>(end);
+        std::memcpy(ends + i * 2, &narrow, 2);
+    }
+    block.used += m_narrowHeader + end;
+    m_rows.push_back(out);
+    return true;
+}
+
 void RowStore::append(const char* const* values, const unsigned long* lengths)
 {
+    // Nearly every row: one pass into the current block. A row that does not fit there, or whose data
+    // needs four-byte offsets, is measured first and written where it fits.
+    if (appendNarrowInPlace(values, lengths))
+        return;
     const auto n = static_cast<std::size_t>(m_columns);
     std::size_t dataBytes = 0;
     for (std::size_t i = 0; i < n; ++i)
