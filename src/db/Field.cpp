@@ -3,7 +3,9 @@
 #include "Dataset.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +48,14 @@ QTime parseTime(const char* d, std::size_t len)
     return QTime(h % 24, m, s);
 }
 
+// A number as the server writes it, read without the locale machinery. Whatever this does not take
+// whole (a sign or spaces the server does not send, a value out of range) goes the general way.
+template <typename T> bool plainNumber(const char* d, std::size_t len, T& out)
+{
+    const auto [end, ec] = std::from_chars(d, d + len, out);
+    return ec == std::errc() && end == d + len;
+}
+
 } // namespace
 
 QVariant textToValue(const char* d, std::size_t len, FieldType type)
@@ -55,14 +65,21 @@ QVariant textToValue(const char* d, std::size_t len, FieldType type)
     const QByteArray raw = QByteArray::fromRawData(d, static_cast<qsizetype>(len));
     switch (type) {
     case FieldType::Integer: {
+        int v = 0;
+        if (plainNumber(d, len, v))
+            return QVariant(v);
         bool ok = false;
-        const int v = raw.toInt(&ok);
+        v = raw.toInt(&ok);
         return ok ? QVariant(v) : QVariant(static_cast<int>(raw.toDouble()));
     }
-    case FieldType::LargeInt:
-        return QVariant(raw.toLongLong());
-    case FieldType::Float:
-        return QVariant(raw.toDouble());
+    case FieldType::LargeInt: {
+        qlonglong v = 0;
+        return QVariant(plainNumber(d, len, v) ? v : raw.toLongLong());
+    }
+    case FieldType::Float: {
+        double v = 0;
+        return QVariant(plainNumber(d, len, v) ? v : raw.toDouble());
+    }
     case FieldType::Date: {
         const QDate date = parseDate(d, len);
         return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));

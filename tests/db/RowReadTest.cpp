@@ -6,7 +6,10 @@
 
 #include <QElapsedTimer>
 #include <QThread>
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -129,6 +132,61 @@ TEST(RowStore, TakesLessThanAPointerPerColumn)
     const double perRow = double(store.bytesUsed()) / 2000.0;
     const double libraryRow = 292 * 8 + 145 * 5;
     EXPECT_LT(perRow, libraryRow / 2);
+}
+
+TEST(RowValues, NumbersReadAsTheGeneralConversionReadsThem)
+{
+    // The server's text for every kind of number, and texts it never sends (signs, spaces, overflow):
+    // the typed value is the one QByteArray's conversion gives.
+    const char* const floats[] = {"0",
+                                  "-0",
+                                  "1.5",
+                                  "-123.4500",
+                                  "0.1",
+                                  "1e-7",
+                                  "1.7976931348623157e308",
+                                  "2.2250738585072014e-308",
+                                  "123456789.123456789",
+                                  "9007199254740993",
+                                  "+2.5",
+                                  " 3.25",
+                                  "4.5 ",
+                                  "1e400",
+                                  "abc",
+                                  "",
+                                  "1.2.3"};
+    for (const char* text : floats) {
+        SCOPED_TRACE(text);
+        const QByteArray raw(text);
+        const QVariant v =
+            db::textToValue(raw.constData(), static_cast<std::size_t>(raw.size()), db::FieldType::Float);
+        ASSERT_EQ(v.typeId(), QMetaType::Double);
+        const double expected = raw.toDouble();
+        EXPECT_EQ(std::signbit(v.toDouble()), std::signbit(expected));
+        EXPECT_EQ(v.toDouble(), expected);
+    }
+    const struct
+    {
+        const char* text;
+        db::FieldType type;
+        QVariant expected;
+    } integers[] = {
+        {"0", db::FieldType::Integer, 0},
+        {"-2147483648", db::FieldType::Integer, std::numeric_limits<int>::min()},
+        {"2147483647", db::FieldType::Integer, std::numeric_limits<int>::max()},
+        {"+7", db::FieldType::Integer, 7},
+        {"12.0", db::FieldType::Integer, 12},
+        {"4294967295", db::FieldType::LargeInt, qlonglong{4294967295}},
+        {"-9223372036854775808", db::FieldType::LargeInt, std::numeric_limits<qlonglong>::min()},
+        {"+9", db::FieldType::LargeInt, qlonglong{9}},
+        {"18446744073709551615", db::FieldType::LargeInt, qlonglong{0}}, // out of range, as before
+    };
+    for (const auto& tc : integers) {
+        SCOPED_TRACE(tc.text);
+        const QVariant v = db::textToValue(tc.text, std::strlen(tc.text), tc.type);
+        EXPECT_EQ(v.typeId(), tc.expected.typeId());
+        EXPECT_EQ(v, tc.expected);
+    }
 }
 
 // --- datasets over the server
