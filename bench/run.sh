@@ -10,6 +10,11 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev --target bench_product_list bench_product_list_floor bench_product_search bench_fiscal_refresh \
   bench_stock_report bench_profitability bench_product_append >/dev/null
 server="$PWD/$build/bench-server"
+# The server keeps the catalogue in its buffer pool, as a store's server for a catalogue this size would
+# be set up: with the throwaway server's usual 512 MB, a million products are read back from disk by
+# every sort, and the disk's spread from run to run (about 10 %) hides the client's share that these
+# figures are here to measure.
+export ARDENO_DB_BUFFER_POOL=${ARDENO_DB_BUFFER_POOL:-2G}
 scripts/dbserver.sh start "$server"
 trap 'scripts/dbserver.sh stop "$server"' EXIT
 sock="$server/mysqld.sock"
@@ -21,19 +26,21 @@ if [ "$(mariadb --no-defaults --socket="$sock" -uroot -N -e "SELECT COUNT(*) FRO
   bench/generate.sh "$sock" "$db" "$products" "$((products * 2))"
 fi
 ini="$server/client.ini"
-best() { # program: best of 3 runs (by total time)
-  local out best_line="" best_ms=999999999
-  for _ in 1 2 3; do
-    out=$("$build/bench/$1" "$ini" "$db")
+# The list: BENCH_ROUNDS rounds (3 unless set), the floor and the layer in turn, the best run of each
+# (by total time).
+floor="" layer="" f_best=999999999 l_best=999999999
+for round in $(seq "${BENCH_ROUNDS:-3}"); do
+  for side in floor layer; do
+    if [ "$side" = floor ]; then program=bench_product_list_floor; else program=bench_product_list; fi
+    out=$("$build/bench/$program" "$ini" "$db")
+    echo "round $round: $out"
     ms=$(sed -n 's/.*total_ms=\([0-9]*\).*/\1/p' <<<"$out")
-    if [ "$ms" -lt "$best_ms" ]; then best_ms=$ms; best_line=$out; fi
+    if [ "$side" = floor ] && [ "$ms" -lt "$f_best" ]; then f_best=$ms; floor=$out; fi
+    if [ "$side" = layer ] && [ "$ms" -lt "$l_best" ]; then l_best=$ms; layer=$out; fi
   done
-  echo "$best_line"
-}
-floor=$(best bench_product_list_floor)
-layer=$(best bench_product_list)
-echo "$floor"
-echo "$layer"
+done
+echo "best: $floor"
+echo "best: $layer"
 f_ms=$(sed -n 's/.*total_ms=\([0-9]*\).*/\1/p' <<<"$floor"); l_ms=$(sed -n 's/.*total_ms=\([0-9]*\).*/\1/p' <<<"$layer")
 f_kb=$(sed -n 's/.*peak_kib=\([0-9]*\).*/\1/p' <<<"$floor"); l_kb=$(sed -n 's/.*peak_kib=\([0-9]*\).*/\1/p' <<<"$layer")
 awk -v a="$l_ms" -v b="$f_ms" -v c="$l_kb" -v d="$f_kb" \

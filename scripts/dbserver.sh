@@ -68,7 +68,7 @@ start() {
   "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --socket="$sock" \
     --pid-file="$pidf" --log-error="$dir/error.log" --port="$port" --bind-address=127.0.0.1 \
     --skip-name-resolve --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
-    --lower-case-table-names=1 --innodb-buffer-pool-size=512M --innodb-flush-log-at-trx-commit=2 \
+    --lower-case-table-names=1 --innodb-buffer-pool-size="${ARDENO_DB_BUFFER_POOL:-512M}" --innodb-flush-log-at-trx-commit=2 \
     --skip-log-bin --max-connections=300 --max-allowed-packet=64M </dev/null >/dev/null 2>&1 &
   local i
   for i in $(seq 1 600); do
