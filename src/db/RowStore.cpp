@@ -41,49 +41,58 @@ char* RowStore::reserve(std::size_t bytes)
     return out;
 }
 
-bool RowStore::appendNarrowInPlace(const char* const* values, const unsigned long* lengths)
+namespace {
+
+// Writes a row at `out` with column ends of type End (two or four bytes); gives up, returning false, as
+// soon as its data would pass `limit` bytes. On success `dataBytes` holds the bytes after the header.
+template <typename End>
+bool writeRow(char* out, std::size_t columns, std::size_t bitmapBytes, const char* const* values,
+              const unsigned long* lengths, std::size_t limit, std::size_t& dataBytes)
 {
-    if (m_blocks.empty())
-        return false;
-    Block& block = m_blocks.back();
-    const std::size_t room = block.capacity - block.used;
-    if (room < m_narrowHeader)
-        return false;
-    // The row is written straight into the block's free tail; it counts only once it is whole.
-    const std::size_t limit = std::min(room - m_narrowHeader, kNarrowLimit);
-    const auto n = static_cast<std::size_t>(m_columns);
-    char* out = block.data.get() + block.used;
-    out[0] = 0;
+    out[0] = static_cast<char>(sizeof(End) == 4 ? kWide : 0);
     auto* bitmap = reinterpret_cast<unsigned char*>(out + 1);
-    std::memset(bitmap, 0, m_bitmapBytes);
-    char* ends = out + 1 + m_bitmapBytes;
-    char* data = out + m_narrowHeader;
+    std::memset(bitmap, 0, bitmapBytes);
+    char* ends = out + 1 + bitmapBytes;
+    char* data = ends + columns * sizeof(End);
     std::size_t end = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < columns; ++i) {
         if (values[i]) {
             const std::size_t len = lengths[i];
             if (len > limit - end)
                 return false;
-            std::memcpy(data + end, values[i], len);
+            if (len > 0)
+                std::memcpy(data + end, values[i], len);
             end += len;
         } else {
             bitmap[i / 8] = static_cast<unsigned char>(bitmap[i / 8] | (1U << (i % 8)));
         }
-        const auto narrow = static_cast<std::uint16_t>(end);
-        std::memcpy(ends + i * 2, &narrow, 2);
+        const auto stored = static_cast<End>(end);
+        std::memcpy(ends + i * sizeof(End), &stored, sizeof(End));
     }
-    block.used += m_narrowHeader + end;
-    m_rows.push_back(out);
+    dataBytes = end;
     return true;
 }
 
+} // namespace
+
 void RowStore::append(const char* const* values, const unsigned long* lengths)
 {
-    // Nearly every row: one pass into the current block. A row that does not fit there, or whose data
-    // needs four-byte offsets, is measured first and written where it fits.
-    if (appendNarrowInPlace(values, lengths))
-        return;
     const auto n = static_cast<std::size_t>(m_columns);
+    // Nearly every row: one pass straight into the free tail of the current block, counted only once
+    // whole. A row that does not fit there, or whose data needs four-byte ends, is measured first and
+    // written where it fits.
+    if (!m_blocks.empty()) {
+        Block& block = m_blocks.back();
+        const std::size_t room = block.capacity - block.used;
+        std::size_t dataBytes = 0;
+        if (room >= m_narrowHeader &&
+            writeRow<std::uint16_t>(block.data.get() + block.used, n, m_bitmapBytes, values, lengths,
+                                    std::min(room - m_narrowHeader, kNarrowLimit), dataBytes)) {
+            m_rows.push_back(block.data.get() + block.used);
+            block.used += m_narrowHeader + dataBytes;
+            return;
+        }
+    }
     std::size_t dataBytes = 0;
     for (std::size_t i = 0; i < n; ++i)
         if (values[i])
@@ -91,31 +100,11 @@ void RowStore::append(const char* const* values, const unsigned long* lengths)
     const bool wide = dataBytes > kNarrowLimit;
     if (wide && dataBytes > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("RowStore: row larger than 4 GiB");
-    const std::size_t offsetBytes = wide ? 4 : 2;
-    const std::size_t header = 1 + m_bitmapBytes + n * offsetBytes;
-    char* out = reserve(header + dataBytes);
-    out[0] = static_cast<char>(wide ? kWide : 0);
-    auto* bitmap = reinterpret_cast<unsigned char*>(out + 1);
-    std::memset(bitmap, 0, m_bitmapBytes);
-    char* ends = out + 1 + m_bitmapBytes;
-    char* data = out + header;
-    std::uint32_t end = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (values[i]) {
-            const auto len = static_cast<std::uint32_t>(lengths[i]);
-            if (len > 0)
-                std::memcpy(data + end, values[i], len);
-            end += len;
-        } else {
-            bitmap[i / 8] = static_cast<unsigned char>(bitmap[i / 8] | (1U << (i % 8)));
-        }
-        if (wide) {
-            std::memcpy(ends + i * 4, &end, 4);
-        } else {
-            const auto narrow = static_cast<std::uint16_t>(end);
-            std::memcpy(ends + i * 2, &narrow, 2);
-        }
-    }
+    char* out = reserve((wide ? m_wideHeader : m_narrowHeader) + dataBytes);
+    if (wide)
+        writeRow<std::uint32_t>(out, n, m_bitmapBytes, values, lengths, dataBytes, dataBytes);
+    else
+        writeRow<std::uint16_t>(out, n, m_bitmapBytes, values, lengths, dataBytes, dataBytes);
     m_rows.push_back(out);
 }
 

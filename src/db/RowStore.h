@@ -77,7 +77,6 @@ private:
         std::size_t capacity = 0;
     };
     char* reserve(std::size_t bytes);
-    bool appendNarrowInPlace(const char* const* values, const unsigned long* lengths);
 
     int m_columns = 0;
     unsigned m_columnsU = 0;
