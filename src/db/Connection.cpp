@@ -125,6 +125,12 @@ std::shared_ptr<ReadMonitor> readMonitor()
     return monitorSlot();
 }
 
+bool ReadMonitor::servesHere() const
+{
+    return servesWhileWaiting() && QCoreApplication::instance() &&
+           QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 ScopedReadMonitor::ScopedReadMonitor(std::shared_ptr<ReadMonitor> monitor)
     : m_previous(installReadMonitor(std::move(monitor)))
 {}
@@ -412,10 +418,9 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
         unsigned code = 0;
         QString message;
         const std::shared_ptr<ReadMonitor> monitor = this->monitor();
-        const bool watched = monitor && monitor->servesWhileWaiting() && kind != Kind::Describe &&
+        const bool watched = monitor && kind != Kind::Describe &&
                              (kind == Kind::Stream || monitor->watchesEveryStatement()) &&
-                             QCoreApplication::instance() &&
-                             QThread::currentThread() == QCoreApplication::instance()->thread();
+                             monitor->servesHere();
         if (watched ? sendWatched(statement, kind, result, code, message, *monitor)
                     : sendOnce(statement, kind, result, code, message)) {
             m_sinceLastTalk.start();

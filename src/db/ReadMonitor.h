@@ -30,6 +30,8 @@ public:
     // keeps them painting and can stop a statement that has not sent anything yet. Otherwise progress()
     // is asked every kReadProgressRows rows on the reading thread.
     virtual bool servesWhileWaiting() const { return false; }
+    // servesWhileWaiting() and the calling thread is the GUI thread: a wait here serves the windows.
+    bool servesHere() const;
     // Also watch statements that return no rows to read (writes, single values) when serving while
     // waiting: a command that runs long statements of its own installs such a monitor for their time.
     virtual bool watchesEveryStatement() const { return false; }

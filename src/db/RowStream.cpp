@@ -2,8 +2,6 @@
 
 #include "ReadMonitor.h"
 
-#include <QCoreApplication>
-#include <QThread>
 #include <chrono>
 #include <mysql.h>
 
@@ -128,9 +126,7 @@ void RowStream::stop()
 bool RowStream::waitFor(std::unique_lock<std::mutex>& lock, const std::function<bool()>& ready)
 {
     const std::shared_ptr<ReadMonitor> monitor = readMonitor();
-    const bool serve = monitor && monitor->servesWhileWaiting() && QCoreApplication::instance() &&
-                       QThread::currentThread() == QCoreApplication::instance()->thread();
-    if (!serve) {
+    if (!monitor || !monitor->servesHere()) {
         m_arrived.wait(lock, ready);
         return true;
     }
