@@ -251,32 +251,26 @@ void Query::doOpen()
     std::vector<FieldDef> defs;
     m_store.clear();
     m_stream.reset();
-    if (m_streamed && !m_columnsOnly) {
-        try {
+    try {
+        if (m_streamed && !m_columnsOnly) {
+            // The first rows now, the others as they are asked for (fetchMoreRows).
             m_stream = std::make_unique<RowStream>(conn, m_lastStatement, &describe);
             defs = m_stream->columns();
             m_store.reset(static_cast<int>(defs.size()));
             m_stream->take(m_store, false);
-        } catch (...) {
-            m_stream.reset();
-            m_store.clear();
-            throw;
+        } else {
+            StoreSink sink(m_store, defs);
+            if (m_columnsOnly)
+                conn.describeRows(m_lastStatement, sink);
+            else
+                conn.selectRows(m_lastStatement, sink);
+            m_store.finish();
         }
-        for (FieldDef& def : defs)
-            addDataField(std::move(def));
-        return;
-    }
-    StoreSink sink(m_store, defs);
-    try {
-        if (m_columnsOnly)
-            conn.describeRows(m_lastStatement, sink);
-        else
-            conn.selectRows(m_lastStatement, sink);
     } catch (...) {
+        m_stream.reset();
         m_store.clear();
         throw;
     }
-    m_store.finish();
     for (FieldDef& def : defs)
         addDataField(std::move(def));
 }
