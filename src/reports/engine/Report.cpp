@@ -241,6 +241,11 @@ void Report::takeInAllRows()
         m_dataset->fetchAll();
 }
 
+int Report::rowsTakenIn() const
+{
+    return m_dataset != nullptr ? m_dataset->rowCount() : 0;
+}
+
 void Report::setDataset(db::Dataset* dataset)
 {
     m_dataset = dataset;
@@ -983,9 +988,7 @@ bool Report::layoutAll(const std::function<bool(int, int)>& progress)
     prepare();
     while (!m_complete) {
         hasPage(laidOutPageCount());
-        // The rows taken in so far: a streamed dataset's count grows as the pages need its rows.
-        const int rows = m_dataset != nullptr ? m_dataset->rowCount() : 0;
-        if (progress && !progress(m_next->row, rows))
+        if (progress && !progress(m_next->row, rowsTakenIn()))
             return false;
     }
     return true;

@@ -247,6 +247,9 @@ public:
     const db::Dataset* dataset() const { return m_dataset; }
     // Waits for the rows of a streamed dataset still arriving (see db::Query::setStreamed).
     void takeInAllRows();
+    // The dataset's rows taken in so far (0 without one): a streamed dataset's count grows as the pages
+    // need its rows.
+    int rowsTakenIn() const;
 
     PageSetup& page() { return m_page; }
     const PageSetup& page() const { return m_page; }

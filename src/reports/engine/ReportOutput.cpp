@@ -25,8 +25,7 @@ bool paintAll(Report& report, QPagedPaintDevice& device, QPainter& painter, cons
             device.newPage();
         report.paintPage(painter, page);
         if (progress) {
-            // The rows taken in so far: a streamed dataset's count grows as the pages need its rows.
-            const int rows = report.dataset() != nullptr ? report.dataset()->rowCount() : 0;
+            const int rows = report.rowsTakenIn();
             const int done = report.hasPage(page + 1) ? report.pageStartRow(page + 1) : rows;
             if (!progress(done, rows))
                 return false;

@@ -375,7 +375,7 @@ bool saveReportXlsx(Report& report, const QString& path, const QString& sheet, c
         worksheet = workbook_add_worksheet(book, nullptr);
     SheetWriter writer(book, worksheet);
     report.takeInAllRows();
-    const int rows = report.dataset() != nullptr ? report.dataset()->rowCount() : 0;
+    const int rows = report.rowsTakenIn();
     int lastReported = -1;
     bool stopped = false;
     bool written =
