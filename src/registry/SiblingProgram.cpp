@@ -118,8 +118,10 @@ void SiblingProgram::runAndWait(const QStringList& arguments) const
     poll.stop();
     QObject::disconnect(aboutToQuit);
     activeWaits().removeAll(&loop);
-    if (process->state() != QProcess::NotRunning)
-        (void)process.release(); // deleting it would kill the program the user is still working in
+    if (process->state() != QProcess::NotRunning) {
+        // Deleting it would kill the program the user is still working in: it is left to run.
+        [[maybe_unused]] const QProcess* const stillRunning = process.release();
+    }
 }
 
 void SiblingProgram::startTool(const QString& name)

@@ -29,10 +29,12 @@ QMetaObject::Connection onCommand(Sender* sender, Signal signal, Receiver* recei
 {
     return QObject::connect(sender, signal, receiver, [receiver, handler] {
         runCommand([&] {
-            if constexpr (std::is_member_function_pointer_v<Handler>)
+            if constexpr (std::is_member_function_pointer_v<Handler>) {
                 (receiver->*handler)();
-            else
+            } else {
+                Q_UNUSED(receiver) // a callable runs without it; the connection still ends with it
                 handler();
+            }
         });
     });
 }

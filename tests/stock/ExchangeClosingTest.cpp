@@ -434,7 +434,7 @@ TEST_F(ExchangeClosingTest, AnotherWorkstationsSaleIsKept)
 // once: never a second settlement.
 TEST_F(ExchangeClosingTest, KilledAtAnyStatementStoresAllOrNothing)
 {
-    const auto statementsOf = [this](const std::function<void(db::Connection&)>& close) {
+    const auto statementsOf = [](const std::function<void(db::Connection&)>& close) {
         int statements = 0;
         auto conn = TestDatabase::connect();
         conn->setRecorder([&statements](const QString&) { ++statements; });
