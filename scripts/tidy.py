@@ -161,7 +161,11 @@ class Tidy:
         run = subprocess.run(dep_args, cwd=unit["directory"], capture_output=True, text=True)
         if run.returncode != 0:
             return None  # let clang-tidy report why the file does not compile
-        deps = sorted(set(os.path.normpath(os.path.join(unit["directory"], d)) for d in parse_depfile(run.stdout)))
+        # By their paths as written in the key, so that every clone lists them in the same order.
+        deps = sorted(
+            (self.normalise(path), path)
+            for path in set(os.path.normpath(os.path.join(unit["directory"], d)) for d in parse_depfile(run.stdout))
+        )
         h = hashlib.sha256()
         for part in [
             "ardeno-tidy-key 1",
@@ -175,10 +179,10 @@ class Tidy:
         ]:
             h.update(part.encode())
             h.update(b"\0")
-        for d in deps:
-            h.update(self.normalise(d).encode())
+        for written, path in deps:
+            h.update(written.encode())
             h.update(b"=")
-            h.update(self.hashes.get(d).encode())
+            h.update(self.hashes.get(path).encode())
             h.update(b"\0")
         return h.hexdigest()
 

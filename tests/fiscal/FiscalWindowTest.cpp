@@ -430,10 +430,7 @@ TEST_F(FiscalWindowTest, Screenshots)
     if (folder.isEmpty())
         GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
     TestDatabase::reset({u"produto"_s});
-    QFile products(QStringLiteral(ARDENO_SCHEMA_DIR) + u"/demo_products.sql"_s);
-    QFile demo(QStringLiteral(ARDENO_SCHEMA_DIR) + u"/demo.sql"_s);
-    ASSERT_TRUE(products.open(QIODevice::ReadOnly) && demo.open(QIODevice::ReadOnly));
-    TestDatabase::connect()->executeBatch(QString::fromUtf8(products.readAll() + demo.readAll()));
+    TestDatabase::loadDemo();
     TestDatabase::load(u"fiscal_codes.sql"_s);
     m_window->resize(1100, 760);
     search(TFrmDadosFiscais::Search::Descricao, u"a"_s);

@@ -496,10 +496,7 @@ TEST_F(PosicaoEstoque, Screenshots)
     if (folder.isEmpty())
         GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
     TestDatabase::reset({u"produto"_s, u"configuracao"_s});
-    QFile products(QStringLiteral(ARDENO_SCHEMA_DIR) + u"/demo_products.sql"_s);
-    QFile demo(QStringLiteral(ARDENO_SCHEMA_DIR) + u"/demo.sql"_s);
-    ASSERT_TRUE(products.open(QIODevice::ReadOnly) && demo.open(QIODevice::ReadOnly));
-    TestDatabase::connect()->executeBatch(QString::fromUtf8(products.readAll() + demo.readAll()));
+    TestDatabase::loadDemo();
     TOpPosicaoestoquecontador window;
     window.resize(1280, 720);
     window.show();

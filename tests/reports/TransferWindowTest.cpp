@@ -213,10 +213,7 @@ TEST_F(TransferWindowTest, Screenshots)
     if (folder.isEmpty())
         GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
     TestDatabase::reset({u"produto"_s, u"transferencia"_s, u"itenstransferencia"_s});
-    QFile products(QStringLiteral(ARDENO_SCHEMA_DIR) + u"/demo_products.sql"_s);
-    QFile demo(QStringLiteral(ARDENO_SCHEMA_DIR) + u"/demo.sql"_s);
-    ASSERT_TRUE(products.open(QIODevice::ReadOnly) && demo.open(QIODevice::ReadOnly));
-    TestDatabase::connect()->executeBatch(QString::fromUtf8(products.readAll() + demo.readAll()));
+    TestDatabase::loadDemo();
 
     TFrmTransfereciaSaidaEntrada w;
     w.show();

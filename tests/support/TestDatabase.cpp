@@ -153,6 +153,12 @@ void TestDatabase::load(const QString& file, Kind kind)
     c->executeBatch(readSchema(file));
 }
 
+void TestDatabase::loadDemo()
+{
+    load(u"demo_products.sql"_s);
+    load(u"demo.sql"_s);
+}
+
 void TestDatabase::dropAll()
 {
     std::lock_guard guard(lock());

@@ -37,6 +37,8 @@ public:
     static void reset(const QStringList& tables, Kind kind = Kind::Store);
     // Runs a schema or data file from schema/ into that database.
     static void load(const QString& file, Kind kind = Kind::Store);
+    // Loads the demo's products and data (schema/demo_products.sql, then demo.sql) into the store.
+    static void loadDemo();
     // Drops this process's databases (called at exit by the test main).
     static void dropAll();
     // Writes an Admin.ini at path whose four connection sections point at this process's databases,
