@@ -47,6 +47,12 @@ set(ARDENO_PCH_WIDGETS_LIBS Qt6::Widgets)
 set(ARDENO_PCH_TESTS_HEADERS ${ARDENO_PCH_WIDGETS_HEADERS} <gtest/gtest.h>)
 set(ARDENO_PCH_TESTS_LIBS Qt6::Widgets GTest::gtest)
 
+# clang writes the headers' times into its precompiled header unless told not to, and the compiler cache
+# could then never reuse one made in another clone.
+if(ARDENO_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
 # ardeno_precompiled(target CORE|WIDGETS|TESTS): the target compiles with that precompiled header.
 function(ardeno_precompiled target kind)
   if(NOT ARDENO_PCH)

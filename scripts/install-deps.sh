@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build, the tests and the demo need (skipped when present).
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config git clang-tidy-22 ccache mold
+  build-essential cmake ninja-build pkg-config git clang-tidy-22 clang-22 ccache mold
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev libqt6opengl6-dev
   libxlsxwriter-dev unzip

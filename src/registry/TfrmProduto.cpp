@@ -358,7 +358,7 @@ void TfrmProduto::setUpGrids()
     // The list's number formats are declared on QRY1 itself (ProductDatasets).
 
     ui::DatasetModel* list = ui::attachListGrid(m_ui->CRDBGrid3, &m_datasets.QRY1, listColumns());
-    list->setRowStyle([this, list](int row, int role) -> QVariant {
+    list->setRowStyle([list](int row, int role) -> QVariant {
         if (role != Qt::BackgroundRole && role != Qt::ForegroundRole)
             return {};
         db::Dataset* dataset = list->dataset();
