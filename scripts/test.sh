@@ -33,7 +33,15 @@ start() {
   order+=("$name")
   began[$name]=$(date +%s)
   echo "[$(elapsed)] $name: started"
-  ("$@") >"$logs/$name.log" 2>&1 &
+  rm -f "$logs/$name.end"
+  # The phase notes its own end: a phase waited for late (clang-tidy) still shows its own length.
+  (
+    set +e
+    "$@"
+    rc=$?
+    date +%s >"$logs/$name.end"
+    exit $rc
+  ) >"$logs/$name.log" 2>&1 &
   pid_of[$name]=$!
 }
 
@@ -41,7 +49,7 @@ start() {
 finish() {
   local name=$1 rc=0
   wait "${pid_of[$name]}" || rc=$?
-  ended[$name]=$(date +%s)
+  ended[$name]=$(cat "$logs/$name.end" 2>/dev/null || date +%s)
   status_of[$name]=$rc
   if [ "$rc" != 0 ]; then
     echo "[$(elapsed)] $name: FAILED (exit $rc); its log, $logs/$name.log:"
