@@ -428,17 +428,8 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
         }
         if (!isLostError(code))
             throw Error(message, code);
-        if (m_inTransaction) {
-            // The server rolled the whole transaction back when the session died; repeating this one
-            // statement on a new session would store only the rest of the command.
-            mysql_close(m_mysql);
-            m_mysql = nullptr;
-            m_inTransaction = false;
-            throw ConnectionLostError(
-                u"A conexão com o servidor caiu durante a operação. O servidor desfez a "
-                "operação inteira e nada dela foi gravado; repita a operação.\n(%1)"_s.arg(message),
-                code);
-        }
+        if (m_inTransaction)
+            lostInTransaction(code, message);
         lost(statement, code, message, repeatable, repeat);
     }
 }
@@ -694,6 +685,31 @@ void Connection::dropLocalWorkTable(const QString& table)
     }
 }
 
+void Connection::lostInTransaction(unsigned code, const QString& message)
+{
+    // The server rolled the whole transaction back when the session died; repeating one statement on a
+    // new session would store only the rest of the command. The unit runs again whole instead.
+    mysql_close(m_mysql);
+    m_mysql = nullptr;
+    m_inTransaction = false;
+    throw TransactionLostError(
+        u"A conexão com o servidor caiu durante a operação. O servidor desfez a "
+        "operação inteira e nada dela foi gravado; repita a operação.\n(%1)"_s.arg(message),
+        code);
+}
+
+bool Connection::reconnectAfterLoss(const ConnectionLostError& loss)
+{
+    RetryAction action = RetryAction::Raise;
+    if (m_lostHandler)
+        m_lostHandler(*this, ConnectionLoss{QString(), loss.code(), loss.message(), true}, action);
+    if (action == RetryAction::Raise)
+        return false;
+    if (!m_mysql)
+        openSession();
+    return action == RetryAction::ReconnectExecute;
+}
+
 Connection::Transaction::Transaction(Connection& connection)
     : m_connection(connection)
 {
@@ -721,14 +737,23 @@ void Connection::Transaction::commit()
         return;
     // Once asked for, a commit is never stopped halfway by a window's "Cancelar".
     const FlagScope unwatched(m_connection.m_unwatched);
+    // A session lost since the last statement is found before the COMMIT goes out: nothing of the
+    // transaction is stored then, and its unit may run again. Only a loss during the COMMIT itself
+    // leaves the outcome unknown.
+    if (m_connection.m_mysql && mysql_ping(m_connection.m_mysql) != 0) {
+        const unsigned code = mysql_errno(m_connection.m_mysql);
+        if (m_connection.isLostError(code))
+            m_connection.lostInTransaction(code, driverMessage(m_connection.m_mysql));
+    }
     try {
         m_connection.execute(u"COMMIT"_s);
     } catch (const ConnectionLostError& e) {
         // Lost while committing: the server may or may not have made it durable.
-        throw ConnectionLostError(u"A conexão com o servidor caiu durante a confirmação da "
-                                  "operação; não é possível saber se ela foi gravada. "
-                                  "Confira os dados antes de repetir.\n(%1)"_s.arg(e.message()),
-                                  e.code());
+        throw CommitOutcomeUnknownError(
+            u"A conexão com o servidor caiu durante a confirmação da "
+            "operação; não é possível saber se ela foi gravada. A tela "
+            "foi atualizada: confira os dados antes de repetir.\n(%1)"_s.arg(e.message()),
+            e.code());
     }
     m_connection.m_inTransaction = false;
     m_done = true;

@@ -142,8 +142,9 @@ public:
     // connection lost while idle is found before anything is sent (and the write can be repeated).
     void setIdlePingMs(qint64 ms) { m_idlePingMs = ms; }
 
-    // All-or-nothing scope for commands that write several rows. Rolled back on destruction unless
-    // commit() ran. A connection lost inside it fails the command; nothing is repeated.
+    // All-or-nothing scope of one unit of work (see Unit.h, which runs every command's unit in one).
+    // Rolled back on destruction unless commit() ran. A connection lost inside it raises
+    // TransactionLostError (nothing stored); lost while committing, CommitOutcomeUnknownError.
     class Transaction
     {
     public:
@@ -158,6 +159,14 @@ public:
         bool m_done = false;
     };
     bool inTransaction() const { return m_inTransaction; }
+
+    // After a TransactionLostError: asks the lost-connection hook, as for any lost statement, whether to
+    // reconnect and go on. True when the session is open again and the unit may run again.
+    bool reconnectAfterLoss(const ConnectionLostError& loss);
+    // Units of work run again on this connection after the server picked them as a conflict's victim
+    // or lost them before their COMMIT (for the stress run's figures).
+    quint64 unitRetries() const { return m_unitRetries; }
+    void countUnitRetry() { ++m_unitRetries; }
 
     // Shadows a shared work table with a temporary table of the same name and layout for this session
     // only; statements naming the table then see this session's rows. Re-created after a reconnect.
@@ -194,6 +203,8 @@ private:
     void restoreSessionState();
     void lost(const QString& statement, unsigned code, const QString& message, bool safeToRepeat,
               bool& repeat);
+    // Closes a session lost inside a transaction and raises TransactionLostError.
+    [[noreturn]] void lostInTransaction(unsigned code, const QString& message);
 
     QString m_name;
     ConnectionParams m_params;
@@ -204,6 +215,7 @@ private:
     Recorder m_recorder;
     quint64 m_lastInsertId = 0;
     bool m_inTransaction = false;
+    quint64 m_unitRetries = 0;
     QStringList m_workTables;
     qint64 m_idlePingMs = 1000;
     QElapsedTimer m_sinceLastTalk;

@@ -783,6 +783,46 @@ void Dataset::post()
         afterPost(*this);
 }
 
+Dataset::Snapshot Dataset::snapshot() const
+{
+    Snapshot s;
+    s.generation = m_generation;
+    s.state = m_state;
+    s.buffer = m_buffer;
+    s.modified = m_modified;
+    s.current = m_current;
+    s.rowBeforeInsert = m_rowBeforeInsert;
+    s.eof = m_eof;
+    s.bof = m_bof;
+    s.view = m_view;
+    s.appendedRows = m_appended;
+    s.removed = m_removed;
+    s.overrides = m_overrides;
+    return s;
+}
+
+void Dataset::restore(const Snapshot& s)
+{
+    if (s.generation != m_generation || s.state == DatasetState::Inactive || !isActive())
+        return;
+    m_state = s.state;
+    m_buffer = s.buffer;
+    m_modified = s.modified;
+    m_current = s.current;
+    m_rowBeforeInsert = s.rowBeforeInsert;
+    m_eof = s.eof;
+    m_bof = s.bof;
+    m_view = s.view;
+    m_appended = s.appendedRows;
+    m_removed = s.removed;
+    m_overrides = s.overrides;
+    m_calcCache.clear();
+    m_keyIndex.clear();
+    emit stateChanged();
+    emit rowsReset();
+    emit currentRowChanged();
+}
+
 void Dataset::cancel()
 {
     if (!isEditing())

@@ -136,6 +136,32 @@ public:
     bool hasCurrentRow() const { return isEditing() || (isActive() && m_current >= 0); }
     bool isModified(int fieldIndex) const;
 
+    // What the client side of the dataset holds before a unit of work posts or removes through it: the
+    // edit under way with its values, the current row, the rows appended, removed or changed. A unit
+    // that is rolled back restores it, so that running the unit again posts the same edit once, and a
+    // unit that fails for good leaves the window as it was (an edit still in edit, with what was typed).
+    class Snapshot
+    {
+    private:
+        friend class Dataset;
+        quint64 generation = 0;
+        DatasetState state = DatasetState::Inactive;
+        std::vector<QVariant> buffer;
+        std::vector<bool> modified;
+        int current = -1;
+        int rowBeforeInsert = -1;
+        bool eof = true;
+        bool bof = true;
+        std::vector<int> view;
+        std::vector<std::vector<QVariant>> appendedRows;
+        std::vector<bool> removed;
+        std::unordered_map<int, std::vector<QVariant>> overrides;
+    };
+    Snapshot snapshot() const;
+    // Puts the client side back as the snapshot found it. Rows read again since (a refresh or a reopen)
+    // are left as read: they come from the server.
+    void restore(const Snapshot& snapshot);
+
     // --- filtering, ordering, locating
     // Filter expression ("Ativo = 'S'", "descricao is not null and qt > 0"); applied while filtered.
     void setFilter(const QString& expression);

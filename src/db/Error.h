@@ -30,4 +30,20 @@ public:
     using Error::Error;
 };
 
+// The connection was lost inside a transaction before its COMMIT was sent: the server rolled the whole
+// transaction back and nothing of it is stored, so the unit of work may run again on a new session.
+class TransactionLostError : public ConnectionLostError
+{
+public:
+    using ConnectionLostError::ConnectionLostError;
+};
+
+// The connection was lost while the COMMIT was on its way: the server may or may not have stored the
+// transaction. Never sent again; the window re-reads what it shows and the clerk checks.
+class CommitOutcomeUnknownError : public ConnectionLostError
+{
+public:
+    using ConnectionLostError::ConnectionLostError;
+};
+
 } // namespace ardeno::db

@@ -1,8 +1,7 @@
 #include "Stock.h"
 
 #include "SqlText.h"
-
-#include <optional>
+#include "Unit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,27 +9,23 @@ namespace ardeno::db {
 
 double adjustStock(Connection& connection, double productCode, double delta)
 {
-    // Own transaction unless the caller's command already runs in one: a code that matches no product
+    // A unit of its own unless the caller's command already runs in one: a code that matches no product
     // or several products changes nothing.
-    std::optional<Connection::Transaction> own;
-    if (!connection.inTransaction())
-        own.emplace(connection);
-    // The user variable receives the value written by this UPDATE under its row lock; reading it back
-    // on the same session cannot see another workstation's later change.
-    const QString code = sql::literal(productCode);
-    const quint64 matched =
-        connection.execute(u"UPDATE produto SET Quantidade = (@ardeno_stock := COALESCE(Quantidade, 0) + "_s +
-                           sql::literal(delta) + u") WHERE CodigoProduto = "_s + code);
-    if (matched == 0)
-        throw Error(u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(code));
-    if (matched > 1)
-        throw Error(u"Há %1 produtos com o código %2; o estoque não foi alterado. Corrija o "
-                    "cadastro."_s.arg(matched)
-                        .arg(code));
-    const double stored = connection.selectValue(u"SELECT @ardeno_stock"_s).toString().toDouble();
-    if (own)
-        own->commit();
-    return stored;
+    return runUnit(connection, u"alterar o estoque"_s, [&] {
+        // The user variable receives the value written by this UPDATE under its row lock; reading it
+        // back on the same session cannot see another workstation's later change.
+        const QString code = sql::literal(productCode);
+        const quint64 matched = connection.execute(
+            u"UPDATE produto SET Quantidade = (@ardeno_stock := COALESCE(Quantidade, 0) + "_s +
+            sql::literal(delta) + u") WHERE CodigoProduto = "_s + code);
+        if (matched == 0)
+            throw Error(u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(code));
+        if (matched > 1)
+            throw Error(u"Há %1 produtos com o código %2; o estoque não foi alterado. Corrija o "
+                        "cadastro."_s.arg(matched)
+                            .arg(code));
+        return connection.selectValue(u"SELECT @ardeno_stock"_s).toString().toDouble();
+    });
 }
 
 } // namespace ardeno::db

@@ -3,6 +3,7 @@
 #include "MainProduct.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
+#include "db/Unit.h"
 #include "ui/Messages.h"
 
 #include <QDate>
@@ -89,25 +90,26 @@ double duplicateProduct(db::Query& products)
     values.append({u"ativo"_s, u"S"_s});
     values.append({u"TipoProduto"_s, u"A"_s});
 
-    db::Query MyQry2(products.connection());
-    MyQry2.setSql(u"Select * from Produto"_s);
-    // Opened only to append: its columns, not the catalogue's rows.
-    MyQry2.openForAppend();
-    MyQry2.append();
-    for (const auto& [field, value] : values)
-        MyQry2.field(field).setValue(value);
-    MyQry2.post();
-    MyQry2.edit();
-    const double code = MyQry2.field(u"controle").asFloat();
-    MyQry2.field(u"CodigoProduto").setValue(code);
-    MyQry2.post();
-    MyQry2.refreshRecord();
-    MyQry2.last();
+    // The copy and its code are stored together: a copy without its code is never left behind.
+    const double code = db::runUnit(*products.connection(), u"duplicar o produto"_s, [&] {
+        db::Query MyQry2(products.connection());
+        MyQry2.setSql(u"Select * from Produto"_s);
+        // Opened only to append: its columns, not the catalogue's rows.
+        MyQry2.openForAppend();
+        MyQry2.append();
+        for (const auto& [field, value] : values)
+            MyQry2.field(field).setValue(value);
+        MyQry2.post();
+        MyQry2.edit();
+        const double copy = MyQry2.field(u"controle").asFloat();
+        MyQry2.field(u"CodigoProduto").setValue(copy);
+        MyQry2.post();
+        return copy;
+    });
     if (products.isActive() && products.hasCurrentRow() && !products.isEditing())
         products.refreshRecord();
     if (products.isActive())
         products.last();
-    MyQry2.close();
     return code;
 }
 

@@ -6,12 +6,14 @@
 #include "app/Routines.h"
 #include "app/TDM.h"
 #include "db/Error.h"
+#include "db/Unit.h"
 #include "ui/Command.h"
 #include "ui/Messages.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QTime>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -116,7 +118,43 @@ void ProductEditor::QRY1AfterPost(db::Dataset& products)
         products.post(); // runs these steps again with the code set, the copy included
         return;
     }
-    copyToManagement(products);
+    // Inside the save's unit the copy waits for its COMMIT: it goes to another server, which a rolled
+    // back attempt must not have written to.
+    const db::Connection* connection = m_datasets.QRY1.connection();
+    if (connection != nullptr && connection->inTransaction())
+        m_copyPending = true;
+    else
+        copyToManagement(products);
+}
+
+void ProductEditor::postProduct()
+{
+    db::Query& QRY1 = m_datasets.QRY1;
+    if (!QRY1.isEditing())
+        return;
+    const std::optional<double> margin = m_margin;
+    m_copyPending = false;
+    try {
+        ui::refreshingOnUnknownOutcome(
+            [&] {
+                db::runUnitKeeping(*QRY1.connection(), u"gravar o produto"_s, {&QRY1}, [&] {
+                    m_margin = margin; // the edit's margin, as the attempt found it
+                    QRY1.post();
+                });
+            },
+            [&QRY1] {
+                // The form shows the product as the server holds it, when it holds it.
+                if (QRY1.hasCurrentRow() && !QRY1.isEditing())
+                    QRY1.refreshRecord();
+            });
+    } catch (...) {
+        m_copyPending = false;
+        if (QRY1.isEditing())
+            m_margin = margin;
+        throw;
+    }
+    if (std::exchange(m_copyPending, false))
+        copyToManagement(QRY1);
 }
 
 void ProductEditor::copyToManagement(db::Dataset& product)
@@ -146,34 +184,39 @@ void ProductEditor::copyToManagement(db::Dataset& product)
     if (!dm.tbConfiguracao.isActive())
         dm.tbConfiguracao.open();
     db::Query& tbProdutoTarsio = dm.tbProdutoTarsio;
-    tbProdutoTarsio.close();
-    // The bar code is a text literal: typed text never becomes part of the statement.
-    tbProdutoTarsio.setSql(u"select * from produto where codbarra ="_s + dm.MyGerenciamento.quote(codbarra));
-    tbProdutoTarsio.open();
-    if (!tbProdutoTarsio.isEmpty())
-        tbProdutoTarsio.edit();
-    else
-        tbProdutoTarsio.append();
-    try {
-        tbProdutoTarsio.field(u"CodigoProduto").setValue(product.field(u"CodigoProduto").value());
-        tbProdutoTarsio.field(u"ncm").setValue(product.field(u"ncm").value());
-        tbProdutoTarsio.field(u"codigofilial").setValue(storeCode);
-        tbProdutoTarsio.field(u"filial").setValue(dm.tbConfiguracao.field(u"Nome").asString().toUpper());
-        tbProdutoTarsio.field(u"Descricao").setValue(product.field(u"Descricao").asString().toUpper());
-        tbProdutoTarsio.field(u"un").setValue(product.field(u"UN").asString().toUpper());
-        tbProdutoTarsio.field(u"codbarra").setValue(codbarra.toUpper());
-        tbProdutoTarsio.field(u"codbarratrib").setValue(product.field(u"codbarratrib").asString().toUpper());
-        tbProdutoTarsio.field(u"codbarrainterno")
-            .setValue(product.field(u"codbarrainterno").asString().toUpper());
-        tbProdutoTarsio.field(u"ncm").setValue(product.field(u"ncm").asString().toUpper());
-        tbProdutoTarsio.field(u"cest").setValue(product.field(u"cest").asString().toUpper());
-        tbProdutoTarsio.field(u"horauniao").setValue(QTime::currentTime());
-        tbProdutoTarsio.field(u"datauniao").setValue(QDate::currentDate());
-        tbProdutoTarsio.post();
-    } catch (...) {
-        tbProdutoTarsio.cancel(); // nothing half written stays pending for the next save
-        throw;
-    }
+    // Each attempt reads the management row again and writes it once.
+    db::runUnit(dm.MyGerenciamento, u"copiar o produto para o cadastro geral"_s, [&] {
+        tbProdutoTarsio.close();
+        // The bar code is a text literal: typed text never becomes part of the statement.
+        tbProdutoTarsio.setSql(u"select * from produto where codbarra ="_s +
+                               dm.MyGerenciamento.quote(codbarra));
+        tbProdutoTarsio.open();
+        if (!tbProdutoTarsio.isEmpty())
+            tbProdutoTarsio.edit();
+        else
+            tbProdutoTarsio.append();
+        try {
+            tbProdutoTarsio.field(u"CodigoProduto").setValue(product.field(u"CodigoProduto").value());
+            tbProdutoTarsio.field(u"ncm").setValue(product.field(u"ncm").value());
+            tbProdutoTarsio.field(u"codigofilial").setValue(storeCode);
+            tbProdutoTarsio.field(u"filial").setValue(dm.tbConfiguracao.field(u"Nome").asString().toUpper());
+            tbProdutoTarsio.field(u"Descricao").setValue(product.field(u"Descricao").asString().toUpper());
+            tbProdutoTarsio.field(u"un").setValue(product.field(u"UN").asString().toUpper());
+            tbProdutoTarsio.field(u"codbarra").setValue(codbarra.toUpper());
+            tbProdutoTarsio.field(u"codbarratrib")
+                .setValue(product.field(u"codbarratrib").asString().toUpper());
+            tbProdutoTarsio.field(u"codbarrainterno")
+                .setValue(product.field(u"codbarrainterno").asString().toUpper());
+            tbProdutoTarsio.field(u"ncm").setValue(product.field(u"ncm").asString().toUpper());
+            tbProdutoTarsio.field(u"cest").setValue(product.field(u"cest").asString().toUpper());
+            tbProdutoTarsio.field(u"horauniao").setValue(QTime::currentTime());
+            tbProdutoTarsio.field(u"datauniao").setValue(QDate::currentDate());
+            tbProdutoTarsio.post();
+        } catch (...) {
+            tbProdutoTarsio.cancel(); // nothing half written stays pending for the next save
+            throw;
+        }
+    });
     tbProdutoTarsio.refreshRecord();
 }
 
@@ -199,8 +242,7 @@ void ProductEditor::actSalvarClick()
         ui::showMessage(u"Codigo de Barras Invalido !!!"_s, QApplication::applicationName(),
                         QMessageBox::Information);
         if (ui::ask(u"Deseja salvar um codigo de barra invalido?"_s, u"Exclusão"_s)) {
-            if (QRY1.isEditing())
-                QRY1.post();
+            postProduct();
             listTab();
         } else if (QRY1.hasCurrentRow()) {
             QRY1.edit();
@@ -220,8 +262,7 @@ QString ProductEditor::internalBarcode(double codigoProduto)
 void ProductEditor::btnGerarClick()
 {
     db::Query& QRY1 = m_datasets.QRY1;
-    if (QRY1.isEditing())
-        QRY1.post();
+    postProduct();
     ui::callHook(m_hooks.restoreBrowseToolbars);
     if (!QRY1.isActive() || QRY1.isEmpty())
         return; // no product to give a bar code to
@@ -229,7 +270,7 @@ void ProductEditor::btnGerarClick()
     QRY1.edit();
     QRY1.field(u"codbarra").setValue(code);
     ui::callHook(m_hooks.showEan13, code);
-    QRY1.post();
+    postProduct();
     listTab();
 }
 

@@ -62,6 +62,10 @@ public:
     std::optional<double> marginOfThisEdit() const { return m_margin; }
 
 private:
+    // Posts the product being edited as one unit of work on its connection (a new product's row and
+    // its code together), then copies it to the management database. A save that fails leaves the
+    // form in edit with what was typed.
+    void postProduct();
     void copyToManagement(db::Dataset& product);
     void warnEmptyPromotionPrice();
     void listTab();
@@ -69,6 +73,7 @@ private:
     ProductDatasets& m_datasets;
     WindowHooks m_hooks;
     std::optional<double> m_margin; // computed for the row being edited; dropped when the edit ends
+    bool m_copyPending = false;     // a post inside postProduct's unit: the copy follows its COMMIT
 };
 
 } // namespace ardeno::product

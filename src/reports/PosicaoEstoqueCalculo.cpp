@@ -2,6 +2,7 @@
 
 #include "db/ReadMonitor.h"
 #include "db/SqlText.h"
+#include "db/Unit.h"
 
 #include <optional>
 
@@ -78,7 +79,11 @@ PosicaoEstoqueCalculo::Result PosicaoEstoqueCalculo::compute(const QDate& date, 
         std::optional<db::ScopedReadMonitor> watch;
         if (m_progress)
             watch.emplace(std::make_shared<StepMonitor>(m_progress, m_step));
-        result = computeSteps(date, today);
+        // Each attempt starts by emptying the work table: one the server picks as a conflict's victim
+        // starts over.
+        result = db::runUnit(
+            m_closings, u"calcular a posição do estoque"_s, [&] { return computeSteps(date, today); },
+            db::UnitKind::Restartable);
     } catch (const db::ReadCancelledError&) {
         result.cancelled = true;
     }

@@ -3,6 +3,7 @@
 #include "ProfitabilityChart.h"
 #include "TRptRelatorioZeradoCusto01.h"
 #include "app/TDM.h"
+#include "db/Unit.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
@@ -280,7 +281,11 @@ void TOpRentabilidadeEstoque::gerarRelatorios()
     }
     for (int row = 0; row < groups; ++row) {
         tbGrupoSelecionado.moveTo(row);
-        copyProducts(store(), groupStatement(), tbGrupoSelecionado.field(u"CodigoGrupo").value(), QString());
+        const QVariant group = tbGrupoSelecionado.field(u"CodigoGrupo").value();
+        db::runUnit(
+            store(), u"copiar os produtos do grupo"_s,
+            [&] { return copyProducts(store(), groupStatement(), group, QString()); },
+            db::UnitKind::Restartable);
         pbProgresso->setValue(row + 1);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -301,15 +306,22 @@ void TOpRentabilidadeEstoque::todosGrupos()
         }
     } restore{this};
     setButtonsEnabled(false);
-    emptyWorkTable();
     if (cbGrupo->currentText() == allGroups) {
         pbProgresso->setRange(0, 0); // busy while the server copies
         pbProgresso->setVisible(true);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        copyProducts(store(), allGroupsStatement(), QVariant(), u" order by p.descricaogrupo,p.descricao"_s);
+        db::runUnit(
+            store(), u"copiar os produtos"_s,
+            [&] {
+                emptyWorkTable();
+                copyProducts(store(), allGroupsStatement(), QVariant(),
+                             u" order by p.descricaogrupo,p.descricao"_s);
+            },
+            db::UnitKind::Restartable);
         showWorkTable();
         previewReport();
     } else {
+        emptyWorkTable();
         showWorkTable();
     }
 }

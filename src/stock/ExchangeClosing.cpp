@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Stock.h"
+#include "db/Unit.h"
 
 #include <utility>
 #include <vector>
@@ -117,6 +118,10 @@ QVariant lockedClosedMark(db::Connection& connection, const QString& table, qint
 // nothing and are returned.
 QList<double> changeStock(db::Connection& connection, const std::vector<Item>& rows, double sign)
 {
+    QList<double> codes;
+    for (const Item& item : rows)
+        codes << item.product;
+    db::lockProducts(connection, codes);
     QList<double> missing;
     for (const Item& item : rows) {
         const int found = connection
@@ -176,297 +181,299 @@ double ExchangeClosing::outgoingTotal(db::Connection& connection, qint64 noteCod
 CloseResult ExchangeClosing::closeIncoming(db::Connection& connection, const IncomingHalf& half,
                                            const ExchangeContext& context)
 {
-    db::Connection::Transaction transaction(connection);
-    CloseResult result;
-    const QVariant closed = lockedClosedMark(connection, u"nota"_s, half.noteCode);
-    if (closed.isNull())
-        throw db::Error(u"Nota %1 não encontrada; a entrada não foi fechada."_s.arg(half.noteCode));
-    if (closed.toString() == u"1"_s) {
-        result.outcome = CloseOutcome::AlreadyClosed;
-        return result;
-    }
-    const std::vector<Item> rows = items(connection, u"itensnota"_s, half.noteCode);
-    if (rows.empty()) {
-        result.outcome = CloseOutcome::NoItems;
-        return result;
-    }
+    return db::runUnit(connection, u"fechar a entrada da troca"_s, [&] {
+        CloseResult result;
+        const QVariant closed = lockedClosedMark(connection, u"nota"_s, half.noteCode);
+        if (closed.isNull())
+            throw db::Error(u"Nota %1 não encontrada; a entrada não foi fechada."_s.arg(half.noteCode));
+        if (closed.toString() == u"1"_s) {
+            result.outcome = CloseOutcome::AlreadyClosed;
+            return result;
+        }
+        const std::vector<Item> rows = items(connection, u"itensnota"_s, half.noteCode);
+        if (rows.empty()) {
+            result.outcome = CloseOutcome::NoItems;
+            return result;
+        }
 
-    // Stock: the returned goods go back.
-    result.missingProducts = changeStock(connection, rows, +1);
+        // Stock: the returned goods go back.
+        result.missingProducts = changeStock(connection, rows, +1);
 
-    // Header.
-    result.incomingTotal = incomingTotal(connection, half.noteCode);
-    const QString code = plain(half.noteCode);
-    connection.execute(Columns(connection)
-                           .text(u"NomeFornecedor"_s, half.customerName, 50)
-                           .number(u"Codigofornecedor"_s, half.customerCode)
-                           .number(u"troca"_s, static_cast<double>(half.noteCode))
-                           .date(u"Data"_s, context.today)
-                           .date(u"dataentrada"_s, context.today)
-                           .time(u"hora"_s, context.now)
-                           .number(u"total"_s, result.incomingTotal)
-                           .number(u"codigoparcela"_s, settlementCode)
-                           .text(u"descparcela"_s, settlementText(), 50)
-                           .number(u"desconto"_s, 0)
-                           .text(u"pago"_s, u"S"_s, 1)
-                           .text(u"usuario"_s, context.login, 15)
-                           .number(u"CodigoFilial"_s, context.storeCode)
-                           .text(u"Filial"_s, context.storeName, 50)
-                           .text(u"aplicacao"_s, settlementText(), 50)
-                           .text(u"condicao"_s, settlementText(), 15)
-                           .text(u"Tipo"_s, u"T"_s, 1)
-                           .text(u"Fechada"_s, u"1"_s, 1)
-                           .update(u"nota"_s, u"Codigonota = "_s + code));
-
-    // Items, each with its product as stored after the stock change.
-    for (const Item& item : rows) {
-        FreshProduct product(connection, item.product);
+        // Header.
+        result.incomingTotal = incomingTotal(connection, half.noteCode);
+        const QString code = plain(half.noteCode);
         connection.execute(Columns(connection)
-                               .text(u"fechada"_s, u"1"_s, 1)
-                               .text(u"aplicacao"_s, settlementText(), 25)
-                               .number(u"CodigoFornecedor"_s, half.customerCode)
+                               .text(u"NomeFornecedor"_s, half.customerName, 50)
+                               .number(u"Codigofornecedor"_s, half.customerCode)
+                               .number(u"troca"_s, static_cast<double>(half.noteCode))
                                .date(u"Data"_s, context.today)
-                               .number(u"estoqueanterior"_s, product(u"Quantidade"))
-                               .text(u"referencia"_s, product(u"Referencia"), 25)
-                               .text(u"descricao"_s, product(u"Descricao"), 100)
-                               .text(u"cest"_s, product(u"cest"), 7)
-                               .text(u"cst"_s, product(u"cst"), 4)
-                               .text(u"ncm"_s, product(u"ncm"), 15)
-                               .text(u"cson"_s, product(u"cson"), 4)
-                               .number(u"PrecoVendaAVista"_s, product(u"Preco"))
-                               .number(u"CustoUnitTotal"_s, item.quantity * product(u"PrecoCusto").toDouble())
-                               .number(u"precocusto"_s, product(u"PrecoCusto"))
-                               .number(u"PrecoVendaAPrazo"_s, product(u"PrecoVenda"))
-                               .number(u"codigogrupo"_s, product(u"CodigoGrupo"))
-                               .text(u"grupo"_s, product(u"Descricaogrupo"), 100)
-                               .number(u"codigosubgrupo"_s, product(u"CodigoSubGrupo"))
-                               .text(u"subgrupo"_s, product(u"DescricaosubGrupo"), 100)
-                               .number(u"codigogrife"_s, product(u"CodigoGrife"))
-                               .text(u"grife"_s, product(u"DescricaoGrife"), 100)
-                               .number(u"CodigoFilial"_s, context.storeCode)
-                               .text(u"Filial"_s, context.storeName, 50)
-                               .text(u"fornecedor"_s, half.customerName, 50)
-                               .text(u"nomefornecedor"_s, half.customerName, 50)
-                               .text(u"DescricaoFornecedor"_s, half.customerName, 150)
-                               .text(u"usuario"_s, context.login, 15)
                                .date(u"dataentrada"_s, context.today)
-                               .date(u"dataemissao"_s, context.today)
+                               .time(u"hora"_s, context.now)
+                               .number(u"total"_s, result.incomingTotal)
                                .number(u"codigoparcela"_s, settlementCode)
                                .text(u"descparcela"_s, settlementText(), 50)
-                               .number(u"QtCompra"_s, item.quantity)
-                               .number(u"PrecoTotalCompra"_s, item.price * item.quantity)
-                               .text(u"notafiscal"_s, code, 20)
-                               .update(u"itensnota"_s, u"Contador = "_s + plain(item.counter)));
-    }
+                               .number(u"desconto"_s, 0)
+                               .text(u"pago"_s, u"S"_s, 1)
+                               .text(u"usuario"_s, context.login, 15)
+                               .number(u"CodigoFilial"_s, context.storeCode)
+                               .text(u"Filial"_s, context.storeName, 50)
+                               .text(u"aplicacao"_s, settlementText(), 50)
+                               .text(u"condicao"_s, settlementText(), 15)
+                               .text(u"Tipo"_s, u"T"_s, 1)
+                               .text(u"Fechada"_s, u"1"_s, 1)
+                               .update(u"nota"_s, u"Codigonota = "_s + code));
 
-    // The outgoing header of the exchange, for the goods taken.
-    connection.execute(Columns(connection)
-                           .text(u"Cliente"_s, half.customerName, 50)
-                           .number(u"Codigocliente"_s, half.customerCode)
-                           .date(u"Data"_s, context.today)
-                           .date(u"DataPag"_s, context.today)
-                           .number(u"Codigoparcela"_s, settlementCode)
-                           .text(u"Descparcela"_s, settlementText(), 30)
-                           .insert(u"saida"_s));
-    result.outgoingCode = static_cast<qint64>(connection.lastInsertId());
-    transaction.commit();
-    return result;
+        // Items, each with its product as stored after the stock change.
+        for (const Item& item : rows) {
+            FreshProduct product(connection, item.product);
+            connection.execute(
+                Columns(connection)
+                    .text(u"fechada"_s, u"1"_s, 1)
+                    .text(u"aplicacao"_s, settlementText(), 25)
+                    .number(u"CodigoFornecedor"_s, half.customerCode)
+                    .date(u"Data"_s, context.today)
+                    .number(u"estoqueanterior"_s, product(u"Quantidade"))
+                    .text(u"referencia"_s, product(u"Referencia"), 25)
+                    .text(u"descricao"_s, product(u"Descricao"), 100)
+                    .text(u"cest"_s, product(u"cest"), 7)
+                    .text(u"cst"_s, product(u"cst"), 4)
+                    .text(u"ncm"_s, product(u"ncm"), 15)
+                    .text(u"cson"_s, product(u"cson"), 4)
+                    .number(u"PrecoVendaAVista"_s, product(u"Preco"))
+                    .number(u"CustoUnitTotal"_s, item.quantity * product(u"PrecoCusto").toDouble())
+                    .number(u"precocusto"_s, product(u"PrecoCusto"))
+                    .number(u"PrecoVendaAPrazo"_s, product(u"PrecoVenda"))
+                    .number(u"codigogrupo"_s, product(u"CodigoGrupo"))
+                    .text(u"grupo"_s, product(u"Descricaogrupo"), 100)
+                    .number(u"codigosubgrupo"_s, product(u"CodigoSubGrupo"))
+                    .text(u"subgrupo"_s, product(u"DescricaosubGrupo"), 100)
+                    .number(u"codigogrife"_s, product(u"CodigoGrife"))
+                    .text(u"grife"_s, product(u"DescricaoGrife"), 100)
+                    .number(u"CodigoFilial"_s, context.storeCode)
+                    .text(u"Filial"_s, context.storeName, 50)
+                    .text(u"fornecedor"_s, half.customerName, 50)
+                    .text(u"nomefornecedor"_s, half.customerName, 50)
+                    .text(u"DescricaoFornecedor"_s, half.customerName, 150)
+                    .text(u"usuario"_s, context.login, 15)
+                    .date(u"dataentrada"_s, context.today)
+                    .date(u"dataemissao"_s, context.today)
+                    .number(u"codigoparcela"_s, settlementCode)
+                    .text(u"descparcela"_s, settlementText(), 50)
+                    .number(u"QtCompra"_s, item.quantity)
+                    .number(u"PrecoTotalCompra"_s, item.price * item.quantity)
+                    .text(u"notafiscal"_s, code, 20)
+                    .update(u"itensnota"_s, u"Contador = "_s + plain(item.counter)));
+        }
+
+        // The outgoing header of the exchange, for the goods taken.
+        connection.execute(Columns(connection)
+                               .text(u"Cliente"_s, half.customerName, 50)
+                               .number(u"Codigocliente"_s, half.customerCode)
+                               .date(u"Data"_s, context.today)
+                               .date(u"DataPag"_s, context.today)
+                               .number(u"Codigoparcela"_s, settlementCode)
+                               .text(u"Descparcela"_s, settlementText(), 30)
+                               .insert(u"saida"_s));
+        result.outgoingCode = static_cast<qint64>(connection.lastInsertId());
+        return result;
+    });
 }
 
 CloseResult ExchangeClosing::closeExchange(db::Connection& connection, const OutgoingHalf& half,
                                            const ExchangeContext& context)
 {
-    CloseResult result;
     if (half.outgoingCode <= 0) {
+        CloseResult result;
         result.outcome = CloseOutcome::NotStarted;
         return result;
     }
-    db::Connection::Transaction transaction(connection);
-    const QVariant closed = lockedClosedMark(connection, u"saida"_s, half.outgoingCode);
-    if (closed.isNull()) {
-        result.outcome = CloseOutcome::NotStarted;
-        return result;
-    }
-    if (closed.toString() == u"1"_s) {
-        result.outcome = CloseOutcome::AlreadyClosed;
-        return result;
-    }
-    const std::vector<Item> rows = items(connection, u"itenssaida"_s, half.outgoingCode);
-    if (rows.empty()) {
-        result.outcome = CloseOutcome::NoItems;
-        return result;
-    }
+    return db::runUnit(connection, u"fechar a troca"_s, [&] {
+        CloseResult result;
+        const QVariant closed = lockedClosedMark(connection, u"saida"_s, half.outgoingCode);
+        if (closed.isNull()) {
+            result.outcome = CloseOutcome::NotStarted;
+            return result;
+        }
+        if (closed.toString() == u"1"_s) {
+            result.outcome = CloseOutcome::AlreadyClosed;
+            return result;
+        }
+        const std::vector<Item> rows = items(connection, u"itenssaida"_s, half.outgoingCode);
+        if (rows.empty()) {
+            result.outcome = CloseOutcome::NoItems;
+            return result;
+        }
 
-    // Stock: the goods taken leave.
-    result.missingProducts = changeStock(connection, rows, -1);
+        // Stock: the goods taken leave.
+        result.missingProducts = changeStock(connection, rows, -1);
 
-    // The store of the exchange is the one its incoming half was closed in.
-    db::Query incoming(&connection);
-    incoming.setSql(u"SELECT Codigonota, CodigoFilial, Filial FROM nota WHERE Codigonota = "_s +
-                    plain(half.incomingCode));
-    incoming.open();
-    if (incoming.isEmpty())
-        throw db::Error(u"Nota %1 não encontrada; a troca não foi fechada."_s.arg(half.incomingCode));
-    const double branchCode = incoming.field(u"CodigoFilial").asFloat();
-    const QString branch = incoming.field(u"Filial").asString();
+        // The store of the exchange is the one its incoming half was closed in.
+        db::Query incoming(&connection);
+        incoming.setSql(u"SELECT Codigonota, CodigoFilial, Filial FROM nota WHERE Codigonota = "_s +
+                        plain(half.incomingCode));
+        incoming.open();
+        if (incoming.isEmpty())
+            throw db::Error(u"Nota %1 não encontrada; a troca não foi fechada."_s.arg(half.incomingCode));
+        const double branchCode = incoming.field(u"CodigoFilial").asFloat();
+        const QString branch = incoming.field(u"Filial").asString();
 
-    result.incomingTotal = incomingTotal(connection, half.incomingCode);
-    result.outgoingTotal = outgoingTotal(connection, half.outgoingCode);
-    const double in = result.incomingTotal;
-    const double out = result.outgoingTotal;
-    const QString code = plain(half.outgoingCode);
+        result.incomingTotal = incomingTotal(connection, half.incomingCode);
+        result.outgoingTotal = outgoingTotal(connection, half.outgoingCode);
+        const double in = result.incomingTotal;
+        const double out = result.outgoingTotal;
+        const QString code = plain(half.outgoingCode);
 
-    // Header.
-    connection.execute(Columns(connection)
-                           .number(u"Codigocliente"_s, half.customerCode)
-                           .text(u"Cliente"_s, half.customerName, 50)
-                           .date(u"Data"_s, half.date)
-                           .text(u"Tipo"_s, u"2"_s, 1)
-                           .text(u"Aplicacao"_s, settlementText(), 15)
-                           .text(u"Condicao"_s, settlementText(), 25)
-                           .text(u"Fechada"_s, u"1"_s, 1)
-                           .text(u"Lancado"_s, u"1"_s, 1)
-                           .text(u"hora"_s, context.timeText, 15)
-                           .text(u"horafim"_s, context.timeText, 15)
-                           .date(u"DataVenc"_s, context.today)
-                           .date(u"datapago"_s, context.today)
-                           .number(u"CodigoFuncionario"_s, half.employeeCode)
-                           .number(u"CodigoFunc01"_s, half.employeeCode)
-                           .number(u"Total"_s, out)
-                           .number(u"valorpg"_s, out)
-                           .number(u"Valor"_s, out)
-                           .number(u"Parcela"_s, out)
-                           .number(u"desconto"_s, 0)
-                           .number(u"Comissao"_s, 0)
-                           .number(u"troca"_s, static_cast<double>(half.incomingCode))
-                           .number(u"Codigoparcela"_s, settlementCode)
-                           .text(u"Descparcela"_s, settlementText(), 30)
-                           .text(u"tipopagamento"_s, half.paymentType, 35)
-                           .text(u"pago"_s, u"S"_s, 1)
-                           .text(u"usuario"_s, context.login, 50)
-                           .number(u"CodigoFilial"_s, branchCode)
-                           .text(u"Filial"_s, branch, 30)
-                           .text(u"especie"_s, half.paymentType, 15)
-                           .text(u"nomefuncionario"_s, half.employeeName, 50)
-                           .update(u"saida"_s, u"Codigonota = "_s + code));
-
-    // Items, each with its product as stored after the stock change.
-    for (const Item& item : rows) {
-        FreshProduct product(connection, item.product);
+        // Header.
         connection.execute(Columns(connection)
-                               .text(u"fechada"_s, u"1"_s, 1)
-                               .text(u"Hora"_s, context.timeText, 15)
-                               .text(u"horafim"_s, context.timeText, 8)
-                               .text(u"Aplicacao"_s, settlementText(), 25)
-                               .date(u"Data"_s, half.date)
                                .number(u"Codigocliente"_s, half.customerCode)
                                .text(u"Cliente"_s, half.customerName, 50)
+                               .date(u"Data"_s, half.date)
+                               .text(u"Tipo"_s, u"2"_s, 1)
+                               .text(u"Aplicacao"_s, settlementText(), 15)
+                               .text(u"Condicao"_s, settlementText(), 25)
+                               .text(u"Fechada"_s, u"1"_s, 1)
+                               .text(u"Lancado"_s, u"1"_s, 1)
+                               .text(u"hora"_s, context.timeText, 15)
+                               .text(u"horafim"_s, context.timeText, 15)
+                               .date(u"DataVenc"_s, context.today)
+                               .date(u"datapago"_s, context.today)
+                               .number(u"CodigoFuncionario"_s, half.employeeCode)
+                               .number(u"CodigoFunc01"_s, half.employeeCode)
+                               .number(u"Total"_s, out)
+                               .number(u"valorpg"_s, out)
+                               .number(u"Valor"_s, out)
+                               .number(u"Parcela"_s, out)
+                               .number(u"desconto"_s, 0)
+                               .number(u"Comissao"_s, 0)
+                               .number(u"troca"_s, static_cast<double>(half.incomingCode))
+                               .number(u"Codigoparcela"_s, settlementCode)
+                               .text(u"Descparcela"_s, settlementText(), 30)
+                               .text(u"tipopagamento"_s, half.paymentType, 35)
+                               .text(u"pago"_s, u"S"_s, 1)
+                               .text(u"usuario"_s, context.login, 50)
+                               .number(u"CodigoFilial"_s, branchCode)
+                               .text(u"Filial"_s, branch, 30)
+                               .text(u"especie"_s, half.paymentType, 15)
+                               .text(u"nomefuncionario"_s, half.employeeName, 50)
+                               .update(u"saida"_s, u"Codigonota = "_s + code));
+
+        // Items, each with its product as stored after the stock change.
+        for (const Item& item : rows) {
+            FreshProduct product(connection, item.product);
+            connection.execute(Columns(connection)
+                                   .text(u"fechada"_s, u"1"_s, 1)
+                                   .text(u"Hora"_s, context.timeText, 15)
+                                   .text(u"horafim"_s, context.timeText, 8)
+                                   .text(u"Aplicacao"_s, settlementText(), 25)
+                                   .date(u"Data"_s, half.date)
+                                   .number(u"Codigocliente"_s, half.customerCode)
+                                   .text(u"Cliente"_s, half.customerName, 50)
+                                   .text(u"NomeCliente"_s, half.customerName, 50)
+                                   .number(u"codigofilial"_s, branchCode)
+                                   .text(u"filial"_s, branch, 30)
+                                   .text(u"Produto"_s, product(u"Descricao"), 100)
+                                   .number(u"estoqueanterior"_s, product(u"Quantidade"))
+                                   .number(u"CodigoGrupo"_s, product(u"CodigoGrupo"))
+                                   .text(u"Grupo"_s, product(u"Descricaogrupo"), 50)
+                                   .number(u"CodigoGrife"_s, product(u"CodigoGrife"))
+                                   .text(u"Grife"_s, product(u"DescricaoGrife"), 50)
+                                   .number(u"codigosubgrupo"_s, product(u"CodigoSubGrupo"))
+                                   .text(u"subgrupo"_s, product(u"DescricaosubGrupo"), 35)
+                                   .text(u"Referencia"_s, product(u"Referencia"), 8)
+                                   .number(u"precocheio"_s, product(u"PrecoVenda"))
+                                   .number(u"CodigoParcela"_s, settlementCode)
+                                   .text(u"DescParcela"_s, settlementText(), 50)
+                                   .text(u"Pago"_s, u"S"_s, 1)
+                                   .number(u"CodigoFunc01"_s, half.employeeCode)
+                                   .number(u"CodigoFuncionario"_s, half.employeeCode)
+                                   .text(u"Funcionario"_s, half.employeeName, 50)
+                                   .number(u"Valorpg"_s, item.price * item.quantity)
+                                   .date(u"DataPago"_s, context.today)
+                                   .date(u"DataVenc"_s, context.today)
+                                   .text(u"tipopagamento"_s, half.paymentType, 35)
+                                   .update(u"itenssaida"_s, u"Contador = "_s + plain(item.counter)));
+        }
+
+        // Settlement of the difference: a voucher when the store owes, the cash book when the customer pays.
+        result.voucher = in >= out;
+        if (result.voucher) {
+            connection.execute(Columns(connection)
+                                   .number(u"CodigoNota"_s, static_cast<double>(half.outgoingCode))
+                                   .number(u"CodigoNota01"_s, static_cast<double>(half.incomingCode))
+                                   .number(u"Contador"_s, half.incomingItemCounter)
+                                   .date(u"Data"_s, half.date)
+                                   .text(u"Hora"_s, context.timeText, 15)
+                                   .number(u"Codigocliente"_s, half.customerCode)
+                                   .text(u"NomeCliente"_s, half.customerName, 50)
+                                   .number(u"CodigoFilial"_s, branchCode)
+                                   .text(u"Filial"_s, branch, 50)
+                                   .number(u"Valor"_s, in - out)
+                                   .insert(u"vales"_s));
+        } else {
+            connection.execute(Columns(connection)
+                                   .text(u"especie"_s, half.paymentType, 50)
+                                   .number(u"Credito"_s, out - in)
+                                   .number(u"valor"_s, out - in)
+                                   .text(u"Opcao"_s, u"1"_s, 1)
+                                   .text(u"es"_s, u"E"_s, 1)
+                                   .number(u"CodigoCliente"_s, half.customerCode)
+                                   .number(u"CodigoFuncionario"_s, half.employeeCode)
+                                   .date(u"Data"_s, half.date)
+                                   .text(u"Tp"_s, u"2"_s, 1)
+                                   .text(u"CodigoNota"_s, code, 10)
+                                   .text(u"Descricao"_s, half.customerName, 50)
+                                   .number(u"codigoFilial"_s, context.storeCode)
+                                   .text(u"filial"_s, context.storeName, 50)
+                                   .text(u"NomeFuncionario"_s, half.employeeName, 30)
+                                   .text(u"nomefunciionario"_s, half.employeeName, 30)
+                                   .text(u"Condicao"_s, settlementText(), 25)
+                                   .text(u"Tipo"_s, u"CREDIARIO"_s, 10)
+                                   .text(u"Hora"_s, context.timeText, 10)
+                                   .text(u"Usuario"_s, context.login, 50)
+                                   .insert(u"caixa"_s));
+            connection.execute(Columns(connection)
+                                   .number(u"Codigofuncionario"_s, half.employeeCode)
+                                   .text(u"Nomefuncionario"_s, half.employeeName, 40)
+                                   .update(u"nota"_s, u"Codigonota = "_s + plain(half.incomingCode)));
+        }
+
+        // The receivable row of the exchange.
+        connection.execute(Columns(connection)
+                               .text(u"CodigoNota"_s, code, 10)
+                               .text(u"Controles"_s, code, 8)
+                               .date(u"DataEmissao"_s, half.date)
+                               .date(u"DataVenc"_s, half.date)
+                               .date(u"Data"_s, half.date)
+                               .date(u"DataQuitacao"_s, half.date)
+                               .text(u"Hora"_s, context.timeText, 15)
+                               .text(u"Horafim"_s, context.timeText, 15)
+                               .number(u"CodigoCliente"_s, half.customerCode)
+                               .text(u"Nome"_s, half.customerName, 50)
                                .text(u"NomeCliente"_s, half.customerName, 50)
-                               .number(u"codigofilial"_s, branchCode)
-                               .text(u"filial"_s, branch, 30)
-                               .text(u"Produto"_s, product(u"Descricao"), 100)
-                               .number(u"estoqueanterior"_s, product(u"Quantidade"))
-                               .number(u"CodigoGrupo"_s, product(u"CodigoGrupo"))
-                               .text(u"Grupo"_s, product(u"Descricaogrupo"), 50)
-                               .number(u"CodigoGrife"_s, product(u"CodigoGrife"))
-                               .text(u"Grife"_s, product(u"DescricaoGrife"), 50)
-                               .number(u"codigosubgrupo"_s, product(u"CodigoSubGrupo"))
-                               .text(u"subgrupo"_s, product(u"DescricaosubGrupo"), 35)
-                               .text(u"Referencia"_s, product(u"Referencia"), 8)
-                               .number(u"precocheio"_s, product(u"PrecoVenda"))
+                               .number(u"CodigoFuncionario"_s, half.employeeCode)
+                               .text(u"NomeFuncionario"_s, half.employeeName, 50)
                                .number(u"CodigoParcela"_s, settlementCode)
                                .text(u"DescParcela"_s, settlementText(), 50)
-                               .text(u"Pago"_s, u"S"_s, 1)
-                               .number(u"CodigoFunc01"_s, half.employeeCode)
-                               .number(u"CodigoFuncionario"_s, half.employeeCode)
-                               .text(u"Funcionario"_s, half.employeeName, 50)
-                               .number(u"Valorpg"_s, item.price * item.quantity)
-                               .date(u"DataPago"_s, context.today)
-                               .date(u"DataVenc"_s, context.today)
-                               .text(u"tipopagamento"_s, half.paymentType, 35)
-                               .update(u"itenssaida"_s, u"Contador = "_s + plain(item.counter)));
-    }
-
-    // Settlement of the difference: a voucher when the store owes, the cash book when the customer pays.
-    result.voucher = in >= out;
-    if (result.voucher) {
-        connection.execute(Columns(connection)
-                               .number(u"CodigoNota"_s, static_cast<double>(half.outgoingCode))
-                               .number(u"CodigoNota01"_s, static_cast<double>(half.incomingCode))
-                               .number(u"Contador"_s, half.incomingItemCounter)
-                               .date(u"Data"_s, half.date)
-                               .text(u"Hora"_s, context.timeText, 15)
-                               .number(u"Codigocliente"_s, half.customerCode)
-                               .text(u"NomeCliente"_s, half.customerName, 50)
+                               .text(u"usuario"_s, context.login, 30)
                                .number(u"CodigoFilial"_s, branchCode)
                                .text(u"Filial"_s, branch, 50)
-                               .number(u"Valor"_s, in - out)
-                               .insert(u"vales"_s));
-    } else {
-        connection.execute(Columns(connection)
-                               .text(u"especie"_s, half.paymentType, 50)
-                               .number(u"Credito"_s, out - in)
-                               .number(u"valor"_s, out - in)
-                               .text(u"Opcao"_s, u"1"_s, 1)
-                               .text(u"es"_s, u"E"_s, 1)
-                               .number(u"CodigoCliente"_s, half.customerCode)
-                               .number(u"CodigoFuncionario"_s, half.employeeCode)
-                               .date(u"Data"_s, half.date)
-                               .text(u"Tp"_s, u"2"_s, 1)
-                               .text(u"CodigoNota"_s, code, 10)
-                               .text(u"Descricao"_s, half.customerName, 50)
-                               .number(u"codigoFilial"_s, context.storeCode)
-                               .text(u"filial"_s, context.storeName, 50)
-                               .text(u"NomeFuncionario"_s, half.employeeName, 30)
-                               .text(u"nomefunciionario"_s, half.employeeName, 30)
-                               .text(u"Condicao"_s, settlementText(), 25)
-                               .text(u"Tipo"_s, u"CREDIARIO"_s, 10)
-                               .text(u"Hora"_s, context.timeText, 10)
-                               .text(u"Usuario"_s, context.login, 50)
-                               .insert(u"caixa"_s));
-        connection.execute(Columns(connection)
-                               .number(u"Codigofuncionario"_s, half.employeeCode)
-                               .text(u"Nomefuncionario"_s, half.employeeName, 40)
-                               .update(u"nota"_s, u"Codigonota = "_s + plain(half.incomingCode)));
-    }
-
-    // The receivable row of the exchange.
-    connection.execute(Columns(connection)
-                           .text(u"CodigoNota"_s, code, 10)
-                           .text(u"Controles"_s, code, 8)
-                           .date(u"DataEmissao"_s, half.date)
-                           .date(u"DataVenc"_s, half.date)
-                           .date(u"Data"_s, half.date)
-                           .date(u"DataQuitacao"_s, half.date)
-                           .text(u"Hora"_s, context.timeText, 15)
-                           .text(u"Horafim"_s, context.timeText, 15)
-                           .number(u"CodigoCliente"_s, half.customerCode)
-                           .text(u"Nome"_s, half.customerName, 50)
-                           .text(u"NomeCliente"_s, half.customerName, 50)
-                           .number(u"CodigoFuncionario"_s, half.employeeCode)
-                           .text(u"NomeFuncionario"_s, half.employeeName, 50)
-                           .number(u"CodigoParcela"_s, settlementCode)
-                           .text(u"DescParcela"_s, settlementText(), 50)
-                           .text(u"usuario"_s, context.login, 30)
-                           .number(u"CodigoFilial"_s, branchCode)
-                           .text(u"Filial"_s, branch, 50)
-                           .text(u"NomeFilial"_s, branch, 50)
-                           .text(u"Fechada"_s, u"1"_s, 1)
-                           .number(u"Total"_s, out - in)
-                           .number(u"Valor"_s, out - in)
-                           .number(u"TotalPg"_s, out - in)
-                           .text(u"Condicao"_s, settlementText(), 10)
-                           .text(u"Aplicacao"_s, settlementText(), 25)
-                           .text(u"Opcaovenda"_s, settlementText(), 35)
-                           .text(u"Condicaovenda"_s, settlementText(), 15)
-                           .text(u"Tipo"_s, u"2"_s, 1)
-                           .text(u"lancado"_s, u"S"_s, 1)
-                           .text(u"Pago"_s, u"S"_s, 1)
-                           .text(u"fechadatotal"_s, u"1"_s, 1)
-                           .text(u"especie"_s, half.paymentType, 15)
-                           .insert(u"receber"_s));
-    transaction.commit();
-    return result;
+                               .text(u"NomeFilial"_s, branch, 50)
+                               .text(u"Fechada"_s, u"1"_s, 1)
+                               .number(u"Total"_s, out - in)
+                               .number(u"Valor"_s, out - in)
+                               .number(u"TotalPg"_s, out - in)
+                               .text(u"Condicao"_s, settlementText(), 10)
+                               .text(u"Aplicacao"_s, settlementText(), 25)
+                               .text(u"Opcaovenda"_s, settlementText(), 35)
+                               .text(u"Condicaovenda"_s, settlementText(), 15)
+                               .text(u"Tipo"_s, u"2"_s, 1)
+                               .text(u"lancado"_s, u"S"_s, 1)
+                               .text(u"Pago"_s, u"S"_s, 1)
+                               .text(u"fechadatotal"_s, u"1"_s, 1)
+                               .text(u"especie"_s, half.paymentType, 15)
+                               .insert(u"receber"_s));
+        return result;
+    });
 }
 
 } // namespace ardeno::stock

@@ -62,7 +62,7 @@ struct CloseResult
     bool voucher = false;    // the exchange was settled with a merchandise voucher (else the cash book)
 };
 
-// The two closes of the exchange window, one entry point per user action. Each runs in one transaction
+// The two closes of the exchange window, one entry point per user action. Each runs in one unit of work
 // on the connection: the header is locked and checked first, stock changes through db::adjustStock
 // (another workstation's sale in between is kept), every row carries the settlement marker, and
 // `estoqueanterior` is the quantity the server stored. Any error rolls everything back and raises;

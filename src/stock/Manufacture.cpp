@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Stock.h"
+#include "db/Unit.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -140,54 +141,54 @@ std::optional<ManufactureResult> Manufacture::confirm(db::Connection& connection
         if (!proceedDespite || !proceedDespite(shortage))
             return std::nullopt;
 
-    db::Connection::Transaction transaction(connection);
-    const ProductRow finished = readProduct(connection, order.finishedProduct);
-    if (!finished.found)
-        throw db::Error(
-            u"Produto %1 não encontrado; nada foi fabricado."_s.arg(db::sql::literal(order.finishedProduct)));
+    return db::runUnit(connection, u"fabricar o produto"_s, [&] {
+        const ProductRow finished = readProduct(connection, order.finishedProduct);
+        if (!finished.found)
+            throw db::Error(u"Produto %1 não encontrado; nada foi fabricado."_s.arg(
+                db::sql::literal(order.finishedProduct)));
 
-    // Stock changes first, in ascending code (the finished product among its components), each on the
-    // server: rows are always locked in the same order.
-    struct Change
-    {
-        double code;
-        double delta;
-        bool finished;
-    };
-    std::vector<Change> changes;
-    changes.push_back({order.finishedProduct, order.quantity, true});
-    for (const SheetComponent& component : order.sheet)
-        changes.push_back({component.code, -component.required(order.quantity), false});
-    std::stable_sort(changes.begin(), changes.end(),
-                     [](const Change& a, const Change& b) { return a.code < b.code; });
-    ManufactureResult result;
-    for (const Change& change : changes) {
-        const double stored = db::adjustStock(connection, change.code, change.delta);
-        if (change.finished)
-            result.finishedStock = stored;
-    }
+        // Stock changes first, in ascending code (the finished product among its components), each on the
+        // server: rows are always locked in the same order.
+        struct Change
+        {
+            double code;
+            double delta;
+            bool finished;
+        };
+        std::vector<Change> changes;
+        changes.push_back({order.finishedProduct, order.quantity, true});
+        for (const SheetComponent& component : order.sheet)
+            changes.push_back({component.code, -component.required(order.quantity), false});
+        std::stable_sort(changes.begin(), changes.end(),
+                         [](const Change& a, const Change& b) { return a.code < b.code; });
+        ManufactureResult result;
+        for (const Change& change : changes) {
+            const double stored = db::adjustStock(connection, change.code, change.delta);
+            if (change.finished)
+                result.finishedStock = stored;
+        }
 
-    // The entry note: the finished product made, at the cost its sheet gives one unit (what the exit
-    // note's items cost together), N units.
-    double unitCost = 0;
-    for (const SheetComponent& component : order.sheet)
-        unitCost += component.currentCost;
-    unitCost = app::RoundTo(2, unitCost); // money: no binary fractions of a cent in the note
-    db::Query items(&connection);
-    items.setSql(itemStatement());
-    result.entryNote = appendHeader(connection, order, u"E"_s);
-    items.open();
-    appendItem(items, order, result.entryNote, u"E"_s,
-               {order.finishedProduct, finished.description, order.quantity, unitCost});
+        // The entry note: the finished product made, at the cost its sheet gives one unit (what the exit
+        // note's items cost together), N units.
+        double unitCost = 0;
+        for (const SheetComponent& component : order.sheet)
+            unitCost += component.currentCost;
+        unitCost = app::RoundTo(2, unitCost); // money: no binary fractions of a cent in the note
+        db::Query items(&connection);
+        items.setSql(itemStatement());
+        result.entryNote = appendHeader(connection, order, u"E"_s);
+        items.open();
+        appendItem(items, order, result.entryNote, u"E"_s,
+                   {order.finishedProduct, finished.description, order.quantity, unitCost});
 
-    // The exit note: one item per sheet row.
-    result.exitNote = appendHeader(connection, order, u"S"_s);
-    for (const SheetComponent& component : order.sheet)
-        appendItem(items, order, result.exitNote, u"S"_s,
-                   {component.code, component.description, component.required(order.quantity),
-                    component.currentCost});
-    transaction.commit();
-    return result;
+        // The exit note: one item per sheet row.
+        result.exitNote = appendHeader(connection, order, u"S"_s);
+        for (const SheetComponent& component : order.sheet)
+            appendItem(items, order, result.exitNote, u"S"_s,
+                       {component.code, component.description, component.required(order.quantity),
+                        component.currentCost});
+        return result;
+    });
 }
 
 } // namespace ardeno::stock

@@ -49,7 +49,7 @@ struct ManufactureResult
     double finishedStock = 0;
 };
 
-// The manufacture of finished products: the stock check, then, in one transaction, the finished product
+// The manufacture of finished products: the stock check, then, in one unit of work, the finished product
 // raised by N, each sheet row's component lowered by its quantity per unit times N, the entry note
 // (tipo "E") with one item for the finished product and the exit note (tipo "S") with one item per sheet
 // row. Every stock change runs on the server (db::adjustStock), in ascending product code, so that

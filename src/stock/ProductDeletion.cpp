@@ -3,6 +3,9 @@
 #include "app/Settings.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
+#include "db/Unit.h"
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -23,7 +26,7 @@ QString deletionRecordStatement(const DeletedProduct& row)
 
 namespace {
 
-// After a failed commit (on a new session when the old one was lost): removes the record when the
+// After a failed deletion (on a new session when the old one was lost): removes the record when the
 // products with the code are as many as before the deletion. A failure here leaves the first error to
 // be reported.
 void takeBackRecord(db::Connection& connection, const QString& sameCode, int before, quint64 record)
@@ -34,6 +37,16 @@ void takeBackRecord(db::Connection& connection, const QString& sameCode, int bef
         if (connection.selectValue(sameCode).toInt() == before)
             connection.execute(u"DELETE FROM "_s + app::Settings::deletedProductsTable() + u" WHERE id = "_s +
                                QString::number(record));
+    } catch (const db::Error&) {
+    }
+}
+
+// Reads the list again after a deletion of unknown outcome; a failure here leaves the first error to be
+// reported.
+void refreshQuietly(db::Query& products)
+{
+    try {
+        products.refresh();
     } catch (const db::Error&) {
     }
 }
@@ -60,15 +73,25 @@ DeletedProduct deleteProductWithRecord(db::Query& products, const QString& user,
     const QString sameCode =
         u"SELECT COUNT(*) FROM produto WHERE CodigoProduto = "_s + db::sql::literal(row.code);
     const int before = connection.selectValue(sameCode).toInt();
-    db::Connection::Transaction transaction(connection);
-    products.remove();
-    connection.execute(deletionRecordStatement(row));
-    const quint64 record = connection.lastInsertId();
+    quint64 record = 0;
     try {
-        transaction.commit();
+        db::runUnitKeeping(connection, u"excluir o produto"_s, {&products}, [&] {
+            // The program creates the record table with MyISAM, which keeps its row whatever happens
+            // to the transaction: the record of an attempt that was rolled back goes.
+            if (record != 0)
+                connection.execute(u"DELETE FROM "_s + app::Settings::deletedProductsTable() +
+                                   u" WHERE id = "_s + QString::number(std::exchange(record, 0)));
+            products.remove();
+            connection.execute(deletionRecordStatement(row));
+            record = connection.lastInsertId();
+        });
+    } catch (const db::CommitOutcomeUnknownError&) {
+        // When the product is still there the deletion was undone: so is its record. The list is read
+        // again, so that the clerk sees whether the product is gone.
+        takeBackRecord(connection, sameCode, before, record);
+        refreshQuietly(products);
+        throw;
     } catch (const db::Error&) {
-        // The program creates the record table with MyISAM, which keeps its row whatever happens to the
-        // transaction. When the product is still there the deletion was undone: so is its record.
         takeBackRecord(connection, sameCode, before, record);
         throw;
     }

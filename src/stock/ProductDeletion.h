@@ -25,11 +25,11 @@ struct DeletedProduct
 };
 
 // Deletes the current product of the product list (QRY1) and records it in produtosexcluidos, in one
-// transaction on the list's connection: the product is deleted first and its record written before the
-// commit, so a failure at either step leaves both the product and the log as they were. The list then
-// shows the row that followed the deleted one. Returns the record written. The record table is MyISAM
-// (as the program creates it) and keeps its row through a rollback: a failed commit takes the record
-// back when the product is still there.
+// unit of work on the list's connection (db::runUnit): the product is deleted first and its record
+// written before the commit, so a failure at either step leaves both the product and the log as they
+// were. The list then shows the row that followed the deleted one. Returns the record written. The
+// record table is MyISAM (as the program creates it) and keeps its row through a rollback: an attempt
+// rolled back, or a deletion that fails, takes its record back when the product is still there.
 DeletedProduct deleteProductWithRecord(db::Query& products, const QString& user, const QString& computer);
 
 // The record's INSERT.

@@ -115,20 +115,25 @@ void QuantityAdjustmentWindow::confirm()
     const QString reason = m_ui->edtMotivo->text();
     const QString storeName = m_product.storeName().toUpper();
 
-    QuantityChange change;
-    switch (m_kind) {
-    case Kind::SetWithRelease:
-        change = StockAdjustment::setQuantity(connection, code, typed);
-        break;
-    case Kind::SetWithoutRelease:
-        change = StockAdjustment::setQuantity(connection, code, typed,
-                                              ChangeLogRow{m_description, m_user, app::computerName(), reason,
-                                                           QDate::currentDate(), QTime::currentTime()});
-        break;
-    case Kind::QuickEntry:
-        change = StockAdjustment::addQuantity(connection, code, typed);
-        break;
-    }
+    const QuantityChange change = ui::refreshingOnUnknownOutcome(
+        [&] {
+            switch (m_kind) {
+            case Kind::SetWithRelease:
+                return StockAdjustment::setQuantity(connection, code, typed);
+            case Kind::SetWithoutRelease:
+                return StockAdjustment::setQuantity(connection, code, typed,
+                                                    ChangeLogRow{m_description, m_user, app::computerName(),
+                                                                 reason, QDate::currentDate(),
+                                                                 QTime::currentTime()});
+            case Kind::QuickEntry:
+                break;
+            }
+            return StockAdjustment::addQuantity(connection, code, typed);
+        },
+        [&QRY1] {
+            if (QRY1.isActive() && QRY1.hasCurrentRow() && !QRY1.isEditing())
+                QRY1.refreshRecord();
+        });
     // The main product shows what the server stored, then goes through the main window's save.
     if (QRY1.isActive() && QRY1.hasCurrentRow() && !QRY1.isEditing())
         QRY1.refreshRecord();

@@ -18,7 +18,7 @@ namespace ardeno::stock {
 // share one layout and one implementation; each is its own class so that the modal runner and the
 // tests know it by name.
 //
-// The confirm button changes the stock on the server in one transaction (with its log row, where the
+// The confirm button changes the stock on the server in one unit of work (with its log row, where the
 // window writes one), refreshes the main product's row, runs the main window's save command, sends the
 // window's e-mail when the settings ask for it, and closes. An empty reason is refused and keeps the
 // window open.

@@ -2,6 +2,7 @@
 
 #include "db/SqlText.h"
 #include "db/Stock.h"
+#include "db/Unit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,28 +35,28 @@ QString StockAdjustment::logStatement(db::Connection& connection, double product
 QuantityChange StockAdjustment::setQuantity(db::Connection& connection, double productCode, double value,
                                             const std::optional<ChangeLogRow>& log)
 {
-    db::Connection::Transaction transaction(connection);
-    const QVariant previous = connection.selectValue(lockStatement(productCode));
-    if (!previous.isValid())
-        throw db::Error(
-            u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(db::sql::literal(productCode)));
-    connection.execute(setStatement(productCode, value));
-    if (log)
-        connection.execute(logStatement(connection, productCode, previous.toDouble(), value, *log));
-    transaction.commit();
-    return {previous.toDouble(), value};
+    return db::runUnit(connection, u"alterar a quantidade em estoque"_s, [&] {
+        const QVariant previous = connection.selectValue(lockStatement(productCode));
+        if (!previous.isValid())
+            throw db::Error(u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(
+                db::sql::literal(productCode)));
+        connection.execute(setStatement(productCode, value));
+        if (log)
+            connection.execute(logStatement(connection, productCode, previous.toDouble(), value, *log));
+        return QuantityChange{previous.toDouble(), value};
+    });
 }
 
 QuantityChange StockAdjustment::addQuantity(db::Connection& connection, double productCode, double amount)
 {
-    db::Connection::Transaction transaction(connection);
-    const QVariant previous = connection.selectValue(lockStatement(productCode));
-    if (!previous.isValid())
-        throw db::Error(
-            u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(db::sql::literal(productCode)));
-    const double stored = db::adjustStock(connection, productCode, amount);
-    transaction.commit();
-    return {previous.toDouble(), stored};
+    return db::runUnit(connection, u"lançar a entrada no estoque"_s, [&] {
+        const QVariant previous = connection.selectValue(lockStatement(productCode));
+        if (!previous.isValid())
+            throw db::Error(u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(
+                db::sql::literal(productCode)));
+        const double stored = db::adjustStock(connection, productCode, amount);
+        return QuantityChange{previous.toDouble(), stored};
+    });
 }
 
 } // namespace ardeno::stock

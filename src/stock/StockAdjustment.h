@@ -28,10 +28,10 @@ struct QuantityChange
     double stored = 0;
 };
 
-// The stock commands of the quantity windows. Each runs in one transaction on the connection: the
-// product's row is locked and read, changed on the server, and its log row (when there is one) is
-// written before the commit, so that both are stored or neither is. Raises db::Error when no product
-// has the code; nothing is then changed.
+// The stock commands of the quantity windows. Each runs as one unit of work on the connection
+// (db::runUnit): the product's row is locked and read, changed on the server, and its log row (when
+// there is one) is written before the commit, so that both are stored or neither is. Raises db::Error
+// when no product has the code; nothing is then changed.
 class StockAdjustment
 {
 public:

@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Stock.h"
+#include "db/Unit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -169,88 +170,93 @@ TransferResult StoreTransfer::confirm(TransferMovement movement, const TransferH
     const QString os = h.serviceOrder.trimmed().left(osSize);
     const QTime time = h.now.time();
 
-    TransferResult result;
-    db::Connection::Transaction transaction(m_store);
+    TransferResult done = db::runUnit(m_store, u"confirmar a transferência"_s, [&] {
+        TransferResult result;
 
-    db::Query employees(&m_store);
-    employees.setSql(employeeStatement());
-    employees.open();
-    const double employee = employees.isEmpty() ? 0 : employees.field(u"Codigofuncionario").asFloat();
+        db::Query employees(&m_store);
+        employees.setSql(employeeStatement());
+        employees.open();
+        const double employee = employees.isEmpty() ? 0 : employees.field(u"Codigofuncionario").asFloat();
 
-    db::Query scratch(&m_store);
-    scratch.setSql(u"select * from itenssaidatemp order by Contador"_s);
-    scratch.open();
-    QList<ScratchRow> rows;
-    for (scratch.first(); !scratch.eof(); scratch.next())
-        rows.append({scratch.field(u"Codigoproduto").asFloat(), scratch.field(u"Produto").asString(),
-                     scratch.field(u"Qt").asFloat(), scratch.field(u"PrecoCusto").asFloat(),
-                     scratch.field(u"total").asFloat(), scratch.field(u"Data").asDate()});
-    checkScratchSession();
-    // The header carries the date of the last product added, as the list stands on it.
-    const QDate date = rows.isEmpty() ? h.now.date() : rows.last().date;
+        db::Query scratch(&m_store);
+        scratch.setSql(u"select * from itenssaidatemp order by Contador"_s);
+        scratch.open();
+        QList<ScratchRow> rows;
+        for (scratch.first(); !scratch.eof(); scratch.next())
+            rows.append({scratch.field(u"Codigoproduto").asFloat(), scratch.field(u"Produto").asString(),
+                         scratch.field(u"Qt").asFloat(), scratch.field(u"PrecoCusto").asFloat(),
+                         scratch.field(u"total").asFloat(), scratch.field(u"Data").asDate()});
+        checkScratchSession();
+        QList<double> codes;
+        for (const ScratchRow& row : std::as_const(rows))
+            codes << row.code;
+        db::lockProducts(m_store, codes);
+        // The header carries the date of the last product added, as the list stands on it.
+        const QDate date = rows.isEmpty() ? h.now.date() : rows.last().date;
 
-    db::Query header(&m_store);
-    header.setSql(u"select * from transferencia where Codigonota < 0"_s);
-    header.open();
-    header.append();
-    header.field(u"CodigoFuncionario").setValue(employee);
-    header.field(u"NomeFuncionario").setValue(QString());
-    header.field(u"CodigoFornecedor").setValue(h.storeCode);
-    header.field(u"NomeFornecedor").setValue(h.storeName.left(nameSize));
-    header.field(u"origem").setValue(origin);
-    header.field(u"Tipo").setValue(type);
-    header.field(u"Fechada").setValue(u"1"_s);
-    header.field(u"OS").setValue(os);
-    header.field(u"nome").setValue(QString());
-    header.field(u"usuario").setValue(h.login.left(headerUserSize));
-    header.field(u"hora").setValue(time);
-    header.field(u"Data").setValue(date);
-    header.field(u"Valor").setValue(0.0);
-    header.post();
-    result.header = static_cast<int>(header.field(u"Codigonota").asInteger());
-    if (result.header <= 0)
-        throw db::Error(u"O servidor não devolveu o número da transferência."_s);
+        db::Query header(&m_store);
+        header.setSql(u"select * from transferencia where Codigonota < 0"_s);
+        header.open();
+        header.append();
+        header.field(u"CodigoFuncionario").setValue(employee);
+        header.field(u"NomeFuncionario").setValue(QString());
+        header.field(u"CodigoFornecedor").setValue(h.storeCode);
+        header.field(u"NomeFornecedor").setValue(h.storeName.left(nameSize));
+        header.field(u"origem").setValue(origin);
+        header.field(u"Tipo").setValue(type);
+        header.field(u"Fechada").setValue(u"1"_s);
+        header.field(u"OS").setValue(os);
+        header.field(u"nome").setValue(QString());
+        header.field(u"usuario").setValue(h.login.left(headerUserSize));
+        header.field(u"hora").setValue(time);
+        header.field(u"Data").setValue(date);
+        header.field(u"Valor").setValue(0.0);
+        header.post();
+        result.header = static_cast<int>(header.field(u"Codigonota").asInteger());
+        if (result.header <= 0)
+            throw db::Error(u"O servidor não devolveu o número da transferência."_s);
 
-    db::Query items(&m_store);
-    items.setSql(u"select * from itenstransferencia where Contador < 0"_s);
-    items.open();
-    for (const ScratchRow& row : std::as_const(rows)) {
-        const bool exists =
-            m_store.selectValue(u"SELECT count(*) from produto WHERE Codigoproduto = "_s + code(row.code))
-                .toInt() > 0;
-        if (!exists) {
-            result.missing.append(row.code);
-            continue;
+        db::Query items(&m_store);
+        items.setSql(u"select * from itenstransferencia where Contador < 0"_s);
+        items.open();
+        for (const ScratchRow& row : std::as_const(rows)) {
+            const bool exists =
+                m_store.selectValue(u"SELECT count(*) from produto WHERE Codigoproduto = "_s + code(row.code))
+                    .toInt() > 0;
+            if (!exists) {
+                result.missing.append(row.code);
+                continue;
+            }
+            db::adjustStock(m_store, row.code, exit ? -row.quantity : row.quantity);
+            items.append();
+            items.field(u"Preco").setValue(row.costPrice);
+            items.field(u"Custo").setValue(row.costPrice);
+            items.field(u"Codigoproduto").setValue(row.code);
+            items.field(u"CodigoFuncionario").setValue(employee);
+            items.field(u"NomeFuncionario").setValue(QString());
+            items.field(u"Produto").setValue(row.product.left(nameSize));
+            items.field(u"CodigoFornecedor").setValue(exit ? exitSupplier : h.storeCode);
+            items.field(u"Fornecedor").setValue(exit ? exitSupplierName : h.storeName.left(nameSize));
+            items.field(u"Codigonota").setValue(static_cast<double>(result.header));
+            items.field(u"Qt").setValue(row.quantity);
+            items.field(u"Data").setValue(row.date);
+            items.field(u"Tipo").setValue(type);
+            items.field(u"origem").setValue(origin);
+            items.field(u"Os").setValue(os);
+            items.field(u"Nome").setValue(exit ? h.login.left(nameSize) : code(h.storeCode));
+            items.field(u"usuario").setValue(h.login.left(nameSize));
+            items.field(u"hora").setValue(time);
+            items.post();
+            ++result.items;
+            result.value += row.total;
         }
-        db::adjustStock(m_store, row.code, exit ? -row.quantity : row.quantity);
-        items.append();
-        items.field(u"Preco").setValue(row.costPrice);
-        items.field(u"Custo").setValue(row.costPrice);
-        items.field(u"Codigoproduto").setValue(row.code);
-        items.field(u"CodigoFuncionario").setValue(employee);
-        items.field(u"NomeFuncionario").setValue(QString());
-        items.field(u"Produto").setValue(row.product.left(nameSize));
-        items.field(u"CodigoFornecedor").setValue(exit ? exitSupplier : h.storeCode);
-        items.field(u"Fornecedor").setValue(exit ? exitSupplierName : h.storeName.left(nameSize));
-        items.field(u"Codigonota").setValue(static_cast<double>(result.header));
-        items.field(u"Qt").setValue(row.quantity);
-        items.field(u"Data").setValue(row.date);
-        items.field(u"Tipo").setValue(type);
-        items.field(u"origem").setValue(origin);
-        items.field(u"Os").setValue(os);
-        items.field(u"Nome").setValue(exit ? h.login.left(nameSize) : code(h.storeCode));
-        items.field(u"usuario").setValue(h.login.left(nameSize));
-        items.field(u"hora").setValue(time);
-        items.post();
-        ++result.items;
-        result.value += row.total;
-    }
-    m_store.execute(u"UPDATE transferencia SET Valor = "_s + db::sql::literal(result.value) +
-                    u" WHERE Codigonota = "_s + QString::number(result.header));
-    transaction.commit();
+        m_store.execute(u"UPDATE transferencia SET Valor = "_s + db::sql::literal(result.value) +
+                        u" WHERE Codigonota = "_s + QString::number(result.header));
+        return result;
+    });
     if (exit)
         emptyScratch();
-    return result;
+    return done;
 }
 
 } // namespace ardeno::stock

@@ -70,7 +70,7 @@ struct TransferResult
 // The transfers window's commands. The scratch list itenssaidatemp is this session's own copy (a
 // temporary table shadowing the shared one), so workstations preparing transfers at once never see or
 // empty each other's rows. A confirmation writes the header, one item per scratch row and every stock
-// change (db::adjustStock) in one transaction: a failure stores nothing.
+// change (db::adjustStock) in one unit of work: a failure stores nothing.
 class StoreTransfer
 {
 public:
@@ -89,7 +89,7 @@ public:
     double scratchTotal();
 
     // "Confirma &Saida" / "Confirma &Entrada": the header, the items and the stock changes of every
-    // scratch row, in one transaction. A scratch row whose product no longer exists is skipped (listed
+    // scratch row, in one unit of work. A scratch row whose product no longer exists is skipped (listed
     // in missing) and creates nothing. The exit also empties the scratch list after the commit.
     TransferResult confirm(TransferMovement movement, const TransferHeader& header);
 

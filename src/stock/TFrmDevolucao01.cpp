@@ -5,6 +5,7 @@
 #include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/SqlText.h"
+#include "db/Unit.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
@@ -556,6 +557,13 @@ ExchangeContext TFrmDevolucao01::context() const
 }
 
 // The headers created while the window is open, read again after a close wrote them.
+void TFrmDevolucao01::refreshAfterUnknownOutcome()
+{
+    reopenCreated();
+    showBars();
+    updateTotals();
+}
+
 void TFrmDevolucao01::reopenCreated()
 {
     const auto list = [](const QList<qint64>& codes) {
@@ -630,11 +638,17 @@ void TFrmDevolucao01::btnExcluirClick()
         return;
     // The note and its items go together.
     db::Connection& connection = *tbNota.connection();
-    db::Connection::Transaction transaction(connection);
-    connection.execute(u"DELETE FROM itensnota WHERE Codigonota = "_s +
-                       db::sql::literal(tbNota.field(u"Codigonota").asFloat()));
-    tbNota.remove();
-    transaction.commit();
+    try {
+        db::runUnitKeeping(connection, u"excluir a nota"_s, {&tbNota}, [&] {
+            connection.execute(u"DELETE FROM itensnota WHERE Codigonota = "_s +
+                               db::sql::literal(tbNota.field(u"Codigonota").asFloat()));
+            tbNota.remove();
+        });
+    } catch (const db::CommitOutcomeUnknownError&) {
+        tbNota.refresh();
+        tbItensNota.refresh();
+        throw;
+    }
     tbItensNota.refresh();
 }
 
@@ -828,7 +842,9 @@ void TFrmDevolucao01::SpeedButton1Click()
     const IncomingHalf half{tbNota.field(u"Codigonota").asInteger(),
                             tbNota.field(u"Codigofornecedor").asFloat(),
                             tbNota.field(u"fornecedor").asString()};
-    const CloseResult result = ExchangeClosing::closeIncoming(*tbNota.connection(), half, context());
+    const CloseResult result = ui::refreshingOnUnknownOutcome(
+        [&] { return ExchangeClosing::closeIncoming(*tbNota.connection(), half, context()); },
+        [this] { refreshAfterUnknownOutcome(); });
     switch (result.outcome) {
     case CloseOutcome::AlreadyClosed:
         ui::showMessage(u"Nota já Foi Fechada"_s);
@@ -930,7 +946,9 @@ void TFrmDevolucao01::BitBtn1Click()
     half.employeeCode = tbSaida.field(u"CodigoFuncionario").asFloat();
     half.employeeName = m_ui->DBLookupComboBox2->currentText();
     half.paymentType = m_ui->ComboBox1->currentText();
-    const CloseResult result = ExchangeClosing::closeExchange(*tbSaida.connection(), half, context());
+    const CloseResult result = ui::refreshingOnUnknownOutcome(
+        [&] { return ExchangeClosing::closeExchange(*tbSaida.connection(), half, context()); },
+        [this] { refreshAfterUnknownOutcome(); });
     switch (result.outcome) {
     case CloseOutcome::AlreadyClosed:
         ui::showMessage(u"Troca já Foi Fechada"_s);

@@ -60,7 +60,7 @@ public:
 // takes the goods brought back; "Fechar Entrada" puts them back into stock and creates the outgoing half
 // (a saida), where the goods taken are entered; "&Calcular" compares the totals and prints the
 // merchandise voucher when the store owes the customer; "&Fechar" takes the goods out of stock and
-// settles the difference. Both closes are ExchangeClosing's, each in one transaction: when one fails,
+// settles the difference. Both closes are ExchangeClosing's, each in one unit of work: when one fails,
 // nothing of it is stored and the window stays as it was.
 //
 // The window shows only the headers created while it is open. Products are found on the server by code
@@ -109,6 +109,8 @@ private:
     double outgoingTotal() const;
     ExchangeContext context() const;
     void reopenCreated();
+    // After a close of unknown outcome: the notes, totals and buttons as the server holds them.
+    void refreshAfterUnknownOutcome();
     void btnAlterarClick();
     void btnSalvarClick();
     void btnCancelarClick();

@@ -195,9 +195,16 @@ void TFrmFabricacao::confirmaClicked()
         m_ui->edtConsulta->setFocus();
         return;
     }
-    const auto done = Manufacture::confirm(app::dm().MyConnection1, order, [](const Shortage& shortage) {
-        return ui::ask(Manufacture::shortageQuestion(shortage), u"Informação"_s);
-    });
+    const auto done = ui::refreshingOnUnknownOutcome(
+        [&] {
+            return Manufacture::confirm(app::dm().MyConnection1, order, [](const Shortage& shortage) {
+                return ui::ask(Manufacture::shortageQuestion(shortage), u"Informação"_s);
+            });
+        },
+        [this] {
+            m_products.refresh();
+            m_sheet.refresh();
+        });
     resetSearch();
     if (!done)
         return;

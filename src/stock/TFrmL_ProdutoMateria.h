@@ -11,7 +11,7 @@ namespace ardeno::stock {
 // "Localizar Produtos Matriz Centro", the component list of the assembly window. It keeps the finished
 // product of the assembly window's current sheet row while it is open, collects components with their
 // quantities in an in-memory list (emptied each time the list opens) and "Transferir" writes them to the
-// sheet, all in one transaction. Searches cover products of any kind; the product grid stays empty until
+// sheet, all in one unit of work. Searches cover products of any kind; the product grid stays empty until
 // the first one.
 class TFrmL_ProdutoMateria : public SheetProductList
 {

@@ -458,7 +458,8 @@ TransferHeader TFrmTransfereciaSaidaEntrada::header() const
 void TFrmTransfereciaSaidaEntrada::confirmMovement(TransferMovement movement)
 {
     ui::TrimWorkingSet();
-    const TransferResult result = m_transfer->confirm(movement, header());
+    const TransferResult result = ui::refreshingOnUnknownOutcome(
+        [&] { return m_transfer->confirm(movement, header()); }, [this] { reopenScratch(); });
     for (double code : result.missing)
         warn(StoreTransfer::missingProductMessage(code));
     ui::TrimWorkingSet();

@@ -1,6 +1,7 @@
 #include "TechnicalSheet.h"
 
 #include "db/Query.h"
+#include "db/Unit.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,23 +50,23 @@ int TechnicalSheet::transfer(db::Connection& connection, db::Dataset& pending)
     };
     if (pending.isEditing())
         pending.post();
-    db::Connection::Transaction transaction(connection);
-    db::Query sheet(&connection);
-    sheet.setSql(appendStatement());
-    sheet.open();
-    int written = 0;
-    for (int row = 0; row < pending.rowCount(); ++row) {
-        sheet.append();
-        for (const auto& [from, to] : columns) {
-            const QVariant value = pending.value(row, pending.fieldIndex(from));
-            if (!value.isNull())
-                sheet.field(to).setValue(value);
+    return db::runUnit(connection, u"transferir a ficha técnica"_s, [&] {
+        db::Query sheet(&connection);
+        sheet.setSql(appendStatement());
+        sheet.open();
+        int written = 0;
+        for (int row = 0; row < pending.rowCount(); ++row) {
+            sheet.append();
+            for (const auto& [from, to] : columns) {
+                const QVariant value = pending.value(row, pending.fieldIndex(from));
+                if (!value.isNull())
+                    sheet.field(to).setValue(value);
+            }
+            sheet.post();
+            ++written;
         }
-        sheet.post();
-        ++written;
-    }
-    transaction.commit();
-    return written;
+        return written;
+    });
 }
 
 } // namespace ardeno::stock

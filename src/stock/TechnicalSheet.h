@@ -13,7 +13,7 @@ public:
     // list fills it: texts pass through it cut to its widths (descriptions to 50, the user to 35).
     static void definePendingComponents(db::MemTable& pending);
 
-    // Writes one FichaTecnica row per pending row, first to last, in one transaction: all of them or,
+    // Writes one FichaTecnica row per pending row, first to last, in one unit of work: all of them or,
     // when any insert fails, none. Empty pending fields stay empty in the sheet. Returns the rows written.
     static int transfer(db::Connection& connection, db::Dataset& pending);
 

@@ -220,7 +220,12 @@ void TfrmL_CancelamentoEntrada::btnConfirmaClick()
         return;
     const QString number = tbTransferenciaTemp.field(u"Os").asString();
     const QDate date = tbTransferenciaTemp.field(u"Data").asDate();
-    const QList<StoreCancellation> done = m_cancellation->cancel(date, number);
+    const QList<StoreCancellation> done =
+        ui::refreshingOnUnknownOutcome([&] { return m_cancellation->cancel(date, number); },
+                                       [this] {
+                                           tbTransferenciaTemp.refresh();
+                                           tbItensTransferenciaTemp.refresh();
+                                       });
     for (const StoreCancellation& store : done)
         for (qsizetype i = 0; i < store.inactive.size(); ++i)
             ui::showMessage(TransferCancellation::inactiveProductMessage());

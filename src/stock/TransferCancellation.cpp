@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Stock.h"
+#include "db/Unit.h"
 
 #include <QRegularExpression>
 
@@ -189,52 +190,54 @@ QList<StoreCancellation> TransferCancellation::cancel(const QDate& date, const Q
 StoreCancellation TransferCancellation::cancelSide(const ChainStore& store, const QString& origin,
                                                    const QDate& date, const QString& number)
 {
-    StoreCancellation result{store.database, origin, 0, 0, {}};
     const QString quoted = m_store->quote(number);
     const QString kind = u"(Origem=\""_s + origin + u"\")"_s;
-    db::Connection::Transaction transaction(*m_store);
+    return db::runUnit(*m_store, u"cancelar a transferência na loja %1"_s.arg(store.database), [&] {
+        StoreCancellation result{store.database, origin, 0, 0, {}};
 
-    db::Query headers(m_store.get());
-    headers.setSql(u"SELECT * FROM TRANSferencia Where (data =:Mdata) and "_s + kind + u" and os ="_s +
-                   quoted);
-    headers.setParam(u"Mdata"_s, date);
-    headers.open();
-    if (headers.isEmpty()) {
-        transaction.commit();
-        return result;
-    }
+        db::Query headers(m_store.get());
+        headers.setSql(u"SELECT * FROM TRANSferencia Where (data =:Mdata) and "_s + kind + u" and os ="_s +
+                       quoted);
+        headers.setParam(u"Mdata"_s, date);
+        headers.open();
+        if (headers.isEmpty())
+            return result;
 
-    db::Query items(m_store.get());
-    items.setSql(u"SELECT * FROM ItensTransferencia WHERE (data =:Mdata) and "_s + kind + u" and os ="_s +
-                 quoted);
-    items.setParam(u"Mdata"_s, date);
-    items.open();
-    for (items.first(); !items.eof(); items.next()) {
-        const QString key = QString::number(items.field(u"Contador").asInteger());
-        // Only a row this transaction deletes gives its stock back: a second cancellation, or one
-        // running at the same time on another workstation, finds it gone and gives nothing.
-        if (m_store->execute(u"DELETE FROM itenstransferencia WHERE Contador = "_s + key) != 1)
-            continue;
-        ++result.items;
-        const double product = items.field(u"Codigoproduto").asFloat();
-        const bool active =
-            m_store
-                ->selectValue(u"Select count(*) From Produto Where Ativo='S' and Codigoproduto = "_s +
-                              db::sql::literal(product))
-                .toInt() > 0;
-        if (!active) {
-            result.inactive.append(product);
-            continue;
+        db::Query items(m_store.get());
+        items.setSql(u"SELECT * FROM ItensTransferencia WHERE (data =:Mdata) and "_s + kind + u" and os ="_s +
+                     quoted);
+        items.setParam(u"Mdata"_s, date);
+        items.open();
+        QList<double> codes;
+        for (items.first(); !items.eof(); items.next())
+            codes << items.field(u"Codigoproduto").asFloat();
+        db::lockProducts(*m_store, codes);
+        for (items.first(); !items.eof(); items.next()) {
+            const QString key = QString::number(items.field(u"Contador").asInteger());
+            // Only a row this transaction deletes gives its stock back: a second cancellation, or one
+            // running at the same time on another workstation, finds it gone and gives nothing.
+            if (m_store->execute(u"DELETE FROM itenstransferencia WHERE Contador = "_s + key) != 1)
+                continue;
+            ++result.items;
+            const double product = items.field(u"Codigoproduto").asFloat();
+            const bool active =
+                m_store
+                    ->selectValue(u"Select count(*) From Produto Where Ativo='S' and Codigoproduto = "_s +
+                                  db::sql::literal(product))
+                    .toInt() > 0;
+            if (!active) {
+                result.inactive.append(product);
+                continue;
+            }
+            const double qt = items.field(u"Qt").asFloat();
+            db::adjustStock(*m_store, product, origin == u"SAIDA" ? qt : -qt);
         }
-        const double qt = items.field(u"Qt").asFloat();
-        db::adjustStock(*m_store, product, origin == u"SAIDA" ? qt : -qt);
-    }
-    for (headers.first(); !headers.eof(); headers.next())
-        result.headers +=
-            static_cast<int>(m_store->execute(u"DELETE FROM transferencia WHERE Codigonota = "_s +
-                                              QString::number(headers.field(u"Codigonota").asInteger())));
-    transaction.commit();
-    return result;
+        for (headers.first(); !headers.eof(); headers.next())
+            result.headers +=
+                static_cast<int>(m_store->execute(u"DELETE FROM transferencia WHERE Codigonota = "_s +
+                                                  QString::number(headers.field(u"Codigonota").asInteger())));
+        return result;
+    });
 }
 
 void TransferCancellation::removeFromList(const ChainStore& store, bool firstStore, const QDate& date,
@@ -242,16 +245,18 @@ void TransferCancellation::removeFromList(const ChainStore& store, bool firstSto
 {
     const QString quoted = m_working->quote(number);
     const QString loja = u"(loja=\""_s + store.database + u"\")"_s;
-    db::Query items(m_working.get());
-    items.setSql(u"DELETE FROM ItensTransferenciatemp WHERE (data =:Mdata)"_s +
-                 (firstStore ? u" and "_s : u"and "_s) + loja + u" and os ="_s + quoted);
-    items.setParam(u"Mdata"_s, date);
-    items.execute();
-    db::Query headers(m_working.get());
-    headers.setSql(u"DELETE FROM transferenciatemp WHERE(data =:Mdata) and "_s + loja + u" and os ="_s +
-                   quoted);
-    headers.setParam(u"Mdata"_s, date);
-    headers.execute();
+    db::runUnit(*m_working, u"tirar a transferência da lista de cancelamento"_s, [&] {
+        db::Query items(m_working.get());
+        items.setSql(u"DELETE FROM ItensTransferenciatemp WHERE (data =:Mdata)"_s +
+                     (firstStore ? u" and "_s : u"and "_s) + loja + u" and os ="_s + quoted);
+        items.setParam(u"Mdata"_s, date);
+        items.execute();
+        db::Query headers(m_working.get());
+        headers.setSql(u"DELETE FROM transferenciatemp WHERE(data =:Mdata) and "_s + loja + u" and os ="_s +
+                       quoted);
+        headers.setParam(u"Mdata"_s, date);
+        headers.execute();
+    });
 }
 
 } // namespace ardeno::stock

@@ -40,7 +40,7 @@ struct StoreCancellation
 // "Create table" of them are sent as "drop temporary table" and "Create temporary table", so the script
 // rebuilds the session's copies and never the tables shared by the chain.
 //
-// Each store's part (stock given back and the transfer's rows deleted) is one transaction on that
+// Each store's part (stock given back and the transfer's rows deleted) is one unit of work on that
 // store's database: a failure leaves the store either fully cancelled or untouched. Stock is given back
 // only for item rows this very transaction deleted, so running the cancellation again finishes the
 // stores that remain without giving anything back twice.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/Error.h"
+
 #include <QObject>
 #include <QString>
 #include <exception>
@@ -37,6 +39,23 @@ QMetaObject::Connection onCommand(Sender* sender, Signal signal, Receiver* recei
             }
         });
     });
+}
+
+// Calls a stock or document command for a window. When the connection fell while the command's COMMIT
+// was on its way, nobody knows whether it was stored: `refresh` first reads again what the window shows
+// (a failure there is dropped, the clerk reads the first error), then the error goes on to the clerk.
+template <typename Call, typename Refresh>
+decltype(auto) refreshingOnUnknownOutcome(Call&& call, Refresh&& refresh)
+{
+    try {
+        return std::forward<Call>(call)();
+    } catch (const db::CommitOutcomeUnknownError&) {
+        try {
+            refresh();
+        } catch (const db::Error&) {
+        }
+        throw;
+    }
 }
 
 // Calls a hook that a window gave to a non-widget class, when it gave one.

@@ -508,3 +508,51 @@ TEST(FaultInjection, EveryCommandIsAllOrNothingAtEveryStatement)
     EXPECT_GT(figures.runs, 100);
     EXPECT_EQ(figures.halfWritten, 0) << figures.findings.join(u'\n').toStdString();
 }
+
+// Around the COMMIT, for commands whose unit can run again by itself (no per-session list to lose):
+// killed at the last statement before the COMMIT, nothing was stored and the unit runs again at once,
+// so the command completes with its document stored once; killed with the COMMIT on its way, the outcome
+// is unknown: the clerk is told so, the COMMIT is not sent again and nothing is stored twice.
+TEST(FaultInjection, AroundTheCommit)
+{
+    for (const CommandUnderFault& command :
+         {incomingClose(), exchangeClose(80, u"voucher"_s), manufacture(), quantityChange(), deletion()}) {
+        SCOPED_TRACE(command.name.toStdString());
+        command.prepare();
+        QStringList sent;
+        {
+            FaultPoint probe;
+            command.run(probe);
+            sent = probe.sent();
+        }
+        const auto commitAt = static_cast<int>(sent.lastIndexOf(u"COMMIT"_s));
+        ASSERT_GT(commitAt, 0);
+
+        command.prepare();
+        {
+            FaultPoint beforeCommit(commitAt - 1);
+            EXPECT_NO_THROW(command.run(beforeCommit));
+            EXPECT_TRUE(beforeCommit.killed());
+            EXPECT_EQ(beforeCommit.sent().count(u"COMMIT"_s), 1);
+        }
+        Found found = command.inspect();
+        EXPECT_EQ(found.whole, 1);
+        EXPECT_TRUE(found.half.isEmpty()) << found.half.toStdString();
+
+        command.prepare();
+        {
+            FaultPoint atCommit(commitAt);
+            try {
+                command.run(atCommit);
+                ADD_FAILURE() << "no error";
+            } catch (const db::CommitOutcomeUnknownError& e) {
+                EXPECT_TRUE(e.message().contains(u"não é possível saber se ela foi gravada"_s));
+            }
+            EXPECT_EQ(atCommit.killedStatement(), u"COMMIT"_s);
+            EXPECT_EQ(atCommit.sent().count(u"COMMIT"_s), 1);
+        }
+        found = command.inspect();
+        EXPECT_LE(found.whole, 1);
+        EXPECT_TRUE(found.half.isEmpty()) << found.half.toStdString();
+    }
+}

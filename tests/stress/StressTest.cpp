@@ -8,9 +8,12 @@
 
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -54,6 +57,16 @@ enum Operation
     OperationCount
 };
 
+// The latency under which `share` of the values lie (nearest rank); 0 without values.
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto rank = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
+}
+
 const char* operationName(int op)
 {
     static const char* names[] = {"quick entries", "adjustments", "exchanges", "transfers", "manufactures"};
@@ -66,6 +79,8 @@ struct Workstation
 {
     std::array<int, OperationCount> done{};
     std::array<int, OperationCount> errors{};
+    std::array<quint64, OperationCount> retried{}; // units run again after a conflict or a lost session
+    std::array<std::vector<double>, OperationCount> latencies; // milliseconds, operations done
     QHash<double, double> quickEntries;
     QStringList errorTexts;
 };
@@ -228,11 +243,19 @@ public:
         for (int op = 0; op < OperationCount; ++op) {
             int done = 0;
             int errors = 0;
+            quint64 retried = 0;
             for (const Workstation& w : m_results) {
                 done += w.done[size_t(op)];
                 errors += w.errors[size_t(op)];
+                retried += w.retried[size_t(op)];
             }
-            std::printf("  %-14s %7d done, %4d errors\n", operationName(op), done, errors);
+            std::vector<double> latencies;
+            for (const Workstation& w : m_results)
+                latencies.insert(latencies.end(), w.latencies[size_t(op)].begin(),
+                                 w.latencies[size_t(op)].end());
+            std::printf("  %-14s %7d done, %5llu retried, %4d errors seen, p50 %7.1f ms, p99 %7.1f ms\n",
+                        operationName(op), done, static_cast<unsigned long long>(retried), errors,
+                        percentile(latencies, 0.50), percentile(latencies, 0.99));
         }
         QStringList texts;
         for (const Workstation& w : m_results)
@@ -259,6 +282,9 @@ private:
             QTime::currentTime(),    QTime::currentTime().toString(u"HH:mm:ss"_s)};
         while (!deadline.hasExpired()) {
             const int op = pick(OperationCount);
+            const quint64 retriesBefore = store.unitRetries();
+            QElapsedTimer took;
+            took.start();
             try {
                 switch (op) {
                 case QuickEntry: {
@@ -320,7 +346,10 @@ private:
                     break;
                 }
                 ++me.done[size_t(op)];
+                me.latencies[size_t(op)].push_back(static_cast<double>(took.nsecsElapsed()) / 1e6);
+                me.retried[size_t(op)] += store.unitRetries() - retriesBefore;
             } catch (const db::Error& e) {
+                me.retried[size_t(op)] += store.unitRetries() - retriesBefore;
                 ++me.errors[size_t(op)];
                 me.errorTexts << QString::fromLatin1(operationName(op)) + u": "_s + e.message();
             }
@@ -358,6 +387,13 @@ private:
     std::vector<Workstation> m_results;
 };
 
+int stressWorkstations()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("ARDENO_STRESS_WORKSTATIONS", &ok);
+    return ok && n > 0 ? n : 16;
+}
+
 int stressSeconds()
 {
     bool ok = false;
@@ -367,12 +403,13 @@ int stressSeconds()
 
 } // namespace
 
-// Sixteen workstations, each on its own connection and thread, run the stock commands on a shared set
-// of products for a fixed time (ARDENO_STRESS_SECONDS, 15 by default). At the end every product's stock
-// is its start plus the movements stored, and every document is whole.
+// Sixteen workstations (ARDENO_STRESS_WORKSTATIONS), each on its own connection and thread, run the
+// stock commands on a shared set of products for a fixed time (ARDENO_STRESS_SECONDS, 15 by default). At
+// the end every product's stock is its start plus the movements stored, every document is whole, and no
+// workstation saw an error: the server's conflicts were all resolved by running the unit again.
 TEST(StockStress, SixteenWorkstationsLoseNothing)
 {
-    StockStress stress(16, stressSeconds());
+    StockStress stress(stressWorkstations(), stressSeconds());
     stress.prepare();
     stress.run();
     const QStringList lost = stress.lost();
@@ -380,5 +417,7 @@ TEST(StockStress, SixteenWorkstationsLoseNothing)
     stress.print(static_cast<int>(lost.size()), static_cast<int>(broken.size()));
     EXPECT_TRUE(lost.isEmpty()) << lost.join(u'\n').toStdString();
     EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
+    // The server's conflicts are the runner's to resolve: no clerk sees one.
+    EXPECT_EQ(stress.errors(), 0);
     EXPECT_GT(stress.operations(), 100);
 }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Connection.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace ardeno::db {
+
+class Dataset;
+
+// How a unit of work runs.
+enum class UnitKind
+{
+    // One transaction: every read it depends on, its writes and the COMMIT; all or nothing.
+    Transaction,
+    // Work whose statements each stand on their own, and which starts over by itself: one statement, or
+    // work that first empties its own per-session work tables with TRUNCATE (which the server commits
+    // at once). Runs without a transaction and, when the server picks one of its statements as a
+    // conflict's victim, runs again from the start.
+    Restartable,
+};
+
+// How often and how patiently a unit runs again (the tests shorten the pauses).
+struct UnitPolicy
+{
+    int attempts = 8;         // runs of the whole unit when the server keeps picking it as the victim
+    int firstPauseMs = 15;    // pause before the second run; doubled before each next one
+    int longestPauseMs = 400; // each pause is spread at random over half to all of its length
+};
+UnitPolicy& unitPolicy();
+
+// Server errors after which nothing of the transaction stands (or it must be rolled back) and running
+// the same unit again may succeed: a deadlock victim (1213, also how a cluster reports a write
+// conflict found at COMMIT), a lock-wait timeout (1205, after which the server keeps the transaction
+// open until it is rolled back), a cluster node that is not ready for clients (1047, "WSREP ...").
+bool isConflict(const Error& error);
+
+// The message of a unit that the server kept refusing: the operation, that nothing was stored and to
+// try again, then the server's own text.
+QString exhaustedMessage(const QString& operation, const Error& last);
+
+void runUnitWork(Connection& connection, const QString& operation, UnitKind kind,
+                 const std::function<void()>& work);
+
+// Runs `work` as one unit of work on the connection and returns what it returns. Conflicts (above) are
+// rolled back and the whole of `work` runs again after a short random pause, a few times, then an
+// Error with exhaustedMessage(). A connection lost before the COMMIT was sent: reconnect by the
+// connection's lost-connection rule and run it again, once. Lost while committing:
+// CommitOutcomeUnknownError, never run again. `work` reads everything it depends on inside, and keeps
+// nothing from an attempt that failed; e-mail, printing and window updates come after runUnit returns.
+// A unit started while the connection is already in one joins it (the outer unit retries).
+template <typename Work>
+auto runUnit(Connection& connection, const QString& operation, Work&& work,
+             UnitKind kind = UnitKind::Transaction) -> std::invoke_result_t<Work&>
+{
+    using Result = std::invoke_result_t<Work&>;
+    if constexpr (std::is_void_v<Result>) {
+        runUnitWork(connection, operation, kind, std::function<void()>(std::ref(work)));
+    } else {
+        std::optional<Result> result;
+        runUnitWork(connection, operation, kind, [&] { result.emplace(work()); });
+        return std::move(*result);
+    }
+}
+
+// runUnit for a unit that posts or removes rows through datasets a window shows: every attempt starts
+// from the datasets as they stood before the unit (so a retry posts the same edit once), and a unit that
+// fails for good leaves them so (an edit still in edit, with what was typed, ready to save again). After
+// a COMMIT of unknown outcome they stay as posted: the caller reads them again.
+void runUnitKeeping(Connection& connection, const QString& operation, const QList<Dataset*>& datasets,
+                    const std::function<void()>& work);
+
+// Locks the stock rows of these products (FOR UPDATE), in ascending code, each once: a command that
+// changes several products' stock calls it first inside its unit, so that two commands over the same
+// products wait for each other instead of deadlocking.
+void lockProducts(Connection& connection, QList<double> codes);
+
+} // namespace ardeno::db
