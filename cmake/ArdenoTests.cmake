@@ -9,10 +9,26 @@ add_test(NAME db_server_stop
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/dbserver.sh stop ${ARDENO_TEST_SERVER_DIR})
 set_tests_properties(db_server_stop PROPERTIES FIXTURES_CLEANUP db_server)
 
-# ardeno_add_test(name SOURCES ... LIBS ... [DB]) — one GoogleTest binary, run as one ctest test.
+# The store database on a throwaway three-node Galera cluster (scripts/galera.sh), for the tests that prove
+# the program on a cluster; its tests run one at a time (they stop and kill nodes).
+set(ARDENO_TEST_CLUSTER_DIR ${CMAKE_BINARY_DIR}/test-cluster)
+add_test(NAME db_cluster_start
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/galera.sh start ${ARDENO_TEST_CLUSTER_DIR} 3)
+set_tests_properties(db_cluster_start PROPERTIES FIXTURES_SETUP db_cluster RESOURCE_LOCK db_cluster)
+add_test(NAME db_cluster_stop
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/galera.sh stop ${ARDENO_TEST_CLUSTER_DIR})
+set_tests_properties(db_cluster_stop PROPERTIES FIXTURES_CLEANUP db_cluster RESOURCE_LOCK db_cluster)
+
+# The environment of a test run against the cluster instead of the single server.
+set(ARDENO_CLUSTER_TEST_ENV
+    "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ARDENO_TEST_SERVER=${ARDENO_TEST_CLUSTER_DIR}/client.ini"
+    "ARDENO_TEST_CLUSTER=${ARDENO_TEST_CLUSTER_DIR};ARDENO_GALERA=${CMAKE_SOURCE_DIR}/scripts/galera.sh")
+
+# ardeno_add_test(name SOURCES ... LIBS ... [DB|CLUSTER]) — one GoogleTest binary, run as one ctest test.
 # DB: the test needs the server; it gets its own fresh databases (see tests/support/TestDatabase.h).
+# CLUSTER: the same on the three-node cluster.
 function(ardeno_add_test name)
-  cmake_parse_arguments(ARG "DB" "" "SOURCES;LIBS;LOCKS" ${ARGN})
+  cmake_parse_arguments(ARG "DB;CLUSTER" "" "SOURCES;LIBS;LOCKS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   ardeno_autogen_when_needed(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ardeno_testsupport ${ARG_LIBS} ardeno_warnings)
@@ -22,6 +38,10 @@ function(ardeno_add_test name)
   if(ARG_DB)
     list(APPEND env "ARDENO_TEST_SERVER=${ARDENO_TEST_SERVER_DIR}/client.ini")
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED db_server)
+  endif()
+  if(ARG_CLUSTER)
+    set(env "${ARDENO_CLUSTER_TEST_ENV}")
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED db_cluster RESOURCE_LOCK db_cluster)
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
   if(ARG_LOCKS)

@@ -6,7 +6,7 @@ packages=(
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-charts-dev libqt6opengl6-dev
   libxlsxwriter-dev unzip
-  libmariadb-dev mariadb-server mariadb-client
+  libmariadb-dev mariadb-server mariadb-client galera-4 mariadb-backup socat iproute2
   libgtest-dev googletest
   libzint-dev libcurl4-openssl-dev libssl-dev openssl
   fontconfig fonts-dejavu-core

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Creates the demo databases on a server started by dbserver.sh and loads the schema and demo data:
+# Creates the demo databases on a server started by dbserver.sh (or a cluster by galera.sh) and loads the schema and demo data:
 #   store databases rivozivevi (the demo store), k4, oticamirte, oticatrevano; stock closings lojaestoque;
 #   management gerenciamento; sibling product's stock tarsioestoque; transfer cancellation oticasestoque.
 # Existing demo databases are kept unless --reload is given.
@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 server=$1
 reload=${2:-}
 sock="$server/mysqld.sock"
+# A cluster started by galera.sh: through its first node (the others receive everything from it).
+[ -S "$sock" ] || sock="$server/node1/mysqld.sock"
 sql() { mariadb --no-defaults --socket="$sock" -uroot "$@"; }
 
 exists=$(sql -N -e "SELECT COUNT(*) FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'rivozivevi'")

@@ -6,11 +6,14 @@ out=$2
 port=$(sed -n 's/^PORTA=//p' "$client")
 user=$(sed -n 's/^USUARIO=//p' "$client")
 pass=$(sed -n 's/^SENHA=//p' "$client")
+# One server, or every node of a cluster (galera.sh), as the client file lists them.
+servers=$(sed -n 's/^SERVIDOR=//p' "$client")
+servers=${servers:-127.0.0.1}
 umask 077
 cat >"$out" <<INI
 [LOCAL]
 PORTA=$port
-SERVIDOR=127.0.0.1
+SERVIDOR=$servers
 BANCO=rivozivevi
 USUARIO=$user
 SENHA=$pass
@@ -19,7 +22,7 @@ CONTROLAALTERACAOESTOQUE=N
 
 [LOJA]
 PORTA=$port
-SERVIDOR=127.0.0.1
+SERVIDOR=$servers
 BANCO=lojaestoque
 TABELAESTOQUE=estoque
 USUARIO=$user
@@ -27,14 +30,14 @@ SENHA=$pass
 
 [GERENCIA]
 PORTA=$port
-SERVIDOR=127.0.0.1
+SERVIDOR=$servers
 BANCO=gerenciamento
 USUARIO=$user
 SENHA=$pass
 
 [TARSIO]
 PORTA=$port
-SERVIDOR=127.0.0.1
+SERVIDOR=$servers
 BANCO=tarsioestoque
 TABELA=estoque
 USUARIO=$user

@@ -170,7 +170,72 @@ void Connection::disconnect()
     m_inTransaction = false;
 }
 
+QList<Connection::Endpoint> Connection::endpoints() const
+{
+    QList<Endpoint> out;
+    if (!m_params.unixSocket.isEmpty()) {
+        out.append({QStringLiteral("localhost"), m_params.port});
+        return out;
+    }
+    // "host", "host:port" or a list of them, separated by commas; a node without a port takes PORTA.
+    for (const QString& item : m_params.host.split(u',')) {
+        const QString node = item.trimmed();
+        if (node.isEmpty())
+            continue;
+        const qsizetype colon = node.lastIndexOf(u':');
+        bool isPort = false;
+        const int port = colon > 0 && node.count(u':') == 1 ? node.mid(colon + 1).toInt(&isPort) : 0;
+        if (isPort)
+            out.append({node.left(colon), port});
+        else
+            out.append({node, m_params.port});
+    }
+    if (out.isEmpty())
+        out.append({QString(), m_params.port});
+    return out;
+}
+
+QString Connection::currentNode() const
+{
+    const QList<Endpoint> nodes = endpoints();
+    if (m_node < 0 || m_node >= nodes.size())
+        return {};
+    const Endpoint& e = nodes[m_node];
+    return e.port > 0 ? e.host + u':' + QString::number(e.port) : e.host;
+}
+
 void Connection::openSession()
+{
+    // The first node that answers and is ready; after a lost session, the nodes after the lost one first
+    // and the lost one last.
+    const QList<Endpoint> nodes = endpoints();
+    const auto count = static_cast<int>(nodes.size());
+    const int first = m_moveOn && m_node >= 0 ? (m_node + 1) % count : 0;
+    m_moveOn = false;
+    QStringList refused;
+    Error last(QString(), 0);
+    for (int i = 0; i < count; ++i) {
+        const int node = (first + i) % count;
+        try {
+            openSessionOn(nodes[node]);
+        } catch (const Error& e) {
+            last = e;
+            refused << (nodes[node].host + u':' + QString::number(nodes[node].port));
+            continue;
+        }
+        if (m_node >= 0 && node != m_node)
+            ++m_failovers;
+        m_node = node;
+        return;
+    }
+    if (count == 1)
+        throw last;
+    throw Error(u"Nenhum dos servidores (%1) aceitou a conexão %2.\n(%3)"_s.arg(refused.join(u", "_s), m_name,
+                                                                                last.message()),
+                last.code());
+}
+
+void Connection::openSessionOn(const Endpoint& node)
 {
     MYSQL* m = mysql_init(nullptr);
     if (!m)
@@ -183,8 +248,7 @@ void Connection::openSession()
     const unsigned noLocalInfile = 0;
     mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &noLocalInfile);
 
-    const QByteArray host =
-        m_params.unixSocket.isEmpty() ? m_params.host.toUtf8() : QByteArrayLiteral("localhost");
+    const QByteArray host = node.host.toUtf8();
     const QByteArray user = m_params.user.toUtf8();
     const QByteArray password = m_params.password.toUtf8();
     const QByteArray database = m_params.database.toUtf8();
@@ -193,8 +257,8 @@ void Connection::openSession()
     // from "nothing changed".
     if (!mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(),
                             password.constData(), database.isEmpty() ? nullptr : database.constData(),
-                            static_cast<unsigned>(m_params.port),
-                            socket.isEmpty() ? nullptr : socket.constData(), CLIENT_FOUND_ROWS)) {
+                            static_cast<unsigned>(node.port), socket.isEmpty() ? nullptr : socket.constData(),
+                            CLIENT_FOUND_ROWS)) {
         const QString message = driverMessage(m);
         const unsigned code = mysql_errno(m);
         mysql_close(m);
@@ -205,12 +269,34 @@ void Connection::openSession()
     m_serverIsMySql = info && !QString::fromUtf8(info).contains(u"MariaDB"_s, Qt::CaseInsensitive);
     m_serverVersion = mysql_get_server_version(m);
     try {
+        checkClusterNode();
         restoreSessionState();
     } catch (...) {
         disconnect();
         throw;
     }
     m_sinceLastTalk.start();
+}
+
+void Connection::checkClusterNode()
+{
+    m_clusterNode = false;
+    if (m_serverIsMySql)
+        return;
+    const auto value = [this](const char* statement) {
+        if (mysql_query(m_mysql, statement) != 0)
+            throw Error(driverMessage(m_mysql), mysql_errno(m_mysql));
+        const ResultPtr result(mysql_store_result(m_mysql));
+        MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
+        const unsigned column = result && mysql_num_fields(result.get()) > 1 ? 1 : 0;
+        return row && row[column] ? QString::fromUtf8(row[column]) : QString();
+    };
+    if (value("SELECT @@wsrep_on") != u"1"_s)
+        return;
+    // A cluster node that is not synced (joining, or cut off from the others) refuses clients' work.
+    if (value("SHOW STATUS LIKE 'wsrep_ready'").compare(u"ON"_s, Qt::CaseInsensitive) != 0)
+        throw Error(u"WSREP has not yet prepared node for application use"_s, 1047);
+    m_clusterNode = true;
 }
 
 void Connection::restoreSessionState()
@@ -224,6 +310,11 @@ void Connection::restoreSessionState()
     raw(u"SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"_s);
     // Texts and user variables of the session compare with the tables' own collation.
     raw(u"SET NAMES utf8mb4 COLLATE utf8mb4_unicode_ci"_s);
+    // On a cluster node a read waits until the node has applied every write the cluster committed before
+    // it: a stock checked before a command, or a list re-read after a save, sees what another workstation
+    // just stored through another node.
+    if (m_clusterNode)
+        raw(u"SET SESSION wsrep_sync_wait = 1"_s);
     for (const QString& table : std::as_const(m_workTables))
         for (const QString& statement : shadowStatements(table))
             raw(statement);
@@ -377,6 +468,7 @@ void Connection::lost(const QString& statement, unsigned code, const QString& me
     // The dead session is of no further use whatever the answer.
     mysql_close(m_mysql);
     m_mysql = nullptr;
+    m_moveOn = true;
     if (action == RetryAction::Raise)
         throw ConnectionLostError(message, code);
     openSession();
@@ -569,6 +661,12 @@ void Connection::kill(unsigned long id, const QString& what) const
     ConnectionParams params = m_params;
     if (params.connectTimeout <= 0)
         params.connectTimeout = 5;
+    // Session ids are a node's own: the KILL goes to the node this session is on.
+    const QList<Endpoint> nodes = endpoints();
+    if (m_node >= 0 && m_node < nodes.size() && params.unixSocket.isEmpty()) {
+        params.host = nodes[m_node].host;
+        params.port = nodes[m_node].port;
+    }
     killer.setParams(params);
     killer.connect();
     killer.execute(what + QString::number(id));
@@ -691,6 +789,7 @@ void Connection::lostInTransaction(unsigned code, const QString& message)
     // new session would store only the rest of the command. The unit runs again whole instead.
     mysql_close(m_mysql);
     m_mysql = nullptr;
+    m_moveOn = true;
     m_inTransaction = false;
     throw TransactionLostError(
         u"A conexão com o servidor caiu durante a operação. O servidor desfez a "
@@ -740,10 +839,14 @@ void Connection::Transaction::commit()
     // A session lost since the last statement is found before the COMMIT goes out: nothing of the
     // transaction is stored then, and its unit may run again. Only a loss during the COMMIT itself
     // leaves the outcome unknown.
+    // Any other answer to the ping ends the commit too: a cluster node reports there that it aborted the
+    // transaction for a conflicting write of another node (1213), and a COMMIT sent after it would
+    // commit nothing and succeed.
     if (m_connection.m_mysql && mysql_ping(m_connection.m_mysql) != 0) {
         const unsigned code = mysql_errno(m_connection.m_mysql);
         if (m_connection.isLostError(code))
             m_connection.lostInTransaction(code, driverMessage(m_connection.m_mysql));
+        throw Error(driverMessage(m_connection.m_mysql), code);
     }
     try {
         m_connection.execute(u"COMMIT"_s);

@@ -177,6 +177,14 @@ public:
     // missing table or a table without a primary key.
     const QStringList& primaryKey(const QString& database, const QString& table);
 
+    // The node the session is on ("host:port"), from the list SERVIDOR may give: the first that answers
+    // and is ready; after a lost session, the next one. Empty before the first session.
+    QString currentNode() const;
+    // Sessions opened on another node than the one before (after a node was lost).
+    quint64 failovers() const { return m_failovers; }
+    // The session is on a cluster node (Galera), which runs its reads with causal reads on.
+    bool isClusterNode() const { return m_clusterNode; }
+
     // Server thread id of the session (for KILL in tests and diagnostics).
     unsigned long threadId() const;
     bool isMySqlServer() const { return m_serverIsMySql; }
@@ -199,7 +207,15 @@ private:
     std::shared_ptr<ReadMonitor> monitor() const;
     void kill(unsigned long threadId, const QString& what) const;
     bool isLostError(unsigned code) const;
+    struct Endpoint
+    {
+        QString host;
+        int port = 0;
+    };
+    QList<Endpoint> endpoints() const;
     void openSession();
+    void openSessionOn(const Endpoint& node);
+    void checkClusterNode();
     void restoreSessionState();
     void lost(const QString& statement, unsigned code, const QString& message, bool safeToRepeat,
               bool& repeat);
@@ -216,6 +232,10 @@ private:
     quint64 m_lastInsertId = 0;
     bool m_inTransaction = false;
     quint64 m_unitRetries = 0;
+    int m_node = -1;       // index in endpoints() of the session's node
+    bool m_moveOn = false; // the last session was lost: the next one starts at the next node
+    bool m_clusterNode = false;
+    quint64 m_failovers = 0;
     QStringList m_workTables;
     qint64 m_idlePingMs = 1000;
     QElapsedTimer m_sinceLastTalk;

@@ -28,9 +28,9 @@ enum class UnitKind
 // How often and how patiently a unit runs again (the tests shorten the pauses).
 struct UnitPolicy
 {
-    int attempts = 8;         // runs of the whole unit when the server keeps picking it as the victim
-    int firstPauseMs = 15;    // pause before the second run; doubled before each next one
-    int longestPauseMs = 400; // each pause is spread at random over half to all of its length
+    int attempts = 24;         // runs of the whole unit when the server keeps picking it as the victim
+    int firstPauseMs = 15;     // pause before the second run; doubled before each next one
+    int longestPauseMs = 1000; // each pause is spread at random over half to all of its length
 };
 UnitPolicy& unitPolicy();
 

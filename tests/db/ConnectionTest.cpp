@@ -284,3 +284,46 @@ TEST_F(ConnectionTest, LocalWorkTableShadowsTheSharedOneAndSurvivesReconnect)
     conn->dropLocalWorkTable(u"itenssaidatemp"_s);
     EXPECT_EQ(conn->selectValue(countSql).toInt(), 1);
 }
+
+// SERVIDOR may list several servers (the nodes of a cluster): the connection opens the first that
+// answers, and a lost session moves on to the next one. One server, as always, stays valid.
+TEST_F(ConnectionTest, OpensTheFirstServerOfTheListThatAnswers)
+{
+    const db::ConnectionParams server = TestDatabase::serverParams();
+    const QString live = u"127.0.0.1:%1"_s.arg(server.port);
+    db::Connection c(u"lista"_s);
+    db::ConnectionParams p = conn->params();
+    p.unixSocket.clear();
+    p.connectTimeout = 5;
+    p.host = u"127.0.0.1:1, "_s + live; // nothing listens on port 1
+    c.setParams(p);
+    c.connect();
+    EXPECT_EQ(c.currentNode(), live);
+    EXPECT_EQ(c.selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt(), 3);
+
+    // Lost: the next server of the list is tried first, then the others; here only one answers.
+    int losses = 0;
+    c.setLostHandler([&](db::Connection&, const db::ConnectionLoss&, db::RetryAction& a) {
+        ++losses;
+        a = db::RetryAction::ReconnectExecute;
+    });
+    TestDatabase::killSession(c.threadId());
+    EXPECT_EQ(c.selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt(), 3);
+    EXPECT_EQ(losses, 1);
+    EXPECT_EQ(c.currentNode(), live);
+    EXPECT_EQ(c.failovers(), 0U);
+    EXPECT_FALSE(c.isClusterNode());
+
+    // None answers: one message naming every server tried.
+    db::Connection none(u"nenhum"_s);
+    p.host = u"127.0.0.1:1,127.0.0.1:2"_s;
+    none.setParams(p);
+    try {
+        none.connect();
+        FAIL() << "connected";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.message().startsWith(
+            u"Nenhum dos servidores (127.0.0.1:1, 127.0.0.1:2) aceitou a conexão nenhum."_s))
+            << e.message().toStdString();
+    }
+}

@@ -556,3 +556,14 @@ TEST(FaultInjection, AroundTheCommit)
         EXPECT_TRUE(found.half.isEmpty()) << found.half.toStdString();
     }
 }
+
+// The exchange close and the transfer confirmation, killed at each statement, on whatever the test server
+// is: run again on the three-node cluster (stock_fault_injection_cluster_test), where the killed session's
+// node stays up and the next session may open on another node.
+TEST(FaultInjection, ExchangeCloseAndTransferOnACluster)
+{
+    const test::FaultFigures figures = test::killAtEveryStatement(
+        {exchangeClose(80, u"voucher"_s), transferConfirmation(stock::TransferMovement::Exit)});
+    EXPECT_EQ(figures.commands, 2);
+    EXPECT_EQ(figures.halfWritten, 0) << figures.findings.join(u'\n').toStdString();
+}
