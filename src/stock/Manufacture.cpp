@@ -147,27 +147,7 @@ std::optional<ManufactureResult> Manufacture::confirm(db::Connection& connection
             throw db::Error(u"Produto %1 não encontrado; nada foi fabricado."_s.arg(
                 db::sql::literal(order.finishedProduct)));
 
-        // Stock changes first, in ascending code (the finished product among its components), each on the
-        // server: rows are always locked in the same order.
-        struct Change
-        {
-            double code;
-            double delta;
-            bool finished;
-        };
-        std::vector<Change> changes;
-        changes.push_back({order.finishedProduct, order.quantity, true});
-        for (const SheetComponent& component : order.sheet)
-            changes.push_back({component.code, -component.required(order.quantity), false});
-        std::stable_sort(changes.begin(), changes.end(),
-                         [](const Change& a, const Change& b) { return a.code < b.code; });
         ManufactureResult result;
-        for (const Change& change : changes) {
-            const double stored = db::adjustStock(connection, change.code, change.delta);
-            if (change.finished)
-                result.finishedStock = stored;
-        }
-
         // The entry note: the finished product made, at the cost its sheet gives one unit (what the exit
         // note's items cost together), N units.
         double unitCost = 0;
@@ -187,6 +167,28 @@ std::optional<ManufactureResult> Manufacture::confirm(db::Connection& connection
             appendItem(items, order, result.exitNote, u"S"_s,
                        {component.code, component.description, component.required(order.quantity),
                         component.currentCost});
+
+        // The stock changes last, just before the commit, in ascending code (the finished product among
+        // its components), each on the server: the products' rows are always locked in the same order and
+        // held for the shortest time, and on a cluster the window in which another node's write to the
+        // same products makes this one start over is as short as it can be.
+        struct Change
+        {
+            double code;
+            double delta;
+            bool finished;
+        };
+        std::vector<Change> changes;
+        changes.push_back({order.finishedProduct, order.quantity, true});
+        for (const SheetComponent& component : order.sheet)
+            changes.push_back({component.code, -component.required(order.quantity), false});
+        std::stable_sort(changes.begin(), changes.end(),
+                         [](const Change& a, const Change& b) { return a.code < b.code; });
+        for (const Change& change : changes) {
+            const double stored = db::adjustStock(connection, change.code, change.delta);
+            if (change.finished)
+                result.finishedStock = stored;
+        }
         return result;
     });
 }

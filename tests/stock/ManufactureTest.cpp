@@ -245,7 +245,8 @@ TEST_F(ManufactureTest, EmptySheetIsRefused)
 }
 
 // The statements of one manufacture, in order: the stock check's reads, then in one transaction the
-// finished product's read, the stock changes on the server in ascending code, the notes and their items.
+// finished product's read, the notes and their items, and last the stock changes on the server in
+// ascending code.
 TEST_F(ManufactureTest, StatementsOfAManufacture)
 {
     QStringList sent;
@@ -256,19 +257,23 @@ TEST_F(ManufactureTest, StatementsOfAManufacture)
         u"select Codigoproduto,descricao,quantidade,referencia,codprodtipo,descrprodtipo from "
         "Produto where Codigoproduto ="_s;
     const QString update = u"UPDATE produto SET Quantidade = (@ardeno_stock := COALESCE(Quantidade, 0) + "_s;
-    const QStringList head = {
-        read + u"501"_s,           read + u"502"_s,
-        read + u"503"_s,           u"START TRANSACTION"_s,
-        read + u"500"_s,           update + u"1) WHERE CodigoProduto = 500"_s,
-        u"SELECT @ardeno_stock"_s, update + u"-1) WHERE CodigoProduto = 501"_s,
-        u"SELECT @ardeno_stock"_s, update + u"-2) WHERE CodigoProduto = 502"_s,
-        u"SELECT @ardeno_stock"_s, update + u"-4) WHERE CodigoProduto = 503"_s,
-        u"SELECT @ardeno_stock"_s, u"select * from Saidafabricado where codigonota < 0"_s};
-    ASSERT_GE(sent.size(), head.size());
+    const QStringList head = {read + u"501"_s, read + u"502"_s,
+                              read + u"503"_s, u"START TRANSACTION"_s,
+                              read + u"500"_s, u"select * from Saidafabricado where codigonota < 0"_s};
+    const QStringList tail = {update + u"1) WHERE CodigoProduto = 500"_s,
+                              u"SELECT @ardeno_stock"_s,
+                              update + u"-1) WHERE CodigoProduto = 501"_s,
+                              u"SELECT @ardeno_stock"_s,
+                              update + u"-2) WHERE CodigoProduto = 502"_s,
+                              u"SELECT @ardeno_stock"_s,
+                              update + u"-4) WHERE CodigoProduto = 503"_s,
+                              u"SELECT @ardeno_stock"_s,
+                              u"COMMIT"_s};
+    ASSERT_GE(sent.size(), head.size() + tail.size());
     EXPECT_EQ(sent.mid(0, head.size()), head);
+    EXPECT_EQ(sent.mid(sent.size() - tail.size()), tail);
     EXPECT_EQ(sent.count(u"select * from Saidafabricado where codigonota < 0"_s), 2);
     EXPECT_EQ(sent.filter(u"INSERT INTO"_s).size(), 6);
-    EXPECT_EQ(sent.last(), u"COMMIT"_s);
 }
 
 // The connection killed before each statement of a manufacture in turn, from a second session: the
