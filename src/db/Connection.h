@@ -222,33 +222,34 @@ private:
     // Closes a session lost inside a transaction and raises TransactionLostError.
     [[noreturn]] void lostInTransaction(unsigned code, const QString& message);
 
-    QString m_name;
-    ConnectionParams m_params;
+    // Wider members first: the class is laid out without padding.
     st_mysql* m_mysql = nullptr;
-    bool m_serverIsMySql = false;
     unsigned long m_serverVersion = 0;
+    quint64 m_lastInsertId = 0;
+    quint64 m_unitRetries = 0;
+    quint64 m_failovers = 0;
+    qint64 m_idlePingMs = 1000;
+    QHash<QString, QStringList> m_keys;
+    RowSink* m_sink = nullptr; // receives the rows of a Stream or the columns of a Describe
+    std::atomic<qint64> m_rowsRead{0};
+    QElapsedTimer m_sinceLastTalk;
+    QString m_name;
+    QStringList m_workTables;
     LostHandler m_lostHandler;
     Recorder m_recorder;
-    quint64 m_lastInsertId = 0;
+    ConnectionParams m_params;
+    int m_node = -1; // index in endpoints() of the session's node
+    int m_quiet = 0; // > 0: the layer's own look-ups are not recorded
+    bool m_serverIsMySql = false;
     bool m_inTransaction = false;
-    quint64 m_unitRetries = 0;
-    int m_node = -1;       // index in endpoints() of the session's node
     bool m_moveOn = false; // the last session was lost: the next one starts at the next node
     bool m_clusterNode = false;
-    quint64 m_failovers = 0;
-    QStringList m_workTables;
-    qint64 m_idlePingMs = 1000;
-    QElapsedTimer m_sinceLastTalk;
-    QHash<QString, QStringList> m_keys;
-    int m_quiet = 0;           // > 0: the layer's own look-ups are not recorded
-    RowSink* m_sink = nullptr; // receives the rows of a Stream or the columns of a Describe
     bool m_busy = false;
     // While sendWatched runs: the worker publishes the rows read, the caller asks it to stop.
     bool m_watched = false;
     // No monitor watches this session's statements: the short-lived session that stops another's
     // statement, a session read on a worker thread, a COMMIT under way.
     bool m_unwatched = false;
-    std::atomic<qint64> m_rowsRead{0};
     std::atomic<bool> m_stopRequested{false};
 };
 
