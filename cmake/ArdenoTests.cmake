@@ -24,7 +24,9 @@ set(ARDENO_CLUSTER_TEST_ENV
     "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;ARDENO_TEST_SERVER=${ARDENO_TEST_CLUSTER_DIR}/client.ini"
     "ARDENO_TEST_CLUSTER=${ARDENO_TEST_CLUSTER_DIR};ARDENO_GALERA=${CMAKE_SOURCE_DIR}/scripts/galera.sh")
 
-# ardeno_add_test(name SOURCES ... LIBS ... [DB|CLUSTER]) — one GoogleTest binary, run as one ctest test.
+# ardeno_add_test(name SOURCES ... LIBS ... [DB|CLUSTER] [LOCKS ...]) — one GoogleTest binary, run as one
+# ctest test. LOCKS: resources it must not share with another test at the same time (machine_load: the
+# runs of sixteen workstations, which time out when two of them share two cores).
 # DB: the test needs the server; it gets its own fresh databases (see tests/support/TestDatabase.h).
 # CLUSTER: the same on the three-node cluster.
 function(ardeno_add_test name)
@@ -39,12 +41,14 @@ function(ardeno_add_test name)
     list(APPEND env "ARDENO_TEST_SERVER=${ARDENO_TEST_SERVER_DIR}/client.ini")
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED db_server)
   endif()
+  set(locks ${ARG_LOCKS})
   if(ARG_CLUSTER)
     set(env "${ARDENO_CLUSTER_TEST_ENV}")
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED db_cluster RESOURCE_LOCK db_cluster)
+    list(APPEND locks db_cluster machine_load)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED db_cluster)
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
-  if(ARG_LOCKS)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_LOCKS}")
+  if(locks)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
   endif()
 endfunction()

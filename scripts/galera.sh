@@ -94,7 +94,8 @@ launch() {
     --pid-file="$(pidfile "$i")" --log-error="$d/error.log" --port="$(port_of "$i" 1)" \
     --bind-address=127.0.0.1 --skip-name-resolve --character-set-server=utf8mb4 \
     --collation-server=utf8mb4_unicode_ci --lower-case-table-names=1 --innodb-buffer-pool-size=64M \
-    --innodb-flush-log-at-trx-commit=2 --max-connections=200 --max-allowed-packet=64M \
+    --innodb-flush-log-at-trx-commit=2 --innodb-lock-wait-timeout=10 --max-connections=200 \
+    --max-allowed-packet=64M \
     --binlog-format=ROW --default-storage-engine=InnoDB --innodb-autoinc-lock-mode=2 \
     --wsrep-on=ON --wsrep-provider="$provider" --wsrep-cluster-name=ardeno \
     --wsrep-cluster-address="$(cluster_address)" --wsrep-node-name="node$i" \
