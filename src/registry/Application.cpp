@@ -5,6 +5,7 @@
 #include "app/TDM.h"
 #include "app/TfrmAguarde.h"
 #include "ui/ReadProgressWindow.h"
+#include "ui/Translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,8 @@ int runArdeno(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"Ardeno"_s);
+    // The standard buttons and dialogs speak the program's language: "Sim" / "Não", not "Yes" / "No".
+    ui::installPortugueseTranslations();
     const QString exe = QFileInfo(QApplication::applicationFilePath()).fileName();
     app::SingleInstance guard(exe);
     if (guard.otherInstanceRunning())

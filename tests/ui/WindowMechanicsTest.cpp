@@ -7,6 +7,7 @@
 #include "ui/FieldBinder.h"
 #include "ui/ModalRunner.h"
 #include "ui/PickListDialog.h"
+#include "ui/Translations.h"
 #include "ui_PickListDialog.h"
 
 #include <QApplication>
@@ -16,11 +17,13 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -321,3 +324,24 @@ TEST(WindowMechanics, CentringPutsTheWindowInTheMiddleOfItsScreen)
 }
 
 #include "WindowMechanicsTest.moc"
+
+// A question of the program, through its own message boxes: the buttons read "Sim" and "Não", whatever
+// the workstation's language, once Qt's Brazilian Portuguese texts are installed (as at start).
+TEST(Translations, AQuestionHasPortugueseButtons)
+{
+    ASSERT_TRUE(ui::installPortugueseTranslations());
+    auto scripted = ui::Messages::install(nullptr); // the program's own boxes, not the tests' script
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        for (QAbstractButton* button : box->buttons())
+            captions << button->text().remove(u'&');
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(ui::ask(u"Deseja excluir?"_s, u"Exclusão"_s));
+    ui::Messages::install(std::move(scripted));
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{u"Não"_s, u"Sim"_s}));
+}
