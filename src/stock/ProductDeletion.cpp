@@ -61,9 +61,9 @@ DeletedProduct deleteProductWithRecord(db::Query& products, const QString& user,
     row.code = products.field(u"CodigoProduto").asFloat();
     row.description = products.field(u"Descricao").asString();
     const QVariant salePrice = products.field(u"PrecoVenda").value();
-    row.salePrice = salePrice.isNull() ? products.field(u"Preco").asFloat() : salePrice.toDouble();
-    row.cost = products.field(u"PrecoCusto").asFloat();
-    row.quantity = products.field(u"Quantidade").asFloat();
+    row.salePrice = salePrice.isNull() ? products.field(u"Preco").value() : salePrice;
+    row.cost = products.field(u"PrecoCusto").value();
+    row.quantity = products.field(u"Quantidade").value();
     row.user = user;
     row.computer = computer;
     row.date = QDate::currentDate();

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 
 namespace ardeno::db {
 class Query;
@@ -15,9 +16,10 @@ struct DeletedProduct
 {
     double code = 0;
     QString description;
-    double salePrice = 0; // PrecoVenda, or Preco when PrecoVenda is empty
-    double cost = 0;
-    double quantity = 0;
+    // An empty value stays empty (NULL) in the record.
+    QVariant salePrice; // PrecoVenda, or Preco when PrecoVenda is empty
+    QVariant cost;
+    QVariant quantity;
     QString user;
     QString computer;
     QDate date;

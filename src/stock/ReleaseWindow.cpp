@@ -107,9 +107,9 @@ void ReleaseWindow::releaseDeletion()
             values.computer = row.computer;
             values.date = QLocale().toString(row.date, QLocale::ShortFormat);
             values.time = app::TimeText();
-            values.quantity = row.quantity;
-            values.cost = row.cost;
-            values.price = row.salePrice;
+            values.quantity = row.quantity.toDouble();
+            values.cost = row.cost.toDouble();
+            values.price = row.salePrice.toDouble();
             // A failed e-mail leaves the window open; the deletion and its record stay.
             if (!sendStockMail(StockMailKind::ProductDeletion, values))
                 return;

@@ -372,6 +372,7 @@ TEST_F(MainWindowTest, FiscalCommandsOpenTheirWindowsWithTheProductsCodes)
         QTest::mouseClick(d.findChild<QPushButton*>(u"btnOk"_s), Qt::LeftButton);
         return d.result();
     });
+    EXPECT_EQ(form().btnTestar->toolTip(), u"Verifica se o Codigo de Barra  (GETIN) é Valido"_s);
     QTest::mouseClick(form().btnTestar, Qt::LeftButton);
     EXPECT_EQ(gtin, u"7891000100103"_s);
     QTest::mouseClick(form().btnConsultar, Qt::LeftButton);

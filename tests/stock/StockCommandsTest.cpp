@@ -144,7 +144,7 @@ TEST_F(StockCommands, DeletionWritesItsRecord)
     products.setSql(u"select * from produto order by CodigoProduto"_s);
     products.open();
     const stock::DeletedProduct row = stock::deleteProductWithRecord(products, u"GERENTE"_s, u"CAIXA01"_s);
-    EXPECT_EQ(row.salePrice, 99.9);
+    EXPECT_EQ(row.salePrice.toDouble(), 99.9);
     EXPECT_EQ(products.field(u"CodigoProduto").asFloat(), 1235); // the next row
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto WHERE CodigoProduto = 1234"_s), 0);
     db::Query q(m_db.get());
@@ -161,6 +161,22 @@ TEST_F(StockCommands, DeletionWritesItsRecord)
     EXPECT_EQ(q.field(u"computador").asString(), u"CAIXA01"_s);
     EXPECT_EQ(q.field(u"today").asInteger(), 1);
     EXPECT_EQ(q.field(u"timed").asInteger(), 1);
+}
+
+// A product without prices or quantity is recorded with them empty (NULL), not as zeros.
+TEST_F(StockCommands, DeletionRecordKeepsEmptyValuesEmpty)
+{
+    m_db->execute(u"UPDATE produto SET PrecoVenda = NULL, Preco = NULL, PrecoCusto = NULL, Quantidade = NULL "
+                  "WHERE CodigoProduto = 1234"_s);
+    db::Query products(m_db.get());
+    products.setSql(u"select * from produto order by CodigoProduto"_s);
+    products.open();
+    const stock::DeletedProduct row = stock::deleteProductWithRecord(products, u"GERENTE"_s, u"CAIXA01"_s);
+    EXPECT_TRUE(row.salePrice.isNull());
+    EXPECT_EQ(
+        count(u"SELECT COUNT(*) FROM produtosexcluidos WHERE codigoproduto = 1234 AND precovenda IS NULL "
+              "AND precocusto IS NULL AND quantidade IS NULL"_s),
+        1);
 }
 
 // Eight workstations entering one unit 200 times each on the same product: the quick entry's own code
