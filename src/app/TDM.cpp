@@ -188,6 +188,18 @@ void TDM::disconnectAll()
         c->disconnect();
 }
 
+TDM::Store TDM::currentStore()
+{
+    if (!tbFilial.isActive())
+        tbFilial.open();
+    Store store;
+    if (tbFilial.isEmpty())
+        return store;
+    store.code = tbFilial.value(0, tbFilial.fieldIndex(u"Codigofilial")).toDouble();
+    store.name = tbFilial.value(0, tbFilial.fieldIndex(u"Nomefilial")).toString();
+    return store;
+}
+
 int TDM::lossCount(const db::Connection& connection) const
 {
     if (&connection == &MyConnection1)

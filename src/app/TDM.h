@@ -49,6 +49,16 @@ public:
     db::Query tbSaida;
     db::Query tbProdutoTarsio;
 
+    // The current store: the code and name of the first row of the branch table (tbFilial, opened here
+    // when no window opened it yet), which the e-mails, the change rows, the exchanges and the transfers
+    // carry. Zero and empty when the table has no row.
+    struct Store
+    {
+        double code = 0;
+        QString name;
+    };
+    Store currentStore();
+
     // Losses of each handled connection over the whole run (see the lost-connection rule).
     int lossCount(const db::Connection& connection) const;
 

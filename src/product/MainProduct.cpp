@@ -9,22 +9,6 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::product {
 
-namespace {
-
-// A column of the first branch row, or empty.
-QString firstBranch(QAnyStringView column)
-{
-    if (!app::hasDm())
-        return {};
-    db::Query& branches = app::dm().tbFilial;
-    if (!branches.isActive() || branches.isEmpty())
-        return {};
-    const int f = branches.fieldIndex(column);
-    return f < 0 ? QString() : branches.value(0, f).toString();
-}
-
-} // namespace
-
 MainProduct::MainProduct(ProductDatasets& datasets, ProductEditor& editor, WindowHooks hooks)
     : m_datasets(datasets)
     , m_editor(editor)
@@ -64,12 +48,15 @@ void MainProduct::searchCode(const QString& code) const
 
 QString MainProduct::storeCode() const
 {
-    return firstBranch(u"Codigofilial");
+    if (!app::hasDm())
+        return {};
+    const app::TDM::Store store = app::dm().currentStore();
+    return store.name.isEmpty() && store.code == 0 ? QString() : QString::number(store.code, 'f', 0);
 }
 
 QString MainProduct::storeName() const
 {
-    return firstBranch(u"Nomefilial");
+    return app::hasDm() ? app::dm().currentStore().name : QString();
 }
 
 } // namespace ardeno::product

@@ -541,15 +541,11 @@ void TFrmDevolucao01::updateTotals()
 
 ExchangeContext TFrmDevolucao01::context() const
 {
-    db::Query& branches = app::dm().tbFilial;
     ExchangeContext c;
     c.login = app::loginName();
-    if (!branches.isActive())
-        branches.open();
-    if (!branches.isEmpty()) {
-        c.storeCode = branches.value(0, branches.fieldIndex(u"Codigofilial")).toDouble();
-        c.storeName = branches.value(0, branches.fieldIndex(u"Nomefilial")).toString();
-    }
+    const app::TDM::Store store = app::dm().currentStore();
+    c.storeCode = store.code;
+    c.storeName = store.name;
     c.today = QDate::currentDate();
     c.now = QTime::currentTime();
     c.timeText = app::TimeText();

@@ -440,17 +440,12 @@ void TFrmTransfereciaSaidaEntrada::ExcluirProdutoClick()
 
 TransferHeader TFrmTransfereciaSaidaEntrada::header() const
 {
-    db::Query& filial = app::dm().tbFilial;
-    if (!filial.isActive())
-        filial.open();
-    filial.first();
+    const app::TDM::Store store = app::dm().currentStore();
     TransferHeader h;
     h.serviceOrder = edtOs->text();
     h.login = m_login;
-    if (filial.hasCurrentRow()) {
-        h.storeCode = filial.field(u"Codigofilial").asFloat();
-        h.storeName = filial.field(u"Nomefilial").asString();
-    }
+    h.storeCode = store.code;
+    h.storeName = store.name;
     h.now = QDateTime::currentDateTime();
     return h;
 }

@@ -194,12 +194,27 @@ TEST_F(StockCommandsTest, QuickEntryAddsOnTheServerAndMails)
     const QString html = mail[0][u"html"_s].toString();
     EXPECT_TRUE(html.contains(u"Quantidade Antiga : \r\n</th>\r\n<td align='Right'>\r\n12,00\r\n"_s));
     EXPECT_TRUE(html.contains(u"Quantidade Nova : \r\n</th>\r\n<td align='Right'>\r\n-5,00\r\n"_s));
+    EXPECT_TRUE(html.contains(u"<p><b>LOJA LOJA CENTRO</b></p>"_s));
 
     m_dm.settings.EMAILALTERAESTOQUE = u"N"_s;
     form().popEntradaRapida->trigger();
     EXPECT_EQ(stock(1234), 2);
     EXPECT_EQ(m_smtp.messages(2, 300).size(), 1);
     EXPECT_TRUE(m_messages.texts().isEmpty());
+}
+
+// The current store is known from start-up on: the quick entry's e-mail names it although no window
+// opened the branch table before.
+TEST_F(StockCommandsTest, QuickEntryMailNamesTheStoreWithoutAnotherWindowFirst)
+{
+    m_dm.tbFilial.close();
+    test::ModalScript modal;
+    modal.on(u"TFrmEntradaQuantidade"_s, adjust(1));
+    form().popEntradaRapida->trigger();
+    const QList<QJsonObject> mail = m_smtp.messages(1);
+    ASSERT_EQ(mail.size(), 1);
+    EXPECT_TRUE(mail[0][u"html"_s].toString().contains(u"<p><b>LOJA LOJA CENTRO</b></p>"_s))
+        << mail[0][u"html"_s].toString().toStdString();
 }
 
 // A failed e-mail shows the library's text; the stored change stays.
