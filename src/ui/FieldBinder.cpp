@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -346,7 +348,67 @@ DateEditBinder::DateEditBinder(db::Dataset* dataset, const QString& field, QDate
 {
     edit->setSpecialValueText(u" "_s);
     connect(edit, &QDateEdit::dateChanged, this, &DateEditBinder::dateEdited);
+    edit->installEventFilter(this);
+    if (auto* text = edit->findChild<QLineEdit*>())
+        connect(text, &QLineEdit::textEdited, this, [this] { m_typed = true; });
+    // Today's date chosen in the calendar of an empty edit shows no change in the edit: written here.
+    if (edit->calendarPopup() && edit->calendarWidget() != nullptr)
+        connect(edit->calendarWidget(), &QCalendarWidget::clicked, this, [this](const QDate& date) {
+            if (m_placeholder) {
+                m_placeholder = false;
+                writeDate(date);
+            }
+        });
     showValue();
+}
+
+bool DateEditBinder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!m_edit)
+        return false;
+    const bool empty = m_edit->date() == m_edit->minimumDate();
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        // A separator typed right after a section that filled up (and so moved on by itself) would skip
+        // the next section too: "13/12/2026" typed whole must land as typed.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        const auto* text = m_edit->findChild<QLineEdit*>();
+        if (typed.size() == 1 && !typed.at(0).isDigit() && !typed.at(0).isSpace() && text != nullptr) {
+            // The section being typed in starts at the selection (a section moved to is selected whole).
+            const qsizetype at = text->hasSelectedText() ? text->selectionStart() : text->cursorPosition();
+            if (at > 0 && at <= text->text().size() && text->text().at(at - 1) == typed.at(0))
+                return true;
+        }
+    } else if (watched == m_edit && event->type() == QEvent::FocusIn) {
+        m_typed = false;
+        if (empty) {
+            const QSignalBlocker blocker(m_edit);
+            m_edit->setDate(QDate::currentDate());
+            m_placeholder = true;
+        }
+    } else if (watched == m_edit && event->type() == QEvent::FocusOut && m_placeholder) {
+        m_placeholder = false;
+        if (m_typed) {
+            writeDate(m_edit->date()); // typed today's date: the edit saw no change
+        } else {
+            const QSignalBlocker blocker(m_edit);
+            m_edit->setDate(m_edit->minimumDate());
+        }
+    } else if (watched == m_edit && event->type() == QEvent::MouseButtonPress && (empty || m_placeholder) &&
+               m_edit->calendarPopup()) {
+        // The calendar the press may open shows the edit's date, the minimum date of an empty edit:
+        // once it is open it turns to today instead.
+        QTimer::singleShot(0, this, [this] {
+            QCalendarWidget* calendar = m_edit ? m_edit->calendarWidget() : nullptr;
+            if (calendar == nullptr || !calendar->isVisible() ||
+                !(m_placeholder || m_edit->date() == m_edit->minimumDate()))
+                return;
+            const QSignalBlocker blocker(calendar);
+            calendar->setSelectedDate(QDate::currentDate());
+            calendar->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
+        });
+    }
+    return false;
 }
 
 void DateEditBinder::show(const QVariant&, const db::Field* field)
@@ -355,12 +417,18 @@ void DateEditBinder::show(const QVariant&, const db::Field* field)
         return;
     const QSignalBlocker blocker(m_edit);
     const QDate date = field == nullptr || field->isNull() ? QDate() : field->asDate();
+    m_placeholder = false;
     m_edit->setDate(date.isValid() ? date : m_edit->minimumDate());
 }
 
 void DateEditBinder::dateEdited()
 {
-    const QDate date = m_edit->date();
+    m_placeholder = false;
+    writeDate(m_edit->date());
+}
+
+void DateEditBinder::writeDate(const QDate& date)
+{
     write([&](db::Field& f) { f.setValue(date == m_edit->minimumDate() ? QVariant() : QVariant(date)); });
 }
 

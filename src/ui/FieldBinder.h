@@ -183,18 +183,27 @@ private:
 };
 
 // A date field. A null date shows the edit's minimum date, which Qt displays as its special-value text
-// (set to a blank by the binder).
+// (set to a blank by the binder). An empty edit that takes the focus shows today's date to be typed
+// over, section by section, in the edit's format with or without the separators ("13/12/2026" or
+// "13122026"); leaving it without typing leaves the field empty, and a date typed is kept even when it
+// is today's. Its calendar opens on its date, or on today when it is empty (never on the minimum date).
 class DateEditBinder : public FieldBinder
 {
     Q_OBJECT
 public:
     DateEditBinder(db::Dataset* dataset, const QString& field, QDateEdit* edit);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void show(const QVariant& value, const db::Field* field) override;
     void dateEdited();
+    void writeDate(const QDate& date);
 
     QPointer<QDateEdit> m_edit;
+    bool m_placeholder = false; // showing today's date in an empty edit, to be typed over
+    bool m_typed = false;       // the user typed in the edit since it took the focus
 };
 
 // A money or quantity field: a number with a fixed count of decimals in the workstation's locale.

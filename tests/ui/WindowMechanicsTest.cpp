@@ -11,6 +11,7 @@
 #include "ui_PickListDialog.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -164,6 +165,63 @@ TEST(WindowMechanics, EveryKindOfControlShowsAndWritesItsField)
     check->click();
     EXPECT_FALSE(check->isChecked());
     EXPECT_FALSE(products.isActive());
+}
+
+// An empty date edit takes a date typed in the edit's format, with or without its separators, also
+// when the date typed is today's; leaving it untouched keeps the field empty; its calendar opens on today.
+TEST(WindowMechanics, AnEmptyDateTakesATypedDate)
+{
+    const QDate today = QDate::currentDate();
+    struct Case
+    {
+        const char* name;
+        QString typed; // empty: focus in and out without typing
+        QDate expected;
+    };
+    const Case cases[] = {
+        {"today, with separators", today.toString(u"dd/MM/yyyy"_s), today},
+        {"without separators", u"01022025"_s, QDate(2025, 2, 1)},
+        {"with separators", u"31/01/2024"_s, QDate(2024, 1, 31)},
+        {"nothing typed", QString(), QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Products products;
+        products.next(); // its date is empty
+        QWidget window;
+        auto* date = new QDateEdit(&window);
+        date->setDisplayFormat(u"dd/MM/yyyy"_s);
+        date->setCalendarPopup(true);
+        auto* next = new QLineEdit(&window);
+        new ui::DateEditBinder(&products, u"Data"_s, date);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(date);
+        layout->addWidget(next);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(date, c.typed);
+        next->setFocus(Qt::TabFocusReason);
+        const db::Field field = products.field(u"Data");
+        if (c.expected.isValid()) {
+            EXPECT_EQ(field.asDate(), c.expected);
+            EXPECT_EQ(date->text(), c.expected.toString(u"dd/MM/yyyy"_s));
+        } else {
+            EXPECT_TRUE(field.isNull());
+            EXPECT_EQ(date->text(), u" "_s);
+            EXPECT_EQ(products.state(), db::DatasetState::Browse);
+            // The calendar of the empty edit opens on today, not on the edit's minimum date.
+            date->setFocus(Qt::MouseFocusReason);
+            QTest::mouseClick(date, Qt::LeftButton, {}, QPoint(date->width() - 6, date->height() / 2));
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(date->calendarWidget()->isVisible());
+            EXPECT_EQ(date->calendarWidget()->selectedDate(), today);
+            EXPECT_EQ(date->calendarWidget()->yearShown(), today.year());
+            QTest::keyClick(date->calendarWidget(), Qt::Key_Escape);
+            EXPECT_TRUE(products.field(u"Data").isNull()); // looking at the calendar chose nothing
+        }
+    }
 }
 
 namespace {
