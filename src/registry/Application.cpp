@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 #include "app/TDM.h"
 #include "app/TfrmAguarde.h"
+#include "ui/Accelerators.h"
 #include "ui/ReadProgressWindow.h"
 #include "ui/Translations.h"
 
@@ -23,6 +24,8 @@ int runArdeno(int argc, char** argv)
     QApplication::setApplicationName(u"Ardeno"_s);
     // The standard buttons and dialogs speak the program's language: "Sim" / "Não", not "Yes" / "No".
     ui::installPortugueseTranslations();
+    // Alt+letter presses the first button carrying the letter, in every window.
+    ui::installAcceleratorRule();
     const QString exe = QFileInfo(QApplication::applicationFilePath()).fileName();
     app::SingleInstance guard(exe);
     if (guard.otherInstanceRunning())

@@ -56,4 +56,71 @@ bool ButtonAccelerators::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+namespace {
+
+// An Alt+letter (or digit) without Ctrl or Meta: what a button's underlined letter answers to.
+bool isMnemonicKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    return mods == Qt::AltModifier && ((key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z) ||
+                                       (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9));
+}
+
+// The visible, enabled buttons of the window whose caption underlines the key's letter, in tab order.
+QList<QAbstractButton*> buttonsFor(QWidget* window, const QKeyEvent& key)
+{
+    QList<QAbstractButton*> found;
+    const QKeySequence wanted(key.key() | Qt::AltModifier);
+    QWidget* w = window;
+    do {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        if (button != nullptr && button->isVisible() && button->isEnabled() &&
+            QKeySequence::mnemonic(button->text()) == wanted)
+            found.append(button);
+        w = w->nextInFocusChain();
+    } while (w != nullptr && w != window);
+    return found;
+}
+
+class AcceleratorRule : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (widget == nullptr || !isMnemonicKey(*key) || widget != QApplication::focusWidget())
+            return false;
+        const QList<QAbstractButton*> buttons = buttonsFor(widget->window(), *key);
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Two buttons share the letter: claimed here, so that it comes back as a key press rather
+            // than as an ambiguous shortcut that only moves the focus.
+            if (buttons.size() < 2)
+                return false;
+            event->accept();
+            return true;
+        }
+        if (!buttons.isEmpty())
+            buttons.first()->animateClick();
+        // Pressed, or taken by nothing: in neither case is the letter typed.
+        return true;
+    }
+};
+
+} // namespace
+
+void installAcceleratorRule()
+{
+    static QPointer<AcceleratorRule> rule;
+    if (rule)
+        return;
+    rule = new AcceleratorRule(qApp);
+    qApp->installEventFilter(rule);
+}
+
 } // namespace ardeno::ui

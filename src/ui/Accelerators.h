@@ -32,4 +32,10 @@ private:
     QHash<QKeyCombination, QPointer<QAbstractButton>> m_buttons;
 };
 
+// The rule of every window, installed once at start: when two or more buttons of the active window carry
+// the letter of an Alt+letter (Qt would only move the focus between them), the first of them in tab
+// order is pressed; an Alt+letter that no button, menu or shortcut takes is dropped instead of being
+// typed into the focused field.
+void installAcceleratorRule();
+
 } // namespace ardeno::ui

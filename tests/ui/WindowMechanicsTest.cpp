@@ -3,6 +3,7 @@
 #include "db/MemTable.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
+#include "ui/Accelerators.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
 #include "ui/ModalRunner.h"
@@ -402,4 +403,35 @@ TEST(Translations, AQuestionHasPortugueseButtons)
     ui::Messages::install(std::move(scripted));
     captions.sort();
     EXPECT_EQ(captions, (QStringList{u"Não"_s, u"Sim"_s}));
+}
+
+// Alt with a letter that two buttons carry presses the first of them in tab order (not only moves the
+// focus); a letter no button carries is not typed into the focused field.
+TEST(WindowMechanics, SharedAcceleratorPressesTheFirstButton)
+{
+    ui::installAcceleratorRule();
+    QWidget window;
+    auto* search = new QLineEdit(&window);
+    auto* first = new QPushButton(u"Por &Ncm"_s, &window);
+    auto* second = new QPushButton(u"Tabela de &Ncm"_s, &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(search);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    int firstPressed = 0;
+    int secondPressed = 0;
+    QObject::connect(first, &QPushButton::clicked, [&] { ++firstPressed; });
+    QObject::connect(second, &QPushButton::clicked, [&] { ++secondPressed; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    search->setFocus();
+    QTest::keyClicks(search, u"abc"_s);
+    QTest::keyClick(search, Qt::Key_N, Qt::AltModifier);
+    QTest::qWait(200); // the press is animated
+    EXPECT_EQ(firstPressed, 1);
+    EXPECT_EQ(secondPressed, 0);
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_R, Qt::AltModifier);
+    EXPECT_EQ(search->text(), u"abc"_s);
 }
