@@ -139,7 +139,20 @@ LineEditBinder::LineEditBinder(db::Dataset* dataset, const QString& field, QLine
         upperCaseInput(edit); // connected first: the text is upper-cased before it is written
     connect(edit, &QLineEdit::textEdited, this, &LineEditBinder::textEdited);
     connect(edit, &QLineEdit::editingFinished, this, &LineEditBinder::editingFinished);
+    edit->installEventFilter(this);
     showValue();
+}
+
+bool LineEditBinder::eventFilter(QObject* watched, QEvent* event)
+{
+    // A field with a display format shows it while the edit does not have the focus ("2,90"), and its
+    // plain value to be edited while it has ("2,9").
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        QTimer::singleShot(0, this, [this] {
+            if (m_edit && !m_pendingInvalid)
+                showValue();
+        });
+    return false;
 }
 
 void LineEditBinder::show(const QVariant&, const db::Field* field)
@@ -147,9 +160,10 @@ void LineEditBinder::show(const QVariant&, const db::Field* field)
     m_pendingInvalid = false;
     if (!m_edit)
         return;
-    m_edit->setText(field == nullptr       ? QString()
-                    : m_edit->isReadOnly() ? field->displayText()
-                                           : field->asString());
+    const bool formatted =
+        field != nullptr &&
+        (m_edit->isReadOnly() || (!m_edit->hasFocus() && !field->def().displayFormat.isEmpty()));
+    m_edit->setText(field == nullptr ? QString() : formatted ? field->displayText() : field->asString());
     m_edit->setCursorPosition(0);
 }
 

@@ -87,6 +87,9 @@ class LineEditBinder : public FieldBinder
 public:
     LineEditBinder(db::Dataset* dataset, const QString& field, QLineEdit* edit, LineEditOptions options = {});
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void show(const QVariant& value, const db::Field* field) override;
     void textEdited();

@@ -168,6 +168,36 @@ TEST(WindowMechanics, EveryKindOfControlShowsAndWritesItsField)
     EXPECT_FALSE(products.isActive());
 }
 
+// A field with a display format shows it in an edit bound to it while the edit does not have the focus,
+// and its plain value while the user edits it; what the user types is written, then shown formatted.
+TEST(WindowMechanics, EditsShowTheFieldsDisplayFormat)
+{
+    Products products;
+    products.setDisplayFormat(u"Preco"_s, u"#,##0.00"_s);
+    QWidget window;
+    auto* price = new QLineEdit(&window);
+    auto* next = new QLineEdit(&window);
+    new ui::LineEditBinder(&products, u"Preco"_s, price);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(price);
+    layout->addWidget(next);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QString formatted = products.field(u"Preco").displayText(); // 12,50 in pt_BR
+    EXPECT_EQ(price->text(), formatted);
+    price->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(price->text(), products.field(u"Preco").asString());
+    price->selectAll();
+    QTest::keyClicks(price, QLocale().toString(3.1));
+    next->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(products.field(u"Preco").asFloat(), 3.1);
+    EXPECT_EQ(price->text(), products.field(u"Preco").displayText());
+    EXPECT_NE(price->text(), products.field(u"Preco").asString());
+}
+
 // An empty date edit takes a date typed in the edit's format, with or without its separators, also
 // when the date typed is today's; leaving it untouched keeps the field empty; its calendar opens on today.
 TEST(WindowMechanics, AnEmptyDateTakesATypedDate)
