@@ -66,7 +66,8 @@ bool isMnemonicKey(const QKeyEvent& key)
                                        (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9));
 }
 
-// The visible, enabled buttons of the window whose caption underlines the key's letter, in tab order.
+// The visible, enabled buttons of the window that answer to the key (the underlined letter of their
+// caption, unless the window released it), in tab order.
 QList<QAbstractButton*> buttonsFor(QWidget* window, const QKeyEvent& key)
 {
     QList<QAbstractButton*> found;
@@ -74,8 +75,7 @@ QList<QAbstractButton*> buttonsFor(QWidget* window, const QKeyEvent& key)
     QWidget* w = window;
     do {
         auto* button = qobject_cast<QAbstractButton*>(w);
-        if (button != nullptr && button->isVisible() && button->isEnabled() &&
-            QKeySequence::mnemonic(button->text()) == wanted)
+        if (button != nullptr && button->isVisible() && button->isEnabled() && button->shortcut() == wanted)
             found.append(button);
         w = w->nextInFocusChain();
     } while (w != nullptr && w != window);

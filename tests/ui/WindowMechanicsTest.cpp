@@ -464,4 +464,17 @@ TEST(WindowMechanics, SharedAcceleratorPressesTheFirstButton)
     search->setFocus();
     QTest::keyClick(search, Qt::Key_R, Qt::AltModifier);
     EXPECT_EQ(search->text(), u"abc"_s);
+
+    // A caption whose underlined letter the window released (an index letter) takes no key either.
+    auto* letter = new QPushButton(u"&K"_s, &window);
+    letter->setShortcut(QKeySequence());
+    layout->addWidget(letter);
+    int letterPressed = 0;
+    QObject::connect(letter, &QPushButton::clicked, [&] { ++letterPressed; });
+    letter->show();
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_K, Qt::AltModifier);
+    QTest::qWait(200);
+    EXPECT_EQ(letterPressed, 0);
+    EXPECT_EQ(search->text(), u"abc"_s);
 }
