@@ -5,6 +5,7 @@
 #include "app/TDM.h"
 #include "app/TfrmAguarde.h"
 #include "ui/Accelerators.h"
+#include "ui/FieldBinder.h"
 #include "ui/ReadProgressWindow.h"
 #include "ui/Translations.h"
 
@@ -26,6 +27,8 @@ int runArdeno(int argc, char** argv)
     ui::installPortugueseTranslations();
     // Alt+letter presses the first button carrying the letter, in every window.
     ui::installAcceleratorRule();
+    // A date typed whole, separators included, lands as typed in every date edit.
+    ui::installDateTypingRule();
     const QString exe = QFileInfo(QApplication::applicationFilePath()).fileName();
     app::SingleInstance guard(exe);
     if (guard.otherInstanceRunning())

@@ -5,6 +5,7 @@
 #include "DatasetShortcuts.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -381,19 +382,7 @@ bool DateEditBinder::eventFilter(QObject* watched, QEvent* event)
     if (!m_edit)
         return false;
     const bool empty = m_edit->date() == m_edit->minimumDate();
-    if (watched == m_edit && event->type() == QEvent::KeyPress) {
-        // A separator typed right after a section that filled up (and so moved on by itself) would skip
-        // the next section too: "13/12/2026" typed whole must land as typed.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QString typed = key->text();
-        const auto* text = m_edit->findChild<QLineEdit*>();
-        if (typed.size() == 1 && !typed.at(0).isDigit() && !typed.at(0).isSpace() && text != nullptr) {
-            // The section being typed in starts at the selection (a section moved to is selected whole).
-            const qsizetype at = text->hasSelectedText() ? text->selectionStart() : text->cursorPosition();
-            if (at > 0 && at <= text->text().size() && text->text().at(at - 1) == typed.at(0))
-                return true;
-        }
-    } else if (watched == m_edit && event->type() == QEvent::FocusIn) {
+    if (watched == m_edit && event->type() == QEvent::FocusIn) {
         m_typed = false;
         if (empty) {
             const QSignalBlocker blocker(m_edit);
@@ -444,6 +433,44 @@ void DateEditBinder::dateEdited()
 void DateEditBinder::writeDate(const QDate& date)
 {
     write([&](db::Field& f) { f.setValue(date == m_edit->minimumDate() ? QVariant() : QVariant(date)); });
+}
+
+namespace {
+
+// A separator typed right after a date section that filled up (and so moved on by itself) would skip
+// the next section too: "13/12/2026" typed whole must land as typed, in every date edit.
+class DateTypingRule : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* edit = qobject_cast<QDateTimeEdit*>(watched);
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (edit == nullptr || typed.size() != 1 || typed.at(0).isDigit() || typed.at(0).isSpace())
+            return false;
+        const auto* text = edit->findChild<QLineEdit*>();
+        if (text == nullptr)
+            return false;
+        // The section being typed in starts at the selection (a section moved to is selected whole).
+        const qsizetype at = text->hasSelectedText() ? text->selectionStart() : text->cursorPosition();
+        return at > 0 && at <= text->text().size() && text->text().at(at - 1) == typed.at(0);
+    }
+};
+
+} // namespace
+
+void installDateTypingRule()
+{
+    static QPointer<DateTypingRule> rule;
+    if (rule)
+        return;
+    rule = new DateTypingRule(qApp);
+    qApp->installEventFilter(rule);
 }
 
 // --- numbers

@@ -187,8 +187,8 @@ private:
 
 // A date field. A null date shows the edit's minimum date, which Qt displays as its special-value text
 // (set to a blank by the binder). An empty edit that takes the focus shows today's date to be typed
-// over, section by section, in the edit's format with or without the separators ("13/12/2026" or
-// "13122026"); leaving it without typing leaves the field empty, and a date typed is kept even when it
+// over, section by section, in the edit's format (see installDateTypingRule); leaving it without typing
+// leaves the field empty, and a date typed is kept even when it
 // is today's. Its calendar opens on its date, or on today when it is empty (never on the minimum date).
 class DateEditBinder : public FieldBinder
 {
@@ -208,6 +208,11 @@ private:
     bool m_placeholder = false; // showing today's date in an empty edit, to be typed over
     bool m_typed = false;       // the user typed in the edit since it took the focus
 };
+
+// The rule of every date edit, installed once at start: a separator typed right after a section that
+// filled up and moved on by itself is not taken for a second one, so that "13/12/2026" typed whole lands
+// as typed ("13122026" does too).
+void installDateTypingRule();
 
 // A money or quantity field: a number with a fixed count of decimals in the workstation's locale.
 class CurrencyEditBinder : public FieldBinder

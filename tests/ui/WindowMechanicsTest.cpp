@@ -168,6 +168,23 @@ TEST(WindowMechanics, EveryKindOfControlShowsAndWritesItsField)
     EXPECT_FALSE(products.isActive());
 }
 
+// A date edit of its own (not bound to a field) takes a date typed whole, separators included.
+TEST(WindowMechanics, AnyDateEditTakesADateTypedWithItsSeparators)
+{
+    ui::installDateTypingRule();
+    QWidget window;
+    auto* date = new QDateEdit(QDate(2026, 12, 13), &window);
+    date->setDisplayFormat(u"dd/MM/yyyy"_s);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(date);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date, u"05/03/2025"_s);
+    EXPECT_EQ(date->date(), QDate(2025, 3, 5));
+}
+
 // A field with a display format shows it in an edit bound to it while the edit does not have the focus,
 // and its plain value while the user edits it; what the user types is written, then shown formatted.
 TEST(WindowMechanics, EditsShowTheFieldsDisplayFormat)
@@ -202,6 +219,7 @@ TEST(WindowMechanics, EditsShowTheFieldsDisplayFormat)
 // when the date typed is today's; leaving it untouched keeps the field empty; its calendar opens on today.
 TEST(WindowMechanics, AnEmptyDateTakesATypedDate)
 {
+    ui::installDateTypingRule();
     const QDate today = QDate::currentDate();
     struct Case
     {
