@@ -147,13 +147,23 @@ LineEditBinder::LineEditBinder(db::Dataset* dataset, const QString& field, QLine
 bool LineEditBinder::eventFilter(QObject* watched, QEvent* event)
 {
     // A field with a display format shows it while the edit does not have the focus ("2,90"), and its
-    // plain value to be edited while it has ("2,9").
-    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    // plain value to be edited while it has ("2,9"); other edits keep their text (and cursor) as they are.
+    if (watched == m_edit && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        !m_edit->isReadOnly() && hasDisplayFormat())
         QTimer::singleShot(0, this, [this] {
             if (m_edit && !m_pendingInvalid)
                 showValue();
         });
     return false;
+}
+
+bool LineEditBinder::hasDisplayFormat() const
+{
+    db::Dataset* data = dataset();
+    if (data == nullptr || !data->isActive())
+        return false;
+    const std::optional<db::Field> field = data->findField(fieldName());
+    return field && !field->def().displayFormat.isEmpty();
 }
 
 void LineEditBinder::show(const QVariant&, const db::Field* field)

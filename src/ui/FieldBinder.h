@@ -92,6 +92,7 @@ protected:
 
 private:
     void show(const QVariant& value, const db::Field* field) override;
+    bool hasDisplayFormat() const;
     void textEdited();
     void editingFinished();
 

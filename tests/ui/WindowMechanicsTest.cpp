@@ -213,6 +213,16 @@ TEST(WindowMechanics, EditsShowTheFieldsDisplayFormat)
     EXPECT_DOUBLE_EQ(products.field(u"Preco").asFloat(), 3.1);
     EXPECT_EQ(price->text(), products.field(u"Preco").displayText());
     EXPECT_NE(price->text(), products.field(u"Preco").asString());
+
+    // An edit of a field without a display format keeps its text and cursor as they are.
+    auto* description = new QLineEdit(&window);
+    new ui::LineEditBinder(&products, u"Descricao"_s, description);
+    layout->addWidget(description);
+    description->show();
+    description->setCursorPosition(3);
+    description->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(description->cursorPosition(), 3);
 }
 
 // An empty date edit takes a date typed in the edit's format, with or without its separators, also
