@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
+#include "ui/Command.h"
 
 #include <utility>
 
@@ -41,16 +42,6 @@ void takeBackRecord(db::Connection& connection, const QString& sameCode, int bef
     }
 }
 
-// Reads the list again after a deletion of unknown outcome; a failure here leaves the first error to be
-// reported.
-void refreshQuietly(db::Query& products)
-{
-    try {
-        products.refresh();
-    } catch (const db::Error&) {
-    }
-}
-
 } // namespace
 
 DeletedProduct deleteProductWithRecord(db::Query& products, const QString& user, const QString& computer)
@@ -75,23 +66,24 @@ DeletedProduct deleteProductWithRecord(db::Query& products, const QString& user,
     const int before = connection.selectValue(sameCode).toInt();
     quint64 record = 0;
     try {
-        db::runUnitKeeping(connection, u"excluir o produto"_s, {&products}, [&] {
-            // The program creates the record table with MyISAM, which keeps its row whatever happens
-            // to the transaction: the record of an attempt that was rolled back goes.
-            if (record != 0)
-                connection.execute(u"DELETE FROM "_s + app::Settings::deletedProductsTable() +
-                                   u" WHERE id = "_s + QString::number(std::exchange(record, 0)));
-            products.remove();
-            connection.execute(deletionRecordStatement(row));
-            record = connection.lastInsertId();
-        });
-    } catch (const db::CommitOutcomeUnknownError&) {
-        // When the product is still there the deletion was undone: so is its record. The list is read
-        // again, so that the clerk sees whether the product is gone.
-        takeBackRecord(connection, sameCode, before, record);
-        refreshQuietly(products);
-        throw;
+        // After a deletion of unknown outcome the list is read again, so that the clerk sees whether the
+        // product is gone.
+        ui::refreshingOnUnknownOutcome(
+            [&] {
+                db::runUnitKeeping(connection, u"excluir o produto"_s, {&products}, [&] {
+                    // The program creates the record table with MyISAM, which keeps its row whatever
+                    // happens to the transaction: the record of an attempt that was rolled back goes.
+                    if (record != 0)
+                        connection.execute(u"DELETE FROM "_s + app::Settings::deletedProductsTable() +
+                                           u" WHERE id = "_s + QString::number(std::exchange(record, 0)));
+                    products.remove();
+                    connection.execute(deletionRecordStatement(row));
+                    record = connection.lastInsertId();
+                });
+            },
+            [&products] { products.refresh(); });
     } catch (const db::Error&) {
+        // When the product is still there the deletion was undone: so is its record.
         takeBackRecord(connection, sameCode, before, record);
         throw;
     }

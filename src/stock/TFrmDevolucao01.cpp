@@ -634,17 +634,18 @@ void TFrmDevolucao01::btnExcluirClick()
         return;
     // The note and its items go together.
     db::Connection& connection = *tbNota.connection();
-    try {
-        db::runUnitKeeping(connection, u"excluir a nota"_s, {&tbNota}, [&] {
-            connection.execute(u"DELETE FROM itensnota WHERE Codigonota = "_s +
-                               db::sql::literal(tbNota.field(u"Codigonota").asFloat()));
-            tbNota.remove();
+    ui::refreshingOnUnknownOutcome(
+        [&] {
+            db::runUnitKeeping(connection, u"excluir a nota"_s, {&tbNota}, [&] {
+                connection.execute(u"DELETE FROM itensnota WHERE Codigonota = "_s +
+                                   db::sql::literal(tbNota.field(u"Codigonota").asFloat()));
+                tbNota.remove();
+            });
+        },
+        [this] {
+            tbNota.refresh();
+            tbItensNota.refresh();
         });
-    } catch (const db::CommitOutcomeUnknownError&) {
-        tbNota.refresh();
-        tbItensNota.refresh();
-        throw;
-    }
     tbItensNota.refresh();
 }
 
