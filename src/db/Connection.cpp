@@ -195,13 +195,15 @@ QList<Connection::Endpoint> Connection::endpoints() const
     return out;
 }
 
+QString Connection::Endpoint::text() const
+{
+    return port > 0 ? host + u':' + QString::number(port) : host;
+}
+
 QString Connection::currentNode() const
 {
     const QList<Endpoint> nodes = endpoints();
-    if (m_node < 0 || m_node >= nodes.size())
-        return {};
-    const Endpoint& e = nodes[m_node];
-    return e.port > 0 ? e.host + u':' + QString::number(e.port) : e.host;
+    return m_node < 0 || m_node >= nodes.size() ? QString() : nodes[m_node].text();
 }
 
 void Connection::openSession()
@@ -220,7 +222,7 @@ void Connection::openSession()
             openSessionOn(nodes[node]);
         } catch (const Error& e) {
             last = e;
-            refused << (nodes[node].host + u':' + QString::number(nodes[node].port));
+            refused << nodes[node].text();
             continue;
         }
         if (m_node >= 0 && node != m_node)
@@ -466,9 +468,7 @@ void Connection::lost(const QString& statement, unsigned code, const QString& me
     if (m_lostHandler)
         m_lostHandler(*this, ConnectionLoss{statement, code, message, safeToRepeat}, action);
     // The dead session is of no further use whatever the answer.
-    mysql_close(m_mysql);
-    m_mysql = nullptr;
-    m_moveOn = true;
+    dropLostSession();
     if (action == RetryAction::Raise)
         throw ConnectionLostError(message, code);
     openSession();
@@ -783,13 +783,18 @@ void Connection::dropLocalWorkTable(const QString& table)
     }
 }
 
+void Connection::dropLostSession()
+{
+    mysql_close(m_mysql);
+    m_mysql = nullptr;
+    m_moveOn = true; // the next session starts at the next node of the list
+}
+
 void Connection::lostInTransaction(unsigned code, const QString& message)
 {
     // The server rolled the whole transaction back when the session died; repeating one statement on a
     // new session would store only the rest of the command. The unit runs again whole instead.
-    mysql_close(m_mysql);
-    m_mysql = nullptr;
-    m_moveOn = true;
+    dropLostSession();
     m_inTransaction = false;
     throw TransactionLostError(
         u"A conexão com o servidor caiu durante a operação. O servidor desfez a "

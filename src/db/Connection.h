@@ -211,6 +211,7 @@ private:
     {
         QString host;
         int port = 0;
+        QString text() const; // "host:port", or the host alone with the default port
     };
     QList<Endpoint> endpoints() const;
     void openSession();
@@ -219,6 +220,8 @@ private:
     void restoreSessionState();
     void lost(const QString& statement, unsigned code, const QString& message, bool safeToRepeat,
               bool& repeat);
+    // Closes a session found lost; the next one is opened on the next node of the list.
+    void dropLostSession();
     // Closes a session lost inside a transaction and raises TransactionLostError.
     [[noreturn]] void lostInTransaction(unsigned code, const QString& message);
 
