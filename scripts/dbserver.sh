@@ -57,7 +57,8 @@ start() {
   installdb=$(find_bin mariadb-install-db mysql_install_db)
   if [ ! -d "$dir/data/mysql" ]; then
     rm -rf "$dir/data"
-    "$installdb" --no-defaults "${user_opt[@]}" --datadir="$dir/data" \
+    mkdir -p "$dir/tmp"
+    "$installdb" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --tmpdir="$dir/tmp" \
       --auth-root-authentication-method=socket --skip-test-db --skip-name-resolve \
       --lower-case-table-names=1 >"$dir/install.log" 2>&1 ||
       { cat "$dir/install.log" >&2; exit 1; }
@@ -65,7 +66,9 @@ start() {
   local port
   port=$(free_port)
   # Table names are compared case-insensitively, as the suite's statements expect.
-  "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --socket="$sock" \
+  # Temporary tables live under the server's own folder, never in a /tmp that other servers share.
+  mkdir -p "$dir/tmp"
+  "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$sock" \
     --pid-file="$pidf" --log-error="$dir/error.log" --port="$port" --bind-address=127.0.0.1 \
     --skip-name-resolve --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
     --lower-case-table-names=1 --innodb-buffer-pool-size="${ARDENO_DB_BUFFER_POOL:-512M}" --innodb-flush-log-at-trx-commit=2 \

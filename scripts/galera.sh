@@ -90,7 +90,8 @@ launch() {
   local i=$1 d
   shift
   d=$(node_dir "$i")
-  "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$d/data" --socket="$(sock "$i")" \
+  mkdir -p "$d/tmp"
+  "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$d/data" --tmpdir="$d/tmp" --socket="$(sock "$i")" \
     --pid-file="$(pidfile "$i")" --log-error="$d/error.log" --port="$(port_of "$i" 1)" \
     --bind-address=127.0.0.1 --skip-name-resolve --character-set-server=utf8mb4 \
     --collation-server=utf8mb4_unicode_ci --lower-case-table-names=1 --innodb-buffer-pool-size=64M \
@@ -113,9 +114,11 @@ start() {
   echo "$n" >"$dir/nodes"
   for i in $(seq 1 "$n"); do
     echo "$i $(free_port) $(free_port) $(free_port) $(free_port)" >>"$dir/ports"
-    mkdir -p "$(node_dir "$i")/data"
+    mkdir -p "$(node_dir "$i")/data" "$(node_dir "$i")/tmp"
   done
-  mariadb-install-db --no-defaults "${user_opt[@]}" --datadir="$(node_dir 1)/data" \
+  # Each server's temporary files stay in its own folder: two bootstraps sharing /tmp remove each
+  # other's work tables.
+  mariadb-install-db --no-defaults "${user_opt[@]}" --datadir="$(node_dir 1)/data" --tmpdir="$(node_dir 1)/tmp" \
     --auth-root-authentication-method=socket --skip-test-db --skip-name-resolve \
     --lower-case-table-names=1 >"$(node_dir 1)/install.log" 2>&1 ||
     { cat "$(node_dir 1)/install.log" >&2; exit 1; }
