@@ -1,6 +1,7 @@
 #include "DatasetModel.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QTableView>
 
 namespace ardeno::ui {
@@ -115,13 +116,12 @@ void applyColumnWidths(QTableView* view)
     const QFontMetrics titleMetrics(titleFont);
     const QList<DatasetModel::Column>& columns = model->columns();
     for (int i = 0; i < columns.size(); ++i) {
-        if (columns[i].width > 0) {
-            header->resizeSection(i, columns[i].width * character + cellPadding);
-            continue;
-        }
-        // No width of its own: at least wide enough for its whole title.
+        // Every column is at least wide enough for its whole title; one with a width of its own (in
+        // characters) gets that width when it is wider.
         const int title = titleMetrics.horizontalAdvance(columns[i].title) + 2 * cellPadding;
-        if (header->sectionSize(i) < title)
+        if (columns[i].width > 0)
+            header->resizeSection(i, std::max(columns[i].width * character + cellPadding, title));
+        else if (header->sectionSize(i) < title)
             header->resizeSection(i, title);
     }
 }

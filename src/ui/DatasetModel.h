@@ -49,7 +49,7 @@ private:
 };
 
 // Gives the grid's columns the widths their definitions ask for, in characters of the grid's font; a
-// column without one keeps the width the grid gives it, widened where its title would not fit.
+// column without one keeps the width the grid gives it. Either is widened where its title would not fit.
 void applyColumnWidths(QTableView* view);
 
 // Gives a grid the look of a list: whole rows selected, no editing in cells, rows one text line high

@@ -155,8 +155,9 @@ void TestDatabase::load(const QString& file, Kind kind)
 
 void TestDatabase::loadDemo()
 {
-    load(u"demo_products.sql"_s);
-    load(u"demo.sql"_s);
+    // One session: the product list leaves its work tables (temporary) for the demo data to read.
+    auto c = connect(Kind::Store, u"load"_s);
+    c->executeBatch(readSchema(u"demo_products.sql"_s) + u'\n' + readSchema(u"demo.sql"_s));
 }
 
 void TestDatabase::dropAll()
