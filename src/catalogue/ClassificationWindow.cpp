@@ -9,7 +9,6 @@
 #include "ui/Messages.h"
 #include "ui_ClassificationWindow.h"
 
-#include <QHeaderView>
 #include <QKeyEvent>
 
 using namespace Qt::StringLiterals;
@@ -45,11 +44,9 @@ ClassificationWindow::ClassificationWindow(const Definition& definition, QWidget
 
     ui::attachListGrid(m_ui->DBGrid1, &m_data, definition.columns);
     // The description takes the room the other columns leave.
-    QHeaderView* header = m_ui->DBGrid1->horizontalHeader();
-    header->setStretchLastSection(false);
     for (int i = 0; i < definition.columns.size(); ++i)
         if (definition.columns[i].field == definition.descriptionField)
-            header->setSectionResizeMode(i, QHeaderView::Stretch);
+            ui::stretchColumns(m_ui->DBGrid1, {i});
 
     for (Command command : definition.recordToolbar)
         m_ui->tbRegistro->addAction(actionOf(command));

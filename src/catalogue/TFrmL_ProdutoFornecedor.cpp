@@ -4,7 +4,6 @@
 #include "ui/DatasetModel.h"
 #include "ui/Messages.h"
 
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -21,9 +20,7 @@ TFrmL_ProdutoFornecedor::TFrmL_ProdutoFornecedor(db::Query& suppliers, QWidget* 
     setColumns({{u"CodigoFornecedor"_s, u"Codigo"_s, 7}, {u"nome"_s, u"nome"_s}, {u"cgc"_s, u"Cnpj"_s, 18}});
     ui::applyColumnWidths(grid());
     // The name takes the room the code and the CNPJ leave.
-    QHeaderView* header = grid()->horizontalHeader();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    ui::stretchColumns(grid(), {1});
     m_suppliers.open();
 }
 

@@ -236,19 +236,21 @@ void TFrmDadosFiscais::bindControls()
     ui::upperCaseInput(m_ui->edtLocalizar);
 
     ui::attachListGrid(m_ui->DBGrid1, &QRY1,
-                       {{u"CodigoProduto"_s, u"Codigo"_s, 8},
-                        {u"Referencia"_s, u"Referencia"_s, 12},
+                       {{u"CodigoProduto"_s, u"Codigo"_s, 7},
+                        {u"Referencia"_s, u"Referencia"_s, 10},
                         {u"Descricao"_s, u" Descrição do Produto"_s, 36},
-                        {u"codalq"_s, u"Aliquota"_s, 6},
-                        {u"ncm"_s, u"Ncm"_s, 10},
+                        {u"codalq"_s, u"Aliquota"_s},
+                        {u"ncm"_s, u"Ncm"_s, 9},
                         {u"cest"_s, u"Cest"_s, 8},
-                        {u"cfop"_s, u"Cfop"_s, 5},
-                        {u"cson"_s, u"Csosn"_s, 5},
-                        {u"cst"_s, u"Cst"_s, 4},
-                        {u"cofins"_s, u"Cofins"_s, 6},
-                        {u"pis"_s, u"Pis"_s, 4},
-                        {u"ipi"_s, u"Ipi"_s, 4},
-                        {u"origemmercadoria"_s, u"O.Merc."_s, 6}}); // Ctrl+Delete deletes no row
+                        {u"cfop"_s, u"Cfop"_s},
+                        {u"cson"_s, u"Csosn"_s},
+                        {u"cst"_s, u"Cst"_s},
+                        {u"cofins"_s, u"Cofins"_s},
+                        {u"pis"_s, u"Pis"_s},
+                        {u"ipi"_s, u"Ipi"_s},
+                        {u"origemmercadoria"_s, u"O.Merc."_s}}); // Ctrl+Delete deletes no row
+    // The description takes the room the codes leave, so that every column shows at the window's size.
+    ui::stretchColumns(m_ui->DBGrid1, {2});
 
     for (const ShownBox& box : shownBoxes)
         new ui::LineEditBinder(&QRY1, box.field, (*m_ui).*(box.edit));

@@ -437,8 +437,7 @@ void TFrmDevolucao01::setupGrids()
         grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
         grid->verticalHeader()->setVisible(false);
         ui::applyColumnWidths(grid);
-        grid->horizontalHeader()->setStretchLastSection(false);
-        grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+        ui::stretchColumns(grid, {1});
         grid->setItemDelegateForColumn(
             0, new CodeDelegate([this, ellipsis] { ui::runCommand([&] { (this->*ellipsis)(); }); }, grid));
         connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,

@@ -13,7 +13,6 @@
 #include "ui_TFrmFabricacao.h"
 
 #include <QDate>
-#include <QHeaderView>
 
 using namespace Qt::StringLiterals;
 
@@ -62,11 +61,8 @@ TFrmFabricacao::TFrmFabricacao(QWidget* parent)
          {u"Custo_Cheio"_s, u"Custo Cheio"_s, 12, Qt::AlignRight | Qt::AlignVCenter},
          {u"SaidaMatPrima"_s, u"Qtd.Saida Mat.Prima"_s, 18, Qt::AlignRight | Qt::AlignVCenter}});
     // The descriptions take the room the other columns leave.
-    for (auto [grid, description] : {std::pair{m_ui->DBGrid1, 2}, std::pair{m_ui->DBGrid2, 1}}) {
-        QHeaderView* header = grid->horizontalHeader();
-        header->setStretchLastSection(false);
-        header->setSectionResizeMode(description, QHeaderView::Stretch);
-    }
+    ui::stretchColumns(m_ui->DBGrid1, {2});
+    ui::stretchColumns(m_ui->DBGrid2, {1});
     for (QTableView* grid : {m_ui->DBGrid1, m_ui->DBGrid2})
         ui::DatasetKeyFilter::install(grid); // Ctrl+Delete deletes nothing here
     ui::onCommand(m_ui->DBGrid1, &QTableView::clicked, this, [this] {

@@ -9,7 +9,6 @@
 #include "ui_PickListDialog.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 
@@ -72,9 +71,7 @@ SheetProductList::SheetProductList(db::Connection& connection, const QString& ok
 
 void SheetProductList::stretchDescription(int column)
 {
-    QHeaderView* header = grid()->horizontalHeader();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(column, QHeaderView::Stretch);
+    ui::stretchColumns(grid(), {column});
 }
 
 void SheetProductList::showEvent(QShowEvent* event)

@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -83,10 +82,7 @@ TFrmL_ProdutoMateria::TFrmL_ProdutoMateria(db::Dataset& sheet, db::Connection& c
                         {u"Custo_Atual"_s, u"Custo Atual"_s},
                         {u"Custo_Cheio"_s, u"Custo Cheio"_s}});
     // The two descriptions share the room the numbers leave.
-    QHeaderView* header = m_pendingGrid->horizontalHeader();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(1, QHeaderView::Stretch);
-    header->setSectionResizeMode(3, QHeaderView::Stretch);
+    ui::stretchColumns(m_pendingGrid, {1, 3});
     m_pendingGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* popup = new QMenu(this);
     QAction* excluir = popup->addAction(u"Excluir Registro"_s);

@@ -12,7 +12,6 @@
 #include "ui/ModalRunner.h"
 #include "ui_TFrmmontagem.h"
 
-#include <QHeaderView>
 #include <QMenu>
 #include <QStyle>
 
@@ -44,10 +43,7 @@ TFrmmontagem::TFrmmontagem(QWidget* parent)
                         {u"Custo_Cheio"_s, u"Custo Cheio"_s, 12, Qt::AlignRight | Qt::AlignVCenter},
                         {u"Custo_Atual"_s, u"Custo Atual"_s, 12, Qt::AlignRight | Qt::AlignVCenter}});
     // The two descriptions share the room the codes and costs leave.
-    QHeaderView* header = m_ui->DBGrid1->horizontalHeader();
-    header->setStretchLastSection(false);
-    header->setSectionResizeMode(1, QHeaderView::Stretch);
-    header->setSectionResizeMode(3, QHeaderView::Stretch);
+    ui::stretchColumns(m_ui->DBGrid1, {1, 3});
     ui::DatasetKeyFilter::install(m_ui->DBGrid1); // Ctrl+Delete deletes nothing here
 
     // Entering edit state (a finished product chosen on a browsed row) shows the edit layout.

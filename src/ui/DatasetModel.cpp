@@ -1,8 +1,8 @@
 #include "DatasetModel.h"
 
 #include <QHeaderView>
-#include <algorithm>
 #include <QTableView>
+#include <algorithm>
 
 namespace ardeno::ui {
 
@@ -124,6 +124,36 @@ void applyColumnWidths(QTableView* view)
         else if (header->sectionSize(i) < title)
             header->resizeSection(i, title);
     }
+}
+
+void fitColumnsToRows(QTableView* view)
+{
+    constexpr int widestColumn = 45; // characters: longer texts are elided rather than widen the grid
+    const auto* model = qobject_cast<const DatasetModel*>(view->model());
+    if (model == nullptr || model->rowCount() == 0)
+        return;
+    const bool first = !view->property("ardenoColumnsFitted").toBool();
+    view->setProperty("ardenoColumnsFitted", true);
+    const int widest = widestColumn * view->fontMetrics().horizontalAdvance(u'0');
+    QHeaderView* header = view->horizontalHeader();
+    const QAbstractItemView* rows = view; // the hint of the rows on show is public there
+    const QList<DatasetModel::Column>& columns = model->columns();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].width > 0 || header->isSectionHidden(i))
+            continue;
+        // The rows on show and the title (the header's own hint) decide, within the widest allowed.
+        const int wanted = std::max(std::min(rows->sizeHintForColumn(i), widest), header->sectionSizeHint(i));
+        if (first || wanted > header->sectionSize(i))
+            header->resizeSection(i, wanted);
+    }
+}
+
+void stretchColumns(QTableView* view, std::initializer_list<int> columns)
+{
+    QHeaderView* header = view->horizontalHeader();
+    header->setStretchLastSection(false);
+    for (const int column : columns)
+        header->setSectionResizeMode(column, QHeaderView::Stretch);
 }
 
 void styleListGrid(QTableView* view)

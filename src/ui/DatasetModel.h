@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QPointer>
 #include <functional>
+#include <initializer_list>
 
 class QTableView;
 
@@ -51,6 +52,14 @@ private:
 // Gives the grid's columns the widths their definitions ask for, in characters of the grid's font; a
 // column without one keeps the width the grid gives it. Either is widened where its title would not fit.
 void applyColumnWidths(QTableView* view);
+
+// Fits the columns without a width of their own to the rows read (those on show) and their title: the
+// first time the grid has rows, exactly; afterwards a column only widens, so a width the clerk gave it
+// stays.
+void fitColumnsToRows(QTableView* view);
+
+// Lets these columns share the room the others leave; the last column no longer stretches.
+void stretchColumns(QTableView* view, std::initializer_list<int> columns);
 
 // Gives a grid the look of a list: whole rows selected, no editing in cells, rows one text line high
 // with long texts elided, no row header.

@@ -597,6 +597,7 @@ DatasetModel* attachListGrid(QTableView* view, db::Dataset* dataset,
     view->setModel(model);
     styleListGrid(view);
     applyColumnWidths(view);
+    QObject::connect(model, &QAbstractItemModel::modelReset, view, [view] { fitColumnsToRows(view); });
     new GridLink(view, model);
     return model;
 }

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStandardItemModel>
@@ -43,7 +44,10 @@ struct Cut
 
     std::string describe() const
     {
-        return u"%1: %2 \"%3\" needs %4 px, has %5"_s.arg(window, kind, text).arg(needed).arg(given).toStdString();
+        return u"%1: %2 \"%3\" needs %4 px, has %5"_s.arg(window, kind, text)
+            .arg(needed)
+            .arg(given)
+            .toStdString();
     }
     bool operator<(const Cut& other) const
     {
@@ -113,17 +117,21 @@ public:
     }
 
     // The window with each page of each of its tab widgets shown in turn.
+    // With ARDENO_SCREENSHOTS=<folder>, each page is also saved there as a picture (not a check: to look
+    // at what the check passed).
     void checkEveryPage(QWidget& window)
     {
         check(window);
+        save(window, QString());
         for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
             const int current = tabs->currentIndex();
             for (int i = 0; i < tabs->count(); ++i) {
-                if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
+                if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i) || i == current)
                     continue;
                 tabs->setCurrentIndex(i);
                 QCoreApplication::processEvents();
                 check(window);
+                save(window, drawn(tabs->tabText(i)));
             }
             tabs->setCurrentIndex(current);
         }
@@ -132,6 +140,17 @@ public:
     const std::set<Cut>& cuts() const { return m_cuts; }
 
 private:
+    void save(QWidget& window, const QString& page) const
+    {
+        const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QString name = (page.isEmpty() ? m_window : m_window + u" - "_s + page).toLower();
+        name.replace(QRegularExpression(u"[^\\w]+"_s, QRegularExpression::UseUnicodePropertiesOption),
+                     u"-"_s);
+        window.grab().save(u"%1/fit-%2.png"_s.arg(folder, name));
+    }
+
     void report(const QString& kind, const QString& text, int needed, int given)
     {
         if (needed > given)
@@ -259,8 +278,16 @@ public:
         m_windows = 0;
     }
 
+    // Buttons pressed in a module's window once it is checked: searches that fill its lists, and the
+    // pick lists it opens (checked in turn). "box=text" types the text into the line edit of that name.
+    void pressInModule(const QString& module, const QStringList& buttons)
+    {
+        m_presses.insert(module, buttons);
+    }
+
     int answer(QDialog& dialog) override
     {
+        const bool moduleWindow = m_windows == 0;
         QString name = m_module;
         if (m_windows++ > 0)
             name += u" › "_s + QString::fromLatin1(dialog.metaObject()->className()).section(u':', -1);
@@ -274,6 +301,24 @@ public:
                               dialog.width(), screen.width()});
         CaptionCheck check(name);
         check.checkEveryPage(dialog);
+        if (moduleWindow) {
+            for (const QString& button : m_presses.value(m_module)) {
+                if (button.contains(u'=')) { // a search box and what is typed into it
+                    auto* box = dialog.findChild<QLineEdit*>(button.section(u'=', 0, 0));
+                    EXPECT_NE(box, nullptr) << m_module.toStdString() << ": " << button.toStdString();
+                    if (box != nullptr)
+                        box->setText(button.section(u'=', 1));
+                    continue;
+                }
+                auto* pressed = dialog.findChild<QAbstractButton*>(button);
+                EXPECT_NE(pressed, nullptr) << m_module.toStdString() << ": " << button.toStdString();
+                if (pressed == nullptr)
+                    continue;
+                pressed->click();
+                QCoreApplication::processEvents();
+                check.checkEveryPage(dialog);
+            }
+        }
         m_cuts.insert(check.cuts().begin(), check.cuts().end());
         dialog.hide();
         return QDialog::Rejected;
@@ -284,6 +329,7 @@ private:
     QStringList& m_opened;
     QString m_module;
     int m_windows = 0;
+    QHash<QString, QStringList> m_presses;
 };
 
 // Every message is answered with its safest button: windows that ask on opening open anyway.
@@ -350,8 +396,12 @@ TEST_F(TextFitTest, EveryCaptionOfEveryWindowIsWhole)
 
     auto answers = std::make_unique<CheckEveryModal>(cuts, opened);
     CheckEveryModal& modals = *answers;
+    modals.pressInModule(u"Dados Fiscais"_s,
+                         {u"edtLocalizar=A"_s, u"btnPorDescricao"_s, u"btnNcm"_s, u"btnCfop"_s});
+    modals.pressInModule(u"Montagem de Produtos"_s, {u"btnLocalizarAcabado"_s, u"btnMateriaPrima"_s});
     auto previous = ui::ModalAnswers::install(std::move(answers));
-    for (int m = static_cast<int>(Module::ExclusaoProduto); m <= static_cast<int>(Module::PosicaoEstoque); ++m) {
+    for (int m = static_cast<int>(Module::ExclusaoProduto); m <= static_cast<int>(Module::PosicaoEstoque);
+         ++m) {
         const auto module = static_cast<Module>(m);
         if (module == Module::ExclusaoProduto)
             continue; // a question and a password, no window of its own
