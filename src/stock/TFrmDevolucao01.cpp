@@ -6,6 +6,7 @@
 #include "app/UserRights.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
+#include "ui/CellEditors.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
@@ -87,7 +88,11 @@ public:
             if (items.currentRow() != index.row())
                 items.moveTo(index.row());
             items.edit();
-            items.field(columns().value(index.column()).field).setValue(value);
+            db::Field field = items.field(columns().value(index.column()).field);
+            if (value.typeId() == QMetaType::QString)
+                field.setAsString(value.toString()); // typed text: a number the field cannot read is refused
+            else
+                field.setValue(value);
         });
     }
 
@@ -401,6 +406,17 @@ TFrmDevolucao01::TFrmDevolucao01(QWidget* parent)
         connect(items, &db::Dataset::rowChanged, this, &TFrmDevolucao01::updateTotals);
     }
 
+    // Leaving the outgoing grid for another control of the window stores the row being typed, so the
+    // totals count it at once. A pick list opened from the grid is not a departure.
+    m_leavingGrid = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const QTableView* grid = m_ui->DBGrid2;
+        const auto inGrid = [grid](const QWidget* w) {
+            return w != nullptr && (w == grid || grid->isAncestorOf(w));
+        };
+        if (inGrid(old) && !inGrid(now) && now != nullptr && now->window() == this)
+            ui::runCommand([this] { DBGrid2Exit(); });
+    });
+
     m_ui->lblFuncionario->setVisible(false);
     m_ui->DBLookupComboBox2->setVisible(false);
     m_ui->lblTipoPagamento->setVisible(false);
@@ -408,7 +424,22 @@ TFrmDevolucao01::TFrmDevolucao01(QWidget* parent)
     FormShow();
 }
 
-TFrmDevolucao01::~TFrmDevolucao01() = default;
+TFrmDevolucao01::~TFrmDevolucao01()
+{
+    // The base class hides the window after the datasets are gone: a cell still being typed is committed
+    // now, and nothing reacts to the focus moving away later.
+    commitCellEditors();
+    disconnect(m_leavingGrid);
+}
+
+void TFrmDevolucao01::commitCellEditors()
+{
+    for (QTableView* grid : {m_ui->DBGrid1, m_ui->DBGrid2}) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && grid->isAncestorOf(focus))
+            grid->setFocus(); // the editor loses the focus: its text goes to the row and it closes
+    }
+}
 
 void TFrmDevolucao01::setupGrids()
 {
@@ -438,6 +469,7 @@ void TFrmDevolucao01::setupGrids()
         grid->verticalHeader()->setVisible(false);
         ui::applyColumnWidths(grid);
         ui::stretchColumns(grid, {1});
+        grid->setItemDelegate(new ui::NumberCellDelegate(grid));
         grid->setItemDelegateForColumn(
             0, new CodeDelegate([this, ellipsis] { ui::runCommand([&] { (this->*ellipsis)(); }); }, grid));
         connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -480,6 +512,7 @@ void TFrmDevolucao01::FormShow()
 
 void TFrmDevolucao01::done(int result)
 {
+    commitCellEditors();
     for (db::Query* q : {&tbItensNota, &tbFuncionario, &tbConfiguracao, &tbFornecedor, &tbNota, &tbProduto,
                          &QryTotalEntrada, &QryTotalSaida, &tbProdutoS, &tbSaida, &tbItensSaida, &m_product})
         q->close();
@@ -689,6 +722,12 @@ void TFrmDevolucao01::DBGrid2Enter()
         return; // the outgoing header of a new exchange is created by "Fechar Entrada"
     if (tbSaida.isEditing())
         tbSaida.post();
+}
+
+void TFrmDevolucao01::DBGrid2Exit()
+{
+    if (tbItensSaida.isEditing())
+        tbItensSaida.post();
 }
 
 void TFrmDevolucao01::appendIncomingItem()

@@ -93,6 +93,7 @@ public:
     void DBGrid2ColExit(int column); // leaving a column of the outgoing grid
     void DBGrid1Enter();             // entering the incoming grid: the header is posted
     void DBGrid2Enter();             // entering the outgoing grid
+    void DBGrid2Exit();              // leaving it for another control: a pending item row is stored
     void appendIncomingItem();       // a new row in the incoming grid
     void appendOutgoingItem();       // a new row in the outgoing grid
     void ExcluirItemClick();         // "Excluir Item"
@@ -124,6 +125,7 @@ private:
     bool findProduct(db::Query& product, double code);
     void stockWarning(QTableView* grid, double quantity, double stock, int quantityColumn);
     void setupGrids();
+    void commitCellEditors();
 
     std::unique_ptr<Ui::TFrmDevolucao01> m_ui;
     db::Query tbNota;
@@ -138,6 +140,7 @@ private:
     db::Query tbFuncionario;
     db::Query tbConfiguracao;
     db::Query m_product; // the product of the item being entered, found by its code
+    QMetaObject::Connection m_leavingGrid;
 
     QList<qint64> m_createdNotes;
     QList<qint64> m_createdSales;

@@ -423,6 +423,68 @@ TEST_F(ExchangeWindowTest, ItemsTypedIntoTheGrid)
     EXPECT_EQ(w->itensNota().field(u"CodigoFornecedor").asFloat(), 56);
 }
 
+// The outgoing grid as a clerk types into it: leaving the grid for another control stores the row, so
+// "Total Saída" and "Diferença" show it at once, without "&Calcular".
+TEST_F(ExchangeWindowTest, LeavingTheOutgoingGridStoresTheRow)
+{
+    auto w = open();
+    startWithReturned(*w, {{2001, 2}}); // 25,00 comes back
+    m_messages.answerYes();
+    w->SpeedButton1Click();
+    m_messages.clear();
+    ASSERT_TRUE(w->form().DBGrid2->isVisible());
+    QTableView* grid = w->form().DBGrid2;
+    grid->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    typeIntoCell(grid, u"1002"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    grid->setCurrentIndex(grid->model()->index(0, 2));
+    typeIntoCell(grid, u"2"_s);
+    if (const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS"); !folder.isEmpty())
+        grid->grab().save(folder + u"/troca-editor-qt.png"_s);
+    EXPECT_EQ(w->form().lblTotalSaida->text(), u"R$ 0,00"_s); // still being typed
+
+    w->form().BitBtn1->setFocus(); // Tab or a click on another control
+    QApplication::processEvents();
+    EXPECT_FALSE(w->itensSaida().isEditing());
+    EXPECT_EQ(
+        count(u"SELECT COUNT(*) FROM itenssaida WHERE codigoproduto = 1002 AND qt = 2 AND preco = 80"_s), 1);
+    EXPECT_EQ(w->form().lblTotalSaida->text(), u"R$ 160,00"_s);
+    EXPECT_EQ(w->form().lblDiferenca->text(), u"R$ 135,00"_s);
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
+
+    // The price cell's editor covers the value it edits, takes a price typed in the workstation's format
+    // and refuses text that is no number, keeping the price.
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 3));
+    QTest::keyClick(grid, Qt::Key_F2);
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), u"80"_s);
+    EXPECT_EQ(editor->geometry(), grid->visualRect(grid->model()->index(0, 3)));
+    if (const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS"); !folder.isEmpty())
+        grid->grab().save(folder + u"/troca-editor-preco.png"_s);
+    for (const auto& [typed, stored, refused] :
+         {std::tuple{u"9O,5"_s, 80.0, true}, std::tuple{u"95,5"_s, 95.5, false}}) {
+        SCOPED_TRACE(typed.toStdString());
+        m_messages.clear();
+        grid->setCurrentIndex(grid->model()->index(0, 3));
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_F2);
+        QApplication::processEvents();
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(w->itensSaida().field(u"Preco").asFloat(), stored);
+        EXPECT_EQ(m_messages.texts().size(), refused ? 1 : 0)
+            << m_messages.texts().join(u" | "_s).toStdString();
+    }
+}
+
 // Not a check: with ARDENO_SCREENSHOTS=<folder> (run under Xvfb), saves the window in its three states and
 // the voucher preview.
 TEST_F(ExchangeWindowTest, Screenshots)
