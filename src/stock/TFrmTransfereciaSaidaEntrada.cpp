@@ -327,12 +327,14 @@ void TFrmTransfereciaSaidaEntrada::IncluirClick()
     entrada.edtTotalTransferencia->setText(money(0));
     btnIncluir->setEnabled(false);
     btnAtualizar->setEnabled(false);
+    m_pending = Pending::Exit;
 }
 
 void TFrmTransfereciaSaidaEntrada::showFound(Half& half, double price)
 {
     half.grdProduto->show();
     half.grdProduto->setFocus();
+    half.found = true;
     half.price = price;
     half.edtPreco->setText(money(price));
     half.edtTotal->setText(money(half.edtQtd->value() * price));
@@ -384,8 +386,14 @@ void TFrmTransfereciaSaidaEntrada::LabelClick(Half& half)
 
 void TFrmTransfereciaSaidaEntrada::ConfirmaClick(Half& half)
 {
-    if (!tbProduto.isActive() || !tbProduto.hasCurrentRow())
+    if (!half.found || !tbProduto.isActive() || !tbProduto.hasCurrentRow())
+        return; // nothing found since the last line was added (a double-click adds it once)
+    half.edtQtd->interpretText();
+    if (half.edtQtd->value() <= 0) {
+        warn(u"Quantidade Zerada !!!"_s);
+        half.edtQtd->setFocus();
         return;
+    }
     ScratchLine line;
     TransferProduct& p = line.product;
     const auto f = [this](const char16_t* name) { return tbProduto.field(QStringView(name)); };
@@ -410,6 +418,7 @@ void TFrmTransfereciaSaidaEntrada::ConfirmaClick(Half& half)
     line.time = app::TimeText();
     line.login = m_login;
     m_transfer->addToScratch(line);
+    half.found = false;
     reopenScratch();
     half.edtTotalTransferencia->setText(money(m_transfer->scratchTotal()));
     half.btnProximo->show();
@@ -422,6 +431,7 @@ void TFrmTransfereciaSaidaEntrada::ProximoClick(Half& half)
     half.edtQtd->setValue(0);
     half.edtQtd->setFocus();
     half.edtCodigo->clear();
+    half.found = false;
     half.grdProduto->hide();
     half.btnProximo->hide();
 }
@@ -462,7 +472,10 @@ void TFrmTransfereciaSaidaEntrada::confirmMovement(TransferMovement movement)
 
 void TFrmTransfereciaSaidaEntrada::ConfirmaSaidaClick()
 {
+    if (m_pending != Pending::Exit)
+        return; // confirmed already: a second press writes nothing
     confirmMovement(TransferMovement::Exit);
+    m_pending = Pending::Entry;
     for (QWidget* w : std::initializer_list<QWidget*>{saida.grdProduto, saida.btnConfirma, saida.btnProximo,
                                                       saida.btnMovimento})
         w->hide();
@@ -482,7 +495,11 @@ void TFrmTransfereciaSaidaEntrada::ConfirmaSaidaClick()
 
 void TFrmTransfereciaSaidaEntrada::ConfirmaEntradaClick()
 {
+    if (m_pending != Pending::Entry)
+        return; // confirmed already: a second press writes nothing
     confirmMovement(TransferMovement::Entry);
+    m_pending = Pending::None;
+    entrada.btnMovimento->hide();
     edtOs->clear();
     saida.edtCodigo->clear();
     for (Half* h : {&saida, &entrada}) {

@@ -52,6 +52,7 @@ public:
         QLineEdit* edtTotalTransferencia = nullptr;
         QPushButton* btnMovimento = nullptr; // "Confirma &Saida" / "Confirma &Entrada"
         double price = 0;
+        bool found = false; // a product found and not yet added: "&Confirma" adds it once
     };
 
     QTabWidget* pgc = nullptr;
@@ -102,6 +103,15 @@ private:
     std::unique_ptr<StoreTransfer> m_transfer;
     TransferReportPrinter m_printer;
     qint64 m_number = 0;
+    // The movement the scratch waits for: "Confirma &Saida" after "Incluir", then "Confirma &Entrada";
+    // a second press of either finds nothing to confirm.
+    enum class Pending
+    {
+        None,
+        Exit,
+        Entry,
+    };
+    Pending m_pending = Pending::None;
     QString m_login;
 };
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -26,10 +27,24 @@ bool runCommand(const std::function<void()>& command);
 // Connects a control's signal to a handler run as a command (through runCommand). The handler is a
 // member function of the receiver taking no arguments, or any callable taking none; the signal's own
 // arguments are dropped. The connection ends with the receiver.
+//
+// A command never runs inside itself: a second press that arrives while it runs (a double-click let
+// through by its question, its progress window or its message) is ignored, so a button that writes a
+// document cannot write it twice at once.
 template <typename Sender, typename Signal, typename Receiver, typename Handler>
 QMetaObject::Connection onCommand(Sender* sender, Signal signal, Receiver* receiver, Handler handler)
 {
-    return QObject::connect(sender, signal, receiver, [receiver, handler] {
+    auto running = std::make_shared<bool>(false);
+    return QObject::connect(sender, signal, receiver, [receiver, handler, running] {
+        const std::shared_ptr<bool> flag = running; // outlives the connection if the command ends it
+        if (*flag)
+            return;
+        *flag = true;
+        const struct Done
+        {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{*flag};
         runCommand([&] {
             if constexpr (std::is_member_function_pointer_v<Handler>) {
                 (receiver->*handler)();

@@ -180,6 +180,51 @@ TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
     EXPECT_EQ(l[5], u"Quantidade de Itens Listados => 2"_s);
 }
 
+// Double presses: "&Confirma" adds the line once, each movement is written once, and a line of no
+// quantity is refused.
+TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
+{
+    TFrmTransfereciaSaidaEntrada w;
+    w.pgc->setCurrentIndex(1);
+    w.IncluirClick();
+    w.edtOs->setText(u"OS-9"_s);
+    w.saida.edtCodigo->setText(u"10"_s);
+    w.F1CodigoProdutoClick();
+    w.ConfirmaClick(w.saida); // quantity 0
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Quantidade Zerada !!!"_s});
+    EXPECT_EQ(w.tbItensSaida.rowCount(), 0);
+    w.saida.edtQtd->setValue(2);
+    w.ConfirmaClick(w.saida);
+    w.ConfirmaClick(w.saida);
+    EXPECT_EQ(w.tbItensSaida.rowCount(), 1);
+    w.ConfirmaSaidaClick();
+    w.ConfirmaSaidaClick();
+    EXPECT_EQ(stock(10), 18);
+
+    w.entrada.edtQtd->setValue(3);
+    w.entrada.edtCodigo->setText(u"11"_s);
+    w.F1CodigoProdutoClick();
+    w.ConfirmaClick(w.entrada);
+    w.ConfirmaClick(w.entrada);
+    w.ConfirmaEntradaClick();
+    w.ConfirmaEntradaClick();
+    EXPECT_EQ(stock(11), 53);
+    const auto count = [this](const QString& sql) { return m_db->selectValue(sql).toInt(); };
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM transferencia"_s), 2);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itenstransferencia"_s), 2);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM transferencia WHERE OS = ''"_s), 0);
+    EXPECT_EQ(m_messages.texts().size(), 1);
+
+    // The next transfer starts from "Incluir" as before.
+    w.IncluirClick();
+    w.saida.edtQtd->setValue(1);
+    w.saida.edtCodigo->setText(u"10"_s);
+    w.F1CodigoProdutoClick();
+    w.ConfirmaClick(w.saida);
+    w.ConfirmaSaidaClick();
+    EXPECT_EQ(stock(10), 17);
+}
+
 // Removing a scratch row asks first and lowers the running total by that row.
 TEST_F(TransferWindowTest, RemovingAScratchRowLowersTheRunningTotal)
 {

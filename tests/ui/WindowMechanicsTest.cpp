@@ -351,6 +351,38 @@ TEST(WindowMechanics, CommandsConnectedToControlsShowErrorsAndStopOnAbort)
     EXPECT_EQ(after, 0);
 }
 
+// A double-click on a button whose command lets events through (its question, progress window or
+// message) runs the command once; the next press, once it has ended, runs it again.
+TEST(WindowMechanics, ASecondPressWhileTheCommandRunsIsIgnored)
+{
+    QWidget window;
+    auto* confirm = new QPushButton(u"Confirma"_s, &window);
+    int runs = 0;
+    ui::onCommand(confirm, &QPushButton::clicked, &window, [&] {
+        ++runs;
+        if (runs == 1) {
+            confirm->click(); // the second click of the double-click, delivered while the first runs
+            QCoreApplication::processEvents();
+        }
+    });
+    confirm->click();
+    EXPECT_EQ(runs, 1);
+    confirm->click();
+    EXPECT_EQ(runs, 2);
+
+    // The same after a command that failed.
+    test::ScriptedMessages messages;
+    auto* failing = new QPushButton(&window);
+    int failures = 0;
+    ui::onCommand(failing, &QPushButton::clicked, &window, [&] {
+        ++failures;
+        throw db::Error(u"falhou"_s);
+    });
+    failing->click();
+    failing->click();
+    EXPECT_EQ(failures, 2);
+}
+
 namespace {
 
 // A pick list over the groups with the two search options of the code lists.
