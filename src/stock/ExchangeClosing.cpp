@@ -81,6 +81,15 @@ struct Item
     double price = 0;
 };
 
+// An item that moves no goods, or moves them the wrong way (a return of -5 would take stock out).
+const Item* firstWithoutQuantity(const std::vector<Item>& rows)
+{
+    for (const Item& item : rows)
+        if (!(item.quantity > 0))
+            return &item;
+    return nullptr;
+}
+
 // The plain number form of codes written as text ("806").
 QString plain(qint64 number)
 {
@@ -195,6 +204,11 @@ CloseResult ExchangeClosing::closeIncoming(db::Connection& connection, const Inc
             result.outcome = CloseOutcome::NoItems;
             return result;
         }
+        if (const Item* bad = firstWithoutQuantity(rows)) {
+            result.outcome = CloseOutcome::BadQuantity;
+            result.badProduct = bad->product;
+            return result;
+        }
 
         // Stock: the returned goods go back.
         result.missingProducts = changeStock(connection, rows, +1);
@@ -301,6 +315,11 @@ CloseResult ExchangeClosing::closeExchange(db::Connection& connection, const Out
         const std::vector<Item> rows = items(connection, u"itenssaida"_s, half.outgoingCode);
         if (rows.empty()) {
             result.outcome = CloseOutcome::NoItems;
+            return result;
+        }
+        if (const Item* bad = firstWithoutQuantity(rows)) {
+            result.outcome = CloseOutcome::BadQuantity;
+            result.badProduct = bad->product;
             return result;
         }
 

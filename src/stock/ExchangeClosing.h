@@ -49,6 +49,7 @@ enum class CloseOutcome
     AlreadyClosed, // the header is closed on the server: nothing written
     NotStarted,    // "&Fechar" before "Fechar Entrada": nothing written
     NoItems,       // no item rows to close: nothing written
+    BadQuantity,   // an item of no quantity, or a negative one (badProduct): nothing written
 };
 
 // What a close did.
@@ -56,6 +57,7 @@ struct CloseResult
 {
     CloseOutcome outcome = CloseOutcome::Closed;
     QList<double> missingProducts; // item codes with no product: stock unchanged ("Erro Nº 50")
+    double badProduct = 0;         // BadQuantity: the first item's product code
     double incomingTotal = 0;
     double outgoingTotal = 0;
     qint64 outgoingCode = 0; // the outgoing header created by the incoming close

@@ -38,6 +38,7 @@ const QString noIncomingItems = u"Inclua os Produtos Devolvidos antes de Fechar 
 const QString incomingNotClosed = u"Feche a Entrada da Troca antes de Fechar a Saída !!!"_s;
 const QString noOutgoingItems = u"Inclua os Produtos da Saída antes de Fechar a Troca !!!"_s;
 const QString missingProduct = u"Erro Nº 50, Comunique ao Suporte"_s;
+
 const QString confirmation = u"Confirmação"_s;
 
 QString money(double value)
@@ -49,6 +50,12 @@ QString money(double value)
 QString plainNumber(double value)
 {
     return QString::number(value, 'g', 15);
+}
+
+QString badQuantity(double product)
+{
+    return u"Quantidade Zerada ou Negativa no Produto %1 !!! Corrija a quantidade antes de fechar."_s.arg(
+        plainNumber(product));
 }
 
 // An item grid: the cells of its editable columns are typed into the item row (put in edit first).
@@ -888,6 +895,9 @@ void TFrmDevolucao01::SpeedButton1Click()
     case CloseOutcome::NotStarted:
         ui::showMessage(noIncomingItems, u"Atenção"_s, QMessageBox::Warning);
         return;
+    case CloseOutcome::BadQuantity:
+        ui::showMessage(badQuantity(result.badProduct), u"Atenção"_s, QMessageBox::Warning);
+        return;
     case CloseOutcome::Closed:
         break;
     }
@@ -993,6 +1003,9 @@ void TFrmDevolucao01::BitBtn1Click()
         return;
     case CloseOutcome::NoItems:
         ui::showMessage(noOutgoingItems, u"Atenção"_s, QMessageBox::Warning);
+        return;
+    case CloseOutcome::BadQuantity:
+        ui::showMessage(badQuantity(result.badProduct), u"Atenção"_s, QMessageBox::Warning);
         return;
     case CloseOutcome::Closed:
         break;

@@ -388,6 +388,34 @@ TEST_F(ExchangeClosingTest, ClosedOrEmptyHalvesAreRefusedAndWriteNothing)
     EXPECT_FALSE(m_db->inTransaction());
 }
 
+// A line of no quantity, or a negative one, refuses the close whole: a return of -5 would take stock out
+// and make the customer pay.
+TEST_F(ExchangeClosingTest, ItemsOfNoQuantityOrANegativeOneRefuseTheClose)
+{
+    for (const double quantity : {-5.0, 0.0}) {
+        SCOPED_TRACE(quantity);
+        const double before = stock(1001);
+        const qint64 in = openIncoming({{1002, 1, 80}, {1001, quantity, 150}});
+        const stock::CloseResult refused = ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context);
+        EXPECT_EQ(refused.outcome, CloseOutcome::BadQuantity);
+        EXPECT_EQ(refused.badProduct, 1001);
+        EXPECT_EQ(stock(1001), before);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Fechada = '1'"_s), 0);
+        EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 0);
+        m_db->execute(u"DELETE FROM itensnota WHERE Codigonota = %1"_s.arg(in));
+    }
+
+    const qint64 in = openIncoming({{1001, 1, 150}});
+    const qint64 out = ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context).outgoingCode;
+    addOutgoing(out, {{1002, -2, 80}});
+    const double taken = stock(1002);
+    const stock::CloseResult refused = ExchangeClosing::closeExchange(*m_db, outgoing(in, out), m_context);
+    EXPECT_EQ(refused.outcome, CloseOutcome::BadQuantity);
+    EXPECT_EQ(stock(1002), taken);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida WHERE Fechada = '1'"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s) + count(u"SELECT COUNT(*) FROM caixa"_s), 0);
+}
+
 // An item whose product is gone ("Erro Nº 50"): its stock is not changed, the others are, and the item
 // is still closed with the product's values empty.
 TEST_F(ExchangeClosingTest, ItemWithoutProductIsReportedAndStillClosed)
