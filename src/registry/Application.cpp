@@ -29,6 +29,8 @@ int runArdeno(int argc, char** argv)
     ui::installAcceleratorRule();
     // A date typed whole, separators included, lands as typed in every date edit.
     ui::installDateTypingRule();
+    // A number a box cannot hold is refused with a message, never kept cut.
+    ui::installNumberRangeRule();
     const QString exe = QFileInfo(QApplication::applicationFilePath()).fileName();
     app::SingleInstance guard(exe);
     if (guard.otherInstanceRunning())

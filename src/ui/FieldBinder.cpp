@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "DatasetModel.h"
 #include "DatasetShortcuts.h"
+#include "Messages.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,8 +18,10 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 
@@ -133,9 +136,13 @@ LineEditBinder::LineEditBinder(db::Dataset* dataset, const QString& field, QLine
                                LineEditOptions options)
     : FieldBinder(dataset, field, edit)
     , m_edit(edit)
+    , m_explicitLength(options.maxLength > 0)
 {
     if (options.maxLength > 0)
         edit->setMaxLength(options.maxLength);
+    else
+        connect(dataset, &db::Dataset::rowsReset, this, &LineEditBinder::limitToColumn);
+    limitToColumn();
     if (options.upperCase)
         upperCaseInput(edit); // connected first: the text is upper-cased before it is written
     connect(edit, &QLineEdit::textEdited, this, &LineEditBinder::textEdited);
@@ -157,6 +164,18 @@ bool LineEditBinder::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+// A text field takes no more characters than its column holds: a longer text pasted stops there, where
+// the clerk sees it, instead of being cut when it is stored.
+void LineEditBinder::limitToColumn()
+{
+    db::Dataset* data = dataset();
+    if (m_explicitLength || !m_edit || data == nullptr || !data->isActive())
+        return;
+    const std::optional<db::Field> field = data->findField(fieldName());
+    if (field && field->def().type == db::FieldType::String && field->def().size > 0)
+        m_edit->setMaxLength(field->def().size);
+}
+
 bool LineEditBinder::hasDisplayFormat() const
 {
     db::Dataset* data = dataset();
@@ -169,6 +188,7 @@ bool LineEditBinder::hasDisplayFormat() const
 void LineEditBinder::show(const QVariant&, const db::Field* field)
 {
     m_pendingInvalid = false;
+    m_before.reset();
     if (!m_edit)
         return;
     const bool formatted =
@@ -180,6 +200,13 @@ void LineEditBinder::show(const QVariant&, const db::Field* field)
 
 void LineEditBinder::textEdited()
 {
+    if (!m_before) {
+        db::Dataset* data = dataset();
+        const std::optional<db::Field> field = data != nullptr && data->isActive() && data->hasCurrentRow()
+                                                   ? data->findField(fieldName())
+                                                   : std::nullopt;
+        m_before = field ? field->value() : QVariant();
+    }
     write([this](db::Field& f) {
         try {
             f.setAsString(m_edit->text());
@@ -193,11 +220,14 @@ void LineEditBinder::textEdited()
 
 void LineEditBinder::editingFinished()
 {
+    const std::optional<QVariant> before = std::exchange(m_before, std::nullopt);
     if (!m_pendingInvalid || !m_edit)
         return;
-    // The text left in the control is not a value of the field: say so and show the stored value again.
-    if (write([this](db::Field& f) { f.setAsString(m_edit->text()); }))
-        showValue();
+    // The text left in the control is not a value of the field: say so, and put back the value the field
+    // held before this edit (never a number read from the first keys typed, "1e30" of "1e309").
+    if (!write([this](db::Field& f) { f.setAsString(m_edit->text()); }) && before)
+        write([&before](db::Field& f) { f.setValue(*before); });
+    showValue();
 }
 
 // --- memos
@@ -221,8 +251,25 @@ void MemoBinder::show(const QVariant&, const db::Field* field)
 
 void MemoBinder::memoEdited()
 {
-    if (m_memo && !writing())
-        write([this](db::Field& f) { f.setAsString(m_memo->toPlainText()); });
+    if (!m_memo || writing())
+        return;
+    db::Dataset* data = dataset();
+    const std::optional<db::Field> field =
+        data != nullptr && data->isActive() ? data->findField(fieldName()) : std::nullopt;
+    const int room = field && field->def().type == db::FieldType::String ? field->def().size : 0;
+    if (room > 0 && m_memo->toPlainText().size() > room) {
+        // Never cut without a word when it is stored: the memo keeps what the column holds, and says so.
+        {
+            const QSignalBlocker blocker(m_memo);
+            m_memo->setPlainText(m_memo->toPlainText().left(room));
+            m_memo->moveCursor(QTextCursor::End);
+        }
+        QTimer::singleShot(0, m_memo, [room] {
+            showMessage(u"O texto foi limitado a %1 caracteres, o máximo deste campo."_s.arg(room),
+                        u"Atenção"_s, QMessageBox::Warning);
+        });
+    }
+    write([this](db::Field& f) { f.setAsString(m_memo->toPlainText()); });
 }
 
 // --- choices
@@ -480,6 +527,97 @@ void installDateTypingRule()
     if (rule)
         return;
     rule = new DateTypingRule(qApp);
+    qApp->installEventFilter(rule);
+}
+
+// --- number boxes
+
+namespace {
+
+class NumberRangeRule : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* box = qobject_cast<QAbstractSpinBox*>(watched);
+        if (box == nullptr || qobject_cast<QDateTimeEdit*>(box) != nullptr)
+            return false;
+        if (event->type() == QEvent::FocusIn)
+            box->setProperty(beforeProperty, valueOf(box));
+        else if (event->type() == QEvent::Show && !box->property(hookedProperty).toBool())
+            hook(box);
+        return false;
+    }
+
+private:
+    static constexpr const char* beforeProperty = "ardenoValueBeforeEdit";
+    static constexpr const char* hookedProperty = "ardenoRangeRule";
+    static constexpr const char* refusingProperty = "ardenoRangeRefusing";
+
+    static QVariant valueOf(const QAbstractSpinBox* box)
+    {
+        if (const auto* d = qobject_cast<const QDoubleSpinBox*>(box))
+            return d->value();
+        if (const auto* i = qobject_cast<const QSpinBox*>(box))
+            return i->value();
+        return {};
+    }
+
+    static void hook(QAbstractSpinBox* box)
+    {
+        box->setProperty(hookedProperty, true);
+        auto* line = box->findChild<QLineEdit*>();
+        if (line == nullptr)
+            return;
+        QObject::connect(line, &QLineEdit::inputRejected, box, [box] {
+            if (!box->hasFocus() || box->isReadOnly())
+                return;
+            // The box goes back to what it held before this edit, then the clerk is told why.
+            const QVariant before = box->property(beforeProperty);
+            if (auto* d = qobject_cast<QDoubleSpinBox*>(box); d != nullptr && before.isValid())
+                d->setValue(before.toDouble());
+            else if (auto* i = qobject_cast<QSpinBox*>(box); i != nullptr && before.isValid())
+                i->setValue(before.toInt());
+            box->selectAll();
+            if (box->property(refusingProperty).toBool())
+                return; // one message for the keys of one refusal
+            box->setProperty(refusingProperty, true);
+            QTimer::singleShot(0, box, [box] {
+                showMessage(numberRangeMessage(box), u"Atenção"_s, QMessageBox::Warning);
+                box->setProperty(refusingProperty, false);
+            });
+        });
+    }
+};
+
+} // namespace
+
+QString numberRangeMessage(const QAbstractSpinBox* box)
+{
+    const QLocale locale;
+    if (const auto* d = qobject_cast<const QDoubleSpinBox*>(box)) {
+        QString text = u"Valor não aceito: digite um número de %1 a %2"_s.arg(
+            locale.toString(d->minimum(), 'f', d->decimals()),
+            locale.toString(d->maximum(), 'f', d->decimals()));
+        if (d->decimals() > 0)
+            text += u" com no máximo %1 casa(s) decimal(is)"_s.arg(d->decimals());
+        return text + u"."_s;
+    }
+    if (const auto* i = qobject_cast<const QSpinBox*>(box))
+        return u"Valor não aceito: digite um número inteiro de %1 a %2."_s.arg(locale.toString(i->minimum()),
+                                                                               locale.toString(i->maximum()));
+    return u"Valor não aceito."_s;
+}
+
+void installNumberRangeRule()
+{
+    static QPointer<NumberRangeRule> rule;
+    if (rule)
+        return;
+    rule = new NumberRangeRule(qApp);
     qApp->installEventFilter(rule);
 }
 

@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QAbstractItemView;
+class QAbstractSpinBox;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -77,7 +79,7 @@ private:
 struct LineEditOptions
 {
     bool upperCase = false;
-    int maxLength = 0; // characters; 0: no limit
+    int maxLength = 0; // characters; 0: the text column's own width (a text field), else no limit
 };
 
 // A one-line field. A read-only field shows the field's display text (with its display format).
@@ -96,8 +98,12 @@ private:
     void textEdited();
     void editingFinished();
 
+    void limitToColumn();
+
     QPointer<QLineEdit> m_edit;
-    bool m_pendingInvalid = false; // the text typed is not a value of the field yet
+    bool m_explicitLength = false;
+    bool m_pendingInvalid = false;    // the text typed is not a value of the field yet
+    std::optional<QVariant> m_before; // the field's value before this edit's first keystroke
 };
 
 // A memo of several lines.
@@ -214,6 +220,14 @@ private:
 // filled up and moved on by itself is not taken for a second one, so that "13/12/2026" typed whole lands
 // as typed ("13122026" does too).
 void installDateTypingRule();
+
+// The rule of every number box (spin box), installed once at start: a key or a paste the box refuses
+// (a number past its range, more decimals than it takes, a letter) is said in a message naming the
+// range, and the box goes back to the value it had when it took the focus, so that a number cut on the
+// way ("1.000.000.000" taken as 100.000.000) is never what a command then stores.
+void installNumberRangeRule();
+// The message of a refused number box.
+QString numberRangeMessage(const QAbstractSpinBox* box);
 
 // A money or quantity field: a number with a fixed count of decimals in the workstation's locale.
 class CurrencyEditBinder : public FieldBinder

@@ -3,6 +3,7 @@
 #include "db/MemTable.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
+#include "support/Widgets.h"
 #include "ui/Accelerators.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -381,6 +383,113 @@ TEST(WindowMechanics, ASecondPressWhileTheCommandRunsIsIgnored)
     failing->click();
     failing->click();
     EXPECT_EQ(failures, 2);
+}
+
+// What a careless hand types into a bound edit is refused whole: a number the field cannot read puts
+// back the value it held before the edit (never one read from the first keys typed), and a text edit
+// takes no more characters than its column holds.
+TEST(WindowMechanics, RefusedInputLeavesTheFieldAsItWas)
+{
+    test::ScriptedMessages messages;
+    Products products;
+    QWidget window;
+    auto* price = new QLineEdit(&window);
+    auto* description = new QLineEdit(&window);
+    auto* memo = new QPlainTextEdit(&window);
+    auto* other = new QLineEdit(&window);
+    new ui::LineEditBinder(&products, u"Preco"_s, price);
+    new ui::LineEditBinder(&products, u"Descricao"_s, description);
+    new ui::MemoBinder(&products, u"Ativo"_s, memo);
+    test::showActive(window);
+
+    struct Case
+    {
+        QString typed;
+        QVariant stored;
+    };
+    const Case cases[] = {
+        {u"1e309"_s, 12.5},     // "1e30" on the way
+        {u"1,234.5"_s, 12.5},   // "1,234" on the way
+        {u"12,5abc"_s, 12.5},   // "12,5" on the way
+        {u"-"_s, 12.5},         //
+        {u"99,75"_s, 99.75},    // a number: stored
+        {u"1.234,5"_s, 1234.5}, // with the thousands separator
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        products.cancel();
+        products.first();
+        messages.clear();
+        price->setFocus();
+        price->selectAll();
+        QTest::keyClicks(price, c.typed);
+        other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(products.field(u"Preco").value().toDouble(), c.stored.toDouble());
+        EXPECT_EQ(messages.texts().size(), c.stored == 12.5 ? 1 : 0)
+            << messages.texts().join(u" | "_s).toStdString();
+    }
+
+    products.cancel();
+    EXPECT_EQ(description->maxLength(), 40);
+    description->setFocus();
+    description->selectAll();
+    QTest::keyClicks(description, QString(60, u'X'));
+    EXPECT_EQ(products.field(u"Descricao").asString(), QString(40, u'X'));
+
+    messages.clear();
+    memo->setFocus();
+    memo->insertPlainText(u"SIM"_s); // the column holds one character
+    QApplication::processEvents();
+    EXPECT_EQ(products.field(u"Ativo").asString(), u"S"_s);
+    EXPECT_EQ(memo->toPlainText(), u"S"_s);
+    EXPECT_EQ(messages.texts(), QStringList{u"O texto foi limitado a 1 caracteres, o máximo deste campo."_s});
+}
+
+// A number box refuses a number past its range or with too many decimals with a message naming the
+// range, and goes back to the value it had: nothing cut on the way is left for a command to store.
+TEST(WindowMechanics, ANumberBoxRefusesWhatItCannotHold)
+{
+    test::ScriptedMessages messages;
+    ui::installNumberRangeRule();
+    QWidget window;
+    auto* quantity = new QDoubleSpinBox(&window);
+    quantity->setRange(0, 999999.99);
+    quantity->setDecimals(2);
+    auto* whole = new QSpinBox(&window);
+    whole->setRange(0, 9999);
+    auto* other = new QLineEdit(&window);
+    test::showActive(window);
+    const QString range =
+        u"Valor não aceito: digite um número de 0,00 a 999.999,99 com no máximo 2 casa(s) decimal(is)."_s;
+    struct Case
+    {
+        QAbstractSpinBox* box;
+        QString typed;
+        double value;
+        QString message;
+    };
+    const Case cases[] = {
+        {quantity, u"1.000.000.000"_s, 0, range},
+        {quantity, u"1,234"_s, 0, range},
+        {quantity, u"25,5"_s, 25.5, {}},
+        {whole, u"100000"_s, 0, u"Valor não aceito: digite um número inteiro de 0 a 9.999."_s},
+        {whole, u"42"_s, 42, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        messages.clear();
+        quantity->setValue(0);
+        whole->setValue(0);
+        other->setFocus();
+        c.box->setFocus();
+        c.box->selectAll();
+        QTest::keyClicks(c.box, c.typed);
+        QApplication::processEvents();
+        const double value = c.box == whole ? whole->value() : quantity->value();
+        EXPECT_EQ(value, c.value);
+        EXPECT_EQ(messages.texts(), c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+    }
 }
 
 namespace {
