@@ -16,6 +16,7 @@ TRptEstoqueGeralPorGrupoNcm::TRptEstoqueGeralPorGrupoNcm(db::Connection& connect
 {
     tbConfiguracao.setSql(u"select * from configuracao"_s);
     m_report.setPage(reports::PageSetup::a4());
+    m_report.setDocumentTitle(caption());
     const double w = m_report.page().body().width();
     reports::Band& header = m_report.pageHeader(17);
     header.field({0, 0, w - 45, 6}, u"Nome"_s, &tbConfiguracao).bold().size(11);

@@ -8,7 +8,9 @@ namespace ardeno::reports {
 LabelReport::LabelReport(db::Dataset& labels, const QString& caption)
     : m_caption(caption)
     , m_report(&labels)
-{}
+{
+    m_report.setDocumentTitle(caption);
+}
 
 LabelReport::~LabelReport() = default;
 

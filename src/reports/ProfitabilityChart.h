@@ -28,7 +28,8 @@ std::vector<GroupStockValue> groupStockValues(const db::Dataset& rows);
 void clearChart(QChart& chart);
 
 // Fills the chart with two bar sets ("Custo", "Preço à vista") over the groups, with a value axis in
-// the workstation's money format.
+// the workstation's number format (thousands grouped) on round ticks. The group captions are wrapped at
+// blanks to the width of their bars whenever the chart is laid out, so that whole names show.
 void fillGroupValueChart(QChart& chart, const std::vector<GroupStockValue>& values);
 
 } // namespace ardeno::reports

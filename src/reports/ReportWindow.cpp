@@ -13,6 +13,7 @@ ReportWindow::ReportWindow(db::Connection& connection, const QString& caption)
 {
     tbConfiguracao.setSql(u"select * from configuracao"_s);
     m_report.setPage(PageSetup::a4());
+    m_report.setDocumentTitle(caption);
 }
 
 ReportWindow::~ReportWindow() = default;
@@ -46,6 +47,11 @@ bool ReportWindow::savePdf(const QString& path)
 
 Item& ReportWindow::standardHeader(Band& band, const QString& title, const HeaderParts& parts)
 {
+    // A window created without a caption goes by the title it prints (not by the program's name).
+    if (m_caption.isEmpty()) {
+        m_caption = title.trimmed();
+        m_report.setDocumentTitle(m_caption);
+    }
     // Company and date (and time) on the first line, the title and the page number on the second.
     const double w = bodyWidth();
     const double side = 45;

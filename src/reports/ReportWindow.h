@@ -24,7 +24,9 @@ struct HeaderParts
 
 // A report window of the product report family: a layout over its own query on the store connection,
 // with the company data (the first row of configuracao, whose Nome heads every page). It is never
-// shown itself: the caller creates it, adjusts its query or title, previews it and frees it.
+// shown itself: the caller creates it, adjusts its query or title, previews it and frees it. Its caption
+// names the preview, the PDF files and the files proposed when saving; without one, the title of its
+// standard header does.
 class ReportWindow
 {
 public:

@@ -6,7 +6,7 @@ namespace ardeno::reports {
 
 TRptRelatorioFechamentoEstoque::TRptRelatorioFechamentoEstoque(db::Connection& store,
                                                                db::Connection& closings)
-    : ReportWindow(store)
+    : ReportWindow(store, u"Relatorio de Fechamento de Estoque"_s)
     , MyEstoque(qryRelatorio)
 {
     MyEstoque.setConnection(&closings);

@@ -14,6 +14,7 @@ TRptTransferenciaGeral::TRptTransferenciaGeral(db::Dataset& items)
     : m_items(items)
     , m_report(&items)
 {
+    m_report.setDocumentTitle(caption());
     if (!m_items.isActive())
         m_items.open();
 }

@@ -56,6 +56,12 @@ public:
         const auto m = re.match(runTool(u"pdfinfo"_s, {m_path}));
         return {m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72};
     }
+    // The document's title as pdfinfo reads it (empty without one).
+    QString title() const
+    {
+        static const QRegularExpression re(u"^Title:\\s+(.*)$"_s, QRegularExpression::MultilineOption);
+        return re.match(runTool(u"pdfinfo"_s, {u"-enc"_s, u"UTF-8"_s, m_path})).captured(1).trimmed();
+    }
     // Text of the whole file (pages separated by form feeds) or of one page (1-based).
     QString text(int page = 0) const
     {

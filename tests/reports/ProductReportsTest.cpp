@@ -93,8 +93,9 @@ protected:
 
 } // namespace
 
-// Each direct report: its exact statement, and its headers, columns, values in the locale's format
-// (pt_BR), group headings and summary as printed.
+// Each direct report: its preview's caption and its PDF's title (the printed title for a report without
+// a caption of its own, never the program's name), its exact statement, and its headers, columns, values
+// in the locale's format (pt_BR), group headings and summary as printed.
 TEST_F(ProductReports, DirectReportsPrintTheirRows)
 {
     struct Case
@@ -106,7 +107,7 @@ TEST_F(ProductReports, DirectReportsPrintTheirRows)
     };
     const Case cases[] = {
         {0,
-         {},
+         u"Geral de Produto Com Estoque e Sem Preço"_s,
          u"SELECT codigoproduto,descricao,quantidade,precocusto FROM PRODUTO \nwhere ((Descricao <> '') or "
          "(Descricao is not null)) and ((quantidade is not null) or (quantidade > 0)) and ((PrecoCusto is "
          "null) or (PrecoCusto > 0)) \nOrder by Descricao"_s,
@@ -124,7 +125,7 @@ TEST_F(ProductReports, DirectReportsPrintTheirRows)
           u"Descrição do Grupo => LENTES"_s, u"20 LENTE CR39 LE-1 80,00 90,00"_s,
           u"21 LENTE POLICARBONATO LE-2 150,00 160,00"_s, u"Total de Ietns : 4"_s}},
         {4,
-         {},
+         u"Relatorio de Produtos Sem Codigo de Barras"_s,
          u"select codigoproduto,descricao,quantidade,codbarra,codbarrainterno,codbarratrib from "
          u"produto\nwhere "
          "((descricao <> '') or (descricao is not null)) and \n  \t((codbarratrib is null) or (codbarratrib "
@@ -144,7 +145,7 @@ TEST_F(ProductReports, DirectReportsPrintTheirRows)
           u"20 LE-1 LENTE CR39 2,00 0,00"_s, u"21 LE-2 LENTE POLICARBONATO 8,00 7,00"_s,
           u"Quantidade de Itens => 3"_s}},
         {12,
-         {},
+         u"Relatorio de Estoque Custificado"_s,
          u"select data,codigonota,notafiscal,codigoproduto,produto,preco,qt,nfcancelada,codigodevolucao,"
          "sum(preco*qt) as totpreco, sum(preco) as somapreco,sum(qt) as totqt,sum(preco*qt)/sum(qt) as "
          "custmed  from itensnota group by codigoproduto order by codigoproduto"_s,
@@ -153,7 +154,7 @@ TEST_F(ProductReports, DirectReportsPrintTheirRows)
           u"10 ARMACAO ACETATO 20 60,00 3,00"_s, u"20 LENTE CR39 4 20,00 5,00"_s,
           u"Quantidade de Itens => 2 80,00 8,00"_s}},
         {13,
-         {},
+         u"Relatorio de Estoque Custificado"_s,
          u"SELECT codigoproduto,descricao,quantidade,precocusto,ativo FROM produto \nWHERE ((precocusto = 0 "
          u") "
          "or (precocusto is null)) and ((descricao <> '') or (descricao is not null)) and (ativo='S') and \n "
@@ -169,6 +170,7 @@ TEST_F(ProductReports, DirectReportsPrintTheirRows)
         const auto pdf = choose(window, c.option);
         ASSERT_TRUE(pdf && pdf->written());
         EXPECT_EQ(m_caption, c.caption);
+        EXPECT_EQ(pdf->title(), c.caption);
         EXPECT_EQ(selects(), QStringList{c.statement});
         EXPECT_EQ(pdf->pages(), 1);
         const QStringList lines = pdf->lines();
@@ -321,7 +323,8 @@ TEST_F(ProductReports, LongReportTakesInItsRowsAsThePagesNeedThem)
 }
 
 // The stock-closing history: the product's closings in date order; the search text is trimmed, and a
-// text that is not a product code is refused before anything runs.
+// text that is not a product code is refused before anything runs. The preview and the PDF carry the
+// report's name.
 TEST_F(ProductReports, StockClosingHistory)
 {
     TestDatabase::reset({u"estoque"_s}, TestDatabase::Kind::Closings);
@@ -366,4 +369,14 @@ TEST_F(ProductReports, StockClosingHistory)
             l.toString(QDate(2025, 3, 31), QLocale::ShortFormat) + u" 125 OCULOS SOLAR 7,00 42,00 109,90"_s,
             u"Quantidade de Itens => 3"_s,
         }));
+
+    QString caption;
+    test::ModalScript modals;
+    modals.on(u"ReportPreview"_s, [&](QDialog& dialog) {
+        caption = dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    report.preview(nullptr);
+    EXPECT_EQ(caption, u"Relatorio de Fechamento de Estoque"_s);
+    EXPECT_EQ(pdf.title(), u"Relatorio de Fechamento de Estoque"_s);
 }

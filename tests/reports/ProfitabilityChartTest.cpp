@@ -5,6 +5,10 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
+#include <QGraphicsTextItem>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +45,51 @@ std::unique_ptr<db::MemTable> workTable(const std::vector<WorkRow>& rows)
         t->post();
     }
     return t;
+}
+
+// The chart shown in a view of the size it has in the profitability window (980 × 720).
+struct ShownChart
+{
+    explicit ShownChart(const std::vector<reports::GroupStockValue>& values)
+    {
+        reports::fillGroupValueChart(*chart, values);
+        view.resize(950, 260);
+        view.show();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    // The texts shown (axis labels, title, legend), line breaks as blanks.
+    QStringList texts() const
+    {
+        QStringList out;
+        for (QGraphicsItem* item : view.scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text != nullptr && text->isVisible())
+                out << text->toPlainText().replace(QChar::LineSeparator, u' ').replace(u'\n', u' ');
+        return out;
+    }
+    QValueAxis& amounts() const { return *qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).front()); }
+    QBarCategoryAxis& groups() const
+    {
+        return *qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).front());
+    }
+
+    QChart* chart = new QChart;
+    QChartView view{chart};
+};
+
+// The value axis labels as the chart should show them: every tick, in the workstation's format.
+QStringList tickLabels(const QValueAxis& axis, int decimals)
+{
+    QStringList out;
+    const double step = (axis.max() - axis.min()) / (axis.tickCount() - 1);
+    for (int i = 0; i < axis.tickCount(); ++i)
+        out << QLocale().toString(axis.min() + i * step, 'f', decimals);
+    return out;
+}
+
+bool containsAll(const QStringList& shown, const QStringList& wanted)
+{
+    return std::all_of(wanted.begin(), wanted.end(), [&](const QString& w) { return shown.contains(w); });
 }
 
 } // namespace
@@ -93,4 +142,79 @@ TEST(ProfitabilityChart, GroupValuesFromTheWorkTable)
     EXPECT_TRUE(reports::groupStockValues(*none).empty());
     reports::fillGroupValueChart(chart, {});
     EXPECT_EQ(chart.series().size(), 1);
+}
+
+// The value axis: thousands grouped as the workstation writes them, on round ticks whose labels all
+// differ; with no amount (no groups, or groups worth nothing) a plain 0 to 1.000 scale; cents only
+// when the ticks are that close.
+TEST(ProfitabilityChart, ValueAxisLabels)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<reports::GroupStockValue> values;
+        int decimals;
+        QStringList someLabels;
+    };
+    const Case cases[] = {
+        {"thousands",
+         {{u"ARMACOES"_s, 98765.4, 150000}, {u"LENTES"_s, 1200, 2500}},
+         0,
+         {u"0"_s, u"50.000"_s, u"100.000"_s, u"150.000"_s}},
+        {"millions", {{u"RELOGIOS"_s, 2100000, 1000}}, 0, {u"1.000.000"_s, u"2.000.000"_s}},
+        {"no groups", {}, 0, {u"0"_s, u"1.000"_s}},
+        {"worth nothing", {{u"ARMACOES"_s, 0, 0}}, 0, {u"0"_s, u"1.000"_s}},
+        {"cents", {{u"BRINDES"_s, 0.3, 0.5}}, 2, {u"0,00"_s, u"0,50"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownChart shown(c.values);
+        const QValueAxis& axis = shown.amounts();
+        double top = 0;
+        for (const auto& v : c.values)
+            top = std::max({top, v.atCost, v.atPrice});
+        EXPECT_EQ(axis.min(), 0);
+        EXPECT_GE(axis.max(), top);
+        EXPECT_LE(axis.max(), top > 0 ? 2 * top + 1 : 1000);
+        const QStringList labels = tickLabels(axis, c.decimals);
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+            << labels.join(u' ').toStdString();
+        const QStringList texts = shown.texts();
+        EXPECT_TRUE(containsAll(texts, labels)) << texts.join(u" | "_s).toStdString();
+        EXPECT_TRUE(containsAll(labels, c.someLabels)) << labels.join(u' ').toStdString();
+    }
+}
+
+// Under the bars, each group's whole name at the window's size, wrapped at blanks to the width of its
+// bars (and in a smaller font when a word needs it), again after the window is made narrower; a name is
+// shown as written, not read as markup. The axis keeps one category per group, in order.
+TEST(ProfitabilityChart, GroupCaptionsShowWhole)
+{
+    const QStringList names{u"ACESSÓRIOS ÓPTICOS"_s,
+                            u"ARMAÇÕES"_s,
+                            u"LENTES DE CONTATO"_s,
+                            u"LENTES OFTÁLMICAS"_s,
+                            u"PAPELARIA & <BRINDES>"_s,
+                            u"PERFUMARIA E HIGIENE"_s,
+                            u"RELÓGIOS"_s,
+                            u"ÓCULOS DE SOL"_s};
+    std::vector<reports::GroupStockValue> values;
+    for (const QString& name : names)
+        values.push_back({name, 1000, 2000});
+    ShownChart shown(values);
+    for (const int width : {950, 760}) {
+        SCOPED_TRACE(width);
+        shown.view.resize(width, 260);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(shown.groups().labelsTruncated());
+        EXPECT_EQ(shown.groups().count(), names.size());
+        const QStringList texts = shown.texts();
+        EXPECT_TRUE(containsAll(texts, names)) << texts.join(u" | "_s).toStdString();
+        EXPECT_FALSE(texts.join(u' ').contains(u"..."_s)) << texts.join(u" | "_s).toStdString();
+    }
+    // Groups that fit stay on one line.
+    ShownChart few({{u"LENTES DE CONTATO"_s, 1, 2}, {u"RELÓGIOS"_s, 1, 2}});
+    EXPECT_EQ(few.groups().categories(), (QStringList{u"LENTES DE CONTATO"_s, u"RELÓGIOS"_s}));
+    EXPECT_TRUE(containsAll(few.texts(), {u"LENTES DE CONTATO"_s, u"RELÓGIOS"_s}));
 }

@@ -4,11 +4,14 @@
 #include "reports/engine/ReportPreview.h"
 #include "support/ModalScript.h"
 #include "support/QtPrinters.h"
+#include "support/ScriptedMessages.h"
 
+#include <QFileDialog>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -263,7 +266,8 @@ TEST(ReportEngine, PreviewLaysOutPagesAsTheyAreShown)
     EXPECT_EQ(modals.opened(), QStringList{u"ReportPreview"_s});
 }
 
-// Saving stops when the progress says so, and leaves no file behind.
+// Saving stops when the progress says so, and leaves no file behind (nor a half-written one in place of
+// a file saved before).
 TEST(ReportEngine, SavingCanBeCancelled)
 {
     auto data = products(numbered(3000));
@@ -281,6 +285,26 @@ TEST(ReportEngine, SavingCanBeCancelled)
     });
     EXPECT_FALSE(pdf.written());
     EXPECT_EQ(calls, 3);
+
+    // Over a file saved before, a save stopped half-way leaves that file whole, and a finished one
+    // replaces it.
+    PdfCheck earlier([&](const QString& path) {
+        Report small(data.get());
+        small.setDocumentTitle(u"Anterior"_s);
+        small.setRowFilter([](const reports::Row& r) { return r.index() < 2; });
+        plainList(small);
+        if (!reports::saveReportPdf(small, path))
+            return false;
+        calls = 0;
+        EXPECT_FALSE(reports::saveReportPdf(report, path, [&](int, int) { return ++calls < 3; }));
+        return true;
+    });
+    ASSERT_TRUE(earlier.written());
+    EXPECT_EQ(earlier.title(), u"Anterior"_s);
+    EXPECT_EQ(earlier.lines(), (QStringList{u"LISTA Página : 1"_s, u"1 PRODUTO 000001"_s,
+                                            u"2 PRODUTO 000002"_s, u"Total de Itens : 2"_s}));
+    ASSERT_TRUE(reports::saveReportPdf(report, earlier.path()));
+    EXPECT_EQ(earlier.pages(), report.pageCount());
 }
 
 // EAN-13 and Code 128 (subset B) symbols drawn by the engine are read back from the printed page.
@@ -371,4 +395,94 @@ TEST(ReportEngine, TitleAndPageFooter)
     const QStringList second = pdf.lines(2);
     EXPECT_EQ(second.mid(0, 2), (QStringList{u"CABECALHO"_s, u"52"_s}));
     EXPECT_EQ(second.back(), u"Página : 2"_s);
+}
+
+// A saved PDF holds its words letter by letter, so that a search in the file finds them: "fi" and "fl"
+// are never joined into one ligature glyph, in any face, size or weight of the report's items. The file
+// carries the report's title.
+TEST(ReportEngine, PdfTextIsPlainLettersAndCarriesTheTitle)
+{
+    auto data = products({{1, u"flanela de limpeza"_s, u"G"_s, 1, {}}, {2, u"perfil fino"_s, u"G"_s, 2, {}}});
+    Report report(data.get());
+    report.setDocumentTitle(u"Relatório de Estoque Custificado"_s);
+    report.pageHeader(8).text({0, 0, 120, 8}, u"Relatorio de Estoque Custificado"_s).bold().size(12);
+    report.detail(5).field({0, 0, 80, 5}, u"Descricao"_s);
+    report.detail().text({90, 0, 60, 5}, u"afinal, reflexo"_s).italic();
+    report.summary(6).text({0, 0, 100, 6}, u"Certificado e Fluxo"_s).family(u"DejaVu Serif"_s);
+    PdfCheck pdf(report);
+    ASSERT_TRUE(pdf.written());
+    // As the file has it: no folding of ligatures back into letters here.
+    const QString text = pdf.text();
+    for (const QString& word :
+         {u"Custificado"_s, u"flanela"_s, u"perfil fino"_s, u"afinal, reflexo"_s, u"Certificado e Fluxo"_s})
+        EXPECT_TRUE(text.contains(word)) << word.toStdString() << " in " << text.toStdString();
+    for (const QChar ligature : {QChar(0xFB01), QChar(0xFB02)})
+        EXPECT_FALSE(text.contains(ligature)) << text.toStdString();
+    EXPECT_EQ(pdf.title(), u"Relatório de Estoque Custificado"_s);
+}
+
+// The file a save dialog proposes: the report's title as its name (what a file name cannot hold made
+// blanks) in the folder saved into last.
+TEST(ReportEngine, SaveDialogsProposeTheTitleInTheFolderLastUsed)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(u"anterior"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    reports::rememberSaveFolder(dir.filePath(u"anterior/lista.pdf"_s));
+    const std::pair<QString, QString> cases[] = {
+        {u"Relatório de Estoque Custificado"_s, u"Relatório de Estoque Custificado.pdf"_s},
+        {u"Grupo =>: ANEIS/BRINCOS"_s, u"Grupo = ANEIS BRINCOS.pdf"_s},
+        {u"  Relatório de Estoque de Produto  "_s, u"Relatório de Estoque de Produto.pdf"_s},
+        {u"C:\\Tabela \"A\" | B*?. "_s, u"C Tabela A B.pdf"_s},
+        {u"../.."_s, u"Relatório.pdf"_s},
+        {u".oculto"_s, u"oculto.pdf"_s},
+        {QString(), u"Relatório.pdf"_s},
+    };
+    for (const auto& [title, name] : cases)
+        EXPECT_EQ(reports::proposedSavePath(title, u".pdf"_s), folder + u'/' + name) << title.toStdString();
+
+    // From the preview: the PDF goes where the user chose, and the spreadsheet's dialog opens there next
+    // with the same name; a cancelled dialog saves nothing and changes nothing.
+    auto data = products(numbered(3));
+    Report report(data.get());
+    plainList(report);
+    reports::ReportPreview preview(report, u"Lista de Preços: Loja 1"_s);
+    QStringList proposed;
+    QString chosen = dir.filePath(u"escolhida/lista"_s);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"escolhida"_s)));
+    test::ModalScript modals;
+    modals.on(u"QFileDialog"_s, [&](QDialog& dialog) {
+        auto& files = static_cast<QFileDialog&>(dialog);
+        proposed << files.windowTitle() + u": "_s + files.selectedFiles().value(0);
+        if (chosen.isEmpty())
+            return int(QDialog::Rejected);
+        files.selectFile(chosen);
+        return int(QDialog::Accepted);
+    });
+    preview.savePdfAsked();
+    const QString saved = dir.filePath(u"escolhida/lista.pdf"_s);
+    ASSERT_TRUE(QFile::exists(saved));
+    PdfCheck pdf([&](const QString& path) { return QFile::copy(saved, path); });
+    EXPECT_EQ(pdf.title(), u"Lista de Preços: Loja 1"_s);
+    chosen.clear();
+    preview.saveSpreadsheetAsked();
+    EXPECT_EQ(proposed, (QStringList{u"Salvar como PDF: "_s + folder + u"/Lista de Preços Loja 1.pdf"_s,
+                                     u"Salvar como planilha: "_s + dir.filePath(u"escolhida"_s) +
+                                         u"/Lista de Preços Loja 1.xlsx"_s}));
+    EXPECT_EQ(QDir(dir.filePath(u"escolhida"_s)).entryList(QDir::Files), QStringList{u"lista.pdf"_s});
+    EXPECT_EQ(reports::proposedSavePath(u"X"_s, u".xlsx"_s), dir.filePath(u"escolhida/X.xlsx"_s));
+}
+
+// A PDF that cannot be written is an error for the user, not a silent nothing.
+TEST(ReportEngine, PdfThatCannotBeWrittenIsShown)
+{
+    auto data = products(numbered(3));
+    Report report(data.get());
+    plainList(report);
+    QTemporaryDir dir;
+    test::ScriptedMessages messages;
+    const QString path = dir.filePath(u"nao/existe.pdf"_s);
+    EXPECT_FALSE(reports::saveReportPdfWithProgress(report, path, nullptr));
+    EXPECT_EQ(messages.texts(), QStringList{u"Não foi possível gravar o arquivo "_s + path + u"."_s});
+    EXPECT_FALSE(QFile::exists(path));
 }

@@ -400,6 +400,19 @@ int Report::pageStartRow(int index) const
 
 // ---------------------------------------------------------------- one page
 
+namespace {
+
+// The font an item's text is painted in: its letters one by one, never joined into a ligature ("fi",
+// "fl"), so that a saved PDF holds the words as written and a search in it finds them. Scripts that
+// need shaping are still shaped. The preview and the printer get the same, so they show the file.
+QFont paintedFont(QFont font)
+{
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+
+} // namespace
+
 class ReportLayout
 {
 public:
@@ -876,7 +889,7 @@ private:
             if (symbol.isValid()) {
                 // The symbol's digits in the item's own font, whatever text was drawn before.
                 p.save();
-                p.setFont(item.m_font);
+                p.setFont(paintedFont(item.m_font));
                 symbol.paint(p, r);
                 p.restore();
             }
@@ -895,8 +908,8 @@ private:
             return;
         if (m_font != &item.m_font) {
             if (m_font == nullptr || !(*m_font == item.m_font)) {
-                p.setFont(item.m_font);
-                m_metrics.emplace(item.m_font, p.device());
+                p.setFont(paintedFont(item.m_font));
+                m_metrics.emplace(p.font(), p.device());
                 m_advances.fill(-1);
             }
             m_font = &item.m_font;

@@ -255,6 +255,11 @@ public:
     const PageSetup& page() const { return m_page; }
     void setPage(const PageSetup& setup) { m_page = setup; }
 
+    // The report's name (blanks around it dropped): the title of its PDF files and the file name proposed
+    // when it is saved.
+    void setDocumentTitle(const QString& title) { m_documentTitle = title.trimmed(); }
+    const QString& documentTitle() const { return m_documentTitle; }
+
     // The default font of the items (size in points).
     void setFont(const QFont& font) { m_font = font; }
     const QFont& font() const { return m_font; }
@@ -319,6 +324,7 @@ private:
 
     db::Dataset* m_dataset = nullptr; // rows still arriving are taken in as the pages need them
     PageSetup m_page;
+    QString m_documentTitle;
     QFont m_font;
     std::unique_ptr<Band> m_title, m_pageHeader, m_columnHeader, m_detail, m_summary, m_pageFooter;
     struct Group

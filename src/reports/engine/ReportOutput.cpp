@@ -2,13 +2,15 @@
 
 #include "Report.h"
 #include "db/Dataset.h"
+#include "ui/Messages.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QSaveFile>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -48,11 +50,17 @@ Progress dialogProgress(QProgressDialog& dialog)
 
 bool saveReportPdf(Report& report, const QString& path, const Progress& progress)
 {
+    // Written beside the file and put in its place once whole: a save stopped half-way, or one the disk
+    // could not hold, leaves the file that was there before (and no new one).
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     bool complete = false;
     {
-        QPdfWriter writer(path);
+        QPdfWriter writer(&file);
         writer.setResolution(600);
         writer.setCreator(u"Ardeno"_s);
+        writer.setTitle(report.documentTitle());
         writer.setPageLayout(report.page().pageLayout());
         QPainter painter;
         if (!painter.begin(&writer))
@@ -60,9 +68,11 @@ bool saveReportPdf(Report& report, const QString& path, const Progress& progress
         complete = paintAll(report, writer, painter, progress);
         painter.end();
     }
-    if (!complete)
-        QFile::remove(path);
-    return complete;
+    if (!complete) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 bool printReport(Report& report, QPrinter& printer, const Progress& progress)
@@ -84,7 +94,10 @@ bool saveReportPdfWithProgress(Report& report, const QString& path, QWidget* par
     QProgressDialog dialog(u"Gerando o arquivo PDF..."_s, u"Cancelar"_s, 0, 1, parent);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(500);
-    return saveReportPdf(report, path, dialogProgress(dialog));
+    const bool saved = saveReportPdf(report, path, dialogProgress(dialog));
+    if (!saved && !dialog.wasCanceled())
+        ui::showError(u"Não foi possível gravar o arquivo %1."_s.arg(QDir::toNativeSeparators(path)));
+    return saved;
 }
 
 bool printReportWithProgress(Report& report, QPrinter& printer, QWidget* parent)

@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -20,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -32,13 +35,76 @@ namespace {
 
 const double zooms[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0};
 
+// The folder saved into last in this session; empty before the first save.
+QString& lastSaveFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString firstSaveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+// The title as a file name on every system of the stores: no path separators, none of the characters
+// that Windows refuses, no dots or blanks at either end (no hidden file, no "..").
+QString fileNameOf(const QString& title)
+{
+    QString name;
+    for (const QChar c : title)
+        name += c.unicode() < 0x20 || u"\\/:*?\"<>|"_s.contains(c) ? u' ' : c;
+    name = name.simplified();
+    const auto isEdge = [](QChar c) { return c == u'.' || c == u' '; };
+    while (!name.isEmpty() && isEdge(name.back()))
+        name.chop(1);
+    while (!name.isEmpty() && isEdge(name.front()))
+        name.remove(0, 1);
+    return name.isEmpty() ? u"Relatório"_s : name;
+}
+
 } // namespace
+
+QString proposedSavePath(const QString& title, const QString& suffix)
+{
+    const QString folder = lastSaveFolder().isEmpty() ? firstSaveFolder() : lastSaveFolder();
+    return QDir(folder).filePath(fileNameOf(title) + suffix);
+}
+
+void rememberSaveFolder(const QString& chosenPath)
+{
+    if (!chosenPath.isEmpty())
+        lastSaveFolder() = QFileInfo(chosenPath).absolutePath();
+}
+
+QString askSavePath(QWidget* parent, const QString& caption, const QString& title, const QString& suffix,
+                    const QString& filter)
+{
+    const QFileInfo proposed(proposedSavePath(title, suffix));
+    QFileDialog dialog(parent, caption, proposed.absolutePath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffix.mid(1));
+    dialog.selectFile(proposed.fileName());
+    if (ui::runModal(dialog) != QDialog::Accepted)
+        return {};
+    QString path = dialog.selectedFiles().value(0);
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    rememberSaveFolder(path);
+    return path;
+}
 
 ReportPreview::ReportPreview(Report& report, const QString& caption, QWidget* parent)
     : QDialog(parent)
     , m_report(report)
 {
-    setWindowTitle(caption);
+    if (m_report.documentTitle().isEmpty())
+        m_report.setDocumentTitle(caption);
+    setWindowTitle(caption.isEmpty() ? m_report.documentTitle() : caption);
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -142,7 +208,7 @@ bool ReportPreview::savePdf(const QString& path)
 void ReportPreview::savePdfAsked()
 {
     const QString path =
-        QFileDialog::getSaveFileName(this, u"Salvar como PDF"_s, windowTitle() + u".pdf"_s, u"PDF (*.pdf)"_s);
+        askSavePath(this, u"Salvar como PDF"_s, m_report.documentTitle(), u".pdf"_s, u"PDF (*.pdf)"_s);
     if (!path.isEmpty())
         savePdf(path);
 }
@@ -154,13 +220,10 @@ bool ReportPreview::saveSpreadsheet(const QString& path)
 
 void ReportPreview::saveSpreadsheetAsked()
 {
-    QString path = QFileDialog::getSaveFileName(this, u"Salvar como planilha"_s, windowTitle() + u".xlsx"_s,
-                                                u"Planilha do Excel (*.xlsx)"_s);
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
-        path += u".xlsx"_s;
-    saveSpreadsheet(path);
+    const QString path = askSavePath(this, u"Salvar como planilha"_s, m_report.documentTitle(), u".xlsx"_s,
+                                     u"Planilha do Excel (*.xlsx)"_s);
+    if (!path.isEmpty())
+        saveSpreadsheet(path);
 }
 
 void ReportPreview::printAsked()

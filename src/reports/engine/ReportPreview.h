@@ -15,7 +15,8 @@ class Report;
 
 // The print preview of a report: one page at a time, laid out only when shown (the first page of a
 // long report shows at once), page navigation, zoom, printing and saving as PDF with progress and
-// cancel. Shown through the modal runner (see previewReport).
+// cancel. Shown through the modal runner (see previewReport). The caption names the window (the
+// report's document title when empty); a report without a document title takes the caption as its own.
 class ReportPreview : public QDialog
 {
     Q_OBJECT
@@ -41,7 +42,7 @@ public:
     // Saves the report's lines as a spreadsheet (XLSX), with progress; false when cancelled or failed
     // (the error shown).
     bool saveSpreadsheet(const QString& path);
-    // The toolbar commands that ask the user first (file name, printer).
+    // The toolbar commands that ask the user first (file name, see askSavePath; printer).
     void savePdfAsked();
     void saveSpreadsheetAsked();
     void printAsked();
@@ -70,5 +71,18 @@ private:
 
 // Shows the modal preview of a report (through the modal runner) with the caption given.
 void previewReport(Report& report, const QString& caption, QWidget* parent = nullptr);
+
+// --- The save dialogs of the reports
+// The file a save dialog proposes for a report: its title as the file name (the characters a file name
+// cannot hold made blanks; "Relatório" for an empty title) with `suffix` (".pdf"), in the folder saved
+// into last in this session (the user's documents folder before the first save).
+QString proposedSavePath(const QString& title, const QString& suffix);
+// Remembers the folder of a file chosen to save into, for the next save dialog.
+void rememberSaveFolder(const QString& chosenPath);
+// The save dialog (through the modal runner) with `caption`, proposing proposedSavePath(title, suffix),
+// with `filter` ("PDF (*.pdf)"): the file chosen, `suffix` added when typed without it, its folder
+// remembered; empty when cancelled.
+QString askSavePath(QWidget* parent, const QString& caption, const QString& title, const QString& suffix,
+                    const QString& filter);
 
 } // namespace ardeno::reports
