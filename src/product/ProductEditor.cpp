@@ -232,6 +232,21 @@ void ProductEditor::warnEmptyPromotionPrice()
 
 void ProductEditor::actSalvarClick()
 {
+    try {
+        save();
+    } catch (...) {
+        // Nothing was stored: the form stays in edit with what was typed, ready to be saved again once
+        // the server takes it (instead of the list, with the unsaved values and no "Salvar").
+        if (m_datasets.QRY1.isEditing()) {
+            ui::callHook(m_hooks.showDataTab);
+            ui::callHook(m_hooks.showEditToolbars);
+        }
+        throw;
+    }
+}
+
+void ProductEditor::save()
+{
     db::Query& QRY1 = m_datasets.QRY1;
     warnEmptyPromotionPrice();
     const QString typed = m_hooks.commercialBarcode ? m_hooks.commercialBarcode() : QString();

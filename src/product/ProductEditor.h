@@ -69,6 +69,7 @@ private:
     void copyToManagement(db::Dataset& product);
     void warnEmptyPromotionPrice();
     void listTab();
+    void save(); // "Salvar" itself; actSalvarClick keeps the form in edit when it fails
 
     ProductDatasets& m_datasets;
     WindowHooks m_hooks;

@@ -173,6 +173,36 @@ TEST_F(ProductEditingTest, ManagementCopyIsInsertedOnceThenUpdatedForTheSameGtin
     EXPECT_EQ(value("Descricao").toString(), u"ARMACAO RENOVADA"_s);
 }
 
+// A save the server refuses (here a trigger; a server gone mid-save ends the same way) leaves the form in
+// edit with what was typed, ready to be saved again; the second save stores it once.
+TEST_F(ProductEditingTest, AFailedSaveKeepsTheFormInEditWithWhatWasTyped)
+{
+    m_db->execute(u"DROP TRIGGER IF EXISTS produto_falha"_s);
+    openProduct(10);
+    type(form().dbedtcodbarra, u"7891000100103"_s);
+    type(form().dbedtDescricaoProduto, u"armacao depois da falha"_s);
+    m_db->execute(u"CREATE TRIGGER produto_falha BEFORE UPDATE ON produto FOR EACH ROW "
+                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'servidor fora do ar'"_s);
+    save();
+    m_db->execute(u"DROP TRIGGER produto_falha"_s);
+    ASSERT_EQ(m_messages.shown().size(), 1) << m_messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(m_messages.texts()[0].contains(u"servidor fora do ar"_s));
+    EXPECT_EQ(stored(10, u"Descricao"_s).toString(), u"ARMACAO TESTE"_s);
+    EXPECT_TRUE(qry().isEditing());
+    EXPECT_TRUE(form().tbGravacao->isVisible());
+    EXPECT_FALSE(form().tbPrincipal->isVisible());
+    EXPECT_EQ(form().PageControl1->currentWidget(), form().tsDados);
+    EXPECT_EQ(form().dbedtDescricaoProduto->text(), u"ARMACAO DEPOIS DA FALHA"_s);
+
+    m_messages.clear();
+    save();
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.texts().join(u'|').toStdString();
+    EXPECT_FALSE(qry().isEditing());
+    EXPECT_EQ(stored(10, u"Descricao"_s).toString(), u"ARMACAO DEPOIS DA FALHA"_s);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto WHERE Descricao = 'ARMACAO DEPOIS DA FALHA'"_s), 1);
+    EXPECT_EQ(managementRows(), 1);
+}
+
 // A bar code such as "1 or 1=1" is a text like any other: it finds no other store's row to overwrite.
 TEST_F(ProductEditingTest, TypedBarcodeNeverBecomesPartOfTheManagementStatement)
 {
