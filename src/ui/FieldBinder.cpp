@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -24,6 +25,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -164,6 +166,42 @@ bool LineEditBinder::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+QString captionOf(const QWidget* control)
+{
+    const QWidget* parent = control != nullptr ? control->parentWidget() : nullptr;
+    if (parent == nullptr)
+        return {};
+    const QRect at = control->geometry();
+    const QLabel* best = nullptr;
+    int nearest = std::numeric_limits<int>::max();
+    for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+        if (label->buddy() == control) {
+            best = label;
+            break;
+        }
+        if (label->text().trimmed().isEmpty() || !label->isVisibleTo(parent))
+            continue;
+        const QRect l = label->geometry();
+        int distance = std::numeric_limits<int>::max();
+        if (l.right() <= at.left() + 2 && std::abs(l.center().y() - at.center().y()) <= at.height() / 2 + 2)
+            distance = at.left() - l.right(); // on its left, on its line
+        else if (l.bottom() <= at.top() + 2 && l.left() < at.right() && l.right() > at.left())
+            distance = at.top() - l.bottom(); // above it
+        if (distance < nearest) {
+            nearest = distance;
+            best = label;
+        }
+    }
+    if (best == nullptr)
+        return {};
+    QString text = best->text();
+    text.replace(u"&&"_s, u"\x01"_s).remove(u'&').replace(u'\x01', u'&');
+    text = text.trimmed();
+    while (text.endsWith(u':'))
+        text.chop(1);
+    return u"\""_s + text.trimmed() + u"\""_s;
+}
+
 // A text field takes no more characters than its column holds: a longer text pasted stops there, where
 // the clerk sees it, instead of being cut when it is stored.
 void LineEditBinder::limitToColumn()
@@ -223,9 +261,22 @@ void LineEditBinder::editingFinished()
     const std::optional<QVariant> before = std::exchange(m_before, std::nullopt);
     if (!m_pendingInvalid || !m_edit)
         return;
-    // The text left in the control is not a value of the field: say so, and put back the value the field
-    // held before this edit (never a number read from the first keys typed, "1e30" of "1e309").
-    if (!write([this](db::Field& f) { f.setAsString(m_edit->text()); }) && before)
+    // The text left in the control is not a value of the field: say so in the words of the window (its
+    // caption, not the column's name), and put back the value the field held before this edit (never a
+    // number read from the first keys typed, "1e30" of "1e309").
+    const auto assign = [this](db::Field& f) {
+        const QString text = m_edit->text();
+        try {
+            f.setAsString(text);
+        } catch (const db::Error&) {
+            const QString caption = captionOf(m_edit);
+            if (caption.isEmpty())
+                throw;
+            throw db::Error(u"\"%1\" não é um valor válido para %2. O valor anterior foi mantido."_s.arg(
+                text.left(40), caption));
+        }
+    };
+    if (!write(assign) && before)
         write([&before](db::Field& f) { f.setValue(*before); });
     showValue();
 }

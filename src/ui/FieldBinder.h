@@ -82,6 +82,10 @@ struct LineEditOptions
     int maxLength = 0; // characters; 0: the text column's own width (a text field), else no limit
 };
 
+// The caption a window shows for a control, in double quotes ("\"Pr.Custo\""): the label that is its
+// buddy, or else the nearest label on its left on its line or above it; empty when there is none.
+QString captionOf(const QWidget* control);
+
 // A one-line field. A read-only field shows the field's display text (with its display format).
 class LineEditBinder : public FieldBinder
 {

@@ -203,6 +203,42 @@ TEST_F(ProductEditingTest, AFailedSaveKeepsTheFormInEditWithWhatWasTyped)
     EXPECT_EQ(managementRows(), 1);
 }
 
+// A number the form refuses is named by the caption the clerk reads, and the field keeps what it held:
+// nothing read from the first keys typed is saved.
+TEST_F(ProductEditingTest, RefusedNumbersAreNamedByTheirCaptionAndNeverSaved)
+{
+    openProduct(10);
+    const struct
+    {
+        QLineEdit* edit;
+        QString caption;
+        QString column;
+        double before;
+    } cases[] = {
+        {form().dbedtPrecoCusto, u"Pr.Compra"_s, u"PrecoCusto"_s, 100},
+        {form().dbedtbPercDivtPrd, u"M.Lucro%"_s, u"bPercDivtPrd"_s, 30},
+    };
+    for (const auto& c : cases) {
+        for (const QString& typed : {u"1e309"_s, u"1,234.5"_s}) {
+            SCOPED_TRACE((c.column + u' ' + typed).toStdString());
+            m_messages.clear();
+            type(c.edit, typed);
+            form().dbedtDescricaoProduto->setFocus();
+            QApplication::processEvents();
+            ASSERT_EQ(m_messages.texts().size(), 1);
+            EXPECT_EQ(m_messages.texts()[0],
+                      u"\"%1\" não é um valor válido para \"%2\". O valor anterior foi "
+                      "mantido."_s.arg(typed, c.caption));
+            EXPECT_EQ(qry().field(c.column).asFloat(), c.before);
+        }
+    }
+    type(form().dbedtcodbarra, u"7891000100103"_s);
+    m_messages.clear();
+    save();
+    EXPECT_EQ(stored(10, u"PrecoCusto"_s).toDouble(), 100);
+    EXPECT_EQ(stored(10, u"bPercDivtPrd"_s).toDouble(), 30);
+}
+
 // A bar code such as "1 or 1=1" is a text like any other: it finds no other store's row to overwrite.
 TEST_F(ProductEditingTest, TypedBarcodeNeverBecomesPartOfTheManagementStatement)
 {

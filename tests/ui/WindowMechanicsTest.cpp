@@ -18,7 +18,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -393,10 +395,17 @@ TEST(WindowMechanics, RefusedInputLeavesTheFieldAsItWas)
     test::ScriptedMessages messages;
     Products products;
     QWidget window;
+    auto* form = new QGridLayout(&window);
     auto* price = new QLineEdit(&window);
     auto* description = new QLineEdit(&window);
     auto* memo = new QPlainTextEdit(&window);
     auto* other = new QLineEdit(&window);
+    form->addWidget(new QLabel(u"Pr.&Custo:"_s, &window), 0, 0);
+    form->addWidget(price, 0, 1);
+    form->addWidget(new QLabel(u"Descrição"_s, &window), 1, 0);
+    form->addWidget(description, 1, 1);
+    form->addWidget(memo, 2, 1);
+    form->addWidget(other, 3, 1);
     new ui::LineEditBinder(&products, u"Preco"_s, price);
     new ui::LineEditBinder(&products, u"Descricao"_s, description);
     new ui::MemoBinder(&products, u"Ativo"_s, memo);
@@ -426,8 +435,10 @@ TEST(WindowMechanics, RefusedInputLeavesTheFieldAsItWas)
         other->setFocus();
         QApplication::processEvents();
         EXPECT_EQ(products.field(u"Preco").value().toDouble(), c.stored.toDouble());
-        EXPECT_EQ(messages.texts().size(), c.stored == 12.5 ? 1 : 0)
-            << messages.texts().join(u" | "_s).toStdString();
+        EXPECT_EQ(messages.texts(),
+                  c.stored == 12.5 ? QStringList{u"\"%1\" não é um valor válido para \"Pr.Custo\". O valor "
+                                                 "anterior foi mantido."_s.arg(c.typed)}
+                                   : QStringList{});
     }
 
     products.cancel();
