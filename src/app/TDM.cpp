@@ -31,13 +31,17 @@ db::ConnectionParams connectionParams(const ConnectionSection& section, bool poo
     return p;
 }
 
-QString connectionFailure(const QString& section, const ConnectionSection& settings)
+// "banco de dados da seção [LOCAL] do Admin.ini (servidor 10.0.0.5, porta 3306)"
+QString sectionDatabase(const QString& section, const ConnectionSection& settings)
 {
     const QString server = settings.SERVIDOR.isEmpty() ? u"(não informado)"_s : settings.SERVIDOR;
     const QString port = settings.PORTA > 0 ? QString::number(settings.PORTA) : u"padrão"_s;
-    return u"Não foi possível conectar ao banco de dados da seção [%1] do Admin.ini (servidor %2, porta %3)."_s
-               .arg(section, server, port) +
-           u"\n\n"_s;
+    return u"banco de dados da seção [%1] do Admin.ini (servidor %2, porta %3)"_s.arg(section, server, port);
+}
+
+QString connectionFailure(const QString& section, const ConnectionSection& settings)
+{
+    return u"Não foi possível conectar ao "_s + sectionDatabase(section, settings) + u".\n\n"_s;
 }
 
 void applyRetryRule(int& counter, db::RetryAction& action)
@@ -169,6 +173,7 @@ void TDM::runStartSequence()
     for (const auto& step : order) {
         step.connection->disconnect();
         step.connection->setParams(connectionParams(*step.section, step.pooling));
+        step.connection->setDescription(sectionDatabase(step.sectionName.toString(), *step.section));
         try {
             step.connection->connect();
         } catch (const db::Error& e) {

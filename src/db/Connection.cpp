@@ -470,8 +470,8 @@ void Connection::lost(const QString& statement, unsigned code, const QString& me
     // The dead session is of no further use whatever the answer.
     dropLostSession();
     if (action == RetryAction::Raise)
-        throw ConnectionLostError(message, code);
-    openSession();
+        throw ConnectionLostError(unreachable(message, safeToRepeat), code);
+    reopenSession(safeToRepeat);
     if (action == RetryAction::Reconnect)
         throw ConnectionLostError(message, code);
     if (!safeToRepeat)
@@ -490,8 +490,13 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
     if (m_busy && kind != Kind::Stream)
         throw Error(u"A conexão %1 ainda está lendo os registros de outra consulta; aguarde o fim da "
                     "leitura."_s.arg(m_name));
-    if (!m_mysql)
-        openSession();
+    if (!m_mysql) {
+        // Nothing of this statement went out yet.
+        if (m_description.isEmpty())
+            openSession();
+        else
+            reopenSession(true);
+    }
     const bool repeatable = kind != Kind::Batch && isRepeatable(statement);
     for (;;) {
         bool repeat = false;
@@ -783,6 +788,26 @@ void Connection::dropLocalWorkTable(const QString& table)
     }
 }
 
+void Connection::reopenSession(bool nothingStored)
+{
+    try {
+        openSession();
+    } catch (const Error& e) {
+        throw ConnectionLostError(unreachable(e.message(), nothingStored), e.code());
+    }
+}
+
+QString Connection::unreachable(const QString& driverMessage, bool nothingStored) const
+{
+    const QString which =
+        m_description.isEmpty() ? u"servidor de banco de dados (conexão %1)"_s.arg(m_name) : m_description;
+    const QString outcome = nothingStored ? u"Nada foi gravado por esta operação: repita-a quando o servidor "
+                                            "voltar a responder."_s
+                                          : u"Não é possível saber se a gravação foi feita: confira os dados "
+                                            "antes de repetir a operação."_s;
+    return u"Sem comunicação com o %1.\n%2\n\n(%3)"_s.arg(which, outcome, driverMessage);
+}
+
 void Connection::dropLostSession()
 {
     mysql_close(m_mysql);
@@ -810,7 +835,7 @@ bool Connection::reconnectAfterLoss(const ConnectionLostError& loss)
     if (action == RetryAction::Raise)
         return false;
     if (!m_mysql)
-        openSession();
+        reopenSession(true); // the server rolled the lost transaction back
     return action == RetryAction::ReconnectExecute;
 }
 

@@ -86,6 +86,9 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     const QString& name() const { return m_name; }
+    // How the clerk knows this connection's database ("banco de dados da seção [LOCAL] do Admin.ini
+    // (servidor …, porta …)"), named first when the server cannot be reached during work.
+    void setDescription(const QString& description) { m_description = description; }
     const ConnectionParams& params() const { return m_params; }
     void setParams(const ConnectionParams& params) { m_params = params; }
     ConnectionParams& params() { return m_params; }
@@ -222,6 +225,10 @@ private:
               bool& repeat);
     // Closes a session found lost; the next one is opened on the next node of the list.
     void dropLostSession();
+    // A session opened again during work; when no server takes it, the failure is said in the clerk's
+    // words first: which database, and whether anything of the operation was stored.
+    void reopenSession(bool nothingStored);
+    QString unreachable(const QString& driverMessage, bool nothingStored) const;
     // Closes a session lost inside a transaction and raises TransactionLostError.
     [[noreturn]] void lostInTransaction(unsigned code, const QString& message);
 
@@ -237,6 +244,7 @@ private:
     std::atomic<qint64> m_rowsRead{0};
     QElapsedTimer m_sinceLastTalk;
     QString m_name;
+    QString m_description;
     QStringList m_workTables;
     LostHandler m_lostHandler;
     Recorder m_recorder;

@@ -350,6 +350,41 @@ TEST_F(StartupTest, LostConnectionRuleCountsOverTheWholeRun)
     EXPECT_TRUE(dm.MyConnection1.isConnected()); // reconnected for the next command
 }
 
+// The server gone during work (its session lost, and no server taking a new one): the clerk reads which
+// database, and that nothing was stored, before the driver's own words.
+TEST_F(StartupTest, ServerGoneDuringWorkIsSaidInTheClerksWords)
+{
+    test::ScriptedMessages messages;
+    app::TDM dm;
+    ASSERT_TRUE(dm.start(writeAdminIni()));
+    const db::ConnectionParams p = TestDatabase::serverParams();
+    db::ConnectionParams gone = p;
+    gone.port = 1; // nothing listens there: as the server stopped
+    gone.unixSocket.clear();
+    gone.database = TestDatabase::database(TestDatabase::Kind::Store);
+    dm.MyConnection1.setParams(gone);
+    TestDatabase::killSession(dm.MyConnection1.threadId());
+    const QString head =
+        u"Sem comunicação com o banco de dados da seção [LOCAL] do Admin.ini (servidor %1, porta "
+        "%2).\nNada foi gravado por esta operação: repita-a quando o servidor voltar a responder."
+        "\n\n("_s.arg(p.host)
+            .arg(p.port);
+    for (int attempt = 0; attempt < 2; ++attempt) { // the lost session, then a command after it
+        try {
+            dm.MyConnection1.selectValue(u"SELECT COUNT(*) FROM configuracao"_s);
+            ADD_FAILURE() << "no server, and yet an answer";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.message().startsWith(head)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(u"Can't connect"_s)) << e.message().toStdString();
+        }
+    }
+    // The server back: the next command works.
+    gone.port = p.port;
+    gone.unixSocket = p.unixSocket;
+    dm.MyConnection1.setParams(gone);
+    EXPECT_EQ(dm.MyConnection1.selectValue(u"SELECT COUNT(*) FROM configuracao"_s).toInt(), 1);
+}
+
 TEST(SingleInstanceTest, SecondCopyHandsOverToTheFirst)
 {
     const QString key = u"ArdenoTest%1"_s.arg(QCoreApplication::applicationPid());
