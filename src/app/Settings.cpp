@@ -17,14 +17,29 @@ public:
     void section(const QString& name) { m_section = name; }
     void text(QString& value, const QString& key) { value = m_ini.readString(m_section, key, value); }
     void integer(int& value, const QString& key) { value = m_ini.readInteger(m_section, key, value); }
+    // A port: empty takes the default one; anything else must be a number from 1 to 65535.
+    void port(int& value, const QString& key, QStringList& invalid)
+    {
+        const QString text = m_ini.readString(m_section, key, QString()).trimmed();
+        if (text.isEmpty())
+            return;
+        bool ok = false;
+        const int n = text.toInt(&ok, 10);
+        if (!ok || n < 1 || n > 65535) {
+            invalid << u"%1=%2 na seção [%3] do Admin.ini não é uma porta válida: informe um número de 1 a "
+                       "65535, ou deixe em branco para a porta padrão."_s.arg(key, text.left(40), m_section);
+            return;
+        }
+        value = n;
+    }
     // Converted to yes/no when read: only the text "1" is yes.
     void flag(bool& value, const QString& key)
     {
         value = m_ini.readString(m_section, key, value ? u"1"_s : u"0"_s) == u"1";
     }
-    void connection(ConnectionSection& c)
+    void connection(ConnectionSection& c, QStringList& invalid)
     {
-        integer(c.PORTA, u"PORTA"_s);
+        port(c.PORTA, u"PORTA"_s, invalid);
         text(c.SERVIDOR, u"SERVIDOR"_s);
         text(c.BANCO, u"BANCO"_s);
         text(c.USUARIO, u"USUARIO"_s);
@@ -43,7 +58,7 @@ Settings Settings::read(const IniFile& ini)
     Settings s;
     Reader r(ini);
     r.section(u"LOCAL"_s);
-    r.connection(s.LOCAL);
+    r.connection(s.LOCAL, s.invalidValues);
     r.text(s.SENHAALTERACAOPRODUTO, u"SENHAALTERACAOPRODUTO"_s);
     r.text(s.SENHAALTERAESTOQUE, u"SENHAALTERAESTOQUE"_s);
     r.text(s.ALTERAESTOQUE, u"ALTERAESTOQUE"_s);
@@ -53,14 +68,14 @@ Settings Settings::read(const IniFile& ini)
     r.text(s.EXCLUSAOLIBERADAPRODUTO, u"EXCLUSAOLIBERADAPRODUTO"_s);
 
     r.section(u"LOJA"_s);
-    r.connection(s.LOJA);
+    r.connection(s.LOJA, s.invalidValues);
     r.text(s.TABELAESTOQUE, u"TABELAESTOQUE"_s);
 
     r.section(u"GERENCIA"_s);
-    r.connection(s.GERENCIA);
+    r.connection(s.GERENCIA, s.invalidValues);
 
     r.section(u"TARSIO"_s);
-    r.connection(s.TARSIO);
+    r.connection(s.TARSIO, s.invalidValues);
     r.text(s.TABELA, u"TABELA"_s);
 
     r.section(u"GERAL"_s);
@@ -113,11 +128,11 @@ Settings Settings::read(const IniFile& ini)
 
     s.CORRECAOGRUPOS = s.LOCAL;
     r.section(u"CORRECAOGRUPOS"_s);
-    r.connection(s.CORRECAOGRUPOS);
+    r.connection(s.CORRECAOGRUPOS, s.invalidValues);
 
     s.CANCELAMENTO = s.LOCAL;
     r.section(u"CANCELAMENTO"_s);
-    r.connection(s.CANCELAMENTO);
+    r.connection(s.CANCELAMENTO, s.invalidValues);
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace ardeno::app {
 
@@ -22,7 +23,10 @@ struct ConnectionSection
 // Every setting of Admin.ini, read once at start and never changed afterwards. Members keep the names
 // of their keys; yes/no settings hold the text read ("S" counts as yes, see isYes).
 struct Settings
-{
+{ // Values the file gives that cannot be used ("PORTA=abc"), each said in a sentence; the start stops
+    // on them instead of taking a default in silence.
+    QStringList invalidValues;
+
     // [LOCAL]: the store database
     ConnectionSection LOCAL;
     QString SENHAALTERACAOPRODUTO = u"N"_s;

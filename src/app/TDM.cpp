@@ -149,6 +149,10 @@ bool TDM::start(const QString& iniPath)
 bool TDM::start(const Settings& read)
 {
     settings = read;
+    if (!settings.invalidValues.isEmpty()) {
+        ui::showError(settings.invalidValues.join(u"\n"_s));
+        return false;
+    }
     try {
         runStartSequence();
         return true;

@@ -110,12 +110,34 @@ TEST(Settings, ValuesAreTakenRawAsTheProfileFunctionsDo)
     EXPECT_TRUE(s.LOCAL.BANCO.isEmpty());
     EXPECT_EQ(s.SENHAALTERACAOPRODUTO, u"s"_s);
     EXPECT_FALSE(isYes(s.SENHAALTERACAOPRODUTO)); // lower case counts as no
-    EXPECT_EQ(s.LOJA.PORTA, 0);                   // not a number
+    EXPECT_EQ(s.LOJA.PORTA, 0);                   // not a number: refused below, never a default in silence
+    EXPECT_EQ(s.invalidValues, QStringList{u"PORTA=abc na seção [LOJA] do Admin.ini não é uma porta válida: "
+                                           "informe um número de 1 a 65535, ou deixe em branco para a porta "
+                                           "padrão."_s});
     EXPECT_EQ(s.TABELAESTOQUE, u"Estoque"_s);
     EXPECT_NE(s.TABELAESTOQUE, u"estoque"_s); // compared exactly by its users
     EXPECT_EQ(s.GERENCIA.PORTA, 3308);
     EXPECT_EQ(s.GERENCIA.BANCO, u"gerencia"_s);
     EXPECT_EQ(s.EMAIL1, u"compras@loja.exemplo, estoque@loja.exemplo"_s);
+}
+
+// Ports the file gives: a number from 1 to 65535, or nothing for the default; anything else is said.
+TEST(Settings, PortsThatCannotBeUsedAreSaid)
+{
+    const struct
+    {
+        const char* text;
+        int port;
+        bool invalid;
+    } cases[] = {{"3306", 3306, false}, {" 3310 ", 3310, false}, {"", 0, false},
+                 {"abc", 0, true},      {"0", 0, true},          {"-1", 0, true},
+                 {"65536", 0, true},    {"33 06", 0, true},      {"3306x", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Settings s = fromText((std::string("[LOCAL]\nPORTA=") + c.text + "\n").c_str());
+        EXPECT_EQ(s.LOCAL.PORTA, c.port);
+        EXPECT_EQ(s.invalidValues.size(), c.invalid ? 1 : 0);
+    }
 }
 
 TEST(Settings, HugeOrBinaryFilesAreHandled)

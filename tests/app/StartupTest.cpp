@@ -117,6 +117,11 @@ TEST_F(StartupTest, FailedConnectionNamesItsSectionServerAndPort)
          "\n\n"_s.arg(p.host)
              .arg(p.port),
          u"Access denied"_s},
+        {"a port that is no number", u"[LOCAL]\nSERVIDOR=127.0.0.1\nPORTA=abc\n"_s,
+         u"PORTA=abc na seção [LOCAL] do Admin.ini não é uma porta válida: informe um número de 1 a 65535, "
+         u"ou "
+         "deixe em branco para a porta padrão."_s,
+         QString()},
         {"the closings database after a good store database",
          local + u"[LOJA]\nSERVIDOR=127.0.0.1\nPORTA=1\n"_s,
          u"Não foi possível conectar ao banco de dados da seção [LOJA] do Admin.ini (servidor 127.0.0.1, "
