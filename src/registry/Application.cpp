@@ -35,6 +35,12 @@ int runArdeno(int argc, char** argv)
     app::SingleInstance guard(exe);
     if (guard.otherInstanceRunning())
         return 0;
+    // A second copy started while this one is still starting (its login, its connections) asks for the
+    // main window before it exists: the request is kept and honoured once the window is up.
+    bool activationPending = false;
+    const QMetaObject::Connection early =
+        QObject::connect(&guard, &app::SingleInstance::activationRequested, &guard,
+                         [&activationPending] { activationPending = true; });
 
     // Every long read of every dataset shows its progress and can be cancelled.
     ui::ReadProgressMonitor::install();
@@ -47,6 +53,9 @@ int runArdeno(int argc, char** argv)
     QObject::connect(&guard, &app::SingleInstance::activationRequested, &frmProduto,
                      [&frmProduto] { app::bringToFront(&frmProduto); });
     frmProduto.showMaximized();
+    QObject::disconnect(early);
+    if (activationPending)
+        app::bringToFront(&frmProduto);
     // An installation check: with ARDENO_VERIFICAR_INICIO set the program ends as soon as the main
     // window is up, after printing its caption (the configuration was read and every connection opened).
     if (qEnvironmentVariableIsSet("ARDENO_VERIFICAR_INICIO")) {

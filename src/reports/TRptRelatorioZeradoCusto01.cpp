@@ -1,5 +1,7 @@
 #include "TRptRelatorioZeradoCusto01.h"
 
+#include <vector>
+
 namespace ardeno::reports {
 
 namespace {
@@ -48,17 +50,25 @@ TRptRelatorioZeradoCusto01::TRptRelatorioZeradoCusto01(db::Connection& connectio
     header.rule({0, 15, w, 0}).pen(0.4);
 
     const QString money = moneyMask();
-    const auto cells = report().addColumns({
-        {u"Codigo"_s, u"codigoproduto"_s, 20},
-        {u"Descrição do Produto"_s, u"descricao"_s, 87},
-        {u"Qdt."_s, u"quantidade"_s, 20, money},
-        {u"Pr.Custo"_s, &unitCost, 25, money},
-        {u"Custo Total R$"_s, [](const Row& row) { return unitCost(row) * quantity(row); }, 30, money},
-        {u"Preço Vista"_s, u"preco"_s, 25, money},
-        {u"Total Vista R$"_s, &cashTotal, 30, money},
-        {u"Lucro R$"_s, [](const Row& row) { return cashTotal(row) - unitCost(row) * quantity(row); }, 30,
+    // The figures are as wide as their captions and their largest sums need; the description takes
+    // the rest of the line, so that long descriptions print whole.
+    const double gap = 1;
+    std::vector<Column> columns{
+        {u"Codigo"_s, u"codigoproduto"_s, 15},
+        {u"Descrição do Produto"_s, u"descricao"_s, 0},
+        {u"Qdt."_s, u"quantidade"_s, 16, money},
+        {u"Pr.Custo"_s, &unitCost, 20, money},
+        {u"Custo Total R$"_s, [](const Row& row) { return unitCost(row) * quantity(row); }, 27, money},
+        {u"Preço Vista"_s, u"preco"_s, 20, money},
+        {u"Total Vista R$"_s, &cashTotal, 27, money},
+        {u"Lucro R$"_s, [](const Row& row) { return cashTotal(row) - unitCost(row) * quantity(row); }, 27,
          money},
-    });
+    };
+    double figures = gap * double(columns.size() - 1);
+    for (const Column& column : columns)
+        figures += column.width;
+    columns[1].width = w - figures;
+    const auto cells = report().addColumns(columns, 0, gap);
 
     const int group = report().addGroup(u"descricaogrupo"_s);
     Band& heading = report().groupHeader(group, 7);

@@ -136,6 +136,36 @@ TEST_F(Profitability, AllGroupsAtOnce)
     EXPECT_EQ(window.tbProdutoTemp.rowCount(), 0);
 }
 
+// The description takes the room the figures leave on the line: the widest description of the demo
+// catalogue prints whole, and so do a code and figures far larger than a store's.
+TEST_F(Profitability, LongDescriptionsAndLargeFiguresPrintWhole)
+{
+    const QString widest = u"CADERNO UNIVERSITÁRIO 96 FOLHAS ESCRIVA CAPA DURA CAPA ESTAMPADA"_s;
+    m_db->execute(
+        u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, PrecoCusto, bPercIPItPrd, Preco, "
+        "CodigoGrupo, Descricaogrupo) VALUES (12345678, '%1', 1234, 9876.5, 10, 12345.67, 4, "
+        "'PERFUMARIA E HIGIENE')"_s.arg(widest));
+    TOpRentabilidadeEstoque window;
+    window.show();
+    window.btnTodos->click();
+    ASSERT_TRUE(m_pdf);
+    const QStringList lines = m_pdf->lines();
+    // A cut text ends in an ellipsis, read back as three dots.
+    EXPECT_FALSE(lines.join(u'\n').contains(u"..."_s)) << lines.join(u'\n').toStdString();
+    // The three products of the fixture, then the new group before the totals.
+    const QStringList expected =
+        costedLines.first(costedLines.size() - 2) +
+        QStringList{
+            u"Descrição do Grupo => PERFUMARIA E HIGIENE"_s,
+            u"12345678 "_s + widest +
+                u" 1.234,00 10.864,15 13.406.361,10 12.345,67 15.234.556,78 1.828.195,68"_s,
+            u"Sub-Total R$ => 12.187.601,00 15.234.556,78 3.046.955,78"_s,
+            u"Valor Total => 12.189.757,50 15.237.946,78 3.048.189,28"_s,
+            u"Quantidade de Itens Listados => 4"_s,
+        };
+    EXPECT_EQ(lines.mid(2), expected);
+}
+
 // Groups chosen one by one: one fill per chosen group in list order, the questions, the report by
 // group; "No" to emptying keeps the rows of the earlier run.
 TEST_F(Profitability, ChosenGroups)
