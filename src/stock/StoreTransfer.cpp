@@ -67,7 +67,7 @@ void StoreTransfer::checkScratchSession()
     // An addition may have stored its row in the new session's list: the user starts the list over.
     if (!m_store.inTransaction())
         emptyScratch();
-    throw db::Error(lostScratchMessage());
+    throw ScratchLostError(lostScratchMessage());
 }
 
 QString StoreTransfer::findStatement(const QString& exitCode, const QString& entryCode)

@@ -9,6 +9,14 @@
 
 namespace ardeno::stock {
 
+// The scratch list of a transfer went with a lost session (lostScratchMessage): nothing was stored, and
+// the window shows the list as it is now (empty) before the clerk reads why.
+class ScratchLostError : public db::Error
+{
+public:
+    using db::Error::Error;
+};
+
 // Which half of a transfer between stores: goods leaving this store or goods entering it.
 enum class TransferMovement
 {

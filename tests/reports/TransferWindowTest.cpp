@@ -11,6 +11,7 @@
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 
+#include "ui/Command.h"
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QLocale>
 #include <QTabWidget>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -223,6 +225,36 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
     w.ConfirmaClick(w.saida);
     w.ConfirmaSaidaClick();
     EXPECT_EQ(stock(10), 17);
+}
+
+// The scratch list lost with its session: the clerk is told, and the grid and total show the list as it
+// is stored now (empty), not the lines that went with the session.
+TEST_F(TransferWindowTest, ALostScratchListIsShownAsItNowIs)
+{
+    TFrmTransfereciaSaidaEntrada w;
+    w.pgc->setCurrentIndex(1);
+    w.IncluirClick();
+    w.saida.edtQtd->setValue(2);
+    w.saida.edtCodigo->setText(u"10"_s);
+    w.F1CodigoProdutoClick();
+    w.ConfirmaClick(w.saida);
+    ASSERT_EQ(w.tbItensSaida.rowCount(), 1);
+    EXPECT_EQ(w.saida.edtTotalTransferencia->text(), u"80,00"_s);
+
+    TestDatabase::killSession(m_dm.MyConnection1.threadId());
+    w.saida.edtQtd->setValue(1);
+    w.saida.edtCodigo->setText(u"11"_s);
+    w.F1CodigoProdutoClick();
+    EXPECT_FALSE(ui::runCommand([&] { w.ConfirmaClick(w.saida); }));
+    EXPECT_EQ(m_messages.texts(), QStringList{stock::StoreTransfer::lostScratchMessage()});
+    EXPECT_EQ(w.tbItensSaida.rowCount(), 0);
+    EXPECT_EQ(w.saida.edtTotalTransferencia->text(), u"0,00"_s);
+
+    // The list starts over on the new session.
+    w.F1CodigoProdutoClick();
+    w.ConfirmaClick(w.saida);
+    EXPECT_EQ(w.tbItensSaida.rowCount(), 1);
+    EXPECT_EQ(w.saida.edtTotalTransferencia->text(), u"12,50"_s);
 }
 
 // Removing a scratch row asks first and lowers the running total by that row.
