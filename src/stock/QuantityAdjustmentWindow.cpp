@@ -47,6 +47,8 @@ QuantityAdjustmentWindow::QuantityAdjustmentWindow(Kind kind, const product::Mai
     m_ui->lblMotivo->setVisible(asksReason());
     m_ui->edtMotivo->setVisible(asksReason());
     ui::upperCaseInput(m_ui->edtMotivo);
+    // The reason takes no more than the change row's column holds (it was cut when stored).
+    m_ui->edtMotivo->setMaxLength(StockAdjustment::reasonSize);
     m_ui->lblUsuarioTitulo->setVisible(kind == Kind::SetWithoutRelease);
     m_ui->lblUsuario->setVisible(kind == Kind::SetWithoutRelease);
 

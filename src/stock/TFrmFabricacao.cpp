@@ -185,6 +185,10 @@ ManufactureOrder TFrmFabricacao::currentOrder()
 
 void TFrmFabricacao::confirmaClicked()
 {
+    // A manufacture hides the quantity and its button: the second press of a double-click finds the
+    // order made and makes nothing, until a product is searched again.
+    if (!m_ui->btnConfirma->isVisible())
+        return;
     const ManufactureOrder order = currentOrder();
     if (order.sheet.isEmpty() || order.finishedProduct == 0) {
         attention(Manufacture::emptySheetMessage());

@@ -4,9 +4,11 @@
 #include "stock/ReleaseWindow.h"
 #include "support/ModalScript.h"
 #include "support/SmtpTestServer.h"
+#include "ui/FieldBinder.h"
 #include "ui_QuantityAdjustmentWindow.h"
 #include "ui_ReleaseWindow.h"
 
+#include <QDoubleSpinBox>
 #include <QJsonObject>
 #include <QTest>
 
@@ -201,6 +203,59 @@ TEST_F(StockCommandsTest, QuickEntryAddsOnTheServerAndMails)
     EXPECT_EQ(stock(1234), 2);
     EXPECT_EQ(m_smtp.messages(2, 300).size(), 1);
     EXPECT_TRUE(m_messages.texts().isEmpty());
+}
+
+// What a careless hand types into the quick entry: a number the box cannot hold is refused with a message
+// naming the range and nothing is added; a double press of "OK" adds once; a reason longer than its
+// column stops at the column's width in the box.
+TEST_F(StockCommandsTest, QuickEntryRefusesWhatItCannotHoldAndAddsOnce)
+{
+    ui::installNumberRangeRule();
+    m_dm.settings.EMAILALTERAESTOQUE = u"N"_s;
+    test::ModalScript modal;
+    const QString range = u"Valor não aceito: digite um número de -999.999.999,00 a 999.999.999,00 com no "
+                          "máximo 2 casa(s) decimal(is)."_s;
+    struct Case
+    {
+        QString typed;
+        double stock;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {u"1.000.000.000"_s, 12, {range}}, // 100.000.000 on the way
+        {u"1,234.56"_s, 12, {range}},      // 1,23 on the way
+        {u"3"_s, 15, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        m_db->execute(u"UPDATE produto SET Quantidade = 12 WHERE CodigoProduto = 1234"_s);
+        qry().refreshRecord();
+        m_messages.clear();
+        modal.on(u"TFrmEntradaQuantidade"_s, [&c](QDialog& d) {
+            auto& w = static_cast<stock::QuantityAdjustmentWindow&>(d);
+            test::showActive(d);
+            QDoubleSpinBox* box = w.form().edtQuantidadeNova;
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, c.typed);
+            QApplication::processEvents();
+            if (!c.messages.isEmpty())
+                return int(QDialog::Rejected); // the clerk reads the message and gives up
+            QTest::mouseDClick(w.form().btnConfirma, Qt::LeftButton);
+            w.form().btnConfirma->click();
+            return d.result();
+        });
+        form().popEntradaRapida->trigger();
+        EXPECT_EQ(stock(1234), c.stock);
+        EXPECT_EQ(m_messages.texts(), c.messages);
+    }
+
+    modal.on(u"TFrmEntradaQuantidade"_s, [](QDialog& d) {
+        auto& w = static_cast<stock::QuantityAdjustmentWindow&>(d);
+        EXPECT_EQ(w.form().edtMotivo->maxLength(), 100);
+        return int(QDialog::Rejected);
+    });
+    form().popEntradaRapida->trigger();
 }
 
 // The current store is known from start-up on: the quick entry's e-mail names it although no window

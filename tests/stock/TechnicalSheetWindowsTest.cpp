@@ -488,6 +488,7 @@ TEST_F(TechnicalSheetWindowsTest, ManufactureFromTheWindow)
     EXPECT_TRUE(f.edtQuantidade->hasFocus());
 
     f.edtQuantidade->setValue(3);
+    QTest::mouseDClick(f.btnConfirma, Qt::LeftButton); // a double-click makes it once
     QTest::mouseClick(f.btnConfirma, Qt::LeftButton);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Operação Concluido com Sucesso !!!"_s});
     EXPECT_EQ(m_messages.shown()[0].title, u"Quelvo, Atenção !!!"_s);
