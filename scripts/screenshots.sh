@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out="$root/docs/img"
-build="$root/build/dev"
+build="${ARDENO_BUILD:-$root/build/dev}" # or the test build: ARDENO_BUILD=build/ci
 server="$root/.demo/server"
 mkdir -p "$out"
 command -v xdotool >/dev/null && command -v import >/dev/null && command -v openbox >/dev/null || {
@@ -48,8 +48,10 @@ app=""
 
 # Windows the tests save in their screenshot mode, against their own test server.
 export ARDENO_SCREENSHOTS="$out"
-ctest --test-dir "$build" -R "exchange_window|transfer_window|transfer_cancellation|registry_stock_commands|reports_posicao_estoque|reports_label_layouts|reports_profitability_test" \
+# registry_text_fit_test saves every window of the module table and every tab of the main window over the
+# demo data (fit-*.png), as its check of whole captions saw them; ui_window_mechanics_test a question box.
+ctest --test-dir "$build" -R "exchange_window|transfer_window|transfer_cancellation|registry_stock_commands|reports_posicao_estoque|reports_label_layouts|reports_profitability_test|registry_text_fit|ui_window_mechanics" \
   -E "^(nothing)$" --output-on-failure >/dev/null || echo "some screenshot tests failed" >&2
 # the label layouts also leave their PDF files, and the tests a few pictures nobody shows
-rm -f "$out"/*.pdf "$out"/labels-zebra-not-ean13.png "$out"/posicao-review-grid.png
+rm -f "$out"/*.pdf "$out"/labels-zebra-not-ean13.png "$out"/posicao-review-grid.png "$out"/troca-editor-*.png
 echo "Pictures in $out"

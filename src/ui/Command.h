@@ -34,17 +34,24 @@ bool runCommand(const std::function<void()>& command);
 template <typename Sender, typename Signal, typename Receiver, typename Handler>
 QMetaObject::Connection onCommand(Sender* sender, Signal signal, Receiver* receiver, Handler handler)
 {
+    // While the command runs; holds its own share of the flag, which the connection may drop meanwhile.
+    struct Running
+    {
+        explicit Running(std::shared_ptr<bool> shared)
+            : flag(std::move(shared))
+        {
+            *flag = true;
+        }
+        ~Running() { *flag = false; }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+        std::shared_ptr<bool> flag;
+    };
     auto running = std::make_shared<bool>(false);
     return QObject::connect(sender, signal, receiver, [receiver, handler, running] {
-        const std::shared_ptr<bool> flag = running; // outlives the connection if the command ends it
-        if (*flag)
+        if (*running)
             return;
-        *flag = true;
-        const struct Done
-        {
-            bool& flag;
-            ~Done() { flag = false; }
-        } done{*flag};
+        const Running guard(running);
         runCommand([&] {
             if constexpr (std::is_member_function_pointer_v<Handler>) {
                 (receiver->*handler)();

@@ -37,9 +37,9 @@ protected:
             u"INSERT INTO produto (CodigoProduto, Descricao, Referencia, Quantidade, Preco, PrecoVenda, "
             "PrecoCusto, CodigoGrupo, Descricaogrupo, CodigoSubGrupo, DescricaosubGrupo, CodigoGrife, "
             "DescricaoGrife, ncm, cst, cest, cson) VALUES "
-            "(1001, 'OCULOS SOLAR AVIADOR', 'RB3025-LONGA', 10, 140, 150, 60, 3, 'SOLAR', 4, 'AVIADOR', 7, "
+            "(1001, 'OCULOS SOLAR AVIADOR', 'SL3025-LONGA', 10, 140, 150, 60, 3, 'SOLAR', 4, 'AVIADOR', 7, "
             "'RAYBAN', '90041000', '0102', '2802000', '102'), "
-            "(1002, 'ARMACAO ACETATO', 'AC10', 5, 75, 80, 30, 5, 'ARMACOES', 6, 'ACETATO', 8, 'VOGUE', "
+            "(1002, 'ARMACAO ACETATO', 'AC10', 5, 75, 80, 30, 5, 'ARMACOES', 6, 'ACETATO', 8, 'VIZZARI', "
             "'90031100', '0102', NULL, '102')"_s);
         m_context = {u"GERENTE"_s, 2, u"OTICA CENTRO"_s, QDate::currentDate(), QTime(14, 5, 9),
                      u"14:05:09"_s};
@@ -141,7 +141,7 @@ TEST_F(ExchangeClosingTest, ReturnedGoodsWorthMoreWriteAVoucher)
     EXPECT_EQ(item->field(u"aplicacao").asString(), u"TROCA"_s);
     EXPECT_EQ(item->field(u"CodigoFornecedor").asFloat(), 55);
     EXPECT_EQ(item->field(u"estoqueanterior").asFloat(), 13);
-    EXPECT_EQ(item->field(u"referencia").asString(), u"RB3025-LONGA"_s);
+    EXPECT_EQ(item->field(u"referencia").asString(), u"SL3025-LONGA"_s);
     EXPECT_EQ(item->field(u"descricao").asString(), u"OCULOS SOLAR AVIADOR"_s);
     EXPECT_EQ(item->field(u"ncm").asString(), u"90041000"_s);
     EXPECT_EQ(item->field(u"cst").asString(), u"0102"_s);
@@ -234,7 +234,7 @@ TEST_F(ExchangeClosingTest, ReturnedGoodsWorthMoreWriteAVoucher)
     EXPECT_EQ(sold->field(u"CodigoGrupo").asFloat(), 5);
     EXPECT_EQ(sold->field(u"Grupo").asString(), u"ARMACOES"_s);
     EXPECT_EQ(sold->field(u"CodigoGrife").asFloat(), 8);
-    EXPECT_EQ(sold->field(u"Grife").asString(), u"VOGUE"_s);
+    EXPECT_EQ(sold->field(u"Grife").asString(), u"VIZZARI"_s);
     EXPECT_EQ(sold->field(u"codigosubgrupo").asFloat(), 6);
     EXPECT_EQ(sold->field(u"subgrupo").asString(), u"ACETATO"_s);
     EXPECT_EQ(sold->field(u"Referencia").asString(), u"AC10"_s);

@@ -47,7 +47,7 @@ protected:
         m_db->execute(u"DROP TRIGGER IF EXISTS receber_falha"_s);
         m_db->execute(
             u"INSERT INTO produto (CodigoProduto, Descricao, Referencia, Quantidade, Preco, PrecoVenda, "
-            "PrecoCusto) VALUES (1001, 'OCULOS SOLAR AVIADOR', 'RB3025', 10, 140, 150, 60), "
+            "PrecoCusto) VALUES (1001, 'OCULOS SOLAR AVIADOR', 'SL3025', 10, 140, 150, 60), "
             "(1002, 'ARMACAO ACETATO', 'AC10', 5, 75, 80, 30), "
             "(2001, 'ESTOJO RIGIDO', 'EST1', 40, 10, 12.5, 4)"_s);
         m_db->execute(u"INSERT INTO cliente (Codigocliente, Nome) VALUES (55, 'MARIA DE SOUZA'), "
@@ -498,8 +498,8 @@ TEST_F(ExchangeWindowTest, Screenshots)
                   "Tel1 = '(41) 3322-1100'"_s);
     m_db->execute(u"UPDATE filial SET Nomefilial = 'LOJA CENTRO'"_s);
     m_db->execute(u"UPDATE cliente SET Nome = 'MARIANA SOUZA PEREIRA' WHERE Codigocliente = 55"_s);
-    m_db->execute(u"UPDATE produto SET Descricao = CASE CodigoProduto WHEN 1001 THEN 'ÓCULOS DE SOL RAY-BAN "
-                  "RB3025 AVIADOR' WHEN 1002 THEN 'ARMAÇÃO ACETATO VOGUE VO5286 PRETA' ELSE 'ESTOJO RÍGIDO "
+    m_db->execute(u"UPDATE produto SET Descricao = CASE CodigoProduto WHEN 1001 THEN 'ÓCULOS DE SOL SOLAREZ "
+                  "SL3025 AVIADOR' WHEN 1002 THEN 'ARMAÇÃO ACETATO VIZZARI VZ5286 PRETA' ELSE 'ESTOJO RÍGIDO "
                   "PRETO' END"_s);
     auto w = open();
     QTest::qWait(200);
@@ -511,7 +511,7 @@ TEST_F(ExchangeWindowTest, Screenshots)
         w->itensNota().edit();
         w->itensNota()
             .field(u"produto")
-            .setValue(row == 0 ? u"ÓCULOS DE SOL RAY-BAN RB3025 AVIADOR"_s : u"ESTOJO RÍGIDO PRETO"_s);
+            .setValue(row == 0 ? u"ÓCULOS DE SOL SOLAREZ SL3025 AVIADOR"_s : u"ESTOJO RÍGIDO PRETO"_s);
         w->itensNota().post();
     }
     QTest::qWait(200);

@@ -607,6 +607,9 @@ TEST(Translations, AQuestionHasPortugueseButtons)
             return;
         for (QAbstractButton* button : box->buttons())
             captions << button->text().remove(u'&');
+        // With ARDENO_SCREENSHOTS=<folder>, the question as the clerk sees it (not a check).
+        if (const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS"); !folder.isEmpty())
+            box->grab().save(folder + u"/pergunta-sim-nao.png"_s);
         box->button(QMessageBox::No)->click();
     });
     EXPECT_FALSE(ui::ask(u"Deseja excluir?"_s, u"Exclusão"_s));
