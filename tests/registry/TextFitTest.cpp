@@ -145,9 +145,13 @@ private:
         const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
         if (folder.isEmpty())
             return;
+        // Plain ASCII file names: accents dropped, anything else a dash ("transferencia-entre-lojas").
         QString name = (page.isEmpty() ? m_window : m_window + u" - "_s + page).toLower();
-        name.replace(QRegularExpression(u"[^\\w]+"_s, QRegularExpression::UseUnicodePropertiesOption),
-                     u"-"_s);
+        name = name.normalized(QString::NormalizationForm_D);
+        name.remove(QRegularExpression(u"[^\\x00-\\x7f]"_s));
+        name.replace(QRegularExpression(u"[^a-z0-9]+"_s), u"-"_s);
+        while (name.endsWith(u'-'))
+            name.chop(1);
         window.grab().save(u"%1/fit-%2.png"_s.arg(folder, name));
     }
 
