@@ -555,10 +555,25 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::FocusIn) {
+            // Come back to with Shift+Tab, a date edit starts at its first section too (Qt selects the
+            // last one, and "13/12/2026" typed then lands in the year).
+            auto* edit = qobject_cast<QDateTimeEdit*>(watched);
+            if (edit != nullptr && static_cast<QFocusEvent*>(event)->reason() == Qt::BacktabFocusReason)
+                QTimer::singleShot(0, edit, [edit] {
+                    edit->setCurrentSectionIndex(0);
+                    edit->setSelectedSection(edit->currentSection());
+                });
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* edit = qobject_cast<QDateTimeEdit*>(watched);
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (edit != nullptr && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return leave(edit, key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+        const QString typed = key->text();
         if (edit == nullptr || typed.size() != 1 || typed.at(0).isDigit() || typed.at(0).isSpace())
             return false;
         const auto* text = edit->findChild<QLineEdit*>();
@@ -567,6 +582,27 @@ protected:
         // The section being typed in starts at the selection (a section moved to is selected whole).
         const qsizetype at = text->hasSelectedText() ? text->selectionStart() : text->cursorPosition();
         return at > 0 && at <= text->text().size() && text->text().at(at - 1) == typed.at(0);
+    }
+
+private:
+    // Tab leaves a date edit for the next control, as in every other field (Qt would move to its next
+    // section, and a date typed after it would land in the month); the separators and the arrow keys
+    // move between sections.
+    static bool leave(QDateTimeEdit* edit, bool forward)
+    {
+        QWidget* candidate = edit;
+        for (;;) {
+            candidate = forward ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+            if (candidate == nullptr || candidate == edit)
+                return false; // nothing else takes the focus: Qt's own handling
+            if (edit->isAncestorOf(candidate) || candidate->window() != edit->window())
+                continue;
+            if (candidate->isVisible() && candidate->isEnabled() &&
+                (candidate->focusPolicy() & Qt::TabFocus) && candidate->focusProxy() == nullptr) {
+                candidate->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
     }
 };
 

@@ -187,6 +187,22 @@ TEST(WindowMechanics, AnyDateEditTakesADateTypedWithItsSeparators)
     date->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(date, u"05/03/2025"_s);
     EXPECT_EQ(date->date(), QDate(2025, 3, 5));
+
+    // Tab leaves the edit for the next control (it moved to the month, and a date typed after it landed
+    // there: "13/01/1"); Shift+Tab comes back.
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(after);
+    after->show();
+    date->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(date->hasFocus());
+    QTest::keyClicks(date, u"13/12/2026"_s);
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(date->date(), QDate(2026, 12, 13));
+    EXPECT_EQ(QApplication::focusWidget(), after);
 }
 
 // A field with a display format shows it in an edit bound to it while the edit does not have the focus,
