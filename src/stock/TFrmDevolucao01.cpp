@@ -95,11 +95,20 @@ public:
             if (items.currentRow() != index.row())
                 items.moveTo(index.row());
             items.edit();
-            db::Field field = items.field(columns().value(index.column()).field);
-            if (value.typeId() == QMetaType::QString)
-                field.setAsString(value.toString()); // typed text: a number the field cannot read is refused
-            else
+            const Column& column = columns().value(index.column());
+            db::Field field = items.field(column.field);
+            if (value.typeId() != QMetaType::QString) {
                 field.setValue(value);
+                return;
+            }
+            // Typed text: a number the field cannot read is refused, named by the grid's title.
+            try {
+                field.setAsString(value.toString());
+            } catch (const db::Error&) {
+                throw db::Error(
+                    u"\"%1\" não é um valor válido para \"%2\". O valor anterior foi mantido."_s.arg(
+                        value.toString().left(40), column.title.trimmed()));
+            }
         });
     }
 

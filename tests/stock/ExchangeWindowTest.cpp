@@ -480,8 +480,11 @@ TEST_F(ExchangeWindowTest, LeavingTheOutgoingGridStoresTheRow)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
         EXPECT_EQ(w->itensSaida().field(u"Preco").asFloat(), stored);
-        EXPECT_EQ(m_messages.texts().size(), refused ? 1 : 0)
-            << m_messages.texts().join(u" | "_s).toStdString();
+        EXPECT_EQ(m_messages.texts(),
+                  refused
+                      ? QStringList{u"\"9O,5\" não é um valor válido para \"Preço\". O valor anterior foi "
+                                    "mantido."_s}
+                      : QStringList{});
     }
 }
 
