@@ -1,8 +1,11 @@
 #include "IniFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
+#include <pwd.h>
 #include <stdexcept>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +24,17 @@ QString trimBlanks(QStringView s)
 }
 } // namespace
 
+namespace {
+
+QString currentUserName()
+{
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_name != nullptr)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString::number(::getuid());
+}
+
+} // namespace
+
 IniFile IniFile::load(const QString& path)
 {
     QFile file(path);
@@ -30,10 +44,23 @@ IniFile IniFile::load(const QString& path)
         throw std::runtime_error(u"O arquivo de configuração %1 é grande demais (%2 bytes)."_s.arg(path)
                                      .arg(file.size())
                                      .toStdString());
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // Named as the administrator knows it (the installed program reads it through a link).
+        const QFileInfo info(path);
+        const QString real = info.canonicalFilePath().isEmpty() ? path : info.canonicalFilePath();
+        if (!QFileInfo(real).isReadable()) {
+            const QFileInfo target(real);
+            throw std::runtime_error(
+                u"Não foi possível ler o arquivo de configuração %1: o usuário %2 não tem permissão de "
+                "leitura. O arquivo guarda as senhas dos bancos de dados e só pode ser lido pelo grupo "
+                "\"%3\"; peça ao administrador para incluir este usuário nesse grupo."_s
+                    .arg(real, currentUserName(), target.group().isEmpty() ? u"ardeno"_s : target.group())
+                    .toStdString());
+        }
         throw std::runtime_error(
-            u"Não foi possível ler o arquivo de configuração %1: %2"_s.arg(path, file.errorString())
+            u"Não foi possível ler o arquivo de configuração %1: %2"_s.arg(real, file.errorString())
                 .toStdString());
+    }
     const QByteArray bytes = file.readAll();
     // UTF-8 when it decodes cleanly, otherwise the Windows code page the suite's files were written in.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -140,8 +140,10 @@ bool TDM::start(const QString& iniPath)
     try {
         ini = IniFile::load(iniPath);
     } catch (const std::exception& e) {
-        // Unreadable: every setting keeps its default, and the connections will say what is missing.
+        // Unreadable (no permission, or not a configuration at all): said once, and the start stops
+        // there instead of trying servers with no configuration.
         ui::showError(QString::fromUtf8(e.what()));
+        return false;
     }
     return start(Settings::read(ini));
 }

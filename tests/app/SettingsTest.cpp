@@ -1,8 +1,11 @@
 #include "app/Settings.h"
 #include "app/IniFile.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -167,6 +170,64 @@ TEST(Settings, HugeOrBinaryFilesAreHandled)
     }
     const Settings s = Settings::read(IniFile::load(binary));
     EXPECT_EQ(s.LOCAL.BANCO, u"lojaç"_s); // Latin-1 when not UTF-8
+}
+
+// A configuration the account may not read (it holds the database passwords and belongs to a group) is
+// named with what to do, in Portuguese; the start stops on it.
+TEST(Settings, AnUnreadableFileSaysWhichFileAndWhy)
+{
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+    const QString path = dir.filePath(u"Admin.ini"_s);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[LOCAL]\nSENHA=segredo\n");
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const auto load = [&path]() -> std::string {
+        try {
+            IniFile::load(path);
+            return "read";
+        } catch (const std::runtime_error& e) {
+            return e.what();
+        }
+    };
+    std::string message;
+    if (::getuid() != 0) {
+        QFile::setPermissions(path, QFileDevice::WriteOwner); // not even the owner reads it
+        message = load();
+    } else {
+        // root reads everything: another account tries, in a child process.
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            std::string said = "no account";
+            if (::setgid(65534) == 0 && ::setuid(65534) == 0)
+                said = load();
+            const ssize_t written = ::write(fds[1], said.data(), said.size());
+            ::_exit(written < 0 ? 1 : 0);
+        }
+        ::close(fds[1]);
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0)
+            message.append(buffer, static_cast<size_t>(got));
+        ::close(fds[0]);
+        ::waitpid(child, nullptr, 0);
+    }
+    const QString text = QString::fromStdString(message);
+    EXPECT_TRUE(text.startsWith(u"Não foi possível ler o arquivo de configuração "_s +
+                                QFileInfo(path).canonicalFilePath() + u": o usuário "_s))
+        << message;
+    EXPECT_TRUE(text.contains(u"não tem permissão de leitura"_s)) << message;
+    EXPECT_TRUE(text.contains(u"peça ao administrador para incluir este usuário nesse grupo"_s)) << message;
+    EXPECT_FALSE(text.contains(u"segredo"_s));
 }
 
 // The group correction's own connection: a key it does not give comes from [LOCAL], so without the
