@@ -23,21 +23,41 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/schema/ DESTINATION share/ardeno/schema FI
 
 file(WRITE ${CMAKE_BINARY_DIR}/packaging/conffiles "/etc/ardeno/Admin.ini\n")
 
+# What Debian asks of every package: the copyright, the (native) changelog compressed without a time
+# stamp, and a manual page for the command.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/ardeno)
+find_program(GZIP_PROGRAM gzip REQUIRED)
+foreach(source changelog ardeno.1)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/packaging/${source}.gz
+    COMMAND ${GZIP_PROGRAM} -9nc ${CMAKE_SOURCE_DIR}/packaging/${source} > ${CMAKE_BINARY_DIR}/packaging/${source}.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${source}
+    VERBATIM)
+endforeach()
+add_custom_target(ardeno_package_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+                                                  ${CMAKE_BINARY_DIR}/packaging/ardeno.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION share/doc/ardeno)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/ardeno.1.gz DESTINATION share/man/man1)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ardeno)
 set(CPACK_PACKAGE_VENDOR "Ardeno")
 set(CPACK_PACKAGE_CONTACT "Ardeno <suporte@ardeno.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "product registry and stock control of a chain of retail stores")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Product search and editing with bar codes, prices and the Brazilian fiscal classification, stock history, exchanges, transfers between stores, manufacture, stock adjustments, reports (print, PDF and spreadsheet), labels and the stock position for the accountant, on MySQL/MariaDB databases shared with the other programs of the suite.")
+    "Product search and editing with bar codes, prices and the Brazilian fiscal\nclassification, stock history, exchanges, transfers between stores,\nmanufacture, stock adjustments, reports (print, PDF and spreadsheet), labels\nand the stock position for the accountant, on MySQL/MariaDB databases shared\nwith the other programs of the suite.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Besides the libraries: the reports' font, and Qt's own texts in Brazilian Portuguese (standard buttons,
 # file and print dialogs, date pickers).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, qt6-translations-l10n, adduser")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mariadb-server, cups")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/conffiles)
+# The maintainer scripts give the configuration to root and the group "ardeno" (0640), and take that
+# rule back on purge.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_BINARY_DIR}/packaging/conffiles ${CMAKE_SOURCE_DIR}/packaging/postinst
+                                       ${CMAKE_SOURCE_DIR}/packaging/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

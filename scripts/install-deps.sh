@@ -11,7 +11,7 @@ packages=(
   libzint-dev libcurl4-openssl-dev libssl-dev openssl
   fontconfig fonts-dejavu-core
   xvfb xauth
-  poppler-utils zbar-tools
+  poppler-utils zbar-tools lintian adduser
   python3 python3-aiosmtpd
 )
 missing=()

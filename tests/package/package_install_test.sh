@@ -31,6 +31,15 @@ for lib in libqt6widgets6 libqt6charts6 libqt6printsupport6 libmariadb3 libxlsxw
 done
 [ "$(dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles)" = /etc/ardeno/Admin.ini ] || fail "conffiles"
 
+# Every dependency exists in Debian 12 by that name (apt resolves them against this machine's lists).
+apt-get install --simulate "$deb" >"$work/simulate.log" 2>&1 || { cat "$work/simulate.log"; fail "apt cannot resolve the dependencies"; }
+grep -q '^Inst ardeno ' "$work/simulate.log" || { cat "$work/simulate.log"; fail "apt would not install the package"; }
+# Debian's own checks: no error (warnings are printed for the record).
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+grep -v 'root privileges' "$work/lintian.log" || true
+if grep -q '^E: ' "$work/lintian.log"; then fail "lintian reports errors"; fi
+grep -q '^[EW]: ' "$work/lintian.log" || echo "lintian: no error, no warning"
+
 root="$work/root"
 dpkg -x "$deb" "$root"
 for f in usr/bin/ardeno usr/lib/ardeno/Ardeno; do [ -x "$root/$f" ] || fail "$f missing or not executable"; done
@@ -92,4 +101,33 @@ echo "Main window: $out"
 # The menu entry's way: no arguments, the login from ARDENO_LOGIN.
 out=$(ARDENO_LOGIN=GERENTE timeout 120 "$root/usr/bin/ardeno" 2>>"$work/stderr") || fail "launcher without arguments"
 [[ $out == *GERENTE* ]] || fail "launcher without arguments: $out"
+
+# --- installed, upgraded and purged as a store would, where this machine allows it: as root, with no
+# ardeno of its own installed (never touched then), and unless ARDENO_PACKAGE_SYSTEM_TEST=0.
+if [ "$(id -u)" = 0 ] && [ "${ARDENO_PACKAGE_SYSTEM_TEST:-1}" != 0 ] && ! dpkg -s ardeno >/dev/null 2>&1; then
+  purge() { dpkg --purge ardeno >"$work/purge.log" 2>&1; }
+  trap 'purge || true; [ -n "${ARDENO_KEEP_TEST_ROOT:-}" ] || cleanup' EXIT
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -qq "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "install"; }
+  [ "$(stat -c '%U:%G %a' /etc/ardeno/Admin.ini)" = "root:ardeno 640" ] ||
+    fail "Admin.ini is $(stat -c '%U:%G %a' /etc/ardeno/Admin.ini), not root:ardeno 640"
+  getent group ardeno >/dev/null || fail "no group ardeno"
+  if runuser -u nobody -- cat /etc/ardeno/Admin.ini >/dev/null 2>&1; then fail "an account outside the group reads Admin.ini"; fi
+  [ -x /usr/bin/ardeno ] && [ "$(readlink /usr/lib/ardeno/Admin.ini)" = /etc/ardeno/Admin.ini ] || fail "installed files"
+  # An upgrade keeps the store's edited configuration and its ownership.
+  echo "; editado pela loja" >>/etc/ardeno/Admin.ini
+  (cd "$build" && cpack -G DEB -B "$work/next" -D CPACK_PACKAGE_VERSION=0.1.1 >"$work/cpack-next.log" 2>&1) ||
+    { cat "$work/cpack-next.log"; fail "cpack of the next version"; }
+  dpkg -i "$work"/next/ardeno_0.1.1_*.deb >"$work/upgrade.log" 2>&1 || { cat "$work/upgrade.log"; fail "upgrade"; }
+  [ "$(dpkg-query -W -f='${Version}' ardeno)" = 0.1.1 ] || fail "the upgrade did not take"
+  [ "$(tail -1 /etc/ardeno/Admin.ini)" = "; editado pela loja" ] || fail "the upgrade replaced the edited Admin.ini"
+  [ "$(stat -c '%U:%G %a' /etc/ardeno/Admin.ini)" = "root:ardeno 640" ] || fail "the upgrade changed Admin.ini's mode"
+  # Purge takes everything, the configuration and its ownership rule included.
+  purge || { cat "$work/purge.log"; fail "purge"; }
+  [ ! -e /etc/ardeno ] && [ ! -e /usr/lib/ardeno ] || fail "files left after purge"
+  if dpkg-statoverride --list /etc/ardeno/Admin.ini >/dev/null 2>&1; then fail "ownership rule left after purge"; fi
+  echo "installed, upgraded (configuration kept) and purged"
+else
+  echo "install, upgrade and purge not tried: needs root and no ardeno installed on this machine"
+fi
 echo "PASS"
