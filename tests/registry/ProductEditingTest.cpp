@@ -232,9 +232,27 @@ TEST_F(ProductEditingTest, RefusedNumbersAreNamedByTheirCaptionAndNeverSaved)
             EXPECT_EQ(qry().field(c.column).asFloat(), c.before);
         }
     }
+    // Texts take no more than their columns hold: a pasted 5,000-character description stops at 120, a
+    // 20-digit NCM at 15, where the clerk sees it (nothing is cut when stored).
+    const struct
+    {
+        QLineEdit* edit;
+        int width;
+        QString column;
+    } texts[] = {{form().dbedtDescricaoProduto, 120, u"Descricao"_s}, {form().dbedtNcm, 15, u"ncm"_s}};
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.column.toStdString());
+        EXPECT_EQ(t.edit->maxLength(), t.width);
+        t.edit->setFocus();
+        t.edit->selectAll();
+        t.edit->insert(QString(5000, u'7')); // a paste
+        EXPECT_EQ(t.edit->text().size(), t.width);
+    }
     type(form().dbedtcodbarra, u"7891000100103"_s);
     m_messages.clear();
     save();
+    EXPECT_EQ(stored(10, u"Descricao"_s).toString(), QString(120, u'7'));
+    EXPECT_EQ(stored(10, u"ncm"_s).toString(), QString(15, u'7'));
     EXPECT_EQ(stored(10, u"PrecoCusto"_s).toDouble(), 100);
     EXPECT_EQ(stored(10, u"bPercDivtPrd"_s).toDouble(), 30);
 }
