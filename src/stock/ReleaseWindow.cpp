@@ -91,6 +91,14 @@ void ReleaseWindow::btnOkClick()
 
 void ReleaseWindow::releaseDeletion()
 {
+    if (m_unsentDeletionMail) {
+        if (!sendStockMail(StockMailKind::ProductDeletion, *m_unsentDeletionMail))
+            return;
+        m_unsentDeletionMail.reset();
+        ui::TrimWorkingSet();
+        accept();
+        return;
+    }
     if (ui::ask(u"Deseja excluir o Registro do Produto?"_s, u"Exclusão"_s)) {
         const DeletedProduct row =
             deleteProductWithRecord(m_product.QRY1(), app::loginName(), app::computerName());
@@ -110,9 +118,12 @@ void ReleaseWindow::releaseDeletion()
             values.quantity = row.quantity.toDouble();
             values.cost = row.cost.toDouble();
             values.price = row.salePrice.toDouble();
-            // A failed e-mail leaves the window open; the deletion and its record stay.
-            if (!sendStockMail(StockMailKind::ProductDeletion, values))
+            // A failed e-mail leaves the window open; the deletion and its record stay, and "OK" then
+            // only tries the e-mail again.
+            if (!sendStockMail(StockMailKind::ProductDeletion, values)) {
+                m_unsentDeletionMail = values;
                 return;
+            }
         }
     }
     ui::TrimWorkingSet();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "StockMail.h"
+
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class ReleaseWindow;
@@ -49,6 +52,9 @@ private:
     std::unique_ptr<Ui::ReleaseWindow> m_ui;
     QString m_code;
     QString m_description;
+    // A deletion done whose e-mail failed: "OK" again sends the e-mail again, never deletes another
+    // product (the list has moved on to the next one).
+    std::optional<StockMailValues> m_unsentDeletionMail;
 };
 
 // "LIBERAÇÃO DO EXCLUSÃO": deletes the main window's current product once released.

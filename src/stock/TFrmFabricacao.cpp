@@ -195,6 +195,12 @@ void TFrmFabricacao::confirmaClicked()
         m_ui->edtConsulta->setFocus();
         return;
     }
+    if (!(order.quantity > 0)) {
+        // Nothing to make: a quantity of 0 made nothing and said "Operação Concluido com Sucesso".
+        attention(u"Quantidade a Fabricar Zerada !!!"_s);
+        m_ui->edtQuantidade->setFocus();
+        return;
+    }
     const auto done = ui::refreshingOnUnknownOutcome(
         [&] {
             return Manufacture::confirm(app::dm().MyConnection1, order, [](const Shortage& shortage) {

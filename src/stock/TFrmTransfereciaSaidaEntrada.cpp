@@ -475,6 +475,19 @@ TransferHeader TFrmTransfereciaSaidaEntrada::header() const
     return h;
 }
 
+bool TFrmTransfereciaSaidaEntrada::scratchHasItems()
+{
+    // The list as stored: it may have been emptied since the lines were shown (another search, the
+    // session lost).
+    reopenScratch();
+    if (!tbItensSaida.isEmpty())
+        return true;
+    warn(u"Nenhum produto na lista desta transferência: inclua os produtos antes de confirmar !!!"_s);
+    for (Half* h : {&saida, &entrada})
+        h->edtTotalTransferencia->setText(money(0));
+    return false;
+}
+
 void TFrmTransfereciaSaidaEntrada::confirmMovement(TransferMovement movement)
 {
     ui::TrimWorkingSet();
@@ -490,6 +503,8 @@ void TFrmTransfereciaSaidaEntrada::ConfirmaSaidaClick()
 {
     if (m_pending != Pending::Exit)
         return; // confirmed already: a second press writes nothing
+    if (!scratchHasItems())
+        return; // a transfer with no items is never written
     confirmMovement(TransferMovement::Exit);
     m_pending = Pending::Entry;
     for (QWidget* w : std::initializer_list<QWidget*>{saida.grdProduto, saida.btnConfirma, saida.btnProximo,
@@ -513,6 +528,8 @@ void TFrmTransfereciaSaidaEntrada::ConfirmaEntradaClick()
 {
     if (m_pending != Pending::Entry)
         return; // confirmed already: a second press writes nothing
+    if (!scratchHasItems())
+        return;
     confirmMovement(TransferMovement::Entry);
     m_pending = Pending::None;
     entrada.btnMovimento->hide();

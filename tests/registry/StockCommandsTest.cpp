@@ -399,6 +399,43 @@ TEST_F(StockCommandsTest, DeletionOnBothPaths)
     EXPECT_FALSE(m_frm->isVisible());
 }
 
+// A deletion whose e-mail fails keeps the release window open (the deletion and its record stay); "OK"
+// again then only sends the e-mail again: it never deletes the product the list moved on to.
+TEST_F(StockCommandsTest, ReleasedDeletionWhoseMailFailedIsNeverRepeated)
+{
+    const auto exists = [this](int code) {
+        return count(u"SELECT COUNT(*) FROM produto WHERE CodigoProduto = %1"_s.arg(code)) == 1;
+    };
+    m_dm.settings.EXCLUSAOLIBERADAPRODUTO = u"N"_s;
+    m_dm.settings.SENHACAIXA = u"9876"_s;
+    const QString workingPort = m_dm.settings.PORTA;
+    m_dm.settings.PORTA = QString::number(test::closedPort());
+    listAll();
+    ASSERT_TRUE(qry().locate(u"CodigoProduto"_s, QVariant(1234)));
+    test::ModalScript modal;
+    modal.on(u"TFrmLiberacao1"_s, [&](QDialog& d) {
+        auto& w = static_cast<stock::ReleaseWindow&>(d);
+        QTest::keyClicks(w.form().edtSenha, u"9876"_s);
+        m_messages.answerYes();
+        w.form().btnOk->click(); // deleted; the e-mail fails
+        EXPECT_FALSE(exists(1234));
+        EXPECT_TRUE(exists(1235));
+        EXPECT_TRUE(d.isVisible() || d.result() != QDialog::Accepted);
+        w.form().btnOk->click(); // the relay still down: the e-mail fails again, nothing deleted
+        EXPECT_TRUE(exists(1235));
+        m_dm.settings.PORTA = workingPort;
+        w.form().btnOk->click(); // the relay back: the e-mail goes, the window closes
+        return d.result();
+    });
+    form().actExcluir->trigger();
+    EXPECT_TRUE(exists(1235));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produtosexcluidos"_s), 1);
+    const QList<QJsonObject> mail = m_smtp.messages(1);
+    ASSERT_EQ(mail.size(), 1);
+    EXPECT_TRUE(mail[0][u"html"_s].toString().contains(u"1234"_s));
+    EXPECT_EQ(m_messages.texts().count(u"Deseja excluir o Registro do Produto?"_s), 1);
+}
+
 // Duplicating a fiscal product: an active product of type "A" with IPI "53", no bar codes, the same
 // description and prices, and its own key as its code; the list then shows it.
 TEST_F(StockCommandsTest, DuplicatingMakesANewProductOfTypeA)

@@ -485,4 +485,14 @@ TEST(ReportEngine, PdfThatCannotBeWrittenIsShown)
     EXPECT_FALSE(reports::saveReportPdfWithProgress(report, path, nullptr));
     EXPECT_EQ(messages.texts(), QStringList{u"Não foi possível gravar o arquivo "_s + path + u"."_s});
     EXPECT_FALSE(QFile::exists(path));
+
+    // A printer that cannot start is said the same way (it went unnoticed).
+    messages.clear();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    EXPECT_FALSE(reports::printReportWithProgress(report, printer, nullptr));
+    EXPECT_EQ(messages.texts(),
+              QStringList{u"Não foi possível imprimir o relatório na impressora "_s + path +
+                          u". Verifique se ela está ligada e disponível e tente de novo."_s});
 }

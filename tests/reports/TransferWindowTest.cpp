@@ -195,6 +195,14 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
     w.ConfirmaClick(w.saida); // quantity 0
     EXPECT_EQ(m_messages.texts(), QStringList{u"Quantidade Zerada !!!"_s});
     EXPECT_EQ(w.tbItensSaida.rowCount(), 0);
+    m_messages.clear();
+    w.ConfirmaSaidaClick(); // nothing listed: no transfer without items is written
+    EXPECT_EQ(
+        m_messages.texts(),
+        QStringList{
+            u"Nenhum produto na lista desta transferência: inclua os produtos antes de confirmar !!!"_s});
+    EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM transferencia"_s).toInt(), 0);
+    m_messages.clear();
     w.saida.edtQtd->setValue(2);
     w.ConfirmaClick(w.saida);
     w.ConfirmaClick(w.saida);
@@ -215,7 +223,7 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM transferencia"_s), 2);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM itenstransferencia"_s), 2);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM transferencia WHERE OS = ''"_s), 0);
-    EXPECT_EQ(m_messages.texts().size(), 1);
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
 
     // The next transfer starts from "Incluir" as before.
     w.IncluirClick();

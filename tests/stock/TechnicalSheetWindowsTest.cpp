@@ -487,6 +487,12 @@ TEST_F(TechnicalSheetWindowsTest, ManufactureFromTheWindow)
     EXPECT_TRUE(f.btnConfirma->isVisible());
     EXPECT_TRUE(f.edtQuantidade->hasFocus());
 
+    f.edtQuantidade->setValue(0); // nothing to make: refused, nothing written
+    QTest::mouseClick(f.btnConfirma, Qt::LeftButton);
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Quantidade a Fabricar Zerada !!!"_s});
+    EXPECT_EQ(stock(500), 2);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itenssaidafabricado"_s), 0);
+    m_messages.clear();
     f.edtQuantidade->setValue(3);
     QTest::mouseDClick(f.btnConfirma, Qt::LeftButton); // a double-click makes it once
     QTest::mouseClick(f.btnConfirma, Qt::LeftButton);

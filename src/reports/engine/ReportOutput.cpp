@@ -105,7 +105,16 @@ bool printReportWithProgress(Report& report, QPrinter& printer, QWidget* parent)
     QProgressDialog dialog(u"Imprimindo..."_s, u"Cancelar"_s, 0, 1, parent);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(500);
-    return printReport(report, printer, dialogProgress(dialog));
+    const bool printed = printReport(report, printer, dialogProgress(dialog));
+    // A printer that could not start is said (it went unnoticed); a print the clerk cancelled is not.
+    if (!printed && !dialog.wasCanceled()) {
+        const QString name =
+            printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+        ui::showError(
+            u"Não foi possível imprimir o relatório na impressora %1. Verifique se ela está ligada e "
+            "disponível e tente de novo."_s.arg(name.isEmpty() ? u"padrão"_s : name));
+    }
+    return printed;
 }
 
 } // namespace ardeno::reports
