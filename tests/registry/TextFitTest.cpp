@@ -403,6 +403,7 @@ TEST_F(TextFitTest, EveryCaptionOfEveryWindowIsWhole)
     modals.pressInModule(u"Dados Fiscais"_s,
                          {u"edtLocalizar=A"_s, u"btnPorDescricao"_s, u"btnNcm"_s, u"btnCfop"_s});
     modals.pressInModule(u"Montagem de Produtos"_s, {u"btnLocalizarAcabado"_s, u"btnMateriaPrima"_s});
+    modals.pressInModule(u"Associação de Produto e Fornecedor"_s, {u"btnFornecedor"_s});
     auto previous = ui::ModalAnswers::install(std::move(answers));
     for (int m = static_cast<int>(Module::ExclusaoProduto); m <= static_cast<int>(Module::PosicaoEstoque);
          ++m) {
@@ -410,6 +411,22 @@ TEST_F(TextFitTest, EveryCaptionOfEveryWindowIsWhole)
         if (module == Module::ExclusaoProduto)
             continue; // a question and a password, no window of its own
         const QString name = registry::moduleEntry(module).name.toString();
+        SCOPED_TRACE(name.toStdString());
+        modals.setModule(name);
+        products.first();
+        try {
+            registry::openModule(module, m_frm->mainProduct(), m_frm.get());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+    }
+    // The windows some modules open only under a store's settings: the release windows of the deletion
+    // and of the quantity change.
+    m_dm.settings.EXCLUSAOLIBERADAPRODUTO = u"N"_s;
+    m_dm.settings.CONTROLAALTERACAOESTOQUE = u"S"_s;
+    for (const auto& [module, name] :
+         {std::pair{Module::ExclusaoProduto, u"Liberação da Exclusão"_s},
+          std::pair{Module::AlteracaoQuantidade, u"Liberação da Alteração de Estoque"_s}}) {
         SCOPED_TRACE(name.toStdString());
         modals.setModule(name);
         products.first();
