@@ -678,6 +678,12 @@ void TFrmDevolucao01::btnExcluirClick()
 {
     if (tbNota.isEmpty() || tbNota.isEditing())
         return;
+    // A closed note has put its goods back into stock: deleting it would leave that stock without its
+    // document. Its items are refused the same way.
+    if (tbNota.field(u"Fechada").asString() == closedMark) {
+        ui::showMessage(u"Nota já Foi Fechada"_s);
+        return;
+    }
     if (!ui::ask(u"Deseja excluir?"_s, u"Tela de Exclusão"_s))
         return;
     // The note and its items go together.
@@ -707,6 +713,11 @@ void TFrmDevolucao01::btnExcluirSClick()
 {
     if (tbSaida.isEmpty() || tbSaida.isEditing())
         return;
+    // A closed sale has taken its goods out of stock and settled the difference: it stays.
+    if (tbSaida.field(u"Fechada").asString() == closedMark) {
+        ui::showMessage(u"Troca já Foi Fechada"_s);
+        return;
+    }
     if (ui::ask(u"Deseja excluir?"_s, u"Tela de Exclusão"_s))
         tbSaida.remove();
 }

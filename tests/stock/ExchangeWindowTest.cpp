@@ -290,6 +290,14 @@ TEST_F(ExchangeWindowTest, RefusalsAndTheMissingProduct)
     EXPECT_EQ(m_messages.texts(), QStringList{u"Inclua os Produtos da Saída antes de Fechar a Troca !!!"_s});
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida WHERE Fechada = '1'"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 0);
+
+    // A closed note is not deleted: its goods went back into stock (before, its note and items went
+    // and the stock stayed without a document).
+    m_messages.clear();
+    w->form().btnExcluir->click();
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Nota já Foi Fechada"_s});
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 2);
 }
 
 // A close that fails part-way stores nothing and leaves the window where it was; "&Fechar" again then
