@@ -1,5 +1,7 @@
 #include "TFrmDevolucao01.h"
 
+#include "ExchangeGrid.h"
+
 #include "MerchandiseVoucher.h"
 #include "app/Routines.h"
 #include "app/TDM.h"
@@ -28,6 +30,10 @@
 using namespace Qt::StringLiterals;
 
 namespace ardeno::stock {
+
+using exchange::CodeDelegate;
+using exchange::GridKeys;
+using exchange::ItemGridModel;
 
 namespace {
 
@@ -58,237 +64,7 @@ QString badQuantity(double product)
         plainNumber(product));
 }
 
-// An item grid: the cells of its editable columns are typed into the item row (put in edit first).
-class ItemGridModel : public ui::DatasetModel
-{
-public:
-    ItemGridModel(db::Dataset* items, QList<int> editable, QObject* parent)
-        : ui::DatasetModel(items, parent)
-        , m_editable(std::move(editable))
-    {}
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        Qt::ItemFlags f = ui::DatasetModel::flags(index);
-        if (m_editable.contains(index.column()))
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::EditRole)
-            return ui::DatasetModel::data(index, role);
-        const int field = dataset()->fieldIndex(columns().value(index.column()).field);
-        QVariant value = dataset()->value(index.row(), field);
-        if (!value.isNull() || field < 0)
-            return value;
-        return dataset()->fieldDef(field).type == db::FieldType::String ? QVariant(QString()) : QVariant(0.0);
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override
-    {
-        if (role != Qt::EditRole || !index.isValid())
-            return false;
-        db::Dataset& items = *dataset();
-        return ui::runCommand([&] {
-            if (items.currentRow() != index.row())
-                items.moveTo(index.row());
-            items.edit();
-            const Column& column = columns().value(index.column());
-            db::Field field = items.field(column.field);
-            if (value.typeId() != QMetaType::QString) {
-                field.setValue(value);
-                return;
-            }
-            // Typed text: a number the field cannot read is refused, named by the grid's title.
-            try {
-                field.setAsString(value.toString());
-            } catch (const db::Error&) {
-                throw db::Error(
-                    u"\"%1\" não é um valor válido para \"%2\". O valor anterior foi mantido."_s.arg(
-                        value.toString().left(40), column.title.trimmed()));
-            }
-        });
-    }
-
-private:
-    QList<int> m_editable;
-};
-
-// The "Codigo" cell's editor carries the ellipsis that opens the half's product list.
-class CodeDelegate : public QStyledItemDelegate
-{
-public:
-    CodeDelegate(std::function<void()> ellipsis, QObject* parent)
-        : QStyledItemDelegate(parent)
-        , m_ellipsis(std::move(ellipsis))
-    {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (index.column() != 0)
-            return editor;
-        auto* line = new QLineEdit(parent);
-        delete editor;
-        QAction* more = line->addAction(line->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                        QLineEdit::TrailingPosition);
-        more->setToolTip(u"Localizar Produto"_s);
-        QObject::connect(more, &QAction::triggered, line, [this] { QTimer::singleShot(0, m_ellipsis); });
-        return line;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            const QVariant v = index.data(Qt::EditRole);
-            line->setText(v.toDouble() == 0 ? QString() : plainNumber(v.toDouble()));
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            bool ok = false;
-            const double code = line->text().trimmed().toDouble(&ok);
-            if (ok)
-                model->setData(index, code, Qt::EditRole);
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-
-private:
-    std::function<void()> m_ellipsis;
-};
-
-// Runs a handler when the grid gets the focus, and one for Insert (or Down on the last row).
-class GridKeys : public QObject
-{
-public:
-    GridKeys(QTableView* grid, std::function<void()> entered, std::function<void()> newRow)
-        : QObject(grid)
-        , m_grid(grid)
-        , m_entered(std::move(entered))
-        , m_newRow(std::move(newRow))
-    {
-        grid->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn) {
-            ui::runCommand(m_entered);
-        } else if (event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const bool last = m_grid->currentIndex().row() >= m_grid->model()->rowCount() - 1;
-            if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Down && last)) {
-                ui::runCommand(m_newRow);
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QTableView* m_grid;
-    std::function<void()> m_entered;
-    std::function<void()> m_newRow;
-};
-
-const QStringList& searchFields()
-{
-    static const QStringList fields = {u"CodigoProduto"_s, u"Descricao"_s, u"Referencia"_s};
-    return fields;
-}
-
 } // namespace
-
-// --- pick lists
-
-ExchangeProductPickList::ExchangeProductPickList(db::Query& products, const QString& label, QWidget* parent)
-    : ui::PickListDialog(products, parent)
-    , m_products(products)
-{
-    setWindowTitle(u"Localizar Produto"_s);
-    setBand(u"Localizar Produto"_s);
-    setSearchButtonShown(false);
-    setSearchOptions({u"Codigo"_s, u"Descrição"_s, u"Referencia"_s});
-    setSearchLabel(label);
-    setColumns({{u"CodigoProduto"_s, u"Codigo"_s, 8},
-                {u"Referencia"_s, u"Referencia"_s, 12},
-                {u"Descricao"_s, u"Descrição do Produto"_s, 40},
-                {u"quantidade"_s, u"Qt.Atual"_s, 8},
-                {u"PrecoVenda"_s, u"Preço"_s, 10}});
-    ui::applyColumnWidths(grid());
-    resize(760, 460);
-    // On show: an empty box, the list by description, the search by code.
-    showRows(1, QString());
-    selectSearchOption(0);
-    clearSearch();
-}
-
-QString ExchangeProductPickList::searchStatement(int option, const QString& text)
-{
-    const QString field = searchFields().value(option, searchFields().first());
-    QString statement = u"SELECT * FROM produto"_s;
-    if (!text.isEmpty())
-        statement += u" WHERE "_s + field + u" LIKE "_s + db::sql::likePattern(text + u'%');
-    return statement + u" ORDER BY "_s + field + u" LIMIT "_s + QString::number(listedRows);
-}
-
-void ExchangeProductPickList::showRows(int option, const QString& text)
-{
-    m_products.close();
-    m_products.setSql(searchStatement(option, text));
-    m_products.open();
-}
-
-void ExchangeProductPickList::searchOptionChosen(int option)
-{
-    showRows(option, QString());
-    clearSearch();
-}
-
-void ExchangeProductPickList::searchTextChanged(const QString& text)
-{
-    if (text.isEmpty())
-        return;
-    const int option = searchOption();
-    if (option == 0) {
-        bool number = false;
-        text.toDouble(&number);
-        if (!number) {
-            QApplication::beep();
-            ui::showMessage(u"Caracter Inválido"_s);
-            searchBox()->clear();
-            return;
-        }
-    }
-    // The list stays where it was when nothing begins with the text.
-    const QString before = m_products.sql();
-    const db::Bookmark mark = m_products.bookmark();
-    showRows(option, text);
-    if (m_products.isEmpty()) {
-        m_products.close();
-        m_products.setSql(before);
-        m_products.open();
-        m_products.gotoBookmark(mark);
-        return;
-    }
-    m_products.first();
-}
-
-TFrmL_DevolucaoEntrada::TFrmL_DevolucaoEntrada(db::Query& products, QWidget* parent)
-    : ExchangeProductPickList(products, u"Digite os Dados:"_s, parent)
-{}
-
-TFrmL_DevolucaoSaida::TFrmL_DevolucaoSaida(db::Query& products, QWidget* parent)
-    : ExchangeProductPickList(products, u"Digite os Dados"_s, parent)
-{}
 
 // --- the window
 
