@@ -470,7 +470,7 @@ void Connection::lost(const QString& statement, unsigned code, const QString& me
     // The dead session is of no further use whatever the answer.
     dropLostSession();
     if (action == RetryAction::Raise)
-        throw ConnectionLostError(unreachable(message, safeToRepeat), code);
+        throw ConnectionLostError(lostConnection(message, safeToRepeat), code);
     reopenSession(safeToRepeat);
     if (action == RetryAction::Reconnect)
         throw ConnectionLostError(message, code);
@@ -797,15 +797,35 @@ void Connection::reopenSession(bool nothingStored)
     }
 }
 
+namespace {
+
+QString outcomeOfLoss(bool nothingStored)
+{
+    return nothingStored
+               ? u"Nada foi gravado por esta operação: repita-a quando o servidor voltar a responder."_s
+               : u"Não é possível saber se a gravação foi feita: confira os dados antes de repetir a "
+                 "operação."_s;
+}
+
+} // namespace
+
+QString Connection::describedDatabase() const
+{
+    return m_description.isEmpty() ? u"servidor de banco de dados (conexão %1)"_s.arg(m_name) : m_description;
+}
+
 QString Connection::unreachable(const QString& driverMessage, bool nothingStored) const
 {
-    const QString which =
-        m_description.isEmpty() ? u"servidor de banco de dados (conexão %1)"_s.arg(m_name) : m_description;
-    const QString outcome = nothingStored ? u"Nada foi gravado por esta operação: repita-a quando o servidor "
-                                            "voltar a responder."_s
-                                          : u"Não é possível saber se a gravação foi feita: confira os dados "
-                                            "antes de repetir a operação."_s;
-    return u"Sem comunicação com o %1.\n%2\n\n(%3)"_s.arg(which, outcome, driverMessage);
+    return u"Sem comunicação com o %1.\n%2\n\n(%3)"_s.arg(describedDatabase(), outcomeOfLoss(nothingStored),
+                                                          driverMessage);
+}
+
+QString Connection::lostConnection(const QString& driverMessage, bool nothingStored) const
+{
+    // The session fell and is not opened again here (the run's silent reconnects are spent): the server
+    // may well be answering, and the next operation opens a new session.
+    return u"A conexão com o %1 caiu.\n%2\n\n(%3)"_s.arg(describedDatabase(), outcomeOfLoss(nothingStored),
+                                                         driverMessage);
 }
 
 void Connection::dropLostSession()

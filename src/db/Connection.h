@@ -229,6 +229,8 @@ private:
     // words first: which database, and whether anything of the operation was stored.
     void reopenSession(bool nothingStored);
     QString unreachable(const QString& driverMessage, bool nothingStored) const;
+    QString lostConnection(const QString& driverMessage, bool nothingStored) const;
+    QString describedDatabase() const;
     // Closes a session lost inside a transaction and raises TransactionLostError.
     [[noreturn]] void lostInTransaction(unsigned code, const QString& message);
 
