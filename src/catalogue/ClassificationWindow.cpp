@@ -7,6 +7,7 @@
 #include "ui/DatasetShortcuts.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
+#include "ui/TitleBand.h"
 #include "ui_ClassificationWindow.h"
 
 #include <QKeyEvent>
@@ -21,6 +22,7 @@ ClassificationWindow::ClassificationWindow(const Definition& definition, QWidget
     , m_data(&app::dm().MyConnection1)
 {
     m_ui->setupUi(this);
+    ui::styleTitleBand(m_ui->lblBanda);
     setWindowTitle(app::companyCaption());
     m_ui->lblBanda->setText(definition.band);
 

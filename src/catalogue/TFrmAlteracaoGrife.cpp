@@ -6,6 +6,7 @@
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
+#include "ui/TitleBand.h"
 #include "ui_TFrmAlteracaoGrife.h"
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,7 @@ TFrmAlteracaoGrife::TFrmAlteracaoGrife(QWidget* parent)
     , MyGrife(&app::dm().MyConnection1)
 {
     m_ui->setupUi(this);
+    ui::styleTitleBand(m_ui->lblBanda);
     setWindowTitle(app::companyCaption());
     ui::upperCaseInput(m_ui->edtLocalizar);
     ui::upperCaseInput(m_ui->edtDescricao);

@@ -8,6 +8,7 @@
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
+#include "ui/TitleBand.h"
 #include "ui_TFrmProdutoFornecedor.h"
 
 #include <QDate>
@@ -64,6 +65,7 @@ TFrmProdutoFornecedor::TFrmProdutoFornecedor(double productCode, QWidget* parent
     , MyTodosProdutoFornecedor(&app::dm().MyConnection1)
 {
     m_ui->setupUi(this);
+    ui::styleTitleBand(m_ui->lblBanda);
     MyProduto.setSql(
         QStringList{u"Select Codigoproduto,descricao,referencia,un,quantembalegemvenda from produto"_s,
                     u"Order by Descricao"_s});

@@ -6,6 +6,7 @@
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
+#include "ui/TitleBand.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -27,9 +28,6 @@ db::Connection& store()
 {
     return app::dm().MyConnection1;
 }
-
-const QString headingStyle =
-    u"QLabel, QPushButton { background: #1f4e79; color: white; font-weight: bold; padding: 6px; border: 0; }"_s;
 
 // A grid model whose chosen columns are edited in place: the first change of a row puts the dataset
 // in edit mode on that row; leaving the row posts it (the grid link moves the dataset).
@@ -121,7 +119,8 @@ TFrmFiscalErrado01::TFrmFiscalErrado01(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(u"Tela Geral de Produtos com Campos Fora de Padrão para Venda Fiscal"_s, this);
     heading->setAlignment(Qt::AlignCenter);
-    heading->setStyleSheet(headingStyle);
+    heading->setObjectName(u"lblBanda"_s);
+    ui::styleTitleBand(heading);
     layout->addWidget(heading);
     auto* filter = new QGroupBox(u"Filtro"_s, this);
     auto* filterLayout = new QVBoxLayout(filter);
@@ -243,7 +242,8 @@ TFrmVerificarCampo::TFrmVerificarCampo(QWidget* parent, const QString& heading, 
     consulta.setSql(statement);
     auto* layout = new QVBoxLayout(this);
     auto* header = new QWidget(this);
-    header->setStyleSheet(headingStyle);
+    header->setObjectName(u"pnlBanda"_s);
+    ui::styleTitleBand(header);
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     pnlVerificar = new QPushButton(u"&Verificar"_s, header);

@@ -8,6 +8,7 @@
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
 #include "ui/ModalRunner.h"
+#include "ui/TitleBand.h"
 #include "ui/VisibleRowsRefresh.h"
 #include "ui_TFrmDadosFiscais.h"
 
@@ -159,6 +160,7 @@ TFrmDadosFiscais::TFrmDadosFiscais(QWidget* parent)
     Q_ASSERT(!liveInstance);
     liveInstance = this;
     m_ui->setupUi(this);
+    ui::styleTitleBand(m_ui->lblBanda);
     setWindowTitle(app::companyCaption());
     defineDatasets();
     bindControls();

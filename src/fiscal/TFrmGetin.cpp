@@ -3,6 +3,7 @@
 #include "app/Branding.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
+#include "ui/TitleBand.h"
 #include "ui_TFrmGetin.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ TFrmGetin::TFrmGetin(GtinSettings settings, QWidget* parent)
     , m_client(std::move(settings))
 {
     m_ui->setupUi(this);
+    ui::styleTitleBand(m_ui->pnlTopo);
     setWindowTitle(app::companyCaption());
     ui::upperCaseInput(m_ui->edtGetin);
     ui::onCommand(m_ui->btnPesquisar, &QPushButton::clicked, this, &TFrmGetin::consult);

@@ -9,6 +9,7 @@
 #include "app/Branding.h"
 #include "app/TDM.h"
 #include "ui/Command.h"
+#include "ui/TitleBand.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -41,8 +42,7 @@ ReportOptionWindow::ReportOptionWindow(QWidget* parent, const QString& caption, 
     lblTitulo = new QLabel(heading, this);
     lblTitulo->setObjectName(u"lblTitulo"_s);
     lblTitulo->setAlignment(Qt::AlignCenter);
-    lblTitulo->setStyleSheet(
-        u"QLabel { background: #1f4e79; color: white; font-weight: bold; padding: 6px; }"_s);
+    ui::styleTitleBand(lblTitulo);
     layout->addWidget(lblTitulo);
     pnlOpcoes = new QWidget(this);
     layout->addWidget(pnlOpcoes);

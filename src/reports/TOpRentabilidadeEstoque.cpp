@@ -7,6 +7,7 @@
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
+#include "ui/TitleBand.h"
 
 #include <QChart>
 #include <QChartView>
@@ -68,8 +69,8 @@ TOpRentabilidadeEstoque::TOpRentabilidadeEstoque(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(u"Relatorio do Produtos Custificado"_s, this);
     heading->setAlignment(Qt::AlignCenter);
-    heading->setStyleSheet(
-        u"QLabel { background: #1f4e79; color: white; font-weight: bold; padding: 6px; }"_s);
+    heading->setObjectName(u"lblBanda"_s);
+    ui::styleTitleBand(heading);
     layout->addWidget(heading);
 
     auto* choice = new QHBoxLayout;

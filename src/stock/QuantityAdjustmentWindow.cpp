@@ -13,6 +13,7 @@
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
 #include "ui/ModalRunner.h"
+#include "ui/TitleBand.h"
 #include "ui_QuantityAdjustmentWindow.h"
 
 #include <QLocale>
@@ -38,6 +39,7 @@ QuantityAdjustmentWindow::QuantityAdjustmentWindow(Kind kind, const product::Mai
     , m_ui(std::make_unique<Ui::QuantityAdjustmentWindow>())
 {
     m_ui->setupUi(this);
+    ui::styleTitleBand(m_ui->lblBanda);
     setWindowTitle(app::companyCaption());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const QString band =

@@ -14,6 +14,7 @@
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
 #include "ui/ModalRunner.h"
+#include "ui/TitleBand.h"
 #include "ui_ReleaseWindow.h"
 
 using namespace Qt::StringLiterals;
@@ -27,6 +28,7 @@ ReleaseWindow::ReleaseWindow(Kind kind, const product::MainProduct& product, QWi
     , m_ui(std::make_unique<Ui::ReleaseWindow>())
 {
     m_ui->setupUi(this);
+    ui::styleTitleBand(m_ui->lblBanda);
     setWindowTitle(app::companyCaption());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const bool stock = kind == Kind::StockChange;

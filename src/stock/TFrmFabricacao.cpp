@@ -10,6 +10,7 @@
 #include "ui/DatasetShortcuts.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
+#include "ui/TitleBand.h"
 #include "ui_TFrmFabricacao.h"
 
 #include <QDate>
@@ -38,6 +39,7 @@ TFrmFabricacao::TFrmFabricacao(QWidget* parent)
     , m_sheet(&app::dm().MyConnection1)
 {
     m_ui->setupUi(this);
+    ui::styleTitleBand(m_ui->lblBanda);
     setWindowTitle(app::companyCaption());
     setWindowState(windowState() | Qt::WindowMaximized);
     ui::upperCaseInput(m_ui->edtConsulta);

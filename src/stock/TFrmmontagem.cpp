@@ -10,6 +10,7 @@
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
 #include "ui/ModalRunner.h"
+#include "ui/TitleBand.h"
 #include "ui_TFrmmontagem.h"
 
 #include <QMenu>
@@ -25,6 +26,7 @@ TFrmmontagem::TFrmmontagem(QWidget* parent)
     , m_sheet(&app::dm().MyConnection1)
 {
     m_ui->setupUi(this);
+    ui::styleTitleBand(m_ui->lblBanda);
     setWindowTitle(app::companyCaption());
     setWindowState(windowState() | Qt::WindowMaximized);
     m_ui->btnLocalizarAcabado->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));

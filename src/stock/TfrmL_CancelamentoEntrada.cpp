@@ -5,6 +5,7 @@
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
+#include "ui/TitleBand.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -92,8 +93,11 @@ void TfrmL_CancelamentoEntrada::build()
     auto* layout = new QVBoxLayout(this);
     auto* title = new QLabel(u"CANCELAMENTO DE TRANSFERENCIA ENTRADA/SAIDA"_s);
     title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(
-        u"font-weight: bold; font-size: 14pt; background: #1f4e79; color: white; padding: 4px;"_s);
+    title->setObjectName(u"lblBanda"_s);
+    QFont big = title->font();
+    big.setPointSize(14);
+    title->setFont(big);
+    ui::styleTitleBand(title);
     layout->addWidget(title);
 
     pnlTopo = new QWidget;

@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "FieldBinder.h"
 #include "Messages.h"
+#include "TitleBand.h"
 #include "ui_PickListDialog.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@ PickListDialog::PickListDialog(db::Dataset& list, QWidget* parent)
     , m_options(new QButtonGroup(this))
 {
     m_ui->setupUi(this);
+    styleTitleBand(m_ui->lblBanda);
     upperCaseInput(m_ui->edtLocalizar);
     m_ui->DBGrid1->setModel(m_model);
     styleListGrid(m_ui->DBGrid1);
