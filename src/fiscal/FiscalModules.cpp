@@ -64,4 +64,9 @@ void openVerificacaoNcm(const product::ModuleContext& context)
     ui::openModal<TFrmVerificarNcm>(context.trim, context.parent);
 }
 
+void openCamposForaDoPadrao(QWidget* parent)
+{
+    ui::openModal<TFrmFiscalErrado01>(ui::Trim::No, parent);
+}
+
 } // namespace ardeno::fiscal

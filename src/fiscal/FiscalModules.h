@@ -2,6 +2,8 @@
 
 #include "product/ModuleContext.h"
 
+class QWidget;
+
 namespace ardeno::fiscal {
 
 // The fiscal windows the main window opens (rows of its module table).
@@ -19,5 +21,9 @@ void openConsultaGtin(const product::ModuleContext& context);
 void openVerificacaoCest(const product::ModuleContext& context);
 // "Verificar Produtos com Ncm vazio ou menor que o indicado": the NCM check.
 void openVerificacaoNcm(const product::ModuleContext& context);
+
+// The products whose fields are out of the fiscal standard, over another window (the product reports'
+// option "Produtos com campos fiscais fora de padrão").
+void openCamposForaDoPadrao(QWidget* parent);
 
 } // namespace ardeno::fiscal

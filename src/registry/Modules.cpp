@@ -44,6 +44,12 @@ void openTransferencia(const ModuleContext& context)
     stock::openTransferencia(context, &reports::previewTransferenciaGeral);
 }
 
+// The product reports, whose fiscal check is the fiscal subsystem's window.
+void openRelatorioProdutosEstoquePreco(const ModuleContext& context)
+{
+    reports::openRelatorioProdutosEstoquePreco(context, &fiscal::openCamposForaDoPadrao);
+}
+
 // Each module's opener lives in its subsystem.
 const ModuleEntry modules[] = {
     {Module::ExclusaoProduto, Trim::No, u"Exclusão de produto", stock::openExclusaoProduto},
@@ -72,7 +78,7 @@ const ModuleEntry modules[] = {
     {Module::Montagem, Trim::Yes, u"Montagem de Produtos", stock::openMontagem},
     {Module::Fabricacao, Trim::Yes, u"Fabricação", stock::openFabricacao},
     {Module::RelatorioProdutosEstoquePreco, Trim::Yes, u"Relatorio de Produtos Por Estoque e Preço",
-     reports::openRelatorioProdutosEstoquePreco},
+     openRelatorioProdutosEstoquePreco},
     {Module::Etiquetas, Trim::Yes, u"Etiquetas", openEtiquetas},
     {Module::PosicaoEstoque, Trim::Yes, u"Posição de Estoque", reports::openPosicaoEstoque},
 };

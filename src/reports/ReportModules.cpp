@@ -9,9 +9,10 @@
 
 namespace ardeno::reports {
 
-void openRelatorioProdutosEstoquePreco(const product::ModuleContext& context)
+void openRelatorioProdutosEstoquePreco(const product::ModuleContext& context,
+                                       const std::function<void(QWidget* parent)>& fiscalCheck)
 {
-    ui::openModal<TFrmRelatoriosPreco>(context.trim, context.parent);
+    ui::openModal<TFrmRelatoriosPreco>(context.trim, context.parent, fiscalCheck);
 }
 
 void openRelatorioFechamento(const product::ModuleContext& context)

@@ -11,7 +11,6 @@
 #include "TrptGeralProduto.h"
 #include "app/Branding.h"
 #include "app/TDM.h"
-#include "fiscal/FiscalChecks.h"
 #include "ui/Command.h"
 #include "ui/Messages.h"
 #include "ui/ModalRunner.h"
@@ -65,9 +64,10 @@ db::Connection& store()
 
 } // namespace
 
-TFrmRelatoriosPreco::TFrmRelatoriosPreco(QWidget* parent)
+TFrmRelatoriosPreco::TFrmRelatoriosPreco(QWidget* parent, WindowOpener fiscalCheck)
     : QDialog(parent)
     , qryEntradas(&store())
+    , m_fiscalCheck(std::move(fiscalCheck))
     , m_ui(std::make_unique<Ui::TFrmRelatoriosPreco>())
 {
     m_ui->setupUi(this);
@@ -178,7 +178,7 @@ void TFrmRelatoriosPreco::grife()
 
 void TFrmRelatoriosPreco::fiscalErrado()
 {
-    ui::openModal<fiscal::TFrmFiscalErrado01>(ui::Trim::No, this);
+    ui::callHook(m_fiscalCheck, this);
 }
 
 } // namespace ardeno::reports

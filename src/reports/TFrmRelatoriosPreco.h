@@ -3,6 +3,7 @@
 #include "db/Query.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QButtonGroup;
@@ -19,7 +20,11 @@ class TFrmRelatoriosPreco : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmRelatoriosPreco(QWidget* parent = nullptr);
+    // Opens a window of another subsystem over this one (the fiscal check of option 11 is the fiscal
+    // subsystem's; the module table hands its opener down).
+    using WindowOpener = std::function<void(QWidget* parent)>;
+
+    explicit TFrmRelatoriosPreco(QWidget* parent = nullptr, WindowOpener fiscalCheck = {});
     ~TFrmRelatoriosPreco() override;
 
     // Chooses an option as a click on it does (nothing when it is already chosen).
@@ -50,6 +55,7 @@ public:
 private:
     void RadioGroup1Click(int option);
 
+    WindowOpener m_fiscalCheck;
     std::unique_ptr<Ui::TFrmRelatoriosPreco> m_ui;
     QButtonGroup* m_options = nullptr;
 };

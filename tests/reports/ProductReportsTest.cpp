@@ -1,5 +1,6 @@
 #include "PdfCheck.h"
 #include "db/Error.h"
+#include "fiscal/FiscalModules.h"
 #include "reports/TFrmRelatoriosPreco.h"
 #include "reports/TRptRelatorioFechamentoEstoque.h"
 #include "reports/TRptRelatorioZerado01.h"
@@ -201,7 +202,7 @@ TEST_F(ProductReports, PaperOfTheReports)
 // choosing the option already chosen does nothing; "X" closes the window.
 TEST_F(ProductReports, SelectorOptions)
 {
-    TFrmRelatoriosPreco window;
+    TFrmRelatoriosPreco window(nullptr, &fiscal::openCamposForaDoPadrao); // as the module table opens it
     EXPECT_EQ(window.chosen(), -1);
     EXPECT_EQ(TFrmRelatoriosPreco::optionCount(), 14);
     const std::pair<int, QString> windows[] = {
