@@ -187,6 +187,20 @@ double ExchangeClosing::outgoingTotal(db::Connection& connection, qint64 noteCod
     return total(connection, u"ItensSaida"_s, noteCode);
 }
 
+CloseOutcome ExchangeClosing::deleteIncomingNote(db::Connection& connection, qint64 noteCode)
+{
+    return db::runUnit(connection, u"excluir a nota"_s, [&] {
+        const QVariant closed = lockedClosedMark(connection, u"nota"_s, noteCode);
+        if (closed.isNull())
+            return CloseOutcome::NotStarted;
+        if (closed.toString() == u"1"_s)
+            return CloseOutcome::AlreadyClosed;
+        connection.execute(u"DELETE FROM itensnota WHERE Codigonota = "_s + plain(noteCode));
+        connection.execute(u"DELETE FROM nota WHERE Codigonota = "_s + plain(noteCode));
+        return CloseOutcome::Closed;
+    });
+}
+
 CloseResult ExchangeClosing::closeIncoming(db::Connection& connection, const IncomingHalf& half,
                                            const ExchangeContext& context)
 {

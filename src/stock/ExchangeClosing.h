@@ -80,6 +80,10 @@ public:
     // settled (voucher or cash book) and the receivable row written.
     static CloseResult closeExchange(db::Connection& connection, const OutgoingHalf& half,
                                      const ExchangeContext& context);
+    // "&Excluir" of the incoming half: the note and its items go together, in one unit. A note closed on
+    // the server (its goods already back in stock) stays: AlreadyClosed, nothing deleted. A note that is
+    // gone already is NotStarted.
+    static CloseOutcome deleteIncomingNote(db::Connection& connection, qint64 noteCode);
 
     // The totals as the window's total queries compute them (0 without items).
     static double incomingTotal(db::Connection& connection, qint64 noteCode);

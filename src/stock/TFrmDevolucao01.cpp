@@ -7,7 +7,6 @@
 #include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/SqlText.h"
-#include "db/Unit.h"
 #include "ui/CellEditors.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
@@ -462,21 +461,16 @@ void TFrmDevolucao01::btnExcluirClick()
     }
     if (!ui::ask(u"Deseja excluir?"_s, u"Tela de Exclusão"_s))
         return;
-    // The note and its items go together.
-    db::Connection& connection = *tbNota.connection();
-    ui::refreshingOnUnknownOutcome(
-        [&] {
-            db::runUnitKeeping(connection, u"excluir a nota"_s, {&tbNota}, [&] {
-                connection.execute(u"DELETE FROM itensnota WHERE Codigonota = "_s +
-                                   db::sql::literal(tbNota.field(u"Codigonota").asFloat()));
-                tbNota.remove();
-            });
-        },
-        [this] {
-            tbNota.refresh();
-            tbItensNota.refresh();
-        });
+    // The note and its items go together (another workstation may have closed it meanwhile).
+    const qint64 note = tbNota.field(u"Codigonota").asInteger();
+    const CloseOutcome outcome = ui::refreshingOnUnknownOutcome(
+        [&] { return ExchangeClosing::deleteIncomingNote(*tbNota.connection(), note); },
+        [this] { refreshAfterUnknownOutcome(); });
+    if (outcome == CloseOutcome::AlreadyClosed)
+        ui::showMessage(u"Nota já Foi Fechada"_s);
+    tbNota.refresh();
     tbItensNota.refresh();
+    updateTotals();
 }
 
 void TFrmDevolucao01::btnAlterarSClick()

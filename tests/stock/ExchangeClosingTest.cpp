@@ -416,6 +416,26 @@ TEST_F(ExchangeClosingTest, ItemsOfNoQuantityOrANegativeOneRefuseTheClose)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s) + count(u"SELECT COUNT(*) FROM caixa"_s), 0);
 }
 
+// "&Excluir" of an open note takes the note and its items together; a closed one (its goods back in
+// stock) stays, and a note already gone is said so.
+TEST_F(ExchangeClosingTest, DeletingANoteTakesItsItemsAndNeverAClosedOne)
+{
+    const qint64 open = openIncoming({{1001, 1, 150}, {1002, 2, 80}});
+    const qint64 closed = openIncoming({{1001, 1, 150}});
+    ASSERT_EQ(ExchangeClosing::closeIncoming(*m_db, incoming(closed), m_context).outcome,
+              CloseOutcome::Closed);
+    EXPECT_EQ(ExchangeClosing::deleteIncomingNote(*m_db, open), CloseOutcome::Closed);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Codigonota = %1"_s.arg(open)), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota WHERE Codigonota = %1"_s.arg(open)), 0);
+    EXPECT_EQ(ExchangeClosing::deleteIncomingNote(*m_db, open), CloseOutcome::NotStarted);
+    const double stockAfterClose = stock(1001);
+    EXPECT_EQ(ExchangeClosing::deleteIncomingNote(*m_db, closed), CloseOutcome::AlreadyClosed);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Codigonota = %1"_s.arg(closed)), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota WHERE Codigonota = %1"_s.arg(closed)), 1);
+    EXPECT_EQ(stock(1001), stockAfterClose);
+    EXPECT_FALSE(m_db->inTransaction());
+}
+
 // An item whose product is gone ("Erro Nº 50"): its stock is not changed, the others are, and the item
 // is still closed with the product's values empty.
 TEST_F(ExchangeClosingTest, ItemWithoutProductIsReportedAndStillClosed)

@@ -300,6 +300,27 @@ TEST_F(ExchangeWindowTest, RefusalsAndTheMissingProduct)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 2);
 }
 
+// "Excluir" of an open note asks, then takes the note and its items, and the window shows it gone.
+TEST_F(ExchangeWindowTest, DeletingAnOpenNote)
+{
+    auto w = open();
+    startWithReturned(*w, {{1001, 2}});
+    w->itensNota().post();
+    ASSERT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 1);
+    m_messages.clear();
+    m_messages.answerNo();
+    w->form().btnExcluir->click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota"_s), 1);
+    m_messages.answerYes();
+    w->form().btnExcluir->click();
+    EXPECT_EQ(m_messages.texts(), (QStringList{u"Deseja excluir?"_s, u"Deseja excluir?"_s}));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 0);
+    EXPECT_TRUE(w->nota().isEmpty());
+    EXPECT_EQ(w->itensNota().rowCount(), 0);
+    EXPECT_EQ(stock(1001), 10);
+}
+
 // A close that fails part-way stores nothing and leaves the window where it was; "&Fechar" again then
 // closes once, with one settlement.
 TEST_F(ExchangeWindowTest, FailedCloseCanBeTriedAgain)
