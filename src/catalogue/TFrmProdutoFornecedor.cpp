@@ -9,6 +9,7 @@
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
 #include "ui/TitleBand.h"
+#include "ui/TypedSearch.h"
 #include "ui_TFrmProdutoFornecedor.h"
 
 #include <QDate>
@@ -27,22 +28,24 @@ constexpr int descriptionSize = 100;
 constexpr int supplierNameSize = 50;
 constexpr int cnpjSize = 25;
 
-struct SearchDef
+// The searches of the box, over active products: the whole text typed, or the column beginning with it.
+const ui::TypedSearch& searchOf(int by)
 {
-    QString head;
-    QString tail;
-    bool wildcard;
-    QString blank;
-};
-
-const SearchDef& searchOf(int by)
-{
-    static const SearchDef defs[] = {
+    static const ui::TypedSearch defs[] = {
         {u"SELECT * FROM PRODUTO WHERE (Ativo =\"S\") and CODIGOPRODUTO LIKE("_s,
-         u") ORDER BY CODIGOPRODUTO"_s, false, u"Codigo do Produto em Branco !!!"_s},
-        {u"SELECT * FROM PRODUTO WHERE (Ativo =\"S\") and descricao LIKE("_s, u") ORDER BY descricao"_s, true,
+         u") ORDER BY CODIGOPRODUTO"_s,
+         false,
+         {},
+         u"Codigo do Produto em Branco !!!"_s},
+        {u"SELECT * FROM PRODUTO WHERE (Ativo =\"S\") and descricao LIKE("_s,
+         u") ORDER BY descricao"_s,
+         true,
+         {},
          u"Descrição do Produto em Branco !!!"_s},
-        {u"SELECT * FROM PRODUTO WHERE (Ativo =\"S\") and codbarra LIKE("_s, u") ORDER BY codbarra"_s, false,
+        {u"SELECT * FROM PRODUTO WHERE (Ativo =\"S\") and codbarra LIKE("_s,
+         u") ORDER BY codbarra"_s,
+         false,
+         {},
          u"Codigo de Barra do Produto em Branco !!!"_s},
     };
     return defs[by];
@@ -146,18 +149,8 @@ void TFrmProdutoFornecedor::FormShow(double productCode)
 
 void TFrmProdutoFornecedor::searchProducts(ProductSearch by)
 {
-    const SearchDef& def = searchOf(static_cast<int>(by));
-    const QString typed = m_ui->edtLocalizar->text();
-    if (typed.isEmpty()) {
-        ui::showMessage(def.blank, u"Atenção"_s, QMessageBox::Warning);
-        m_ui->edtLocalizar->setFocus();
-        return;
-    }
-    const QString text = typed.trimmed() + (def.wildcard ? u"%"_s : QString());
-    MyProduto.close();
-    MyProduto.setSql(def.head + db::sql::likePattern(text) + def.tail);
-    MyProduto.open();
-    loadAssociations();
+    if (ui::runBoxSearch(MyProduto, m_ui->edtLocalizar, searchOf(static_cast<int>(by))))
+        loadAssociations();
 }
 
 std::optional<QString> TFrmProdutoFornecedor::productCode()

@@ -9,6 +9,7 @@
 #include "ui/Messages.h"
 #include "ui/ModalRunner.h"
 #include "ui/TitleBand.h"
+#include "ui/TypedSearch.h"
 #include "ui/VisibleRowsRefresh.h"
 #include "ui_TFrmDadosFiscais.h"
 
@@ -22,39 +23,77 @@ namespace {
 
 TFrmDadosFiscais* liveInstance = nullptr;
 
+// A search button and its search: the column begins with the text ("%" appended) or is the whole text.
 struct SearchDef
 {
     QPushButton* Ui::TFrmDadosFiscais::*button;
-    QString prefix;
-    QString suffix;
-    bool startsWith; // "%" appended: the column begins with the text; else the whole text
-    QString blank;
+    ui::TypedSearch search;
 };
 
 const SearchDef& searchDef(TFrmDadosFiscais::Search search)
 {
     using F = Ui::TFrmDadosFiscais;
     static const SearchDef defs[] = {
-        {&F::btnPorCodigo, u"SELECT * FROM PRODUTO WHERE CODIGOPRODUTO LIKE("_s,
-         u") ORDER BY CODIGOPRODUTO"_s, false, u"Codigo do Produto em Branco !!!"_s},
-        {&F::btnPorReferencia, u"SELECT * FROM PRODUTO WHERE Referencia LIKE("_s, u") ORDER BY Referencia"_s,
-         false, u"Referencia do Produto em Branco !!!"_s},
-        {&F::btnPorDescricao, u"SELECT * FROM PRODUTO WHERE Descricao LIKE("_s, u") ORDER BY Descricao"_s,
-         true, u"Codigo do Produto em Branco !!!"_s},
-        {&F::btnPorAliquota, u"SELECT * FROM PRODUTO WHERE Codalq LIKE("_s, u") ORDER BY Codalq"_s, true,
-         u"Codigo da Aliquota do Produto em Branco !!!"_s},
-        {&F::btnPorNcm, u"SELECT * FROM PRODUTO WHERE Ncm LIKE("_s, u") ORDER BY Ncm"_s, true,
-         u"Ncm do Produto em Branco !!!"_s},
-        {&F::btnPorCest, u"SELECT * FROM PRODUTO WHERE Cest LIKE("_s, u") ORDER BY Cest"_s, true,
-         u"Cest do Produto em Branco !!!"_s},
-        {&F::btnPorCfop, u"SELECT * FROM PRODUTO WHERE Cfop LIKE("_s, u") ORDER BY Cfop"_s, true,
-         u"Cfop do Produto em Branco !!!"_s},
-        {&F::btnPorCsosn, u"SELECT * FROM PRODUTO WHERE Cson LIKE("_s, u") ORDER BY Cson"_s, true,
-         u"Cson do Produto em Branco !!!"_s},
-        {&F::btnPorCst, u"SELECT * FROM PRODUTO WHERE Cst LIKE("_s, u") ORDER BY Cst"_s, true,
-         u"Cst do Produto em Branco !!!"_s},
-        {&F::btnPorPis, u"SELECT * FROM PRODUTO WHERE Pis LIKE("_s, u") ORDER BY Pis"_s, true,
-         u"Pis do Produto em Branco !!!"_s},
+        {&F::btnPorCodigo,
+         {u"SELECT * FROM PRODUTO WHERE CODIGOPRODUTO LIKE("_s,
+          u") ORDER BY CODIGOPRODUTO"_s,
+          false,
+          {},
+          u"Codigo do Produto em Branco !!!"_s}},
+        {&F::btnPorReferencia,
+         {u"SELECT * FROM PRODUTO WHERE Referencia LIKE("_s,
+          u") ORDER BY Referencia"_s,
+          false,
+          {},
+          u"Referencia do Produto em Branco !!!"_s}},
+        {&F::btnPorDescricao,
+         {u"SELECT * FROM PRODUTO WHERE Descricao LIKE("_s,
+          u") ORDER BY Descricao"_s,
+          true,
+          {},
+          u"Codigo do Produto em Branco !!!"_s}},
+        {&F::btnPorAliquota,
+         {u"SELECT * FROM PRODUTO WHERE Codalq LIKE("_s,
+          u") ORDER BY Codalq"_s,
+          true,
+          {},
+          u"Codigo da Aliquota do Produto em Branco !!!"_s}},
+        {&F::btnPorNcm,
+         {u"SELECT * FROM PRODUTO WHERE Ncm LIKE("_s,
+          u") ORDER BY Ncm"_s,
+          true,
+          {},
+          u"Ncm do Produto em Branco !!!"_s}},
+        {&F::btnPorCest,
+         {u"SELECT * FROM PRODUTO WHERE Cest LIKE("_s,
+          u") ORDER BY Cest"_s,
+          true,
+          {},
+          u"Cest do Produto em Branco !!!"_s}},
+        {&F::btnPorCfop,
+         {u"SELECT * FROM PRODUTO WHERE Cfop LIKE("_s,
+          u") ORDER BY Cfop"_s,
+          true,
+          {},
+          u"Cfop do Produto em Branco !!!"_s}},
+        {&F::btnPorCsosn,
+         {u"SELECT * FROM PRODUTO WHERE Cson LIKE("_s,
+          u") ORDER BY Cson"_s,
+          true,
+          {},
+          u"Cson do Produto em Branco !!!"_s}},
+        {&F::btnPorCst,
+         {u"SELECT * FROM PRODUTO WHERE Cst LIKE("_s,
+          u") ORDER BY Cst"_s,
+          true,
+          {},
+          u"Cst do Produto em Branco !!!"_s}},
+        {&F::btnPorPis,
+         {u"SELECT * FROM PRODUTO WHERE Pis LIKE("_s,
+          u") ORDER BY Pis"_s,
+          true,
+          {},
+          u"Pis do Produto em Branco !!!"_s}},
     };
     return defs[static_cast<int>(search)];
 }
@@ -288,29 +327,20 @@ void TFrmDadosFiscais::connectCommands()
 
 QString TFrmDadosFiscais::statementFor(Search search, const QString& typed)
 {
-    const SearchDef& def = searchDef(search);
-    const QString text = typed.trimmed() + (def.startsWith ? u"%"_s : QString());
-    return def.prefix + db::sql::likePattern(text) + def.suffix;
+    return ui::typedSearchStatement(searchDef(search).search, typed);
 }
 
 QString TFrmDadosFiscais::blankMessage(Search search)
 {
-    return searchDef(search).blank;
+    return searchDef(search).search.blank;
 }
 
 // The box's text (trimmed; "%" for the searches by the beginning) quoted by the layer: a non-number in
 // the code search finds nothing. An empty box sends nothing and leaves the statement as it was.
 void TFrmDadosFiscais::search(Search which)
 {
-    if (m_ui->edtLocalizar->text().isEmpty()) {
-        ui::showMessage(blankMessage(which), u"Atenção"_s, QMessageBox::Warning);
-        m_ui->edtLocalizar->setFocus();
-        return;
-    }
-    QRY1.close();
-    QRY1.setSql(statementFor(which, m_ui->edtLocalizar->text()));
-    QRY1.open();
-    openCodeTables();
+    if (ui::runBoxSearch(QRY1, m_ui->edtLocalizar, searchDef(which).search))
+        openCodeTables();
 }
 
 void TFrmDadosFiscais::openCodeTables()

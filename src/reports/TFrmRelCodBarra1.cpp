@@ -13,6 +13,7 @@
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
+#include "ui/TypedSearch.h"
 #include "ui_TFrmRelCodBarra1.h"
 
 #include <QLabel>
@@ -33,31 +34,52 @@ using Column = ui::DatasetModel::Column;
 
 const QString priceFormat = u"#,##0.00"_s;
 
-struct SearchDef
+// The searches of the box: the whole text typed, or "%" around it (the column contains it).
+const ui::TypedSearch& defOf(TFrmRelCodBarra1::Search search)
 {
-    QString prefix;
-    QString suffix;
-    bool contains; // %text% instead of the text as typed
-    QString blank; // the message when the search box is empty
-};
-
-const SearchDef& defOf(TFrmRelCodBarra1::Search search)
-{
-    static const SearchDef defs[] = {
-        {u"select * from produto where codigoproduto like("_s, u") order by codigoproduto"_s, false,
-         u"Codigo do Produto em Branco !!!"_s},
-        {u"select * from produto where descricao like("_s, u") order by descricao"_s, true,
-         u"Descricao do Produto em Branco !!!"_s},
-        {u"select * from produto where referencia LIKE("_s, u") ORDER BY referencia"_s, true,
-         u"Referencia do Produto em Branco !!!"_s},
-        {u"select * from produto where codbarra LIKE("_s, u") ORDER BY codbarra"_s, false,
-         u"Codigo de Barra em Branco !!!"_s},
-        {u"select * from produto where descricaogrupo LIKE("_s, u") ORDER BY descricaogrupo"_s, true,
-         u"Descricao do Grupo do Produto em Branco !!!"_s},
-        {u"select * from produto where descricaosubgrupo LIKE("_s, u") ORDER BY descricaosubgrupo"_s, true,
-         u"Descricao do SubGrupo do Produto em Branco !!!"_s},
-        {u"select * from produto where precovenda LIKE("_s, u") ORDER BY precovenda"_s, true,
-         u"Preço de Vista do Produto em Branco !!!"_s},
+    static const ui::TypedSearch defs[] = {
+        {u"select * from produto where codigoproduto like("_s,
+         u") order by codigoproduto"_s,
+         false,
+         {},
+         u"Codigo do Produto em Branco !!!"_s,
+         false},
+        {u"select * from produto where descricao like("_s,
+         u") order by descricao"_s,
+         false,
+         {},
+         u"Descricao do Produto em Branco !!!"_s,
+         true},
+        {u"select * from produto where referencia LIKE("_s,
+         u") ORDER BY referencia"_s,
+         false,
+         {},
+         u"Referencia do Produto em Branco !!!"_s,
+         true},
+        {u"select * from produto where codbarra LIKE("_s,
+         u") ORDER BY codbarra"_s,
+         false,
+         {},
+         u"Codigo de Barra em Branco !!!"_s,
+         false},
+        {u"select * from produto where descricaogrupo LIKE("_s,
+         u") ORDER BY descricaogrupo"_s,
+         false,
+         {},
+         u"Descricao do Grupo do Produto em Branco !!!"_s,
+         true},
+        {u"select * from produto where descricaosubgrupo LIKE("_s,
+         u") ORDER BY descricaosubgrupo"_s,
+         false,
+         {},
+         u"Descricao do SubGrupo do Produto em Branco !!!"_s,
+         true},
+        {u"select * from produto where precovenda LIKE("_s,
+         u") ORDER BY precovenda"_s,
+         false,
+         {},
+         u"Preço de Vista do Produto em Branco !!!"_s,
+         true},
     };
     return defs[static_cast<int>(search)];
 }
@@ -228,9 +250,7 @@ void TFrmRelCodBarra1::connectCommands()
 
 QString TFrmRelCodBarra1::statementFor(Search search, const QString& typed)
 {
-    const SearchDef& def = defOf(search);
-    const QString text = typed.trimmed();
-    return def.prefix + db::sql::likePattern(def.contains ? u'%' + text + u'%' : text) + def.suffix;
+    return ui::typedSearchStatement(defOf(search), typed);
 }
 
 void TFrmRelCodBarra1::showEvent(QShowEvent* event)
@@ -248,15 +268,7 @@ void TFrmRelCodBarra1::FormShow()
 
 void TFrmRelCodBarra1::search(Search search)
 {
-    const SearchDef& def = defOf(search);
-    if (m_ui->edtLocalizar->text().trimmed().isEmpty()) {
-        ui::showMessage(def.blank, u"Atenção"_s, QMessageBox::Warning);
-        m_ui->edtLocalizar->setFocus();
-        return;
-    }
-    qryEstEti.close();
-    qryEstEti.setSql(statementFor(search, m_ui->edtLocalizar->text()));
-    qryEstEti.open();
+    ui::runBoxSearch(qryEstEti, m_ui->edtLocalizar, defOf(search), true);
 }
 
 void TFrmRelCodBarra1::btnGerarClick()

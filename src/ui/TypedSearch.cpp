@@ -11,12 +11,21 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::ui {
 
+QString typedSearchStatement(const TypedSearch& search, const QString& typed)
+{
+    QString text = typed.trimmed();
+    if (search.contains)
+        text = u'%' + text + u'%';
+    else if (search.wildcard)
+        text += u'%';
+    return search.head + db::sql::likePattern(text) + search.tail;
+}
+
 bool runTypedSearch(db::Query& query, QLineEdit* box, const TypedSearch& search)
 {
     const QString typed = box->text();
-    const QString text = typed.trimmed() + (search.wildcard ? u"%"_s : QString());
     query.close();
-    query.setSql(search.head + db::sql::likePattern(text) + search.tail);
+    query.setSql(typedSearchStatement(search, typed));
     query.open();
     if (query.isEmpty() || typed.isEmpty()) {
         showMessage(query.isEmpty() ? search.notFound : search.blank, u"Atenção"_s, QMessageBox::Warning);
@@ -25,6 +34,24 @@ bool runTypedSearch(db::Query& query, QLineEdit* box, const TypedSearch& search)
     }
     query.close();
     query.open();
+    return true;
+}
+
+bool runBoxSearch(db::Query& query, QLineEdit* box, const TypedSearch& search, bool blanksAreEmpty)
+{
+    const QString typed = box->text();
+    if (typed.isEmpty() || (blanksAreEmpty && typed.trimmed().isEmpty())) {
+        showMessage(search.blank, u"Atenção"_s, QMessageBox::Warning);
+        box->setFocus();
+        return false;
+    }
+    query.close();
+    query.setSql(typedSearchStatement(search, typed));
+    query.open();
+    if (query.isEmpty() && !search.notFound.isEmpty()) {
+        showMessage(search.notFound, u"Atenção"_s, QMessageBox::Warning);
+        box->setFocus();
+    }
     return true;
 }
 

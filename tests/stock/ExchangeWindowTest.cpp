@@ -200,6 +200,14 @@ TEST_F(ExchangeWindowTest, AnExchangeFromStartToSettlement)
     w->BitBtn1Click();
     EXPECT_EQ(m_messages.texts(), QStringList{u"Troca já Foi Fechada"_s});
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 1);
+
+    // The closed exchange's documents stay: neither half is deleted.
+    m_messages.clear();
+    w->form().btnExcluir->click();
+    w->form().btnExcluirS->click();
+    EXPECT_EQ(m_messages.texts(), (QStringList{u"Nota já Foi Fechada"_s, u"Troca já Foi Fechada"_s}));
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 1);
 }
 
 // The goods taken are worth more: "&Calcular" shows the employee and the payment type, and "&Fechar"
