@@ -401,9 +401,16 @@ TEST_F(TextFitTest, EveryCaptionOfEveryWindowIsWhole)
     auto answers = std::make_unique<CheckEveryModal>(cuts, opened);
     CheckEveryModal& modals = *answers;
     modals.pressInModule(u"Dados Fiscais"_s,
-                         {u"edtLocalizar=A"_s, u"btnPorDescricao"_s, u"btnNcm"_s, u"btnCfop"_s});
+                         {u"edtLocalizar=A"_s, u"btnPorDescricao"_s, u"btnAliquota"_s, u"btnNcm"_s,
+                          u"btnCest"_s, u"btnCfop"_s, u"btnCsosn"_s, u"btnOrigem"_s, u"btnCst"_s,
+                          u"btnCofins"_s, u"btnPis"_s, u"btnIpi"_s});
     modals.pressInModule(u"Montagem de Produtos"_s, {u"btnLocalizarAcabado"_s, u"btnMateriaPrima"_s});
     modals.pressInModule(u"Associação de Produto e Fornecedor"_s, {u"btnFornecedor"_s});
+    // Every option of the product reports: its option window, or its report's preview.
+    QStringList reportOptions;
+    for (int option = 0; option < 14; ++option)
+        reportOptions << u"rbOpcao%1"_s.arg(option);
+    modals.pressInModule(u"Relatorio de Produtos Por Estoque e Preço"_s, reportOptions);
     auto previous = ui::ModalAnswers::install(std::move(answers));
     for (int m = static_cast<int>(Module::ExclusaoProduto); m <= static_cast<int>(Module::PosicaoEstoque);
          ++m) {
