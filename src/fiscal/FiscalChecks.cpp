@@ -29,63 +29,16 @@ db::Connection& store()
     return app::dm().MyConnection1;
 }
 
-// A grid model whose chosen columns are edited in place: the first change of a row puts the dataset
-// in edit mode on that row; leaving the row posts it (the grid link moves the dataset).
-class EditableModel : public ui::DatasetModel
-{
-public:
-    EditableModel(db::Dataset* dataset, QStringList editable, QObject* parent)
-        : ui::DatasetModel(dataset, parent)
-        , m_editable(std::move(editable))
-    {}
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        Qt::ItemFlags f = ui::DatasetModel::flags(index);
-        if (index.isValid() && index.column() < columns().size() &&
-            m_editable.contains(columns()[index.column()].field, Qt::CaseInsensitive))
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override
-    {
-        db::Dataset* d = dataset();
-        if (role != Qt::EditRole || !index.isValid() || !d || !d->isActive())
-            return false;
-        const QString field = columns()[index.column()].field;
-        const bool done = ui::runCommand([&] {
-            if (d->currentRow() != index.row())
-                d->moveTo(index.row());
-            if (!d->isEditing())
-                d->edit();
-            QVariant stored = value;
-            if (value.typeId() == QMetaType::QString && value.toString().isEmpty() &&
-                d->fieldDef(d->fieldIndex(field)).type != db::FieldType::String)
-                stored = QVariant();
-            d->field(field).setValue(stored);
-        });
-        emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
-        return done;
-    }
-
-private:
-    QStringList m_editable;
-};
-
-// Puts the model on the grid with the list look, then lets the editable cells be typed into.
+// Puts the grid over the dataset with the named fields typed into in place; a row is posted when the
+// grid leaves it.
 void attachEditableGrid(QTableView* view, db::Dataset* dataset,
                         const QList<ui::DatasetModel::Column>& columns, const QStringList& editable)
 {
-    auto* model = new EditableModel(dataset, editable, view);
-    model->setColumns(columns);
-    view->setModel(model);
-    ui::styleListGrid(view);
-    ui::applyColumnWidths(view);
-    new ui::GridLink(view, model);
-    view->setSelectionBehavior(QAbstractItemView::SelectItems);
-    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed);
+    QList<int> editableColumns;
+    for (int i = 0; i < columns.size(); ++i)
+        if (editable.contains(columns[i].field, Qt::CaseInsensitive))
+            editableColumns << i;
+    ui::attachEditableGrid(view, dataset, columns, editableColumns);
 }
 
 QPushButton* navigatorButton(QWidget* parent, QHBoxLayout* row, const QString& text, const QString& tip)

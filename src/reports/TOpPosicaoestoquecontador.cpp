@@ -20,36 +20,6 @@ namespace ardeno::reports {
 
 namespace {
 
-// The review grid: every column but the code and the description is edited in place, each change
-// posted to the work table at once.
-class EditableWorkModel : public ui::DatasetModel
-{
-public:
-    using DatasetModel::DatasetModel;
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        Qt::ItemFlags flags = DatasetModel::flags(index);
-        if (index.isValid() && index.column() >= 2)
-            flags |= Qt::ItemIsEditable;
-        return flags;
-    }
-
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override
-    {
-        if (role != Qt::EditRole || !index.isValid() || index.column() < 2)
-            return false;
-        db::Dataset& rows = *dataset();
-        const QString field = columns().at(index.column()).field;
-        return ui::runCommand([&] {
-            rows.moveTo(index.row());
-            rows.edit();
-            rows.field(field).setAsString(value.toString());
-            rows.post();
-        });
-    }
-};
-
 const QList<ui::DatasetModel::Column>& gridColumns()
 {
     static const QList<ui::DatasetModel::Column> columns = {
@@ -86,16 +56,14 @@ TOpPosicaoestoquecontador::TOpPosicaoestoquecontador(QWidget* parent)
          {u"quantidade"_s, u"qtentradas"_s, u"qtsaidas"_s, u"quantestoque"_s, u"custo"_s})
         qryVirtualEstoque.setDisplayFormat(field, kNumberFormat);
 
-    auto* model = new EditableWorkModel(&qryVirtualEstoque, this);
-    model->setColumns(gridColumns());
+    // The review grid: every column but the code and the description is typed into in place, each
+    // change posted to the work table at once.
     QTableView* grid = m_ui->DBGrid1;
-    grid->setModel(model);
-    ui::styleListGrid(grid);
-    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed);
-    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    ui::applyColumnWidths(grid);
-    new ui::GridLink(grid, model); // also swallows Ctrl+Delete
+    QList<int> editable;
+    for (int i = 2; i < gridColumns().size(); ++i)
+        editable << i;
+    ui::attachEditableGrid(grid, &qryVirtualEstoque, gridColumns(), editable,
+                           ui::EditableDatasetModel::Post::EachCell);
     auto* deleta = new QAction(u"Deleta Registro"_s, grid);
     grid->addAction(deleta);
     ui::onCommand(deleta, &QAction::triggered, this, [this] { DeletaRegistroClick(); });

@@ -14,57 +14,6 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::stock::exchange {
 
-// --- the model
-
-ItemGridModel::ItemGridModel(db::Dataset* items, QList<int> editable, QObject* parent)
-    : ui::DatasetModel(items, parent)
-    , m_editable(std::move(editable))
-{}
-
-Qt::ItemFlags ItemGridModel::flags(const QModelIndex& index) const
-{
-    Qt::ItemFlags f = ui::DatasetModel::flags(index);
-    if (m_editable.contains(index.column()))
-        f |= Qt::ItemIsEditable;
-    return f;
-}
-
-QVariant ItemGridModel::data(const QModelIndex& index, int role) const
-{
-    if (role != Qt::EditRole)
-        return ui::DatasetModel::data(index, role);
-    const int field = dataset()->fieldIndex(columns().value(index.column()).field);
-    QVariant value = dataset()->value(index.row(), field);
-    if (!value.isNull() || field < 0)
-        return value;
-    return dataset()->fieldDef(field).type == db::FieldType::String ? QVariant(QString()) : QVariant(0.0);
-}
-
-bool ItemGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
-{
-    if (role != Qt::EditRole || !index.isValid())
-        return false;
-    db::Dataset& items = *dataset();
-    return ui::runCommand([&] {
-        if (items.currentRow() != index.row())
-            items.moveTo(index.row());
-        items.edit();
-        const Column& column = columns().value(index.column());
-        db::Field field = items.field(column.field);
-        if (value.typeId() != QMetaType::QString) {
-            field.setValue(value);
-            return;
-        }
-        // Typed text: a number the field cannot read is refused, named by the grid's title.
-        try {
-            field.setAsString(value.toString());
-        } catch (const db::Error&) {
-            throw db::Error(u"\"%1\" não é um valor válido para \"%2\". O valor anterior foi mantido."_s.arg(
-                value.toString().left(40), column.title.trimmed()));
-        }
-    });
-}
-
 // --- the "Codigo" cell
 
 CodeDelegate::CodeDelegate(std::function<void()> ellipsis, QObject* parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-// The item grids of the exchange window: their model (cells typed into the item row), the "Codigo"
-// cell's editor with its product list, and the keys that enter the grid or add a row.
+// The item grids of the exchange window: the "Codigo" cell's editor with its product list, and the keys
+// that enter the grid or add a row.
 
 #include "ui/DatasetModel.h"
 
@@ -11,21 +11,6 @@
 class QTableView;
 
 namespace ardeno::stock::exchange {
-
-// An item grid: the cells of its editable columns are typed into the item row (put in edit first). Typed
-// text is read by the row's field: a number it cannot read is refused, named by the column's title.
-class ItemGridModel : public ui::DatasetModel
-{
-public:
-    ItemGridModel(db::Dataset* items, QList<int> editable, QObject* parent);
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-
-private:
-    QList<int> m_editable;
-};
 
 // The "Codigo" cell's editor carries the ellipsis that opens the half's product list.
 class CodeDelegate : public QStyledItemDelegate

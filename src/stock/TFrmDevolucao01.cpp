@@ -32,7 +32,6 @@ namespace ardeno::stock {
 
 using exchange::CodeDelegate;
 using exchange::GridKeys;
-using exchange::ItemGridModel;
 
 namespace {
 
@@ -234,22 +233,22 @@ void TFrmDevolucao01::commitCellEditors()
 
 void TFrmDevolucao01::setupGrids()
 {
-    auto* incoming = new ItemGridModel(&tbItensNota, {0, 1, 2, 3}, this);
+    auto* incoming = new ui::EditableDatasetModel(&tbItensNota, {0, 1, 2, 3}, this);
     incoming->setColumns({{u"Codigoproduto"_s, u"Codigo"_s, 9},
                           {u"produto"_s, u"Descrição do Produto"_s, 40},
                           {u"Qt"_s, u"Quant."_s, 7},
                           {u"Preco"_s, u"Preco"_s, 10},
                           {u"valorind"_s, u"Valor Total"_s, 11}});
-    auto* outgoing = new ItemGridModel(&tbItensSaida, {0, 2, 3}, this);
+    auto* outgoing = new ui::EditableDatasetModel(&tbItensSaida, {0, 2, 3}, this);
     outgoing->setColumns({{u"Codigoproduto"_s, u"Codigo"_s, 9},
                           {u"produto"_s, u"Descrição"_s, 40},
                           {u"Qt"_s, u"Qt"_s, 7},
                           {u"Preco"_s, u"Preço"_s, 10},
                           {u"total"_s, u"total"_s, 11}});
-    const auto setup = [this](QTableView* grid, ItemGridModel* model, void (TFrmDevolucao01::*ellipsis)(),
-                              void (TFrmDevolucao01::*colExit)(int), void (TFrmDevolucao01::*entered)(),
-                              void (TFrmDevolucao01::*newRow)(), void (TFrmDevolucao01::*remove)(),
-                              const QString& removeCaption) {
+    const auto setup = [this](QTableView* grid, ui::EditableDatasetModel* model,
+                              void (TFrmDevolucao01::*ellipsis)(), void (TFrmDevolucao01::*colExit)(int),
+                              void (TFrmDevolucao01::*entered)(), void (TFrmDevolucao01::*newRow)(),
+                              void (TFrmDevolucao01::*remove)(), const QString& removeCaption) {
         grid->setModel(model);
         new ui::GridLink(grid, model);
         grid->setSelectionBehavior(QAbstractItemView::SelectItems);

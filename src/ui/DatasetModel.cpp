@@ -1,8 +1,14 @@
 #include "DatasetModel.h"
 
+#include "db/Error.h"
+
+#include "Command.h"
+
 #include <QHeaderView>
 #include <QTableView>
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace ardeno::ui {
 
@@ -101,6 +107,65 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
     const int f = m_fieldIndexes[static_cast<size_t>(section)];
     const auto& def = m_dataset->fieldDef(f);
     return def.displayLabel.isEmpty() ? def.name : def.displayLabel;
+}
+
+EditableDatasetModel::EditableDatasetModel(db::Dataset* dataset, QList<int> editableColumns, QObject* parent,
+                                           Post post)
+    : DatasetModel(dataset, parent)
+    , m_editable(std::move(editableColumns))
+    , m_post(post)
+{}
+
+Qt::ItemFlags EditableDatasetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = DatasetModel::flags(index);
+    if (index.isValid() && m_editable.contains(index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant EditableDatasetModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::EditRole || !index.isValid() || index.column() >= columns().size())
+        return DatasetModel::data(index, role);
+    const int field = dataset()->fieldIndex(columns().at(index.column()).field);
+    if (field < 0)
+        return {};
+    QVariant value = dataset()->value(index.row(), field);
+    if (!value.isNull())
+        return value;
+    return dataset()->fieldDef(field).type == db::FieldType::String ? QVariant(QString()) : QVariant(0.0);
+}
+
+bool EditableDatasetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    db::Dataset* rows = dataset();
+    if (role != Qt::EditRole || !index.isValid() || !m_editable.contains(index.column()) || rows == nullptr ||
+        !rows->isActive() || index.column() >= columns().size())
+        return false;
+    const Column column = columns().at(index.column());
+    const bool written = runCommand([&] {
+        if (rows->currentRow() != index.row())
+            rows->moveTo(index.row());
+        if (!rows->isEditing())
+            rows->edit();
+        db::Field field = rows->field(column.field);
+        if (value.typeId() == QMetaType::QString) {
+            try {
+                field.setAsString(value.toString());
+            } catch (const db::Error&) {
+                throw db::Error(
+                    u"\"%1\" não é um valor válido para \"%2\". O valor anterior foi mantido."_s.arg(
+                        value.toString().left(40), column.title.trimmed()));
+            }
+        } else {
+            field.setValue(value);
+        }
+        if (m_post == Post::EachCell)
+            rows->post();
+    });
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return written;
 }
 
 void applyColumnWidths(QTableView* view)

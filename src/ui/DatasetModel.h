@@ -49,6 +49,32 @@ private:
     RowBrush m_rowStyle;
 };
 
+// A grid whose chosen columns are typed into: a change puts the dataset in edit on that row and writes
+// the field. Typed text is read by the field (an empty text empties a number; a number the field
+// cannot read is refused, named by the column's title, and the cell keeps its value); other values are
+// written as they are. The row is posted when the grid leaves it (the grid link moves the dataset) or,
+// with Post::EachCell, at once. An empty cell is edited as "" or 0, so a number gets a number's editor.
+class EditableDatasetModel : public DatasetModel
+{
+    Q_OBJECT
+public:
+    enum class Post
+    {
+        OnLeavingRow,
+        EachCell,
+    };
+    EditableDatasetModel(db::Dataset* dataset, QList<int> editableColumns, QObject* parent,
+                         Post post = Post::OnLeavingRow);
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+private:
+    QList<int> m_editable;
+    Post m_post;
+};
+
 // Gives the grid's columns the widths their definitions ask for, in characters of the grid's font; a
 // column without one keeps the width the grid gives it. Either is widened where its title would not fit.
 void applyColumnWidths(QTableView* view);

@@ -1,5 +1,6 @@
 #include "FieldBinder.h"
 
+#include "CellEditors.h"
 #include "Command.h"
 #include "DatasetModel.h"
 #include "DatasetShortcuts.h"
@@ -824,6 +825,23 @@ DatasetModel* attachListGrid(QTableView* view, db::Dataset* dataset,
     applyColumnWidths(view);
     QObject::connect(model, &QAbstractItemModel::modelReset, view, [view] { fitColumnsToRows(view); });
     new GridLink(view, model);
+    return model;
+}
+
+EditableDatasetModel* attachEditableGrid(QTableView* view, db::Dataset* dataset,
+                                         const QList<DatasetModel::Column>& columns,
+                                         const QList<int>& editable, EditableDatasetModel::Post post)
+{
+    auto* model = new EditableDatasetModel(dataset, editable, view, post);
+    model->setColumns(columns);
+    view->setModel(model);
+    styleListGrid(view);
+    applyColumnWidths(view);
+    new GridLink(view, model); // also swallows Ctrl+Delete
+    view->setItemDelegate(new NumberCellDelegate(view));
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
     return model;
 }
 

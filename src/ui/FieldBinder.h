@@ -288,4 +288,12 @@ private:
 DatasetModel* attachListGrid(QTableView* view, db::Dataset* dataset,
                              const QList<DatasetModel::Column>& columns);
 
+// Puts an editable grid over a dataset: the list look and widths, the link of current rows, cells
+// selected one by one and typed into in place (EditableDatasetModel over the editable columns, numbers
+// in NumberCellDelegate's editor). Returns the model.
+EditableDatasetModel*
+attachEditableGrid(QTableView* view, db::Dataset* dataset, const QList<DatasetModel::Column>& columns,
+                   const QList<int>& editable,
+                   EditableDatasetModel::Post post = EditableDatasetModel::Post::OnLeavingRow);
+
 } // namespace ardeno::ui
