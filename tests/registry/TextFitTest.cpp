@@ -412,12 +412,8 @@ TEST_F(TextFitTest, EveryCaptionOfEveryWindowIsWhole)
         reportOptions << u"rbOpcao%1"_s.arg(option);
     modals.pressInModule(u"Relatorio de Produtos Por Estoque e Preço"_s, reportOptions);
     auto previous = ui::ModalAnswers::install(std::move(answers));
-    for (int m = static_cast<int>(Module::ExclusaoProduto); m <= static_cast<int>(Module::PosicaoEstoque);
-         ++m) {
-        const auto module = static_cast<Module>(m);
-        if (module == Module::ExclusaoProduto)
-            continue; // a question and a password, no window of its own
-        const QString name = registry::moduleEntry(module).name.toString();
+    // Opens a module from the first product; its windows are checked as they open.
+    const auto openChecked = [&](Module module, const QString& name) {
         SCOPED_TRACE(name.toStdString());
         modals.setModule(name);
         products.first();
@@ -426,6 +422,13 @@ TEST_F(TextFitTest, EveryCaptionOfEveryWindowIsWhole)
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
         }
+    };
+    for (int m = static_cast<int>(Module::ExclusaoProduto); m <= static_cast<int>(Module::PosicaoEstoque);
+         ++m) {
+        const auto module = static_cast<Module>(m);
+        if (module == Module::ExclusaoProduto)
+            continue; // a question and a password, no window of its own
+        openChecked(module, registry::moduleEntry(module).name.toString());
     }
     // The windows some modules open only under a store's settings: the release windows of the deletion
     // and of the quantity change.
@@ -433,16 +436,8 @@ TEST_F(TextFitTest, EveryCaptionOfEveryWindowIsWhole)
     m_dm.settings.CONTROLAALTERACAOESTOQUE = u"S"_s;
     for (const auto& [module, name] :
          {std::pair{Module::ExclusaoProduto, u"Liberação da Exclusão"_s},
-          std::pair{Module::AlteracaoQuantidade, u"Liberação da Alteração de Estoque"_s}}) {
-        SCOPED_TRACE(name.toStdString());
-        modals.setModule(name);
-        products.first();
-        try {
-            registry::openModule(module, m_frm->mainProduct(), m_frm.get());
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-        }
-    }
+          std::pair{Module::AlteracaoQuantidade, u"Liberação da Alteração de Estoque"_s}})
+        openChecked(module, name);
     ui::ModalAnswers::install(std::move(previous));
 
     EXPECT_GE(opened.size(), 20) << opened.join(u", "_s).toStdString();
