@@ -10,22 +10,19 @@
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
 #include "ui/ModalRunner.h"
+#include "ui/TitleBand.h"
+#include "ui_TFrmTransfereciaSaidaEntrada.h"
 
 #include <QAction>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -43,25 +40,35 @@ void warn(const QString& text)
     ui::showMessage(text, u"Atenção"_s, QMessageBox::Warning);
 }
 
-// A label that runs a command when clicked.
-class ClickLabel : public QLabel
+// Runs a command when the watched label is pressed (a double click presses it again).
+class ClickFilter : public QObject
 {
 public:
-    using QLabel::QLabel;
-    std::function<void()> clicked;
+    ClickFilter(QLabel* label, std::function<void()> clicked)
+        : QObject(label)
+        , m_clicked(std::move(clicked))
+    {
+        label->installEventFilter(this);
+    }
 
 protected:
-    void mousePressEvent(QMouseEvent*) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (clicked)
-            ui::runCommand(clicked);
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+            return QObject::eventFilter(watched, event);
+        ui::runCommand(m_clicked);
+        return true;
     }
+
+private:
+    std::function<void()> m_clicked;
 };
 
 } // namespace
 
 TFrmTransfereciaSaidaEntrada::TFrmTransfereciaSaidaEntrada(TransferReportPrinter printer, QWidget* parent)
     : QDialog(parent)
+    , m_ui(std::make_unique<Ui::TFrmTransfereciaSaidaEntrada>())
     , m_printer(printer)
 {
     app::TDM& dm = app::dm();
@@ -84,32 +91,18 @@ TFrmTransfereciaSaidaEntrada::~TFrmTransfereciaSaidaEntrada() = default;
 
 void TFrmTransfereciaSaidaEntrada::build()
 {
+    m_ui->setupUi(this);
     setWindowTitle(app::companyCaption());
-    auto* layout = new QVBoxLayout(this);
-    auto* menu = new QMenuBar(this);
-    QAction* f1 = menu->addAction(u"F1-Codigo Produto"_s);
-    f1->setShortcut(Qt::Key_F1);
-    addAction(f1);
-    QAction* cancel = menu->addAction(u"Cancelamento"_s);
-    layout->setMenuBar(menu);
-    connect(f1, &QAction::triggered, this, [this] { ui::runCommand([this] { F1CodigoProdutoClick(); }); });
-    connect(cancel, &QAction::triggered, this, [this] { ui::runCommand([this] { CancelamentoClick(); }); });
-
-    auto* title = new QLabel(u"TRANSFERENCIA ENTRE LOJAS"_s);
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(
-        u"font-weight: bold; font-size: 14pt; background: #1f4e79; color: white; padding: 4px;"_s);
-    layout->addWidget(title);
-
-    pgc = new QTabWidget;
-    layout->addWidget(pgc, 1);
+    // The form's menu bar runs across the top of the dialog, over the title band.
+    m_ui->mainLayout->setMenuBar(m_ui->menuBar);
+    ui::styleTitleBand(m_ui->lblBanda);
+    connect(m_ui->actCodigoProduto, &QAction::triggered, this,
+            [this] { ui::runCommand([this] { F1CodigoProdutoClick(); }); });
+    connect(m_ui->actCancelamento, &QAction::triggered, this,
+            [this] { ui::runCommand([this] { CancelamentoClick(); }); });
 
     // Listing
-    auto* listing = new QWidget;
-    auto* lv = new QVBoxLayout(listing);
-    grdTransferencia = new QTableView;
-    grdItensTransferencia = new QTableView;
-    ui::attachListGrid(grdTransferencia, &tbTransferenciaLoja,
+    ui::attachListGrid(m_ui->grdTransferencia, &tbTransferenciaLoja,
                        {{u"Codigonota"_s, u"Nº Controle"_s, 9},
                         {u"OS"_s, u"Nº da OS"_s, 8},
                         {u"hora"_s, u"Hora"_s, 8},
@@ -119,7 +112,7 @@ void TFrmTransfereciaSaidaEntrada::build()
                         {u"origem"_s, u"Origem"_s, 9},
                         {u"nome"_s, u"Nome Funcionario"_s, 14},
                         {u"Valor"_s, u"Valor R$"_s, 10}});
-    ui::attachListGrid(grdItensTransferencia, &tbItensTransferenciaLoja,
+    ui::attachListGrid(m_ui->grdItensTransferencia, &tbItensTransferenciaLoja,
                        {{u"Codigonota"_s, u"Nº Controle"_s, 9},
                         {u"Data"_s, u"Data"_s, 10},
                         {u"Os"_s, u"º da OS"_s, 8},
@@ -130,12 +123,10 @@ void TFrmTransfereciaSaidaEntrada::build()
                         {u"Qt"_s, u"Quantidade"_s, 9},
                         {u"Preco"_s, u"Preço R$"_s, 9},
                         {u"Nome"_s, u"Nome do Funcionario"_s, 14}});
-    grdTransferencia->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* exclusao = new QAction(u"Exclusão"_s, grdTransferencia);
-    grdTransferencia->addAction(exclusao);
-    connect(exclusao, &QAction::triggered, this, [this] { ui::runCommand([this] { CancelamentoClick(); }); });
+    connect(m_ui->actExclusao, &QAction::triggered, this,
+            [this] { ui::runCommand([this] { CancelamentoClick(); }); });
     connect(&tbTransferenciaLoja, &db::Dataset::currentRowChanged, this, [this] {
-        if (!tbTransferenciaLoja.hasCurrentRow() || !grdTransferencia->hasFocus())
+        if (!tbTransferenciaLoja.hasCurrentRow() || !m_ui->grdTransferencia->hasFocus())
             return;
         ui::runCommand([this] {
             tbItensTransferenciaLoja.close();
@@ -145,141 +136,61 @@ void TFrmTransfereciaSaidaEntrada::build()
             tbItensTransferenciaLoja.open();
         });
     });
-    lv->addWidget(grdTransferencia, 1);
-    lv->addWidget(
-        new QLabel(u"Para Excluir uma Transferencia basta, Selecionar a Transferencia no Grid a cima e "
-                   "depois Clik com o Botão Esquerdo do Mouse"_s));
-    lv->addWidget(grdItensTransferencia, 1);
-    auto* query = new QGroupBox(u"Digite os Dados para a Consulta:"_s);
-    auto* qh = new QHBoxLayout(query);
-    edtOsConsulta = new QLineEdit;
-    edtOsConsulta->setMaxLength(10);
-    btnPorOs = new QPushButton(u"Por &OS"_s);
-    dtInicial = new QDateEdit(QDate::currentDate());
-    dtFinal = new QDateEdit(QDate::currentDate());
-    for (QDateEdit* d : {dtInicial, dtFinal})
-        d->setCalendarPopup(true);
-    btnPorData = new QPushButton(u"Por &Data"_s);
-    btnImprimir = new QPushButton(u"&Imprimir"_s);
-    qh->addWidget(new QLabel(u"Nº da OS"_s));
-    qh->addWidget(edtOsConsulta);
-    qh->addWidget(btnPorOs);
-    qh->addSpacing(16);
-    qh->addWidget(new QLabel(u"Data Inicial"_s));
-    qh->addWidget(dtInicial);
-    qh->addWidget(new QLabel(u"Data Final"_s));
-    qh->addWidget(dtFinal);
-    qh->addWidget(btnPorData);
-    qh->addStretch();
-    qh->addWidget(btnImprimir);
-    lv->addWidget(query);
-    pgc->addTab(listing, u"Listagem"_s);
-    ui::onCommand(btnPorOs, &QPushButton::clicked, this, [this] { PorOsClick(); });
-    ui::onCommand(btnPorData, &QPushButton::clicked, this, [this] { PorDataClick(); });
-    ui::onCommand(btnImprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
+    for (QDateEdit* d : {m_ui->dtInicial, m_ui->dtFinal})
+        d->setDate(QDate::currentDate());
+    // "Por &OS" is the window's default button (the form says so): Enter in the service order box
+    // searches by it. Enter in a box of the maintenance tab presses no button.
+    ui::onCommand(m_ui->btnPorOs, &QPushButton::clicked, this, [this] { PorOsClick(); });
+    ui::onCommand(m_ui->btnPorData, &QPushButton::clicked, this, [this] { PorDataClick(); });
+    ui::onCommand(m_ui->btnImprimir, &QPushButton::clicked, this, [this] { ImprimirClick(); });
 
     // Maintenance
-    auto* maintenance = new QWidget;
-    auto* mv = new QVBoxLayout(maintenance);
-    auto* tools = new QHBoxLayout;
-    btnIncluir = new QPushButton(u"Incluir"_s);
-    auto* btnExcluir = new QPushButton(u"Excluir"_s);
-    btnExcluir->setEnabled(false);
-    btnAtualizar = new QPushButton(u"Atualizar"_s);
-    auto* btnRelatorios = new QPushButton(u"Relatórios"_s);
-    btnRelatorios->setMenu(new QMenu(btnRelatorios));
-    btnRelatorios->menu()->addAction(u"No Período"_s);
-    auto* btnFechar = new QPushButton(u"  Fechar   "_s);
-    for (QPushButton* b : {btnIncluir, btnExcluir, btnAtualizar, btnRelatorios, btnFechar})
-        tools->addWidget(b);
-    tools->addStretch();
-    mv->addLayout(tools);
-    auto* head = new QHBoxLayout;
-    lblControle = new QLabel;
-    lblControle->setMinimumWidth(80);
-    lblControle->setStyleSheet(u"font-weight: bold; color: #b00000;"_s);
-    dtEmissao = new QDateEdit(QDate::currentDate());
-    dtEmissao->setCalendarPopup(true);
-    edtOs = new QLineEdit;
-    edtOs->setMaxLength(10);
-    connect(edtOs, &QLineEdit::textEdited, edtOs, [this](const QString& t) {
-        const int at = edtOs->cursorPosition();
-        edtOs->setText(t.toUpper());
-        edtOs->setCursorPosition(at);
+    m_ui->btnRelatorios->setMenu(new QMenu(m_ui->btnRelatorios));
+    m_ui->btnRelatorios->menu()->addAction(u"No Período"_s);
+    m_ui->dtEmissao->setDate(QDate::currentDate());
+    QLineEdit* os = m_ui->edtOs;
+    connect(os, &QLineEdit::textEdited, os, [os](const QString& t) {
+        const int at = os->cursorPosition();
+        os->setText(t.toUpper());
+        os->setCursorPosition(at);
     });
-    head->addWidget(new QLabel(u"Controle"_s));
-    head->addWidget(lblControle);
-    head->addWidget(new QLabel(u"Data Emissão"_s));
-    head->addWidget(dtEmissao);
-    head->addWidget(new QLabel(u"Nº Transferencia"_s));
-    head->addWidget(edtOs);
-    head->addStretch();
-    mv->addLayout(head);
-    auto* halves = new QHBoxLayout;
-    buildHalf(saida, true);
-    buildHalf(entrada, false);
-    halves->addWidget(saida.box);
-    halves->addWidget(entrada.box);
-    mv->addLayout(halves, 1);
-    pgc->addTab(maintenance, u"Manutenção de Transferencia Saida"_s);
+    buildHalf(Side::Exit);
+    buildHalf(Side::Entry);
     entrada.box->hide();
 
-    ui::onCommand(btnIncluir, &QPushButton::clicked, this, [this] { IncluirClick(); });
-    connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(pgc, &QTabWidget::currentChanged, this, [this](int index) {
+    ui::onCommand(m_ui->btnIncluir, &QPushButton::clicked, this, [this] { IncluirClick(); });
+    connect(m_ui->btnFechar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->pgc, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1)
             ui::runCommand([this] {
-                dtEmissao->setDate(QDate::currentDate());
+                m_ui->dtEmissao->setDate(QDate::currentDate());
                 m_transfer->emptyScratch();
                 reopenScratch();
             });
     });
     m_login = app::loginName();
-    resize(1100, 700);
 }
 
-void TFrmTransfereciaSaidaEntrada::buildHalf(Half& half, bool exit)
+void TFrmTransfereciaSaidaEntrada::buildHalf(Side side)
 {
-    half.box = new QGroupBox(exit ? u"Saida"_s : u"Entrada"_s);
-    auto* g = new QGridLayout(half.box);
-    half.edtQtd = new QDoubleSpinBox;
-    half.edtQtd->setRange(0, 999999);
-    half.edtCodigo = new QLineEdit;
-    auto* label = new ClickLabel(u"F1 - Localizar Produto Por Codigo"_s);
-    label->setStyleSheet(u"color: #1f4e79; text-decoration: underline;"_s);
-    label->clicked = [this, &half] { LabelClick(half); };
-    half.lblF1 = label;
-    half.grdProduto = new QTableView;
-    half.edtPreco = new QLineEdit;
-    half.edtTotal = new QLineEdit;
-    half.edtTotal->setReadOnly(true);
-    half.btnConfirma = new QPushButton(u"&Confirma"_s);
-    half.btnProximo = new QPushButton(u"&Proximo"_s);
-    half.grdItens = new QTableView;
-    half.edtTotalTransferencia = new QLineEdit;
-    half.edtTotalTransferencia->setReadOnly(true);
-    half.btnMovimento = new QPushButton(exit ? u"Confirma &Saida"_s : u"Confirma &Entrada"_s);
-    g->addWidget(new QLabel(exit ? u"Qtd.Saida"_s : u"Qtd.Entrada"_s), 0, 0);
-    g->addWidget(half.edtQtd, 0, 1);
-    g->addWidget(new QLabel(u"Digite o Codigo"_s), 0, 2);
-    g->addWidget(half.edtCodigo, 0, 3);
-    g->addWidget(half.lblF1, 1, 0, 1, 4);
-    g->addWidget(half.grdProduto, 2, 0, 1, 4);
-    g->addWidget(new QLabel(u"Preço R$"_s), 3, 0);
-    g->addWidget(half.edtPreco, 3, 1);
-    g->addWidget(new QLabel(u"Total R$"_s), 3, 2);
-    g->addWidget(half.edtTotal, 3, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(half.btnConfirma);
-    buttons->addWidget(half.btnProximo);
-    buttons->addStretch();
-    g->addLayout(buttons, 4, 0, 1, 4);
-    g->addWidget(half.grdItens, 5, 0, 1, 4);
-    g->addWidget(new QLabel(u"Total Transferencia R$"_s), 6, 0, 1, 2);
-    g->addWidget(half.edtTotalTransferencia, 6, 2);
-    g->addWidget(half.btnMovimento, 6, 3);
-    g->setRowStretch(5, 1);
-    half.grdProduto->setMaximumHeight(70);
+    const bool exit = side == Side::Exit;
+    Ui::TFrmTransfereciaSaidaEntrada& f = *m_ui;
+    Half& half = halfOf(side);
+    half.box = exit ? f.gbSaida : f.gbEntrada;
+    half.edtQtd = exit ? f.edtQtdSaida : f.edtQtdEntrada;
+    half.edtCodigo = exit ? f.edtCodigoSaida : f.edtCodigoEntrada;
+    half.lblF1 = exit ? f.lblF1Saida : f.lblF1Entrada;
+    half.grdProduto = exit ? f.grdProdutoSaida : f.grdProdutoEntrada;
+    half.edtPreco = exit ? f.edtPrecoSaida : f.edtPrecoEntrada;
+    half.edtTotal = exit ? f.edtTotalSaida : f.edtTotalEntrada;
+    half.btnConfirma = exit ? f.btnConfirmaProdutoSaida : f.btnConfirmaProdutoEntrada;
+    half.btnProximo = exit ? f.btnProximoSaida : f.btnProximoEntrada;
+    half.grdItens = exit ? f.grdItensSaida : f.grdItensEntrada;
+    half.edtTotalTransferencia = exit ? f.edtTotalTransferenciaSaida : f.edtTotalTransferenciaEntrada;
+    half.btnMovimento = exit ? f.btnConfirmaSaida : f.btnConfirmaEntrada;
+    QAction* remove = exit ? f.actExcluirProdutoSaida : f.actExcluirProdutoEntrada;
+
+    new ClickFilter(half.lblF1, [this, side] { LabelClick(side); });
     ui::attachListGrid(half.grdProduto, &tbProduto,
                        {{u"codigoproduto"_s, u"Codigo"_s, 7},
                         {u"descricao"_s, u"Descrição do,Produto"_s, 34},
@@ -291,16 +202,12 @@ void TFrmTransfereciaSaidaEntrada::buildHalf(Half& half, bool exit)
                         {u"Qt"_s, u"Quantidade"_s, 9},
                         {u"Preco"_s, u"Pr.Prazo"_s, 9},
                         {u"totalcusto"_s, u"Total R$"_s, 9}});
-    half.grdItens->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* remove = new QAction(u"Excluir Produto"_s, half.grdItens);
-    half.grdItens->addAction(remove);
     connect(remove, &QAction::triggered, this, [this] { ui::runCommand([this] { ExcluirProdutoClick(); }); });
     for (QWidget* w : std::initializer_list<QWidget*>{half.grdProduto, half.btnConfirma, half.btnProximo,
                                                       half.grdItens, half.btnMovimento})
         w->hide();
-    half.btnProximo->setDefault(exit);
-    ui::onCommand(half.btnConfirma, &QPushButton::clicked, this, [this, &half] { ConfirmaClick(half); });
-    ui::onCommand(half.btnProximo, &QPushButton::clicked, this, [this, &half] { ProximoClick(half); });
+    ui::onCommand(half.btnConfirma, &QPushButton::clicked, this, [this, side] { ConfirmaClick(side); });
+    ui::onCommand(half.btnProximo, &QPushButton::clicked, this, [this, side] { ProximoClick(side); });
     ui::onCommand(half.btnMovimento, &QPushButton::clicked, this,
                   [this, exit] { exit ? ConfirmaSaidaClick() : ConfirmaEntradaClick(); });
     connect(half.edtCodigo, &QLineEdit::textEdited, half.edtCodigo,
@@ -332,16 +239,16 @@ void TFrmTransfereciaSaidaEntrada::reopenScratch()
 void TFrmTransfereciaSaidaEntrada::IncluirClick()
 {
     m_number = m_transfer->drawNumber();
-    lblControle->setText(QString::number(m_number));
-    lblControle->show();
+    m_ui->lblControle->setText(QString::number(m_number));
+    m_ui->lblControle->show();
     saida.edtCodigo->clear();
     saida.btnConfirma->show();
     m_transfer->emptyScratch();
     reopenScratch();
     saida.edtTotalTransferencia->setText(money(0));
     entrada.edtTotalTransferencia->setText(money(0));
-    btnIncluir->setEnabled(false);
-    btnAtualizar->setEnabled(false);
+    m_ui->btnIncluir->setEnabled(false);
+    m_ui->btnAtualizar->setEnabled(false);
     m_pending = Pending::Exit;
 }
 
@@ -380,8 +287,9 @@ void TFrmTransfereciaSaidaEntrada::F1CodigoProdutoClick()
     half.btnConfirma->show();
 }
 
-void TFrmTransfereciaSaidaEntrada::LabelClick(Half& half)
+void TFrmTransfereciaSaidaEntrada::LabelClick(Side side)
 {
+    Half& half = halfOf(side);
     // Each half's label looks up its own code box.
     const QString code = half.edtCodigo->text().trimmed();
     if (code.isEmpty()) {
@@ -399,8 +307,9 @@ void TFrmTransfereciaSaidaEntrada::LabelClick(Half& half)
     showFound(half, tbProduto.field(u"precovenda").asFloat());
 }
 
-void TFrmTransfereciaSaidaEntrada::ConfirmaClick(Half& half)
+void TFrmTransfereciaSaidaEntrada::ConfirmaClick(Side side)
 {
+    Half& half = halfOf(side);
     if (!half.found || !tbProduto.isActive() || !tbProduto.hasCurrentRow())
         return; // nothing found since the last line was added (a double-click adds it once)
     half.edtQtd->interpretText();
@@ -429,7 +338,7 @@ void TFrmTransfereciaSaidaEntrada::ConfirmaClick(Half& half)
     line.transferNumber = static_cast<double>(m_number);
     line.quantity = half.edtQtd->value();
     line.price = half.price;
-    line.date = dtEmissao->date();
+    line.date = m_ui->dtEmissao->date();
     line.time = app::TimeText();
     line.login = m_login;
     showingLostScratch([&] { m_transfer->addToScratch(line); });
@@ -441,8 +350,9 @@ void TFrmTransfereciaSaidaEntrada::ConfirmaClick(Half& half)
     half.btnMovimento->show();
 }
 
-void TFrmTransfereciaSaidaEntrada::ProximoClick(Half& half)
+void TFrmTransfereciaSaidaEntrada::ProximoClick(Side side)
 {
+    Half& half = halfOf(side);
     half.edtQtd->setValue(0);
     half.edtQtd->setFocus();
     half.edtCodigo->clear();
@@ -467,7 +377,7 @@ TransferHeader TFrmTransfereciaSaidaEntrada::header() const
 {
     const app::TDM::Store store = app::dm().currentStore();
     TransferHeader h;
-    h.serviceOrder = edtOs->text();
+    h.serviceOrder = m_ui->edtOs->text();
     h.login = m_login;
     h.storeCode = store.code;
     h.storeName = store.name;
@@ -533,7 +443,7 @@ void TFrmTransfereciaSaidaEntrada::ConfirmaEntradaClick()
     confirmMovement(TransferMovement::Entry);
     m_pending = Pending::None;
     entrada.btnMovimento->hide();
-    edtOs->clear();
+    m_ui->edtOs->clear();
     saida.edtCodigo->clear();
     for (Half* h : {&saida, &entrada}) {
         h->edtQtd->setValue(0);
@@ -541,13 +451,13 @@ void TFrmTransfereciaSaidaEntrada::ConfirmaEntradaClick()
         h->edtTotal->setText(money(0));
         h->edtTotalTransferencia->setText(money(0));
     }
-    lblControle->hide();
-    btnIncluir->setEnabled(true);
+    m_ui->lblControle->hide();
+    m_ui->btnIncluir->setEnabled(true);
 }
 
 void TFrmTransfereciaSaidaEntrada::PorOsClick()
 {
-    const QString number = edtOsConsulta->text().trimmed();
+    const QString number = m_ui->edtOsConsulta->text().trimmed();
     if (number.isEmpty()) {
         warn(u"Nº da OS em Branco !!!"_s);
         return;
@@ -558,7 +468,7 @@ void TFrmTransfereciaSaidaEntrada::PorOsClick()
     tbTransferenciaLoja.open();
     if (tbTransferenciaLoja.isEmpty()) {
         warn(u"Nº da OS não Encontrado!!!"_s);
-        edtOsConsulta->setFocus();
+        m_ui->edtOsConsulta->setFocus();
         return;
     }
     tbTransferenciaLoja.first();
@@ -575,15 +485,15 @@ void TFrmTransfereciaSaidaEntrada::PorDataClick()
     tbTransferenciaLoja.close();
     tbTransferenciaLoja.setSql(QStringList{u"Select * from transferencia "_s,
                                            u"where (data >= :dti and data <= :dtf)"_s, u"ORDER BY data"_s});
-    tbTransferenciaLoja.setParam(u"dti"_s, dtInicial->date());
-    tbTransferenciaLoja.setParam(u"dtf"_s, dtFinal->date());
+    tbTransferenciaLoja.setParam(u"dti"_s, m_ui->dtInicial->date());
+    tbTransferenciaLoja.setParam(u"dtf"_s, m_ui->dtFinal->date());
     tbTransferenciaLoja.open();
     tbItensTransferenciaLoja.close();
     tbItensTransferenciaLoja.setSql(QStringList{u"Select * from Itenstransferencia "_s,
                                                 u"where (data >= :dti and data <= :dtf)"_s,
                                                 u"ORDER BY data"_s});
-    tbItensTransferenciaLoja.setParam(u"dti"_s, dtInicial->date());
-    tbItensTransferenciaLoja.setParam(u"dtf"_s, dtFinal->date());
+    tbItensTransferenciaLoja.setParam(u"dti"_s, m_ui->dtInicial->date());
+    tbItensTransferenciaLoja.setParam(u"dtf"_s, m_ui->dtFinal->date());
     tbItensTransferenciaLoja.open();
 }
 
@@ -593,8 +503,8 @@ void TFrmTransfereciaSaidaEntrada::ImprimirClick()
         return;
     const QLocale locale;
     const QString period = u"Relatório de Transferência no Período: "_s +
-                           locale.toString(dtInicial->date(), QLocale::ShortFormat) + u" à "_s +
-                           locale.toString(dtFinal->date(), QLocale::ShortFormat);
+                           locale.toString(m_ui->dtInicial->date(), QLocale::ShortFormat) + u" à "_s +
+                           locale.toString(m_ui->dtFinal->date(), QLocale::ShortFormat);
     // The store selector of this window is never filled: the line names no store.
     m_printer(this, tbItensTransferenciaLoja, period, u"Loja : "_s);
     ui::TrimWorkingSet();

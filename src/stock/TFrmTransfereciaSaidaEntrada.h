@@ -6,14 +6,16 @@
 #include <QDialog>
 #include <memory>
 
-class QDateEdit;
 class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 class QTableView;
+
+namespace Ui {
+class TFrmTransfereciaSaidaEntrada;
+}
 
 namespace ardeno::db {
 class Dataset;
@@ -36,7 +38,35 @@ public:
     explicit TFrmTransfereciaSaidaEntrada(TransferReportPrinter printer = nullptr, QWidget* parent = nullptr);
     ~TFrmTransfereciaSaidaEntrada() override;
 
-    // One half of the maintenance tab: exit or entry.
+    Ui::TFrmTransfereciaSaidaEntrada& form() { return *m_ui; }
+
+    // The two halves of the maintenance tab.
+    enum class Side
+    {
+        Exit,
+        Entry,
+    };
+
+    void IncluirClick();
+    void F1CodigoProdutoClick();
+    void LabelClick(Side side);    // the half's "F1 - Localizar Produto Por Codigo"
+    void ConfirmaClick(Side side); // the half's "&Confirma"
+    void ProximoClick(Side side);  // the half's "&Proximo"
+    void ExcluirProdutoClick();
+    void ConfirmaSaidaClick();
+    void ConfirmaEntradaClick();
+    void PorOsClick();
+    void PorDataClick();
+    void ImprimirClick();
+    void CancelamentoClick();
+
+    db::Query tbItensSaida;
+    db::Query tbProduto;
+    db::Query tbTransferenciaLoja;
+    db::Query tbItensTransferenciaLoja;
+
+private:
+    // One half of the maintenance tab: its widgets in the form, and the product found in it.
     struct Half
     {
         QGroupBox* box = nullptr;
@@ -55,51 +85,17 @@ public:
         bool found = false; // a product found and not yet added: "&Confirma" adds it once
     };
 
-    QTabWidget* pgc = nullptr;
-    // Listing
-    QTableView* grdTransferencia = nullptr;
-    QTableView* grdItensTransferencia = nullptr;
-    QLineEdit* edtOsConsulta = nullptr;
-    QDateEdit* dtInicial = nullptr;
-    QDateEdit* dtFinal = nullptr;
-    QPushButton* btnPorOs = nullptr;
-    QPushButton* btnPorData = nullptr;
-    QPushButton* btnImprimir = nullptr;
-    // Maintenance
-    QPushButton* btnIncluir = nullptr;
-    QPushButton* btnAtualizar = nullptr;
-    QLabel* lblControle = nullptr;
-    QDateEdit* dtEmissao = nullptr;
-    QLineEdit* edtOs = nullptr;
-    Half saida;
-    Half entrada;
-
-    void IncluirClick();
-    void F1CodigoProdutoClick();
-    void LabelClick(Half& half);
-    void ConfirmaClick(Half& half);
-    void ProximoClick(Half& half);
-    void ExcluirProdutoClick();
-    void ConfirmaSaidaClick();
-    void ConfirmaEntradaClick();
-    void PorOsClick();
-    void PorDataClick();
-    void ImprimirClick();
-    void CancelamentoClick();
-
-    db::Query tbItensSaida;
-    db::Query tbProduto;
-    db::Query tbTransferenciaLoja;
-    db::Query tbItensTransferenciaLoja;
-
-private:
     void build();
-    void buildHalf(Half& half, bool exit);
+    void buildHalf(Side side);
+    Half& halfOf(Side side) { return side == Side::Exit ? saida : entrada; }
     void showFound(Half& half, double price);
     void reopenScratch();
     TransferHeader header() const;
     void confirmMovement(TransferMovement movement);
 
+    std::unique_ptr<Ui::TFrmTransfereciaSaidaEntrada> m_ui;
+    Half saida;
+    Half entrada;
     std::unique_ptr<StoreTransfer> m_transfer;
     TransferReportPrinter m_printer;
     qint64 m_number = 0;

@@ -10,6 +10,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "ui_TFrmTransfereciaSaidaEntrada.h"
 
 #include "ui/Command.h"
 #include <QDateEdit>
@@ -19,7 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -27,6 +30,7 @@
 using namespace Qt::StringLiterals;
 using namespace ardeno;
 using stock::TFrmTransfereciaSaidaEntrada;
+using Side = TFrmTransfereciaSaidaEntrada::Side;
 using test::TestDatabase;
 
 namespace {
@@ -86,30 +90,30 @@ protected:
 TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
 {
     TFrmTransfereciaSaidaEntrada w(&printToPdf);
-    w.pgc->setCurrentIndex(1);
+    w.form().pgc->setCurrentIndex(1);
     w.IncluirClick();
-    EXPECT_FALSE(w.lblControle->text().isEmpty());
-    w.edtOs->setText(u"OS-5"_s);
+    EXPECT_FALSE(w.form().lblControle->text().isEmpty());
+    w.form().edtOs->setText(u"OS-5"_s);
 
     // Exit: two frames, found by F1 at cost price.
-    w.saida.edtQtd->setValue(2);
-    w.saida.edtCodigo->setText(u"10"_s);
+    w.form().edtQtdSaida->setValue(2);
+    w.form().edtCodigoSaida->setText(u"10"_s);
     w.F1CodigoProdutoClick();
-    EXPECT_EQ(w.saida.edtPreco->text(), u"40,00"_s);
-    EXPECT_EQ(w.saida.edtTotal->text(), u"80,00"_s);
-    w.ConfirmaClick(w.saida);
-    EXPECT_EQ(w.saida.edtTotalTransferencia->text(), u"80,00"_s);
+    EXPECT_EQ(w.form().edtPrecoSaida->text(), u"40,00"_s);
+    EXPECT_EQ(w.form().edtTotalSaida->text(), u"80,00"_s);
+    w.ConfirmaClick(Side::Exit);
+    EXPECT_EQ(w.form().edtTotalTransferenciaSaida->text(), u"80,00"_s);
     w.ConfirmaSaidaClick();
     EXPECT_EQ(stock(10), 18);
-    EXPECT_TRUE(w.entrada.box->isVisibleTo(&w));
+    EXPECT_TRUE(w.form().gbEntrada->isVisibleTo(&w));
 
     // Entry: three lenses; the exit code box is empty now, so F1 fills the entry half.
-    w.entrada.edtQtd->setValue(3);
-    w.entrada.edtCodigo->setText(u"11"_s);
+    w.form().edtQtdEntrada->setValue(3);
+    w.form().edtCodigoEntrada->setText(u"11"_s);
     w.F1CodigoProdutoClick();
-    EXPECT_EQ(w.entrada.edtPreco->text(), u"12,50"_s);
-    w.ConfirmaClick(w.entrada);
-    EXPECT_EQ(w.entrada.edtTotalTransferencia->text(), u"37,50"_s);
+    EXPECT_EQ(w.form().edtPrecoEntrada->text(), u"12,50"_s);
+    w.ConfirmaClick(Side::Entry);
+    EXPECT_EQ(w.form().edtTotalTransferenciaEntrada->text(), u"37,50"_s);
     w.ConfirmaEntradaClick();
     EXPECT_EQ(stock(11), 53);
     EXPECT_TRUE(m_messages.shown().isEmpty());
@@ -123,19 +127,19 @@ TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
     const Case cases[] = {
         {[&] { w.F1CodigoProdutoClick(); }, u"Codigo do Produto em Branco !!!"_s},
         {[&] {
-             w.saida.edtCodigo->setText(u"999"_s);
+             w.form().edtCodigoSaida->setText(u"999"_s);
              w.F1CodigoProdutoClick();
-             w.saida.edtCodigo->clear();
+             w.form().edtCodigoSaida->clear();
          },
          u"Codigo não Encontrado!!!"_s},
         {[&] { w.PorOsClick(); }, u"Nº da OS em Branco !!!"_s},
         {[&] {
-             w.edtOsConsulta->setText(u"OS-6"_s);
+             w.form().edtOsConsulta->setText(u"OS-6"_s);
              w.PorOsClick();
          },
          u"Nº da OS não Encontrado!!!"_s},
     };
-    w.entrada.edtCodigo->clear();
+    w.form().edtCodigoEntrada->clear();
     for (const Case& c : cases) {
         m_messages.clear();
         c.run();
@@ -144,19 +148,19 @@ TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
     }
 
     // By service order: both movements, with their items.
-    w.edtOsConsulta->setText(u"OS-5"_s);
+    w.form().edtOsConsulta->setText(u"OS-5"_s);
     w.PorOsClick();
     EXPECT_EQ(w.tbTransferenciaLoja.rowCount(), 2);
     EXPECT_EQ(w.tbItensTransferenciaLoja.rowCount(), 2);
 
     // By period: only what falls in it.
     const QDate today = QDate::currentDate();
-    w.dtInicial->setDate(today.addDays(1));
-    w.dtFinal->setDate(today.addDays(9));
+    w.form().dtInicial->setDate(today.addDays(1));
+    w.form().dtFinal->setDate(today.addDays(9));
     w.PorDataClick();
     EXPECT_EQ(w.tbTransferenciaLoja.rowCount(), 0);
-    w.dtInicial->setDate(today.addDays(-9));
-    w.dtFinal->setDate(today);
+    w.form().dtInicial->setDate(today.addDays(-9));
+    w.form().dtFinal->setDate(today);
     w.PorDataClick();
     EXPECT_EQ(w.tbTransferenciaLoja.rowCount(), 2);
     ASSERT_EQ(w.tbItensTransferenciaLoja.rowCount(), 2);
@@ -187,12 +191,12 @@ TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
 TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
 {
     TFrmTransfereciaSaidaEntrada w;
-    w.pgc->setCurrentIndex(1);
+    w.form().pgc->setCurrentIndex(1);
     w.IncluirClick();
-    w.edtOs->setText(u"OS-9"_s);
-    w.saida.edtCodigo->setText(u"10"_s);
+    w.form().edtOs->setText(u"OS-9"_s);
+    w.form().edtCodigoSaida->setText(u"10"_s);
     w.F1CodigoProdutoClick();
-    w.ConfirmaClick(w.saida); // quantity 0
+    w.ConfirmaClick(Side::Exit); // quantity 0
     EXPECT_EQ(m_messages.texts(), QStringList{u"Quantidade Zerada !!!"_s});
     EXPECT_EQ(w.tbItensSaida.rowCount(), 0);
     m_messages.clear();
@@ -203,19 +207,19 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
             u"Nenhum produto na lista desta transferência: inclua os produtos antes de confirmar !!!"_s});
     EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM transferencia"_s).toInt(), 0);
     m_messages.clear();
-    w.saida.edtQtd->setValue(2);
-    w.ConfirmaClick(w.saida);
-    w.ConfirmaClick(w.saida);
+    w.form().edtQtdSaida->setValue(2);
+    w.ConfirmaClick(Side::Exit);
+    w.ConfirmaClick(Side::Exit);
     EXPECT_EQ(w.tbItensSaida.rowCount(), 1);
     w.ConfirmaSaidaClick();
     w.ConfirmaSaidaClick();
     EXPECT_EQ(stock(10), 18);
 
-    w.entrada.edtQtd->setValue(3);
-    w.entrada.edtCodigo->setText(u"11"_s);
+    w.form().edtQtdEntrada->setValue(3);
+    w.form().edtCodigoEntrada->setText(u"11"_s);
     w.F1CodigoProdutoClick();
-    w.ConfirmaClick(w.entrada);
-    w.ConfirmaClick(w.entrada);
+    w.ConfirmaClick(Side::Entry);
+    w.ConfirmaClick(Side::Entry);
     w.ConfirmaEntradaClick();
     w.ConfirmaEntradaClick();
     EXPECT_EQ(stock(11), 53);
@@ -227,10 +231,10 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
 
     // The next transfer starts from "Incluir" as before.
     w.IncluirClick();
-    w.saida.edtQtd->setValue(1);
-    w.saida.edtCodigo->setText(u"10"_s);
+    w.form().edtQtdSaida->setValue(1);
+    w.form().edtCodigoSaida->setText(u"10"_s);
     w.F1CodigoProdutoClick();
-    w.ConfirmaClick(w.saida);
+    w.ConfirmaClick(Side::Exit);
     w.ConfirmaSaidaClick();
     EXPECT_EQ(stock(10), 17);
 }
@@ -240,45 +244,45 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
 TEST_F(TransferWindowTest, ALostScratchListIsShownAsItNowIs)
 {
     TFrmTransfereciaSaidaEntrada w;
-    w.pgc->setCurrentIndex(1);
+    w.form().pgc->setCurrentIndex(1);
     w.IncluirClick();
-    w.saida.edtQtd->setValue(2);
-    w.saida.edtCodigo->setText(u"10"_s);
+    w.form().edtQtdSaida->setValue(2);
+    w.form().edtCodigoSaida->setText(u"10"_s);
     w.F1CodigoProdutoClick();
-    w.ConfirmaClick(w.saida);
+    w.ConfirmaClick(Side::Exit);
     ASSERT_EQ(w.tbItensSaida.rowCount(), 1);
-    EXPECT_EQ(w.saida.edtTotalTransferencia->text(), u"80,00"_s);
+    EXPECT_EQ(w.form().edtTotalTransferenciaSaida->text(), u"80,00"_s);
 
     TestDatabase::killSession(m_dm.MyConnection1.threadId());
-    w.saida.edtQtd->setValue(1);
-    w.saida.edtCodigo->setText(u"11"_s);
+    w.form().edtQtdSaida->setValue(1);
+    w.form().edtCodigoSaida->setText(u"11"_s);
     w.F1CodigoProdutoClick();
-    EXPECT_FALSE(ui::runCommand([&] { w.ConfirmaClick(w.saida); }));
+    EXPECT_FALSE(ui::runCommand([&] { w.ConfirmaClick(Side::Exit); }));
     EXPECT_EQ(m_messages.texts(), QStringList{stock::StoreTransfer::lostScratchMessage()});
     EXPECT_EQ(w.tbItensSaida.rowCount(), 0);
-    EXPECT_EQ(w.saida.edtTotalTransferencia->text(), u"0,00"_s);
+    EXPECT_EQ(w.form().edtTotalTransferenciaSaida->text(), u"0,00"_s);
 
     // The list starts over on the new session.
     w.F1CodigoProdutoClick();
-    w.ConfirmaClick(w.saida);
+    w.ConfirmaClick(Side::Exit);
     EXPECT_EQ(w.tbItensSaida.rowCount(), 1);
-    EXPECT_EQ(w.saida.edtTotalTransferencia->text(), u"12,50"_s);
+    EXPECT_EQ(w.form().edtTotalTransferenciaSaida->text(), u"12,50"_s);
 }
 
 // Removing a scratch row asks first and lowers the running total by that row.
 TEST_F(TransferWindowTest, RemovingAScratchRowLowersTheRunningTotal)
 {
     TFrmTransfereciaSaidaEntrada w;
-    w.pgc->setCurrentIndex(1);
+    w.form().pgc->setCurrentIndex(1);
     w.IncluirClick();
     for (const auto& [code, qt] : {std::pair{u"10"_s, 1.0}, std::pair{u"11"_s, 4.0}}) {
-        w.saida.edtQtd->setValue(qt);
-        w.saida.edtCodigo->setText(code);
+        w.form().edtQtdSaida->setValue(qt);
+        w.form().edtCodigoSaida->setText(code);
         w.F1CodigoProdutoClick();
-        w.ConfirmaClick(w.saida);
-        w.ProximoClick(w.saida);
+        w.ConfirmaClick(Side::Exit);
+        w.ProximoClick(Side::Exit);
     }
-    EXPECT_EQ(w.saida.edtTotalTransferencia->text(), u"90,00"_s);
+    EXPECT_EQ(w.form().edtTotalTransferenciaSaida->text(), u"90,00"_s);
     m_messages.answerNo();
     w.ExcluirProdutoClick();
     EXPECT_EQ(w.tbItensSaida.rowCount(), 2);
@@ -287,7 +291,30 @@ TEST_F(TransferWindowTest, RemovingAScratchRowLowersTheRunningTotal)
     EXPECT_EQ(m_messages.shown()[1].text, u"Deseja excluir o Registro ?"_s);
     EXPECT_EQ(m_messages.shown()[1].title, u"Exclusão"_s);
     EXPECT_EQ(w.tbItensSaida.rowCount(), 1);
-    EXPECT_EQ(w.saida.edtTotalTransferencia->text(), u"40,00"_s);
+    EXPECT_EQ(w.form().edtTotalTransferenciaSaida->text(), u"40,00"_s);
+}
+
+// Each half's "F1 - Localizar Produto Por Codigo" label, clicked, finds its own code at sale price;
+// Enter in the listing's service order box searches by it ("Por &OS" is the window's default button).
+TEST_F(TransferWindowTest, TheLabelFindsTheCodeAndEnterSearchesByServiceOrder)
+{
+    TFrmTransfereciaSaidaEntrada w;
+    w.show();
+    w.form().pgc->setCurrentIndex(1);
+    w.IncluirClick();
+    w.form().edtQtdSaida->setValue(2);
+    w.form().edtCodigoSaida->setText(u"10"_s);
+    QTest::mouseClick(w.form().lblF1Saida, Qt::LeftButton);
+    EXPECT_TRUE(w.form().grdProdutoSaida->isVisible());
+    EXPECT_EQ(w.form().edtPrecoSaida->text(), u"99,90"_s);
+    EXPECT_EQ(w.form().edtTotalSaida->text(), u"199,80"_s);
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
+    EXPECT_FALSE(w.form().btnProximoSaida->isDefault());
+
+    w.form().pgc->setCurrentIndex(0);
+    w.form().edtOsConsulta->setFocus();
+    QTest::keyClick(w.form().edtOsConsulta, Qt::Key_Return);
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Nº da OS em Branco !!!"_s});
 }
 
 // Not a check: with ARDENO_SCREENSHOTS=<folder> (run under Xvfb), saves the transfers window over the
@@ -302,40 +329,41 @@ TEST_F(TransferWindowTest, Screenshots)
 
     TFrmTransfereciaSaidaEntrada w;
     w.show();
-    w.pgc->setCurrentIndex(1);
+    w.form().pgc->setCurrentIndex(1);
     w.IncluirClick();
-    w.edtOs->setText(u"OS-1207"_s);
+    w.form().edtOs->setText(u"OS-1207"_s);
     for (const auto& [code, qt] :
          {std::pair{u"12"_s, 2.0}, std::pair{u"40"_s, 1.0}, std::pair{u"75"_s, 3.0}}) {
-        w.saida.edtQtd->setValue(qt);
-        w.saida.edtCodigo->setText(code);
+        w.form().edtQtdSaida->setValue(qt);
+        w.form().edtCodigoSaida->setText(code);
         w.F1CodigoProdutoClick();
-        w.ConfirmaClick(w.saida);
+        w.ConfirmaClick(Side::Exit);
         if (code != u"75")
-            w.ProximoClick(w.saida);
+            w.ProximoClick(Side::Exit);
     }
     QTest::qWait(300);
     w.grab().save(folder + u"/transfer-exit.png"_s);
     w.ConfirmaSaidaClick();
     for (const auto& [code, qt] : {std::pair{u"12"_s, 2.0}, std::pair{u"40"_s, 1.0}}) {
-        w.entrada.edtQtd->setValue(qt);
-        w.entrada.edtCodigo->setText(code);
+        w.form().edtQtdEntrada->setValue(qt);
+        w.form().edtCodigoEntrada->setText(code);
         w.F1CodigoProdutoClick();
-        w.ConfirmaClick(w.entrada);
+        w.ConfirmaClick(Side::Entry);
     }
     QTest::qWait(300);
     w.grab().save(folder + u"/transfer-entry.png"_s);
     w.ConfirmaEntradaClick();
 
-    w.pgc->setCurrentIndex(0);
-    w.dtInicial->setDate(QDate::currentDate().addDays(-60));
-    w.dtFinal->setDate(QDate::currentDate());
+    w.form().pgc->setCurrentIndex(0);
+    w.form().dtInicial->setDate(QDate::currentDate().addDays(-60));
+    w.form().dtFinal->setDate(QDate::currentDate());
     w.PorDataClick();
     QTest::qWait(300);
     w.grab().save(folder + u"/transfer-listing.png"_s);
 
     reports::TRptTransferenciaGeral report(w.tbItensTransferenciaLoja);
-    report.setPeriodLine(reports::TRptTransferenciaGeral::periodLine(w.dtInicial->date(), w.dtFinal->date()));
+    report.setPeriodLine(
+        reports::TRptTransferenciaGeral::periodLine(w.form().dtInicial->date(), w.form().dtFinal->date()));
     report.setStoreLine(u"Loja : "_s);
     const QString pdf = folder + u"/transfer-report.pdf"_s;
     ASSERT_TRUE(report.savePdf(pdf));
