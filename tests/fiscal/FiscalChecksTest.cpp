@@ -7,6 +7,8 @@
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "support/Widgets.h"
+#include "ui_TFrmFiscalErrado01.h"
+#include "ui_TFrmVerificarCampo.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -88,9 +90,9 @@ TEST_F(FiscalChecks, OutOfStandardListAndItsPrint)
 {
     TFrmFiscalErrado01 window;
     test::showActive(window);
-    EXPECT_EQ(codes(window.tbProduto), (QStringList{u"7"_s, u"5"_s, u"6"_s, u"1"_s, u"8"_s}));
+    EXPECT_EQ(codes(window.tbProduto()), (QStringList{u"7"_s, u"5"_s, u"6"_s, u"1"_s, u"8"_s}));
     EXPECT_TRUE(m_sent.contains(TFrmFiscalErrado01::statement()));
-    EXPECT_TRUE(window.rbGeral->isChecked());
+    EXPECT_TRUE(window.form().rbGeral->isChecked());
 
     std::unique_ptr<PdfCheck> pdf;
     QString caption;
@@ -101,7 +103,7 @@ TEST_F(FiscalChecks, OutOfStandardListAndItsPrint)
         pdf = std::make_unique<PdfCheck>([&](const QString& path) { return preview.savePdf(path); });
         return int(QDialog::Rejected);
     });
-    window.btnImpressao->click();
+    window.form().btnImpressao->click();
     ASSERT_TRUE(pdf && pdf->written());
     EXPECT_EQ(caption, u"Relatório de Estoque de Produto "_s);
     const QStringList lines = pdf->lines();
@@ -131,17 +133,17 @@ TEST_F(FiscalChecks, CorrectionInTheList)
 {
     TFrmFiscalErrado01 window;
     test::showActive(window);
-    ASSERT_EQ(codes(window.tbProduto).value(3), u"1"_s);
-    correct(window.grdProdutos, 3, u"Ncm"_s, u"12345678"_s, 0);
+    ASSERT_EQ(codes(window.tbProduto()).value(3), u"1"_s);
+    correct(window.form().grdProdutos, 3, u"Ncm"_s, u"12345678"_s, 0);
     EXPECT_EQ(m_db->selectValue(u"SELECT ncm FROM produto WHERE CodigoProduto = 1"_s).toString(),
               u"12345678"_s);
-    correct(window.grdProdutos, 4, u"Unid."_s, u"PC"_s, 0);
+    correct(window.form().grdProdutos, 4, u"Unid."_s, u"PC"_s, 0);
     // The stock is not typed over here.
-    const QModelIndex stock = window.grdProdutos->model()->index(0, 3);
-    EXPECT_EQ(window.grdProdutos->model()->headerData(3, Qt::Horizontal).toString(), u"Quantidade"_s);
-    EXPECT_FALSE(window.grdProdutos->model()->flags(stock) & Qt::ItemIsEditable);
-    window.rbGeral->click();
-    EXPECT_EQ(codes(window.tbProduto), (QStringList{u"7"_s, u"5"_s, u"6"_s}));
+    const QModelIndex stock = window.form().grdProdutos->model()->index(0, 3);
+    EXPECT_EQ(window.form().grdProdutos->model()->headerData(3, Qt::Horizontal).toString(), u"Quantidade"_s);
+    EXPECT_FALSE(window.form().grdProdutos->model()->flags(stock) & Qt::ItemIsEditable);
+    window.form().rbGeral->click();
+    EXPECT_EQ(codes(window.tbProduto()), (QStringList{u"7"_s, u"5"_s, u"6"_s}));
     EXPECT_EQ(m_db->selectValue(u"SELECT un FROM produto WHERE CodigoProduto = 8"_s).toString(), u"PC"_s);
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
@@ -154,28 +156,28 @@ TEST_F(FiscalChecks, CestAndNcmChecks)
     {
         fiscal::TFrmVerificarCest cest;
         cest.show();
-        EXPECT_FALSE(cest.consulta.isActive());
-        cest.pnlVerificar->click();
+        EXPECT_FALSE(cest.consulta().isActive());
+        cest.form().pnlVerificar->click();
         EXPECT_EQ(m_sent.back(), fiscal::TFrmVerificarCest::statement().join(u'\n'));
-        EXPECT_EQ(codes(cest.consulta), (QStringList{u"3"_s, u"4"_s}));
-        correct(cest.grdProdutos, 1, u"Cest"_s, u"2800100"_s, 0);
-        cest.pnlVerificar->click();
-        EXPECT_EQ(codes(cest.consulta), QStringList{u"3"_s});
-        cest.pnlSair->click();
-        EXPECT_FALSE(cest.consulta.isActive());
+        EXPECT_EQ(codes(cest.consulta()), (QStringList{u"3"_s, u"4"_s}));
+        correct(cest.form().grdProdutos, 1, u"Cest"_s, u"2800100"_s, 0);
+        cest.form().pnlVerificar->click();
+        EXPECT_EQ(codes(cest.consulta()), QStringList{u"3"_s});
+        cest.form().pnlSair->click();
+        EXPECT_FALSE(cest.consulta().isActive());
     }
     {
         fiscal::TFrmVerificarNcm ncm;
         ncm.show();
-        ncm.pnlVerificar->click();
+        ncm.form().pnlVerificar->click();
         EXPECT_EQ(m_sent.back(), fiscal::TFrmVerificarNcm::statement().join(u'\n'));
-        EXPECT_EQ(codes(ncm.consulta), QStringList{u"1"_s});
-        correct(ncm.grdProdutos, 0, u"Ncm"_s, u"90031100"_s, 0);
-        ncm.pnlSair->click(); // the row being corrected is written on leaving
+        EXPECT_EQ(codes(ncm.consulta()), QStringList{u"1"_s});
+        correct(ncm.form().grdProdutos, 0, u"Ncm"_s, u"90031100"_s, 0);
+        ncm.form().pnlSair->click(); // the row being corrected is written on leaving
         EXPECT_EQ(m_db->selectValue(u"SELECT ncm FROM produto WHERE CodigoProduto = 1"_s).toString(),
                   u"90031100"_s);
-        ncm.pnlVerificar->click();
-        EXPECT_TRUE(codes(ncm.consulta).isEmpty());
+        ncm.form().pnlVerificar->click();
+        EXPECT_TRUE(codes(ncm.consulta()).isEmpty());
     }
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
