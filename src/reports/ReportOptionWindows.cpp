@@ -10,16 +10,9 @@
 #include "app/TDM.h"
 #include "ui/Command.h"
 #include "ui/TitleBand.h"
-
-#include <QButtonGroup>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
+#include "ui_ListOptionWindow.h"
+#include "ui_TOpRelatorioZerado.h"
+#include "ui_TOpRelatorioZerado1.h"
 
 using namespace Qt::StringLiterals;
 
@@ -34,70 +27,55 @@ db::Connection& store()
 
 } // namespace
 
-ReportOptionWindow::ReportOptionWindow(QWidget* parent, const QString& caption, const QString& heading)
+ReportOptionWindow::ReportOptionWindow(QWidget* parent)
     : QDialog(parent)
+{}
+
+ReportOptionWindow::~ReportOptionWindow() = default;
+
+void ReportOptionWindow::setUpFrame(const QString& caption, QLabel* band, QPushButton* ok,
+                                    QPushButton* cancel)
 {
     setWindowTitle(caption);
-    auto* layout = new QVBoxLayout(this);
-    lblTitulo = new QLabel(heading, this);
-    lblTitulo->setObjectName(u"lblTitulo"_s);
-    lblTitulo->setAlignment(Qt::AlignCenter);
-    ui::styleTitleBand(lblTitulo);
-    layout->addWidget(lblTitulo);
-    pnlOpcoes = new QWidget(this);
-    layout->addWidget(pnlOpcoes);
-    layout->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOk = new QPushButton(u"&OK"_s, this);
-    btnOk->setObjectName(u"btnOk"_s);
-    btnOk->setDefault(true);
-    btnCancelar = new QPushButton(u"&Cancelar"_s, this);
-    btnCancelar->setObjectName(u"btnCancelar"_s);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancelar);
-    layout->addLayout(buttons);
-    connect(btnOk, &QPushButton::clicked, this, [this] {
+    ui::styleTitleBand(band);
+    // The window opens with the focus on OK, the choices after Cancel on Tab.
+    ok->setFocus();
+    connect(ok, &QPushButton::clicked, this, [this] {
         ui::runCommand([this] { confirmed(); });
         accept();
     });
-    connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-    resize(460, 200);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
-
-ReportOptionWindow::~ReportOptionWindow() = default;
 
 // --- a row of a list
 
 ListOptionWindow::ListOptionWindow(QWidget* parent, const QString& caption, const QString& label,
                                    const QString& statement, const QString& keyField,
                                    const QString& shownField)
-    : ReportOptionWindow(parent, caption, label)
+    : ReportOptionWindow(parent)
     , lista(&store())
+    , m_ui(std::make_unique<Ui::ListOptionWindow>())
     , m_keyField(keyField)
     , m_shownField(shownField)
 {
+    m_ui->setupUi(this);
+    // The heading and the box's caption say what the list holds.
+    m_ui->lblTitulo->setText(label);
+    m_ui->lblLista->setText(label);
+    setUpFrame(caption, m_ui->lblTitulo, m_ui->btnOk, m_ui->btnCancelar);
     lista.setSql(statement);
-    auto* layout = new QVBoxLayout(pnlOpcoes);
-    auto* caption1 = new QLabel(label, pnlOpcoes);
-    cbLista = new QComboBox(pnlOpcoes);
-    cbLista->setObjectName(u"cbLista"_s);
-    cbLista->setEditable(true);
-    cbLista->setInsertPolicy(QComboBox::NoInsert);
-    caption1->setBuddy(cbLista);
-    layout->addWidget(caption1);
-    layout->addWidget(cbLista);
+    QComboBox* box = m_ui->cbLista;
     // The lookup box shows and takes upper case.
-    connect(cbLista->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box](const QString& text) {
         const QString upper = text.toUpper();
         if (upper != text) {
-            const int cursor = cbLista->lineEdit()->cursorPosition();
-            cbLista->lineEdit()->setText(upper);
-            cbLista->lineEdit()->setCursorPosition(cursor);
+            const int cursor = box->lineEdit()->cursorPosition();
+            box->lineEdit()->setText(upper);
+            box->lineEdit()->setCursorPosition(cursor);
         }
         choose(upper);
     });
-    connect(cbLista, &QComboBox::activated, this, [this](int index) {
+    connect(box, &QComboBox::activated, this, [this](int index) {
         if (lista.isActive() && index >= 0 && index < lista.rowCount())
             lista.moveTo(index);
     });
@@ -106,21 +84,22 @@ ListOptionWindow::ListOptionWindow(QWidget* parent, const QString& caption, cons
 ListOptionWindow::~ListOptionWindow()
 {
     // The box's last focus change comes after the list is gone.
-    cbLista->blockSignals(true);
-    cbLista->lineEdit()->blockSignals(true);
+    m_ui->cbLista->blockSignals(true);
+    m_ui->cbLista->lineEdit()->blockSignals(true);
 }
 
 void ListOptionWindow::openList()
 {
     lista.close();
     lista.open();
-    const QSignalBlocker block(cbLista);
-    cbLista->clear();
+    QComboBox* box = m_ui->cbLista;
+    const QSignalBlocker block(box);
+    box->clear();
     const int shown = lista.fieldIndex(m_shownField);
     for (int row = 0; row < lista.rowCount(); ++row)
-        cbLista->addItem(lista.displayText(row, shown).toUpper());
-    cbLista->setCurrentIndex(-1);
-    cbLista->setEditText(QString());
+        box->addItem(lista.displayText(row, shown).toUpper());
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
     lista.first();
 }
 
@@ -141,12 +120,13 @@ bool ListOptionWindow::choose(const QString& text)
 {
     if (!lista.isActive())
         openList();
-    const int index = cbLista->findText(text.toUpper(), Qt::MatchFixedString);
+    QComboBox* box = m_ui->cbLista;
+    const int index = box->findText(text.toUpper(), Qt::MatchFixedString);
     if (index < 0)
         return false;
-    if (cbLista->currentIndex() != index) {
-        const QSignalBlocker block(cbLista);
-        cbLista->setCurrentIndex(index);
+    if (box->currentIndex() != index) {
+        const QSignalBlocker block(box);
+        box->setCurrentIndex(index);
     }
     lista.moveTo(index);
     return true;
@@ -159,6 +139,11 @@ QVariant ListOptionWindow::chosenKey()
     return lista.hasCurrentRow() ? lista.field(m_keyField).value() : QVariant();
 }
 
+QString ListOptionWindow::chosenText() const
+{
+    return m_ui->cbLista->currentText();
+}
+
 TOpTabelaPreco::TOpTabelaPreco(QWidget* parent)
     : ListOptionWindow(parent, u"Opção de Tabela de Preço"_s, u"Descrição do Grupo"_s,
                        u"select * from grupo order by descricao"_s, u"CodigoGrupo"_s, u"Descricao"_s)
@@ -166,7 +151,7 @@ TOpTabelaPreco::TOpTabelaPreco(QWidget* parent)
 
 void TOpTabelaPreco::confirmed()
 {
-    showReport<TrptProdutoII>(this, store(), chosenKey(), cbLista->currentText());
+    showReport<TrptProdutoII>(this, store(), chosenKey(), chosenText());
 }
 
 TOPGrupoProd::TOPGrupoProd(QWidget* parent)
@@ -176,7 +161,7 @@ TOPGrupoProd::TOPGrupoProd(QWidget* parent)
 
 void TOPGrupoProd::confirmed()
 {
-    showReport<TrptGrupoProd>(this, store(), chosenKey(), cbLista->currentText());
+    showReport<TrptGrupoProd>(this, store(), chosenKey(), chosenText());
 }
 
 TOPFornecedor::TOPFornecedor(QWidget* parent)
@@ -203,60 +188,39 @@ void TOPGrife::confirmed()
 
 // --- stock filters
 
-namespace {
-
-QRadioButton* addChoice(QWidget* box, QButtonGroup* group, const QString& text, const QString& name)
-{
-    auto* button = new QRadioButton(text, box);
-    button->setObjectName(name);
-    group->addButton(button);
-    box->layout()->addWidget(button);
-    return button;
-}
-
-QGroupBox* choiceBox(QWidget* panel)
-{
-    auto* layout = new QVBoxLayout(panel);
-    auto* box = new QGroupBox(u"Opção"_s, panel);
-    box->setLayout(new QVBoxLayout);
-    layout->addWidget(box);
-    return box;
-}
-
-} // namespace
-
 TOpRelatorioZerado1::TOpRelatorioZerado1(QWidget* parent)
-    : ReportOptionWindow(parent, u"Opção de Relatorio"_s, u"Tabela de Estoque Geral em Colunas"_s)
+    : ReportOptionWindow(parent)
+    , m_ui(std::make_unique<Ui::TOpRelatorioZerado1>())
 {
-    QGroupBox* box = choiceBox(pnlOpcoes);
-    auto* group = new QButtonGroup(this);
-    rbComEstoque = addChoice(box, group, u"Com Estoque "_s, u"rbComEstoque"_s);
-    rbSemEstoque = addChoice(box, group, u"Sem Estoque"_s, u"rbSemEstoque"_s);
+    m_ui->setupUi(this);
+    setUpFrame(u"Opção de Relatorio"_s, m_ui->lblTitulo, m_ui->btnOk, m_ui->btnCancelar);
 }
+
+TOpRelatorioZerado1::~TOpRelatorioZerado1() = default;
 
 void TOpRelatorioZerado1::confirmed()
 {
-    showReport<TrptProdutoIII>(this, store(), rbComEstoque->isChecked());
+    showReport<TrptProdutoIII>(this, store(), m_ui->rbComEstoque->isChecked());
 }
 
 TOpRelatorioZerado::TOpRelatorioZerado(QWidget* parent)
-    : ReportOptionWindow(parent, u"Opção de Relatório"_s, u"Relatorio Estoque Geral Atual"_s)
+    : ReportOptionWindow(parent)
+    , m_ui(std::make_unique<Ui::TOpRelatorioZerado>())
 {
-    QGroupBox* box = choiceBox(pnlOpcoes);
-    auto* group = new QButtonGroup(this);
-    rbComEstoque = addChoice(box, group, u"Com Estoque "_s, u"rbComEstoque"_s);
-    rbSemEstoque = addChoice(box, group, u"Sem Estoque"_s, u"rbSemEstoque"_s);
-    rbGeral = addChoice(box, group, u"Geral os Produtos"_s, u"rbGeral"_s);
+    m_ui->setupUi(this);
+    setUpFrame(u"Opção de Relatório"_s, m_ui->lblTitulo, m_ui->btnOk, m_ui->btnCancelar);
 }
+
+TOpRelatorioZerado::~TOpRelatorioZerado() = default;
 
 void TOpRelatorioZerado::confirmed()
 {
     using Choice = TRptRelatorioZerado01::Choice;
-    if (rbComEstoque->isChecked())
+    if (m_ui->rbComEstoque->isChecked())
         showReport<TRptRelatorioZerado01>(this, store(), Choice::ComEstoque);
-    else if (rbSemEstoque->isChecked())
+    else if (m_ui->rbSemEstoque->isChecked())
         showReport<TRptRelatorioZerado01>(this, store(), Choice::SemEstoque);
-    else if (rbGeral->isChecked())
+    else if (m_ui->rbGeral->isChecked())
         showReport<TRptRelatorioZerado01>(this, store(), Choice::Geral);
 }
 

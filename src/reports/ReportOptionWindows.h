@@ -3,33 +3,35 @@
 #include "db/Query.h"
 
 #include <QDialog>
+#include <memory>
 
-class QComboBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
+
+namespace Ui {
+class ListOptionWindow;
+class TOpRelatorioZerado1;
+class TOpRelatorioZerado;
+} // namespace Ui
 
 namespace ardeno::reports {
 
 // An option window of the product report window: a list to choose from (a lookup box in upper case
-// showing the list's descriptions) or a set of filters, an OK button that previews the matching
-// report and closes the window, and a cancel button.
+// showing the list's descriptions) or a set of filters, an OK button ("btnOk") that previews the
+// matching report and closes the window, and a cancel button ("btnCancelar"). Each shape has its form;
+// the windows choosing a row of a list share one. The focus starts on OK.
 class ReportOptionWindow : public QDialog
 {
     Q_OBJECT
 public:
     ~ReportOptionWindow() override;
 
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnCancelar = nullptr;
-
 protected:
-    ReportOptionWindow(QWidget* parent, const QString& caption, const QString& heading);
+    explicit ReportOptionWindow(QWidget* parent);
+    // The caption, the title band and the buttons of the form set up on this window.
+    void setUpFrame(const QString& caption, QLabel* band, QPushButton* ok, QPushButton* cancel);
     // What OK does before the window closes.
     virtual void confirmed() = 0;
-
-    QLabel* lblTitulo = nullptr;
-    QWidget* pnlOpcoes = nullptr;
 };
 
 // An option window choosing one row of a list by its description.
@@ -39,9 +41,10 @@ class ListOptionWindow : public ReportOptionWindow
 public:
     ~ListOptionWindow() override;
 
+    Ui::ListOptionWindow& form() { return *m_ui; }
+
     // The list, open while the window is shown.
     db::Query lista;
-    QComboBox* cbLista = nullptr;
 
     // Chooses the row whose description is `text` as choosing it in the lookup box does.
     bool choose(const QString& text);
@@ -51,11 +54,14 @@ public:
 protected:
     ListOptionWindow(QWidget* parent, const QString& caption, const QString& label, const QString& statement,
                      const QString& keyField, const QString& shownField);
+    // The text of the lookup box.
+    QString chosenText() const;
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
 private:
     void openList();
+    std::unique_ptr<Ui::ListOptionWindow> m_ui;
     QString m_keyField;
     QString m_shownField;
 };
@@ -104,33 +110,40 @@ protected:
     void confirmed() override;
 };
 
-// "Tabela de Estoque Geral em Colunal/Grife": products with stock, or without.
+// "Tabela de Estoque Geral em Colunal/Grife": products with stock ("rbComEstoque"), or without
+// ("rbSemEstoque").
 class TOpRelatorioZerado1 : public ReportOptionWindow
 {
     Q_OBJECT
 public:
     explicit TOpRelatorioZerado1(QWidget* parent = nullptr);
+    ~TOpRelatorioZerado1() override;
 
-    QRadioButton* rbComEstoque = nullptr; // "Com Estoque "
-    QRadioButton* rbSemEstoque = nullptr; // "Sem Estoque"
+    Ui::TOpRelatorioZerado1& form() { return *m_ui; }
 
 protected:
     void confirmed() override;
+
+private:
+    std::unique_ptr<Ui::TOpRelatorioZerado1> m_ui;
 };
 
-// "Relatorio Estoque Geral Atual": products with stock, without stock, or all of them.
+// "Relatorio Estoque Geral Atual": products with stock ("rbComEstoque"), without stock ("rbSemEstoque"),
+// or all of them ("rbGeral").
 class TOpRelatorioZerado : public ReportOptionWindow
 {
     Q_OBJECT
 public:
     explicit TOpRelatorioZerado(QWidget* parent = nullptr);
+    ~TOpRelatorioZerado() override;
 
-    QRadioButton* rbComEstoque = nullptr; // "Com Estoque "
-    QRadioButton* rbSemEstoque = nullptr; // "Sem Estoque"
-    QRadioButton* rbGeral = nullptr;      // "Geral os Produtos"
+    Ui::TOpRelatorioZerado& form() { return *m_ui; }
 
 protected:
     void confirmed() override;
+
+private:
+    std::unique_ptr<Ui::TOpRelatorioZerado> m_ui;
 };
 
 } // namespace ardeno::reports

@@ -8,21 +8,10 @@
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
 #include "ui/TitleBand.h"
+#include "ui_TOpRentabilidadeEstoque.h"
 
-#include <QChart>
-#include <QChartView>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -54,8 +43,10 @@ TOpRentabilidadeEstoque::TOpRentabilidadeEstoque(QWidget* parent)
     : QDialog(parent)
     , tbGrupo(&store())
     , tbProdutoTemp(&store())
+    , m_ui(std::make_unique<Ui::TOpRentabilidadeEstoque>())
 {
-    setWindowTitle(u"Opção de Relatório Rentabilidade de Produto"_s);
+    m_ui->setupUi(this);
+    ui::styleTitleBand(m_ui->lblBanda);
     // This session's own work table, from here on.
     store().useLocalWorkTable(workTable);
 
@@ -66,99 +57,50 @@ TOpRentabilidadeEstoque::TOpRentabilidadeEstoque(QWidget* parent)
     tbProdutoTemp.setSql(u"select * from produtotemp order by id"_s);
     const QString money = u"#,##0.00"_s;
 
-    auto* layout = new QVBoxLayout(this);
-    auto* heading = new QLabel(u"Relatorio do Produtos Custificado"_s, this);
-    heading->setAlignment(Qt::AlignCenter);
-    heading->setObjectName(u"lblBanda"_s);
-    ui::styleTitleBand(heading);
-    layout->addWidget(heading);
-
-    auto* choice = new QHBoxLayout;
-    auto* label = new QLabel(u"Descrição do Grupo"_s, this);
-    cbGrupo = new QComboBox(this);
-    cbGrupo->setObjectName(u"cbGrupo"_s);
-    cbGrupo->setEditable(true);
-    cbGrupo->setInsertPolicy(QComboBox::NoInsert);
-    cbGrupo->setMinimumWidth(260);
-    label->setBuddy(cbGrupo);
-    btnInserir = new QPushButton(u"&Inserir Grupos"_s, this);
-    btnInserir->setObjectName(u"btnInserir"_s);
-    btnInserir->setDefault(true);
-    btnTodos = new QPushButton(u"&Todos Grupos"_s, this);
-    btnTodos->setObjectName(u"btnTodos"_s);
-    btnLimpar = new QPushButton(u"&Limpar Dados"_s, this);
-    btnLimpar->setObjectName(u"btnLimpar"_s);
-    btnGerar = new QPushButton(u"G&erar Relatorios"_s, this);
-    btnGerar->setObjectName(u"btnGerar"_s);
-    choice->addWidget(label);
-    choice->addWidget(cbGrupo, 1);
-    choice->addWidget(btnInserir);
-    choice->addWidget(btnTodos);
-    choice->addWidget(btnLimpar);
-    choice->addWidget(btnGerar);
-    layout->addLayout(choice);
-
-    auto* grids = new QHBoxLayout;
-    grdGrupos = new QTableView(this);
-    grdGrupos->setObjectName(u"grdGrupos"_s);
-    grdProdutos = new QTableView(this);
-    grdProdutos->setObjectName(u"grdProdutos"_s);
-    grids->addWidget(grdGrupos, 1);
-    grids->addWidget(grdProdutos, 3);
-    layout->addLayout(grids, 3);
-    chtGrupos = new QChartView(new QChart, this);
-    chtGrupos->setObjectName(u"chtGrupos"_s);
-    chtGrupos->setRenderHint(QPainter::Antialiasing);
-    chtGrupos->setMinimumHeight(200);
-    layout->addWidget(chtGrupos, 2);
-    ui::attachListGrid(grdGrupos, &tbGrupoSelecionado,
+    m_ui->chtGrupos->setRenderHint(QPainter::Antialiasing);
+    ui::attachListGrid(m_ui->grdGrupos, &tbGrupoSelecionado,
                        {{u"CodigoGrupo"_s, u"Codigo"_s, 7}, {u"descricaoGrupo"_s, u"Descricao Grupo"_s, 24}});
     tbProdutoTemp.defineField(u"quantidade"_s, db::FieldType::Float).displayFormat = money;
     tbProdutoTemp.defineField(u"precocusto"_s, db::FieldType::Float).displayFormat = money;
     tbProdutoTemp.defineField(u"preco"_s, db::FieldType::Float).displayFormat = money;
-    ui::attachListGrid(grdProdutos, &tbProdutoTemp,
+    ui::attachListGrid(m_ui->grdProdutos, &tbProdutoTemp,
                        {{u"codigoproduto"_s, u"Codigo"_s, 8},
                         {u"descricao"_s, u"Descrição do Produto"_s, 34},
                         {u"descricaogrupo"_s, u"Descrição Grupo"_s, 16},
                         {u"quantidade"_s, u"Quantidade"_s, 10, Qt::AlignRight},
                         {u"precocusto"_s, u"Pr.Custo"_s, 10, Qt::AlignRight},
                         {u"preco"_s, u"Preço"_s, 10, Qt::AlignRight}});
+    m_ui->pbProgresso->setVisible(false);
 
-    pbProgresso = new QProgressBar(this);
-    pbProgresso->setObjectName(u"pbProgresso"_s);
-    pbProgresso->setVisible(false);
-    layout->addWidget(pbProgresso);
-
-    grdGrupos->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grdGrupos, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    connect(m_ui->grdGrupos, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
         QAction* remove = menu.addAction(u"Excluir Registro"_s);
-        if (menu.exec(grdGrupos->viewport()->mapToGlobal(at)) == remove)
+        if (menu.exec(m_ui->grdGrupos->viewport()->mapToGlobal(at)) == remove)
             ui::runCommand([this] { excluirRegistro(); });
     });
-    connect(cbGrupo, &QComboBox::activated, this,
-            [this](int) { ui::runCommand([this] { chooseGroup(cbGrupo->currentText()); }); });
-    connect(cbGrupo->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    QComboBox* box = m_ui->cbGrupo;
+    connect(box, &QComboBox::activated, this,
+            [this, box](int) { ui::runCommand([this, box] { chooseGroup(box->currentText()); }); });
+    connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box](const QString& text) {
         const QString upper = text.toUpper();
         if (upper != text) {
-            const int cursor = cbGrupo->lineEdit()->cursorPosition();
-            cbGrupo->lineEdit()->setText(upper);
-            cbGrupo->lineEdit()->setCursorPosition(cursor);
+            const int cursor = box->lineEdit()->cursorPosition();
+            box->lineEdit()->setText(upper);
+            box->lineEdit()->setCursorPosition(cursor);
         }
         ui::runCommand([this, upper] { chooseGroup(upper); });
     });
-    ui::onCommand(btnInserir, &QPushButton::clicked, this, &TOpRentabilidadeEstoque::inserirGrupos);
-    ui::onCommand(btnTodos, &QPushButton::clicked, this, &TOpRentabilidadeEstoque::todosGrupos);
-    ui::onCommand(btnLimpar, &QPushButton::clicked, this, &TOpRentabilidadeEstoque::limparDados);
-    ui::onCommand(btnGerar, &QPushButton::clicked, this, &TOpRentabilidadeEstoque::gerarRelatorios);
-    resize(980, 720);
+    ui::onCommand(m_ui->btnInserir, &QPushButton::clicked, this, &TOpRentabilidadeEstoque::inserirGrupos);
+    ui::onCommand(m_ui->btnTodos, &QPushButton::clicked, this, &TOpRentabilidadeEstoque::todosGrupos);
+    ui::onCommand(m_ui->btnLimpar, &QPushButton::clicked, this, &TOpRentabilidadeEstoque::limparDados);
+    ui::onCommand(m_ui->btnGerar, &QPushButton::clicked, this, &TOpRentabilidadeEstoque::gerarRelatorios);
 }
 
 TOpRentabilidadeEstoque::~TOpRentabilidadeEstoque()
 {
     // The box's last focus change comes after the datasets are gone.
-    cbGrupo->blockSignals(true);
-    cbGrupo->lineEdit()->blockSignals(true);
+    m_ui->cbGrupo->blockSignals(true);
+    m_ui->cbGrupo->lineEdit()->blockSignals(true);
 }
 
 void TOpRentabilidadeEstoque::showEvent(QShowEvent* event)
@@ -167,12 +109,12 @@ void TOpRentabilidadeEstoque::showEvent(QShowEvent* event)
     ui::runCommand([this] {
         tbGrupo.close();
         tbGrupo.open();
-        const QSignalBlocker block(cbGrupo);
-        cbGrupo->clear();
+        const QSignalBlocker block(m_ui->cbGrupo);
+        m_ui->cbGrupo->clear();
         const int shown = tbGrupo.fieldIndex(u"Descricao");
         for (int row = 0; row < tbGrupo.rowCount(); ++row)
-            cbGrupo->addItem(tbGrupo.displayText(row, shown).toUpper());
-        cbGrupo->setEditText(allGroups);
+            m_ui->cbGrupo->addItem(tbGrupo.displayText(row, shown).toUpper());
+        m_ui->cbGrupo->setEditText(allGroups);
         chooseGroup(allGroups);
         tbGrupoSelecionado.emptyTable();
         setButtonsEnabled(true);
@@ -192,21 +134,21 @@ void TOpRentabilidadeEstoque::chooseGroup(const QString& text)
     if (!tbGrupo.isActive())
         return;
     if (tbGrupo.locate(u"Descricao"_s, text, {.caseInsensitive = true})) {
-        const QSignalBlocker block(cbGrupo);
-        cbGrupo->setCurrentIndex(tbGrupo.currentRow());
+        const QSignalBlocker block(m_ui->cbGrupo);
+        m_ui->cbGrupo->setCurrentIndex(tbGrupo.currentRow());
     }
 }
 
 void TOpRentabilidadeEstoque::setButtonsEnabled(bool on)
 {
-    btnTodos->setEnabled(on);
-    btnInserir->setEnabled(on);
-    btnGerar->setEnabled(on);
+    m_ui->btnTodos->setEnabled(on);
+    m_ui->btnInserir->setEnabled(on);
+    m_ui->btnGerar->setEnabled(on);
 }
 
 void TOpRentabilidadeEstoque::inserirGrupos()
 {
-    btnTodos->setEnabled(false);
+    m_ui->btnTodos->setEnabled(false);
     if (!tbGrupo.isActive() || !tbGrupo.hasCurrentRow())
         return;
     tbGrupoSelecionado.append();
@@ -253,7 +195,7 @@ void TOpRentabilidadeEstoque::showWorkTable()
 {
     tbProdutoTemp.close();
     tbProdutoTemp.open();
-    fillGroupValueChart(*chtGrupos->chart(), groupStockValues(tbProdutoTemp));
+    fillGroupValueChart(*m_ui->chtGrupos->chart(), groupStockValues(tbProdutoTemp));
 }
 
 void TOpRentabilidadeEstoque::previewReport()
@@ -268,7 +210,7 @@ void TOpRentabilidadeEstoque::gerarRelatorios()
         TOpRentabilidadeEstoque* window;
         ~Restore()
         {
-            window->pbProgresso->setVisible(false);
+            window->m_ui->pbProgresso->setVisible(false);
             window->setButtonsEnabled(true);
         }
     } restore{this};
@@ -276,9 +218,9 @@ void TOpRentabilidadeEstoque::gerarRelatorios()
         emptyWorkTable();
     const int groups = tbGrupoSelecionado.rowCount();
     if (groups > 0) {
-        pbProgresso->setRange(0, groups);
-        pbProgresso->setValue(0);
-        pbProgresso->setVisible(true);
+        m_ui->pbProgresso->setRange(0, groups);
+        m_ui->pbProgresso->setValue(0);
+        m_ui->pbProgresso->setVisible(true);
     }
     for (int row = 0; row < groups; ++row) {
         tbGrupoSelecionado.moveTo(row);
@@ -287,7 +229,7 @@ void TOpRentabilidadeEstoque::gerarRelatorios()
             store(), u"copiar os produtos do grupo"_s,
             [&] { return copyProducts(store(), groupStatement(), group, QString()); },
             db::UnitKind::Restartable);
-        pbProgresso->setValue(row + 1);
+        m_ui->pbProgresso->setValue(row + 1);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     showWorkTable();
@@ -302,14 +244,14 @@ void TOpRentabilidadeEstoque::todosGrupos()
         TOpRentabilidadeEstoque* window;
         ~Restore()
         {
-            window->pbProgresso->setVisible(false);
+            window->m_ui->pbProgresso->setVisible(false);
             window->setButtonsEnabled(true);
         }
     } restore{this};
     setButtonsEnabled(false);
-    if (cbGrupo->currentText() == allGroups) {
-        pbProgresso->setRange(0, 0); // busy while the server copies
-        pbProgresso->setVisible(true);
+    if (m_ui->cbGrupo->currentText() == allGroups) {
+        m_ui->pbProgresso->setRange(0, 0); // busy while the server copies
+        m_ui->pbProgresso->setVisible(true);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         db::runUnit(
             store(), u"copiar os produtos"_s,

@@ -4,12 +4,11 @@
 #include "db/Query.h"
 
 #include <QDialog>
+#include <memory>
 
-class QChartView;
-class QComboBox;
-class QProgressBar;
-class QPushButton;
-class QTableView;
+namespace Ui {
+class TOpRentabilidadeEstoque;
+}
 
 namespace ardeno::reports {
 
@@ -28,16 +27,9 @@ public:
     db::MemTable tbGrupoSelecionado; // the groups chosen: CodigoGrupo, descricaoGrupo
     db::Query tbProdutoTemp;         // the work table, as the second grid shows it
 
-    QComboBox* cbGrupo = nullptr; // "Descrição do Grupo"
-    QPushButton* btnInserir = nullptr;
-    QPushButton* btnTodos = nullptr;
-    QPushButton* btnLimpar = nullptr;
-    QPushButton* btnGerar = nullptr;
-    QTableView* grdGrupos = nullptr;
-    QTableView* grdProdutos = nullptr;
-    QProgressBar* pbProgresso = nullptr;
-    // The work table's stock per group, at cost and at the cash price, as bars.
-    QChartView* chtGrupos = nullptr;
+    // The form: the group box (cbGrupo), the buttons, the two grids, the chart of the work table's stock
+    // per group at cost and at the cash price (chtGrupos) and the progress bar.
+    Ui::TOpRentabilidadeEstoque& form() { return *m_ui; }
 
     // The button actions.
     void inserirGrupos();
@@ -61,6 +53,8 @@ protected:
     void done(int result) override;
 
 private:
+    std::unique_ptr<Ui::TOpRentabilidadeEstoque> m_ui;
+
     void chooseGroup(const QString& text);
     void emptyWorkTable();
     void showWorkTable();

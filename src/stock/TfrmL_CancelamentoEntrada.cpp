@@ -6,15 +6,7 @@
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
 #include "ui/TitleBand.h"
-
-#include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
+#include "ui_TfrmL_CancelamentoEntrada.h"
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +49,7 @@ TfrmL_CancelamentoEntrada::TfrmL_CancelamentoEntrada(QWidget* parent)
 
 TfrmL_CancelamentoEntrada::TfrmL_CancelamentoEntrada(const db::ConnectionParams& server, QWidget* parent)
     : QDialog(parent)
+    , m_ui(std::make_unique<Ui::TfrmL_CancelamentoEntrada>())
 {
     try {
         m_cancellation = std::make_unique<TransferCancellation>(server);
@@ -89,80 +82,37 @@ TfrmL_CancelamentoEntrada::~TfrmL_CancelamentoEntrada() = default;
 
 void TfrmL_CancelamentoEntrada::build()
 {
+    m_ui->setupUi(this);
     setWindowTitle(app::companyCaption());
-    auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(u"CANCELAMENTO DE TRANSFERENCIA ENTRADA/SAIDA"_s);
-    title->setAlignment(Qt::AlignCenter);
-    title->setObjectName(u"lblBanda"_s);
-    QFont big = title->font();
-    big.setPointSize(14);
-    title->setFont(big);
-    ui::styleTitleBand(title);
-    layout->addWidget(title);
+    ui::styleTitleBand(m_ui->lblBanda);
 
-    pnlTopo = new QWidget;
-    auto* top = new QHBoxLayout(pnlTopo);
-    top->setContentsMargins(0, 0, 0, 0);
-    top->addWidget(
-        new QLabel(u"APOS LOCALIZAR O RESGISTRO,CLICk NO BOTÃO CONFIRMAR PARA CANCELAR A ENTRADA E SAIDA"_s),
-        1);
-    btnConfirma = new QPushButton(u"Confirna"_s);
-    btnConfirma->setDefault(true);
-    btnCancelar = new QPushButton(u"Cancelar"_s);
-    top->addWidget(btnConfirma);
-    top->addWidget(btnCancelar);
-    layout->addWidget(pnlTopo);
-
-    auto* group = new QGroupBox(u"Digite os Dados"_s);
-    auto* g = new QHBoxLayout(group);
-    g->addWidget(new QLabel(u"Selecione a Otica da Entrada da Transferencia"_s));
-    cbLoja = new QComboBox;
     for (const ChainStore& s : chainStores())
-        cbLoja->addItem(s.caption);
-    cbLoja->setCurrentIndex(-1);
-    g->addWidget(cbLoja);
-    edtOs = new QLineEdit;
-    edtOs->setMaxLength(10);
-    g->addWidget(edtOs);
-    btnOs = new QPushButton(u"Nº da &OS"_s);
-    g->addWidget(btnOs);
-    g->addStretch();
-    layout->addWidget(group);
+        m_ui->cbLoja->addItem(s.caption);
+    m_ui->cbLoja->setCurrentIndex(-1);
 
-    const auto panel = [&](QTableView*& headers, QTableView*& items) {
-        auto* w = new QWidget;
-        auto* v = new QVBoxLayout(w);
-        v->setContentsMargins(0, 0, 0, 0);
-        headers = new QTableView;
-        items = new QTableView;
-        v->addWidget(headers);
-        v->addWidget(items);
-        layout->addWidget(w, 1);
-        return w;
-    };
-    pnlLoja = panel(grdLoja, grdItensLoja);
-    pnlTemp = panel(grdTemp, grdItensTemp);
-    ui::attachListGrid(grdLoja, &tbTransferenciaLoja, headerColumns);
-    ui::attachListGrid(grdItensLoja, &tbItensTransferenciaLoja, itemColumns(u"Preço R$"_s, u"Tot"_s));
-    ui::attachListGrid(grdTemp, &tbTransferenciaTemp, headerColumns);
-    ui::attachListGrid(grdItensTemp, &tbItensTransferenciaTemp, itemColumns(u"Preco R$"_s, u"Tot"_s));
+    ui::attachListGrid(m_ui->grdLoja, &tbTransferenciaLoja, headerColumns);
+    ui::attachListGrid(m_ui->grdItensLoja, &tbItensTransferenciaLoja, itemColumns(u"Preço R$"_s, u"Tot"_s));
+    ui::attachListGrid(m_ui->grdTemp, &tbTransferenciaTemp, headerColumns);
+    ui::attachListGrid(m_ui->grdItensTemp, &tbItensTransferenciaTemp, itemColumns(u"Preco R$"_s, u"Tot"_s));
 
-    grdLoja->hide();
-    grdItensLoja->hide();
-    edtOs->hide();
-    btnOs->hide();
-    pnlTemp->hide();
+    // The store's entries and the search show once a store is chosen; the gathered rows once an order
+    // is found.
+    m_ui->grdLoja->hide();
+    m_ui->grdItensLoja->hide();
+    m_ui->edtOs->hide();
+    m_ui->btnOs->hide();
+    m_ui->pnlTemp->hide();
 
-    connect(cbLoja, &QComboBox::activated, this, [this](int i) { ui::runCommand([&] { cbLojaChange(i); }); });
-    ui::onCommand(btnOs, &QPushButton::clicked, this, [this] { btnOsClick(); });
-    ui::onCommand(btnConfirma, &QPushButton::clicked, this, [this] { btnConfirmaClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] {
-        edtOs->clear();
-        btnConfirma->hide();
-        btnCancelar->hide();
+    connect(m_ui->cbLoja, &QComboBox::activated, this,
+            [this](int i) { ui::runCommand([&] { cbLojaChange(i); }); });
+    ui::onCommand(m_ui->btnOs, &QPushButton::clicked, this, [this] { btnOsClick(); });
+    ui::onCommand(m_ui->btnConfirma, &QPushButton::clicked, this, [this] { btnConfirmaClick(); });
+    connect(m_ui->btnCancelar, &QPushButton::clicked, this, [this] {
+        m_ui->edtOs->clear();
+        m_ui->btnConfirma->hide();
+        m_ui->btnCancelar->hide();
         reject();
     });
-    resize(1000, 640);
 }
 
 void TfrmL_CancelamentoEntrada::cbLojaChange(int index)
@@ -178,19 +128,19 @@ void TfrmL_CancelamentoEntrada::cbLojaChange(int index)
     tbItensTransferenciaLoja.close();
     tbItensTransferenciaLoja.setSql(TransferCancellation::storeItemsStatement(store));
     tbItensTransferenciaLoja.open();
-    grdLoja->show();
-    grdItensLoja->show();
-    edtOs->show();
-    btnOs->show();
-    edtOs->setFocus();
+    m_ui->grdLoja->show();
+    m_ui->grdItensLoja->show();
+    m_ui->edtOs->show();
+    m_ui->btnOs->show();
+    m_ui->edtOs->setFocus();
 }
 
 void TfrmL_CancelamentoEntrada::btnOsClick()
 {
-    const QString number = edtOs->text().trimmed();
+    const QString number = m_ui->edtOs->text().trimmed();
     if (number.isEmpty()) {
         ui::showMessage(u"Nº da OS em Branco !!!"_s, u"Atenção"_s, QMessageBox::Warning);
-        edtOs->setFocus();
+        m_ui->edtOs->setFocus();
         return;
     }
     tbTransferenciaLoja.close();
@@ -198,14 +148,14 @@ void TfrmL_CancelamentoEntrada::btnOsClick()
     tbTransferenciaLoja.open();
     if (tbTransferenciaLoja.isEmpty()) {
         ui::showMessage(u"Nº da OS não Encontrado!!!"_s, u"Atenção"_s, QMessageBox::Warning);
-        edtOs->setFocus();
+        m_ui->edtOs->setFocus();
         return;
     }
     tbItensTransferenciaLoja.close();
     tbItensTransferenciaLoja.setSql(m_cancellation->searchItemsStatement(number));
     tbItensTransferenciaLoja.open();
-    pnlLoja->hide();
-    pnlTemp->show();
+    m_ui->pnlLoja->hide();
+    m_ui->pnlTemp->show();
 
     const QDate date = tbTransferenciaLoja.field(u"Data").asDate();
     // The number as searched: blanks typed around it would make the list miss every row.
@@ -235,9 +185,9 @@ void TfrmL_CancelamentoEntrada::btnConfirmaClick()
             ui::showMessage(TransferCancellation::inactiveProductMessage());
     tbTransferenciaTemp.refresh();
     tbItensTransferenciaTemp.refresh();
-    pnlLoja->hide();
-    pnlTemp->hide();
-    pnlTopo->hide();
+    m_ui->pnlLoja->hide();
+    m_ui->pnlTemp->hide();
+    m_ui->pnlTopo->hide();
 }
 
 } // namespace ardeno::stock

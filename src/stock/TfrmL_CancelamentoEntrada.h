@@ -6,12 +6,9 @@
 #include <QDialog>
 #include <memory>
 
-class QComboBox;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class QWidget;
-class QLabel;
+namespace Ui {
+class TfrmL_CancelamentoEntrada;
+}
 
 namespace ardeno::stock {
 
@@ -28,18 +25,7 @@ public:
     TfrmL_CancelamentoEntrada(const db::ConnectionParams& server, QWidget* parent);
     ~TfrmL_CancelamentoEntrada() override;
 
-    QComboBox* cbLoja = nullptr;
-    QLineEdit* edtOs = nullptr;
-    QPushButton* btnOs = nullptr;
-    QPushButton* btnConfirma = nullptr;
-    QPushButton* btnCancelar = nullptr;
-    QTableView* grdLoja = nullptr;
-    QTableView* grdItensLoja = nullptr;
-    QTableView* grdTemp = nullptr;
-    QTableView* grdItensTemp = nullptr;
-    QWidget* pnlLoja = nullptr;
-    QWidget* pnlTemp = nullptr;
-    QWidget* pnlTopo = nullptr;
+    Ui::TfrmL_CancelamentoEntrada& form() { return *m_ui; }
 
     // Choosing the store, "Nº da &OS" and "Confirna".
     void cbLojaChange(int index);
@@ -53,6 +39,7 @@ public:
 
 private:
     void build();
+    std::unique_ptr<Ui::TfrmL_CancelamentoEntrada> m_ui;
     std::unique_ptr<TransferCancellation> m_cancellation;
 };
 

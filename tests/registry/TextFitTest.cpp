@@ -3,7 +3,12 @@
 // its text needs. The windows are those of the main window's module table and the main window itself,
 // opened over the demo data with every tab shown in turn.
 #include "MainWindowFixture.h"
+#include "app/TfrmAcessoNegado.h"
+#include "app/TfrmDigiteNum.h"
+#include "catalogue/TFrmAlteracaoGrife.h"
+#include "catalogue/TfrmL_Grupo1.h"
 #include "registry/Modules.h"
+#include "stock/ExchangePickLists.h"
 #include "ui/ModalRunner.h"
 
 #include <QAbstractButton>
@@ -441,6 +446,49 @@ TEST_F(TextFitTest, EveryCaptionOfEveryWindowIsWhole)
     ui::ModalAnswers::install(std::move(previous));
 
     EXPECT_GE(opened.size(), 20) << opened.join(u", "_s).toStdString();
+    for (const Cut& cut : cuts)
+        ADD_FAILURE() << cut.describe();
+}
+
+// The windows other windows open from within (a pick list behind a grid cell, a number box, a refusal):
+// whole captions too, and a picture of each.
+TEST_F(TextFitTest, WindowsOpenedFromWithinOthers)
+{
+    app::TDM& dm = app::dm();
+    db::Query products(&dm.MyConnection1);
+    products.setSql(u"select * from produto order by codigoproduto"_s);
+    products.open();
+    db::Query groups(&dm.MyConnection1);
+    groups.setSql(u"select * from grupo order by Descricao"_s);
+    groups.open();
+    app::TfrmDigiteNum quantity;
+    quantity.setWindowTitle(u"Código de Barras"_s);
+    quantity.setLabel(u"Quant.:"_s);
+    quantity.setMaxDigits(4);
+    stock::TFrmL_DevolucaoEntrada incoming(products);
+    stock::TFrmL_DevolucaoSaida outgoing(products);
+    catalogue::TfrmL_Grupo1 groupList(groups);
+    catalogue::TFrmAlteracaoGrife brands;
+    app::TfrmAcessoNegado refused;
+    const std::pair<QDialog*, QString> windows[] = {
+        {&incoming, u"Troca de Produtos › Localizar Produto (entrada)"_s},
+        {&outgoing, u"Troca de Produtos › Localizar Produto (saída)"_s},
+        {&groupList, u"Cadastro de Grupo › Localizar Grupo"_s},
+        {&brands, u"Alteração de Grifes"_s},
+        {&quantity, u"Etiquetas › Quantidade"_s},
+        {&refused, u"Acesso Negado"_s},
+    };
+    std::set<Cut> cuts;
+    for (const auto& [window, name] : windows) {
+        SCOPED_TRACE(name.toStdString());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QCoreApplication::processEvents();
+        CaptionCheck check(name);
+        check.checkEveryPage(*window);
+        cuts.insert(check.cuts().begin(), check.cuts().end());
+        window->hide();
+    }
     for (const Cut& cut : cuts)
         ADD_FAILURE() << cut.describe();
 }

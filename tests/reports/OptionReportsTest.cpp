@@ -7,6 +7,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "ui_ListOptionWindow.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -65,7 +66,7 @@ protected:
             m_windowCaption = window.windowTitle();
             fill(window);
             m_sent.clear();
-            window.btnOk->click();
+            dialog.findChild<QPushButton*>(u"btnOk"_s)->click();
             return window.result();
         });
         modals.on(u"ReportPreview"_s, [&](QDialog& dialog) {
@@ -189,7 +190,7 @@ TEST_F(OptionReports, SupplierWithoutReferencesAndNoChoice)
 {
     const auto pdf = run<reports::TOPFornecedor>(9, u"TOPFornecedor"_s, [](reports::TOPFornecedor& w) {
         EXPECT_TRUE(w.choose(u"sem referencias ltda"_s));
-        EXPECT_EQ(w.cbLista->currentText(), u"SEM REFERENCIAS LTDA"_s);
+        EXPECT_EQ(w.form().cbLista->currentText(), u"SEM REFERENCIAS LTDA"_s);
     });
     ASSERT_TRUE(pdf && pdf->written());
     EXPECT_TRUE(selects().value(0).contains(u"WHERE (pf.CodigoFornecedor =2) "_s));

@@ -6,6 +6,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "ui_TOpRentabilidadeEstoque.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -102,10 +103,10 @@ TEST_F(Profitability, AllGroupsAtOnce)
     TOpRentabilidadeEstoque window;
     window.show();
     EXPECT_EQ(window.windowTitle(), u"Opção de Relatório Rentabilidade de Produto"_s);
-    EXPECT_EQ(window.cbGrupo->currentText(), u"GERAL"_s);
-    EXPECT_FALSE(window.pbProgresso->isVisible());
+    EXPECT_EQ(window.form().cbGrupo->currentText(), u"GERAL"_s);
+    EXPECT_FALSE(window.form().pbProgresso->isVisible());
     m_sent.clear();
-    window.btnTodos->click();
+    window.form().btnTodos->click();
     EXPECT_EQ(writes(), (QStringList{u"TRUNCATE TABLE produtotemp"_s,
                                      fillPrefix + TOpRentabilidadeEstoque::allGroupsStatement() +
                                          u") as p order by p.descricaogrupo,p.descricao"_s}));
@@ -122,15 +123,15 @@ TEST_F(Profitability, AllGroupsAtOnce)
     EXPECT_EQ(lines[1], u"OTICA MODELO LTDA Página: 1"_s);
     EXPECT_EQ(lines.mid(2), costedLines);
     EXPECT_EQ(window.tbProdutoTemp.rowCount(), 3);
-    EXPECT_TRUE(window.btnTodos->isEnabled() && window.btnInserir->isEnabled() &&
-                window.btnGerar->isEnabled());
+    EXPECT_TRUE(window.form().btnTodos->isEnabled() && window.form().btnInserir->isEnabled() &&
+                window.form().btnGerar->isEnabled());
     EXPECT_TRUE(m_messages.shown().isEmpty());
 
     // Another description in the box: the work table is only emptied.
     m_pdf.reset();
-    window.cbGrupo->setEditText(u"LENTES"_s);
+    window.form().cbGrupo->setEditText(u"LENTES"_s);
     m_sent.clear();
-    window.btnTodos->click();
+    window.form().btnTodos->click();
     EXPECT_EQ(writes(), QStringList{u"TRUNCATE TABLE produtotemp"_s});
     EXPECT_FALSE(m_pdf);
     EXPECT_EQ(window.tbProdutoTemp.rowCount(), 0);
@@ -147,7 +148,7 @@ TEST_F(Profitability, LongDescriptionsAndLargeFiguresPrintWhole)
         "'PERFUMARIA E HIGIENE')"_s.arg(widest));
     TOpRentabilidadeEstoque window;
     window.show();
-    window.btnTodos->click();
+    window.form().btnTodos->click();
     ASSERT_TRUE(m_pdf);
     const QStringList lines = m_pdf->lines();
     // A cut text ends in an ellipsis, read back as three dots.
@@ -173,17 +174,17 @@ TEST_F(Profitability, ChosenGroups)
     TOpRentabilidadeEstoque window;
     window.show();
     for (const QString& group : {u"ESTOJOS"_s, u"LENTES"_s, u"ARMACOES"_s}) {
-        window.cbGrupo->setEditText(group);
-        window.cbGrupo->lineEdit()->textEdited(group);
-        window.btnInserir->click();
+        window.form().cbGrupo->setEditText(group);
+        window.form().cbGrupo->lineEdit()->textEdited(group);
+        window.form().btnInserir->click();
     }
-    EXPECT_FALSE(window.btnTodos->isEnabled());
+    EXPECT_FALSE(window.form().btnTodos->isEnabled());
     EXPECT_EQ(window.tbGrupoSelecionado.rowCount(), 3);
 
     m_messages.answerYes(); // empty the work table
     m_messages.answerYes(); // print
     m_sent.clear();
-    window.btnGerar->click();
+    window.form().btnGerar->click();
     const QString one =
         fillPrefix + TOpRentabilidadeEstoque::groupStatement().replace(u":Mgrupo"_s, u"%1"_s) + u") as p"_s;
     EXPECT_EQ(writes(), (QStringList{u"TRUNCATE TABLE produtotemp"_s, one.arg(3), one.arg(1), one.arg(2)}));
@@ -194,18 +195,18 @@ TEST_F(Profitability, ChosenGroups)
     EXPECT_EQ(m_messages.shown()[1].text, u"Deseja imprmir o relatorio?"_s);
     ASSERT_TRUE(m_pdf);
     EXPECT_EQ(m_pdf->lines().mid(2), costedLines);
-    EXPECT_TRUE(window.btnTodos->isEnabled());
-    EXPECT_FALSE(window.pbProgresso->isVisible());
+    EXPECT_TRUE(window.form().btnTodos->isEnabled());
+    EXPECT_FALSE(window.form().pbProgresso->isVisible());
 
     // Keeping the earlier rows lists the group's products twice; no report.
     m_pdf.reset();
     window.limparDados();
-    window.cbGrupo->setEditText(u"ARMACOES"_s);
-    window.cbGrupo->lineEdit()->textEdited(u"ARMACOES"_s);
-    window.btnInserir->click();
+    window.form().cbGrupo->setEditText(u"ARMACOES"_s);
+    window.form().cbGrupo->lineEdit()->textEdited(u"ARMACOES"_s);
+    window.form().btnInserir->click();
     m_messages.answerNo();
     m_messages.answerNo();
-    window.btnGerar->click();
+    window.form().btnGerar->click();
     EXPECT_FALSE(m_pdf);
     EXPECT_EQ(window.tbProdutoTemp.rowCount(), 5);
 
@@ -230,7 +231,7 @@ TEST_F(Profitability, WorkstationsKeepTheirOwnRows)
 
     TOpRentabilidadeEstoque window;
     window.show();
-    window.btnTodos->click();
+    window.form().btnTodos->click();
     ASSERT_TRUE(m_pdf);
     EXPECT_EQ(m_pdf->lines().mid(2), costedLines);
 
@@ -251,7 +252,7 @@ TEST_F(Profitability, WorkTableSurvivesAReconnect)
     window.show();
     TestDatabase::killSession(m_dm.MyConnection1.threadId());
     EXPECT_EQ(m_dm.MyConnection1.selectValue(u"SELECT 1"_s).toInt(), 1);
-    window.btnTodos->click();
+    window.form().btnTodos->click();
     EXPECT_TRUE(m_messages.shown().isEmpty());
     ASSERT_TRUE(m_pdf);
     EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produtotemp"_s).toInt(), 0);
@@ -266,7 +267,7 @@ TEST_F(Profitability, Screenshot)
         GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
     TOpRentabilidadeEstoque window;
     window.show();
-    window.btnTodos->click();
+    window.form().btnTodos->click();
     QTest::qWait(300); // the chart lays its axes out on later events
     window.grab().save(folder + u"/rentabilidade.png"_s);
 }

@@ -215,6 +215,19 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
     w.ConfirmaSaidaClick();
     EXPECT_EQ(stock(10), 18);
 
+    // An entry whose only line was taken out again is not confirmed (it wrote a header of no items).
+    w.form().edtQtdEntrada->setValue(1);
+    w.form().edtCodigoEntrada->setText(u"11"_s);
+    w.F1CodigoProdutoClick();
+    w.ConfirmaClick(Side::Entry);
+    m_messages.answerYes();
+    w.ExcluirProdutoClick();
+    w.ConfirmaEntradaClick();
+    EXPECT_EQ(m_messages.texts().last(),
+              u"Nenhum produto na lista desta transferência: inclua os produtos antes de confirmar !!!"_s);
+    EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM transferencia"_s).toInt(), 1);
+    m_messages.clear();
+
     w.form().edtQtdEntrada->setValue(3);
     w.form().edtCodigoEntrada->setText(u"11"_s);
     w.F1CodigoProdutoClick();

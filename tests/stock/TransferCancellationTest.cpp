@@ -6,6 +6,7 @@
 #include "stock/TfrmL_CancelamentoEntrada.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestDatabase.h"
+#include "ui_TfrmL_CancelamentoEntrada.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -241,7 +242,7 @@ TEST_F(TransferCancellationTest, TheWindowFindsAndCancelsAServiceOrder)
 {
     test::ScriptedMessages messages;
     TfrmL_CancelamentoEntrada w(server(), nullptr);
-    w.cbLoja->setCurrentIndex(2);
+    w.form().cbLoja->setCurrentIndex(2);
     w.cbLojaChange(2);
     EXPECT_EQ(w.tbTransferenciaLoja.rowCount(), 1); // MIRTE's entry of the last year
     EXPECT_EQ(w.tbTransferenciaLoja.sql(),
@@ -250,13 +251,13 @@ TEST_F(TransferCancellationTest, TheWindowFindsAndCancelsAServiceOrder)
     for (const auto& [typed, text] : {std::pair{u""_s, u"Nº da OS em Branco !!!"_s},
                                       std::pair{u"79"_s, u"Nº da OS não Encontrado!!!"_s}}) {
         messages.clear();
-        w.edtOs->setText(typed);
+        w.form().edtOs->setText(typed);
         w.btnOsClick();
         ASSERT_EQ(messages.texts(), QStringList{text});
         EXPECT_EQ(messages.shown()[0].title, u"Atenção"_s);
     }
     messages.clear();
-    w.edtOs->setText(u" 77"_s);
+    w.form().edtOs->setText(u" 77"_s);
     w.btnOsClick();
     EXPECT_EQ(w.tbTransferenciaTemp.rowCount(), 2);
     EXPECT_EQ(w.tbItensTransferenciaTemp.rowCount(), 5);
@@ -275,9 +276,9 @@ TEST_F(TransferCancellationTest, Screenshots)
         GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
     TfrmL_CancelamentoEntrada w(server(), nullptr);
     w.show();
-    w.cbLoja->setCurrentIndex(2);
+    w.form().cbLoja->setCurrentIndex(2);
     w.cbLojaChange(2);
-    w.edtOs->setText(u"77"_s);
+    w.form().edtOs->setText(u"77"_s);
     QTest::qWait(300);
     w.grab().save(folder + u"/cancellation-store.png"_s);
     w.btnOsClick();
