@@ -26,7 +26,7 @@ TFrmDadosFiscais* liveInstance = nullptr;
 // A search button and its search: the column begins with the text ("%" appended) or is the whole text.
 struct SearchDef
 {
-    QPushButton* Ui::TFrmDadosFiscais::*button;
+    QPushButton* Ui::TFrmDadosFiscais::*button = nullptr;
     ui::TypedSearch search;
 };
 

@@ -13,7 +13,8 @@ namespace ardeno::ui {
 // A search button of a window's search box: the statement around the quoted text typed, "%" appended
 // (the column begins with the text) or around it (contains it) or neither (the whole text), and its two
 // messages.
-struct TypedSearch
+// The field order is the one the windows' search tables are written in (positionally), not the tightest.
+struct TypedSearch // NOLINT(clang-analyzer-optin.performance.Padding)
 {
     QString head;          // the statement up to the quoted text
     QString tail;          // after it
