@@ -5,6 +5,7 @@
 #include "MainWindowFixture.h"
 #include "app/TfrmAcessoNegado.h"
 #include "app/TfrmDigiteNum.h"
+#include "catalogue/ClassificationPickList.h"
 #include "catalogue/TFrmAlteracaoGrife.h"
 #include "catalogue/TfrmL_Grupo1.h"
 #include "registry/Modules.h"
@@ -470,7 +471,21 @@ TEST_F(TextFitTest, WindowsOpenedFromWithinOthers)
     catalogue::TfrmL_Grupo1 groupList(groups);
     catalogue::TFrmAlteracaoGrife brands;
     app::TfrmAcessoNegado refused;
+    // The product form's lists of groups, subgroups and brands (a double-click on their boxes).
+    db::Query subgroups(&dm.MyConnection1);
+    subgroups.setSql(u"select * from subgrupo order by DescricaoSubGrupo"_s);
+    subgroups.open();
+    db::Query brandList(&dm.MyConnection1);
+    brandList.setSql(u"select * from grife order by DescricaoGrife"_s);
+    brandList.open();
+    products.first();
+    catalogue::TFrmL_ProdutoGrupo productGroup(groups, products);
+    catalogue::TFrmL_ProdutoSubGrupo productSubgroup(subgroups, products);
+    catalogue::TFrmL_ProdutoGrife productBrand(brandList, products);
     const std::pair<QDialog*, QString> windows[] = {
+        {&productGroup, u"Cadastro de Produtos › Localizar Grupo"_s},
+        {&productSubgroup, u"Cadastro de Produtos › Localizar SubGrupo"_s},
+        {&productBrand, u"Cadastro de Produtos › Localizar Grife"_s},
         {&incoming, u"Troca de Produtos › Localizar Produto (entrada)"_s},
         {&outgoing, u"Troca de Produtos › Localizar Produto (saída)"_s},
         {&groupList, u"Cadastro de Grupo › Localizar Grupo"_s},
