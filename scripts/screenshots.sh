@@ -50,7 +50,7 @@ app=""
 export ARDENO_SCREENSHOTS="$out"
 # registry_text_fit_test saves every window of the module table and every tab of the main window over the
 # demo data (fit-*.png), as its check of whole captions saw them; ui_window_mechanics_test a question box.
-ctest --test-dir "$build" -R "exchange_window|transfer_window|transfer_cancellation|registry_stock_commands|reports_posicao_estoque|reports_label_layouts|reports_profitability_test|registry_text_fit|ui_window_mechanics" \
+ctest --test-dir "$build" -R "exchange_window|transfer_window|transfer_cancellation|registry_stock_commands|reports_posicao_estoque|reports_label_layouts|reports_profitability_test|registry_text_fit|ui_window_mechanics|fiscal_gtin" \
   -E "^(nothing)$" --output-on-failure >/dev/null || echo "some screenshot tests failed" >&2
 # the label layouts also leave their PDF files, and the tests a few pictures nobody shows
 rm -f "$out"/*.pdf "$out"/labels-zebra-not-ean13.png "$out"/posicao-review-grid.png "$out"/troca-editor-*.png

@@ -412,6 +412,7 @@ TEST_F(TextFitTest, EveryCaptionOfEveryWindowIsWhole)
                           u"btnCofins"_s, u"btnPis"_s, u"btnIpi"_s});
     modals.pressInModule(u"Montagem de Produtos"_s, {u"btnLocalizarAcabado"_s, u"btnMateriaPrima"_s});
     modals.pressInModule(u"Associação de Produto e Fornecedor"_s, {u"btnFornecedor"_s});
+    modals.pressInModule(u"Fabricação"_s, {u"edtConsulta=300"_s, u"btnPorCodigo"_s}); // a product found
     // Every option of the product reports: its option window, or its report's preview.
     QStringList reportOptions;
     for (int option = 0; option < 14; ++option)

@@ -227,6 +227,9 @@ TEST_F(ExchangeWindowTest, CustomerPaysTheDifference)
     w->saida().field(u"CodigoFuncionario").setValue(3);
     w->form().ComboBox1->setCurrentText(u"PIX"_s);
     EXPECT_EQ(w->form().DBLookupComboBox2->currentText(), u"JOAO VENDEDOR"_s);
+    // With ARDENO_SCREENSHOTS=<folder>, the window as the customer pays (not a check).
+    if (const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS"); !folder.isEmpty())
+        w->grab().save(folder + u"/troca-5-pagamento.png"_s);
     m_messages.answerYes();
     w->BitBtn1Click();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM caixa WHERE Credito = 67.5 AND especie = 'PIX' AND "
