@@ -5,7 +5,9 @@
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -62,14 +64,23 @@ protected:
         if (conn && conn->isConnected())
             conn->execute(u"DROP TABLE IF EXISTS espera"_s);
     }
-    // Nobody on the server is still running a statement for `thread`.
+    // Nobody on the server is still running a statement for `thread`. A killed statement may still be
+    // listed for a moment while the server cleans it up (under load, tens of milliseconds): looked at
+    // again for up to two seconds, far less than the twenty the statement would have run.
     static bool idleOnServer(unsigned long thread)
     {
         auto admin = TestDatabase::connect(TestDatabase::Kind::Store, u"admin"_s);
-        return admin
-                   ->selectValue(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "_s +
-                                 QString::number(thread) + u" AND COMMAND = 'Query'"_s)
-                   .toInt() == 0;
+        const QDeadlineTimer deadline(2000);
+        for (;;) {
+            const bool idle =
+                admin
+                    ->selectValue(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "_s +
+                                  QString::number(thread) + u" AND COMMAND = 'Query'"_s)
+                    .toInt() == 0;
+            if (idle || deadline.hasExpired())
+                return idle;
+            QThread::msleep(20);
+        }
     }
 
     std::unique_ptr<db::Connection> conn;
