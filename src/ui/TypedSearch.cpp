@@ -21,15 +21,31 @@ QString typedSearchStatement(const TypedSearch& search, const QString& typed)
     return search.head + db::sql::likePattern(text) + search.tail;
 }
 
-bool runTypedSearch(db::Query& query, QLineEdit* box, const TypedSearch& search)
+namespace {
+
+// The search's word to the clerk, with the focus back in the box to type again.
+void tellAndRefocus(QLineEdit* box, const QString& message)
 {
-    const QString typed = box->text();
+    showMessage(message, u"Atenção"_s, QMessageBox::Warning);
+    box->setFocus();
+}
+
+// The query's statement replaced by the search over the text, and read.
+void openSearch(db::Query& query, const TypedSearch& search, const QString& typed)
+{
     query.close();
     query.setSql(typedSearchStatement(search, typed));
     query.open();
+}
+
+} // namespace
+
+bool runTypedSearch(db::Query& query, QLineEdit* box, const TypedSearch& search)
+{
+    const QString typed = box->text();
+    openSearch(query, search, typed);
     if (query.isEmpty() || typed.isEmpty()) {
-        showMessage(query.isEmpty() ? search.notFound : search.blank, u"Atenção"_s, QMessageBox::Warning);
-        box->setFocus();
+        tellAndRefocus(box, query.isEmpty() ? search.notFound : search.blank);
         return false;
     }
     query.close();
@@ -41,17 +57,12 @@ bool runBoxSearch(db::Query& query, QLineEdit* box, const TypedSearch& search, b
 {
     const QString typed = box->text();
     if (typed.isEmpty() || (blanksAreEmpty && typed.trimmed().isEmpty())) {
-        showMessage(search.blank, u"Atenção"_s, QMessageBox::Warning);
-        box->setFocus();
+        tellAndRefocus(box, search.blank);
         return false;
     }
-    query.close();
-    query.setSql(typedSearchStatement(search, typed));
-    query.open();
-    if (query.isEmpty() && !search.notFound.isEmpty()) {
-        showMessage(search.notFound, u"Atenção"_s, QMessageBox::Warning);
-        box->setFocus();
-    }
+    openSearch(query, search, typed);
+    if (query.isEmpty() && !search.notFound.isEmpty())
+        tellAndRefocus(box, search.notFound);
     return true;
 }
 
