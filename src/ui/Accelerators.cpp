@@ -1,5 +1,7 @@
 #include "Accelerators.h"
 
+#include "ApplicationRule.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -116,11 +118,7 @@ protected:
 
 void installAcceleratorRule()
 {
-    static QPointer<AcceleratorRule> rule;
-    if (rule)
-        return;
-    rule = new AcceleratorRule(qApp);
-    qApp->installEventFilter(rule);
+    installApplicationRule<AcceleratorRule>();
 }
 
 } // namespace ardeno::ui

@@ -3,12 +3,11 @@
 #include "db/Error.h"
 
 #include "Command.h"
+#include "Messages.h"
 
 #include <QHeaderView>
 #include <QTableView>
 #include <algorithm>
-
-using namespace Qt::StringLiterals;
 
 namespace ardeno::ui {
 
@@ -154,9 +153,7 @@ bool EditableDatasetModel::setData(const QModelIndex& index, const QVariant& val
             try {
                 field.setAsString(value.toString());
             } catch (const db::Error&) {
-                throw db::Error(
-                    u"\"%1\" não é um valor válido para \"%2\". O valor anterior foi mantido."_s.arg(
-                        value.toString().left(40), column.title.trimmed()));
+                throw db::Error(refusedValueMessage(value.toString(), column.title));
             }
         } else {
             field.setValue(value);

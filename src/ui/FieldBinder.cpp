@@ -1,5 +1,7 @@
 #include "FieldBinder.h"
 
+#include "ApplicationRule.h"
+
 #include "CellEditors.h"
 #include "Command.h"
 #include "DatasetModel.h"
@@ -88,12 +90,18 @@ FieldBinder::FieldBinder(db::Dataset* dataset, const QString& field, QWidget* co
     });
 }
 
+std::optional<db::Field> FieldBinder::boundField() const
+{
+    if (!m_dataset || !m_dataset->isActive())
+        return std::nullopt;
+    return m_dataset->findField(m_field);
+}
+
 QVariant FieldBinder::currentValue() const
 {
-    if (!m_dataset || !m_dataset->isActive() ||
-        (m_dataset->isEmpty() && m_dataset->state() == db::DatasetState::Browse))
+    if (m_dataset && m_dataset->isEmpty() && m_dataset->state() == db::DatasetState::Browse)
         return {};
-    const auto f = m_dataset->findField(m_field);
+    const auto f = boundField();
     return f ? f->value() : QVariant();
 }
 
@@ -102,13 +110,13 @@ void FieldBinder::showValue()
     if (m_writing)
         return;
     const QVariant value = currentValue();
-    const auto f = m_dataset && value.isValid() ? m_dataset->findField(m_field) : std::nullopt;
+    const auto f = value.isValid() ? boundField() : std::nullopt;
     show(value, f ? &*f : nullptr);
 }
 
 bool FieldBinder::beginEdit()
 {
-    if (!m_dataset || !m_dataset->isActive() || !m_dataset->findField(m_field))
+    if (!boundField())
         return false;
     if (m_dataset->state() == db::DatasetState::Browse) {
         if (m_dataset->isEmpty())
@@ -200,27 +208,23 @@ QString captionOf(const QWidget* control)
     text = text.trimmed();
     while (text.endsWith(u':'))
         text.chop(1);
-    return u"\""_s + text.trimmed() + u"\""_s;
+    return text.trimmed();
 }
 
 // A text field takes no more characters than its column holds: a longer text pasted stops there, where
 // the clerk sees it, instead of being cut when it is stored.
 void LineEditBinder::limitToColumn()
 {
-    db::Dataset* data = dataset();
-    if (m_explicitLength || !m_edit || data == nullptr || !data->isActive())
+    if (m_explicitLength || !m_edit)
         return;
-    const std::optional<db::Field> field = data->findField(fieldName());
+    const std::optional<db::Field> field = boundField();
     if (field && field->def().type == db::FieldType::String && field->def().size > 0)
         m_edit->setMaxLength(field->def().size);
 }
 
 bool LineEditBinder::hasDisplayFormat() const
 {
-    db::Dataset* data = dataset();
-    if (data == nullptr || !data->isActive())
-        return false;
-    const std::optional<db::Field> field = data->findField(fieldName());
+    const std::optional<db::Field> field = boundField();
     return field && !field->def().displayFormat.isEmpty();
 }
 
@@ -239,13 +243,8 @@ void LineEditBinder::show(const QVariant&, const db::Field* field)
 
 void LineEditBinder::textEdited()
 {
-    if (!m_before) {
-        db::Dataset* data = dataset();
-        const std::optional<db::Field> field = data != nullptr && data->isActive() && data->hasCurrentRow()
-                                                   ? data->findField(fieldName())
-                                                   : std::nullopt;
-        m_before = field ? field->value() : QVariant();
-    }
+    if (!m_before)
+        m_before = currentValue();
     write([this](db::Field& f) {
         try {
             f.setAsString(m_edit->text());
@@ -273,8 +272,7 @@ void LineEditBinder::editingFinished()
             const QString caption = captionOf(m_edit);
             if (caption.isEmpty())
                 throw;
-            throw db::Error(u"\"%1\" não é um valor válido para %2. O valor anterior foi mantido."_s.arg(
-                text.left(40), caption));
+            throw db::Error(refusedValueMessage(text, caption));
         }
     };
     if (!write(assign) && before)
@@ -305,9 +303,7 @@ void MemoBinder::memoEdited()
 {
     if (!m_memo || writing())
         return;
-    db::Dataset* data = dataset();
-    const std::optional<db::Field> field =
-        data != nullptr && data->isActive() ? data->findField(fieldName()) : std::nullopt;
+    const std::optional<db::Field> field = boundField();
     const int room = field && field->def().type == db::FieldType::String ? field->def().size : 0;
     if (room > 0 && m_memo->toPlainText().size() > room) {
         // Never cut without a word when it is stored: the memo keeps what the column holds, and says so.
@@ -611,11 +607,7 @@ private:
 
 void installDateTypingRule()
 {
-    static QPointer<DateTypingRule> rule;
-    if (rule)
-        return;
-    rule = new DateTypingRule(qApp);
-    qApp->installEventFilter(rule);
+    installApplicationRule<DateTypingRule>();
 }
 
 // --- number boxes
@@ -702,11 +694,7 @@ QString numberRangeMessage(const QAbstractSpinBox* box)
 
 void installNumberRangeRule()
 {
-    static QPointer<NumberRangeRule> rule;
-    if (rule)
-        return;
-    rule = new NumberRangeRule(qApp);
-    qApp->installEventFilter(rule);
+    installApplicationRule<NumberRangeRule>();
 }
 
 // --- numbers

@@ -66,9 +66,13 @@ protected:
     bool write(const std::function<void(db::Field&)>& assign);
     // While the binder writes, the dataset's signals do not put the old value back into the control.
     bool writing() const { return m_writing; }
+    // The bound field of the open dataset (its definition: type, width, display format); none while the
+    // dataset is closed or has no such field.
+    std::optional<db::Field> boundField() const;
+    // The field's value on the current row; invalid when there is no row.
+    QVariant currentValue() const;
 
 private:
-    QVariant currentValue() const;
     bool beginEdit();
 
     QPointer<db::Dataset> m_dataset;
@@ -82,8 +86,8 @@ struct LineEditOptions
     int maxLength = 0; // characters; 0: the text column's own width (a text field), else no limit
 };
 
-// The caption a window shows for a control, in double quotes ("\"Pr.Custo\""): the label that is its
-// buddy, or else the nearest label on its left on its line or above it; empty when there is none.
+// The caption a window shows for a control ("Pr.Custo"): the label that is its buddy, or else the nearest
+// label on its left on its line or above it, without its accelerator mark and colon; empty when none.
 QString captionOf(const QWidget* control);
 
 // A one-line field. A read-only field shows the field's display text (with its display format).

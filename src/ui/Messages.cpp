@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+using namespace Qt::StringLiterals;
+
 namespace ardeno::ui {
 
 namespace {
@@ -55,6 +57,12 @@ bool ask(const QString& text, const QString& title, QMessageBox::Icon icon)
 void showError(const QString& text)
 {
     showMessage(text, QApplication::applicationName(), QMessageBox::Critical);
+}
+
+QString refusedValueMessage(const QString& typed, const QString& caption)
+{
+    return u"\"%1\" não é um valor válido para \"%2\". O valor anterior foi mantido."_s.arg(
+        typed.left(40), caption.trimmed());
 }
 
 } // namespace ardeno::ui

@@ -40,4 +40,8 @@ bool ask(const QString& text, const QString& title = QString(),
 // The standard error box: the driver's or the layer's message.
 void showError(const QString& text);
 
+// What a control says of a text its field refused: the text and the caption the window shows for the
+// control (or the grid column's title), and that the value before stays.
+QString refusedValueMessage(const QString& typed, const QString& caption);
+
 } // namespace ardeno::ui
