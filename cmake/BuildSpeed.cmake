@@ -20,7 +20,7 @@ endif()
 # the sanitised build).
 option(ARDENO_MOLD "Link with mold when it is installed" ON)
 find_program(ARDENO_MOLD_PROGRAM mold)
-if(ARDENO_MOLD AND ARDENO_MOLD_PROGRAM AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+if(ARDENO_MOLD AND ARDENO_MOLD_PROGRAM AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32)
   add_link_options(-fuse-ld=mold)
 endif()
 

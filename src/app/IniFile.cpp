@@ -1,11 +1,11 @@
 #include "IniFile.h"
 
+#include "platform/System.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <pwd.h>
 #include <stdexcept>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -24,17 +24,6 @@ QString trimBlanks(QStringView s)
 }
 } // namespace
 
-namespace {
-
-QString currentUserName()
-{
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_name != nullptr)
-        return QString::fromLocal8Bit(entry->pw_name);
-    return QString::number(::getuid());
-}
-
-} // namespace
-
 IniFile IniFile::load(const QString& path)
 {
     QFile file(path);
@@ -48,13 +37,14 @@ IniFile IniFile::load(const QString& path)
         // Named as the administrator knows it (the installed program reads it through a link).
         const QFileInfo info(path);
         const QString real = info.canonicalFilePath().isEmpty() ? path : info.canonicalFilePath();
-        if (!QFileInfo(real).isReadable()) {
+        if (!platform::readable(real)) {
             const QFileInfo target(real);
             throw std::runtime_error(
                 u"Não foi possível ler o arquivo de configuração %1: o usuário %2 não tem permissão de "
                 "leitura. O arquivo guarda as senhas dos bancos de dados e só pode ser lido pelo grupo "
                 "\"%3\"; peça ao administrador para incluir este usuário nesse grupo."_s
-                    .arg(real, currentUserName(), target.group().isEmpty() ? u"ardeno"_s : target.group())
+                    .arg(real, platform::userName(),
+                         target.group().isEmpty() ? platform::configurationGroup() : target.group())
                     .toStdString());
         }
         throw std::runtime_error(

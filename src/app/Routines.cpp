@@ -3,6 +3,7 @@
 #include "TfrmAcessoNegado.h"
 #include "TfrmDigiteNum.h"
 #include "db/Error.h"
+#include "platform/System.h"
 #include "ui/Command.h"
 #include "ui/ModalRunner.h"
 
@@ -10,7 +11,6 @@
 #include <QDate>
 #include <QLocale>
 #include <QMainWindow>
-#include <QSysInfo>
 #include <QTime>
 #include <algorithm>
 #include <charconv>
@@ -102,7 +102,7 @@ QString DateText()
 
 QString computerName()
 {
-    const QString name = QSysInfo::machineHostName().left(15);
+    const QString name = platform::computerName().left(15);
     return name.isEmpty() ? u"(Unknown)"_s : name;
 }
 

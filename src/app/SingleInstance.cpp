@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "platform/System.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
@@ -7,7 +9,6 @@
 #include <QLockFile>
 #include <QThread>
 #include <QWidget>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +25,7 @@ const QByteArray kActivate = QByteArrayLiteral("activate\n");
 SingleInstance::SingleInstance(const QString& key, QObject* parent)
     : QObject(parent)
     // One name per user of the machine, as a desktop session's named objects are.
-    , m_name(key.toUpper() + u"-"_s + QString::number(::getuid()))
+    , m_name(key.toUpper() + u"-"_s + platform::userKey())
     , m_lock(std::make_unique<QLockFile>(QDir(QDir::tempPath()).filePath(m_name + u".lock"_s)))
 {
     // Only a lock whose process is gone is stale, never an old one: the running copy may run for days.

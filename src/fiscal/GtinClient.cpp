@@ -1,6 +1,7 @@
 #include "GtinClient.h"
 
 #include "app/Settings.h"
+#include "platform/System.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,8 +10,6 @@
 #include <QXmlStreamReader>
 #include <curl/curl.h>
 #include <mutex>
-#include <openssl/pkcs12.h>
-#include <openssl/provider.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,15 +32,13 @@ QHash<QString, CacheEntry>& cache()
     return entries;
 }
 
-// libcurl once per process, and OpenSSL's legacy provider beside the default one: A1 certificates are
-// often encrypted with RC2-40, which OpenSSL 3 refuses without it.
+// libcurl once per process, and what the system's TLS needs to read the store's certificate.
 void initialiseOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         curl_global_init(CURL_GLOBAL_DEFAULT);
-        OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER_load(nullptr, "default");
+        platform::prepareClientCertificates();
     });
 }
 
@@ -191,24 +188,17 @@ void GtinClient::checkCertificate() const
         throw GtinError(u"Certificado digital não encontrado: "_s + m_settings.certificate);
     if (!file.open(QIODevice::ReadOnly))
         throw GtinError(u"Certificado digital sem permissão de leitura: "_s + m_settings.certificate);
-    const QByteArray der = file.readAll();
-    const auto* p = reinterpret_cast<const unsigned char*>(der.constData());
-    PKCS12* p12 = d2i_PKCS12(nullptr, &p, static_cast<long>(der.size()));
-    if (!p12)
+    switch (platform::checkCertificate(file.readAll(), m_settings.password.toUtf8())) {
+    case platform::CertificateCheck::Opened:
+        return;
+    case platform::CertificateCheck::NotPkcs12:
         throw GtinError(u"O arquivo não é um certificado digital PFX (PKCS#12): "_s + m_settings.certificate);
-    const QByteArray password = m_settings.password.toUtf8();
-    EVP_PKEY* key = nullptr;
-    X509* cert = nullptr;
-    const bool macOk = PKCS12_verify_mac(p12, password.constData(), static_cast<int>(password.size())) == 1;
-    const bool opened = macOk && PKCS12_parse(p12, password.constData(), &key, &cert, nullptr) == 1;
-    EVP_PKEY_free(key);
-    X509_free(cert);
-    PKCS12_free(p12);
-    if (!macOk)
+    case platform::CertificateCheck::WrongPassword:
         throw GtinError(u"Senha do certificado digital incorreta (Admin.ini, seção [CERTIFICADO], chave senha)."_s);
-    if (!opened)
+    case platform::CertificateCheck::Unsupported:
         throw GtinError(u"O certificado digital não pôde ser aberto (criptografia não suportada): "_s +
                         m_settings.certificate);
+    }
 }
 
 QByteArray GtinClient::post(const QString& gtin, const QByteArray& body)

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QTimer>
 #include <cstdio>
 
@@ -19,12 +20,26 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::registry {
 
+namespace {
+
+// Fonts shipped in a "fonts" folder beside the program (the Windows installation carries the reports'
+// DejaVu fonts there, which Windows lacks); where the system has them already there is no such folder.
+void loadFontsBesideProgram()
+{
+    const QDir folder(QDir(QApplication::applicationDirPath()).filePath(u"fonts"_s));
+    for (const QString& name : folder.entryList({u"*.ttf"_s}, QDir::Files))
+        QFontDatabase::addApplicationFont(folder.filePath(name));
+}
+
+} // namespace
+
 int runArdeno(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"Ardeno"_s);
     // The standard buttons and dialogs speak the program's language: "Sim" / "Não", not "Yes" / "No".
     ui::installPortugueseTranslations();
+    loadFontsBesideProgram();
     // Alt+letter presses the first button carrying the letter, in every window.
     ui::installAcceleratorRule();
     // A date typed whole, separators included, lands as typed in every date edit.

@@ -1,19 +1,19 @@
 #include "MerchandiseVoucher.h"
 
 #include "db/Error.h"
+#include "platform/System.h"
 #include "ui/Command.h"
 #include "ui/ModalRunner.h"
 
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLocale>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -97,21 +97,11 @@ TextPage merchandiseVoucher(const VoucherData& data)
 
 void sendToPrinter(const QByteArray& bytes, const QString& printer)
 {
-    if (printer.startsWith(u"lp:"_s)) {
-        QProcess lp;
-        lp.start(u"lp"_s, {u"-d"_s, printer.mid(3), u"-o"_s, u"raw"_s});
-        if (!lp.waitForStarted(5000))
-            throw db::Error(u"Impressora %1: o spooler (lp) não pôde ser iniciado."_s.arg(printer));
-        lp.write(bytes);
-        lp.closeWriteChannel();
-        if (!lp.waitForFinished(15000) || lp.exitStatus() != QProcess::NormalExit || lp.exitCode() != 0)
-            throw db::Error(
-                u"Impressora %1: %2"_s.arg(printer, QString::fromLocal8Bit(lp.readAllStandardError())));
-        return;
+    try {
+        platform::writeRaw(bytes, printer);
+    } catch (const std::runtime_error& e) {
+        throw db::Error(QString::fromStdString(e.what()));
     }
-    QFile device(printer);
-    if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || device.write(bytes) != bytes.size())
-        throw db::Error(u"Impressora %1: %2"_s.arg(printer, device.errorString()));
 }
 
 void printVoucher(const TextPage& page, const QString& printer, QWidget* parent)

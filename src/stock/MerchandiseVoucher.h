@@ -27,13 +27,14 @@ struct VoucherData
 // "VALE DE MERCADORIA": 48 columns, a form of 34 lines.
 TextPage merchandiseVoucher(const VoucherData& data);
 
-// Sends the page to the voucher printer named in Admin.ini ([GERAL] IMPRESSORAVALE): a device or file
-// path receives the ESC/P bytes ("/dev/usb/lp0", "/tmp/vale.prn"), "lp:QUEUE" hands them raw to the
-// spooler's queue. Empty: the preview, from which the user prints. Raises db::Error when the printer
+// Sends the page to the voucher printer named in Admin.ini ([GERAL] IMPRESSORAVALE), which receives the
+// ESC/P bytes unchanged: on Linux a device or file path ("/dev/usb/lp0", "/tmp/vale.prn") or "lp:QUEUE",
+// a spooler queue; on Windows a port ("LPT1"), a printer installed on the computer (through the spooler,
+// raw) or a file path. Empty: the preview, from which the user prints. Raises db::Error when the printer
 // cannot take the page.
 void printVoucher(const TextPage& page, const QString& printer, QWidget* parent = nullptr);
 
-// Writes the page's ESC/P bytes to a printer device, a file or a spooler queue (see printVoucher).
+// Writes the page's ESC/P bytes to the voucher printer (see printVoucher).
 void sendToPrinter(const QByteArray& bytes, const QString& printer);
 
 // The on-screen preview of a text page, with "&Imprimir" (to a printer of the system) and "&Fechar".

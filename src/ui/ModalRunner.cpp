@@ -1,10 +1,11 @@
 #include "ModalRunner.h"
 
+#include "platform/System.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <malloc.h>
 
 namespace ardeno::ui {
 
@@ -40,7 +41,7 @@ int runModal(QDialog& dialog)
 
 void TrimWorkingSet()
 {
-    malloc_trim(0);
+    platform::trimWorkingSet();
     QCoreApplication::processEvents();
 }
 
