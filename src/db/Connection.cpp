@@ -277,6 +277,7 @@ void Connection::openSessionOn(const Endpoint& node)
         disconnect();
         throw;
     }
+    ++m_session;
     m_sinceLastTalk.start();
 }
 
@@ -490,13 +491,8 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
     if (m_busy && kind != Kind::Stream)
         throw Error(u"A conexão %1 ainda está lendo os registros de outra consulta; aguarde o fim da "
                     "leitura."_s.arg(m_name));
-    if (!m_mysql) {
-        // Nothing of this statement went out yet.
-        if (m_description.isEmpty())
-            openSession();
-        else
-            reopenSession(true);
-    }
+    // Nothing of this statement went out yet.
+    ensureSession();
     const bool repeatable = kind != Kind::Batch && isRepeatable(statement);
     for (;;) {
         bool repeat = false;
@@ -723,6 +719,16 @@ unsigned long Connection::threadId() const
     return m_mysql ? mysql_thread_id(m_mysql) : 0;
 }
 
+void Connection::ensureSession()
+{
+    if (m_mysql)
+        return;
+    if (m_description.isEmpty())
+        openSession();
+    else
+        reopenSession(true);
+}
+
 const QStringList& Connection::primaryKey(const QString& database, const QString& table)
 {
     const QString cacheKey = (database + u"."_s + table).toLower();
@@ -902,11 +908,7 @@ void Connection::Transaction::commit()
         m_connection.execute(u"COMMIT"_s);
     } catch (const ConnectionLostError& e) {
         // Lost while committing: the server may or may not have made it durable.
-        throw CommitOutcomeUnknownError(
-            u"A conexão com o servidor caiu durante a confirmação da "
-            "operação; não é possível saber se ela foi gravada. A tela "
-            "foi atualizada: confira os dados antes de repetir.\n(%1)"_s.arg(e.message()),
-            e.code());
+        throw CommitOutcomeUnknownError(e.message(), e.code());
     }
     m_connection.m_inTransaction = false;
     m_done = true;

@@ -208,6 +208,11 @@ private:
                      ReadMonitor& monitor);
     bool sendOnce(const QString& statement, Kind kind, ResultPtr& result, unsigned& err, QString& message);
     std::shared_ptr<ReadMonitor> monitor() const;
+    // The session now open, numbered in the order this connection opened them (a reconnect opens the
+    // next one, which starts with empty work tables); 0 when none is open.
+    quint64 session() const { return m_mysql ? m_session : 0; }
+    // Opens a session when none is open (as the next statement would), so that its number can be taken.
+    void ensureSession();
     void kill(unsigned long threadId, const QString& what) const;
     bool isLostError(unsigned code) const;
     struct Endpoint
@@ -265,5 +270,6 @@ private:
     bool m_unwatched = false;
     std::atomic<bool> m_stopRequested{false};
 };
+    quint64 m_session = 0; // the number of the last session opened
 
 } // namespace ardeno::db

@@ -39,11 +39,34 @@ public:
 };
 
 // The connection was lost while the COMMIT was on its way: the server may or may not have stored the
-// transaction. Never sent again; the window re-reads what it shows and the clerk checks.
+// transaction. Never sent again; the window re-reads what it shows (ui::refreshingOnUnknownOutcome) and
+// the clerk checks.
 class CommitOutcomeUnknownError : public ConnectionLostError
 {
 public:
-    using ConnectionLostError::ConnectionLostError;
+    // `detail`: the driver's text. The message asks the clerk to check the data before repeating.
+    CommitOutcomeUnknownError(const QString& detail, unsigned code)
+        : CommitOutcomeUnknownError(detail, code, false)
+    {}
+    // The same error once the window has read again what it shows: only then does the message say so.
+    CommitOutcomeUnknownError screenRefreshed() const { return {m_detail, code(), true}; }
+    const QString& detail() const noexcept { return m_detail; }
+
+private:
+    CommitOutcomeUnknownError(const QString& detail, unsigned code, bool refreshed)
+        : ConnectionLostError(text(detail, refreshed), code)
+        , m_detail(detail)
+    {}
+    static QString text(const QString& detail, bool refreshed)
+    {
+        return QStringLiteral("A conexão com o servidor caiu durante a confirmação da operação; não é "
+                              "possível saber se ela foi gravada. ") +
+               (refreshed ? QStringLiteral("A tela foi atualizada: confira os dados antes de repetir.")
+                          : QStringLiteral("Confira os dados antes de repetir.")) +
+               QStringLiteral("\n(") + detail + u')';
+    }
+
+    QString m_detail;
 };
 
 } // namespace ardeno::db

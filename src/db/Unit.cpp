@@ -63,7 +63,7 @@ QString exhaustedMessage(const QString& operation, const Error& last)
 }
 
 void runUnitWork(Connection& connection, const QString& operation, UnitKind kind,
-                 const std::function<void()>& work)
+                 const std::function<void()>& work, SessionRows* kept)
 {
     // A unit inside another one is part of it: the outer unit runs it again with everything else.
     if (connection.inTransaction()) {
@@ -74,7 +74,13 @@ void runUnitWork(Connection& connection, const QString& operation, UnitKind kind
     bool rerunAfterLoss = false;
     for (int attempt = 1;; ++attempt) {
         try {
-            if (kind == UnitKind::Restartable) {
+            // The session the unit starts on, open before anything is sent: its number tells whether the
+            // work ran on one session from its first statement to its last.
+            connection.ensureSession();
+            if (kept)
+                kept->check();
+            if (kind != UnitKind::Transaction) {
+                const quint64 session = connection.session();
                 work();
                 return;
             }
@@ -91,9 +97,9 @@ void runUnitWork(Connection& connection, const QString& operation, UnitKind kind
             rerunAfterLoss = true;
             connection.countUnitRetry();
         } catch (const ConnectionLostError&) {
-            // A restartable unit's write whose fate is unknown: its own work tables went with the
-            // session, and it starts over by emptying them.
-            if (kind != UnitKind::Restartable || rerunAfterLoss || !connection.isConnected())
+            // A write whose fate is unknown outside a transaction: a restartable unit's own work tables
+            // went with the session, and it starts over by emptying them.
+            if (kind == UnitKind::Transaction || rerunAfterLoss || !connection.isConnected())
                 throw;
             rerunAfterLoss = true;
             connection.countUnitRetry();
@@ -111,12 +117,42 @@ void runUnitWork(Connection& connection, const QString& operation, UnitKind kind
 
 void runUnitKeeping(Connection& connection, const QString& operation, const QList<Dataset*>& datasets,
                     const std::function<void()>& work)
+SessionRows::SessionRows(Connection& connection, QString lostMessage)
+    : m_connection(connection)
+    , m_lostMessage(std::move(lostMessage))
+{}
+
+void SessionRows::filled()
+{
+    // Rows added to a new session's table after the earlier ones were lost do not make a whole list.
+    check();
+    m_session = m_connection.session();
+    m_held = m_session != 0;
+}
+
+void SessionRows::check()
+{
+    if (!lost())
+        return;
+    m_held = false;
+    throw SessionRowsLostError(m_lostMessage);
+}
+
+QString workTablesLostMessage(const QString& operation)
+{
+    return u"Não foi possível %1: a conexão com o servidor caiu duas vezes durante a operação e as linhas "
+           "já calculadas se perderam com ela. Nada do que a tela mostra foi alterado; repita a operação."_s
+               .arg(operation);
+}
+
 {
     std::vector<Dataset::Snapshot> before;
     before.reserve(static_cast<size_t>(datasets.size()));
     for (const Dataset* dataset : datasets)
         before.push_back(dataset->snapshot());
     const auto restore = [&] {
+        if (kept)
+            kept->check();
         for (qsizetype i = 0; i < datasets.size(); ++i)
             datasets[i]->restore(before[static_cast<size_t>(i)]);
     };
@@ -128,10 +164,25 @@ void runUnitKeeping(Connection& connection, const QString& operation, const QLis
             work();
         });
     } catch (const CommitOutcomeUnknownError&) {
+                if (kind == UnitKind::RebuildsWorkTables && connection.session() != session) {
+                    // Lost on the way and a read repeated on the new session: the rows written before the
+                    // loss are gone, so the rows read back would be only part of them.
+                    if (rerunAfterLoss)
+                        throw ConnectionLostError(workTablesLostMessage(operation));
+                    rerunAfterLoss = true;
+                    connection.countUnitRetry();
+                    continue;
+                }
+                if (kept)
+                    kept->check();
         throw;
     } catch (...) {
         restore();
         throw;
+            // Found lost only now (a read repeated on a new session): the rows the work read were not the
+            // clerk's. Rolled back by the transaction's destructor.
+            if (kept)
+                kept->check();
     }
 }
 

@@ -18,11 +18,49 @@ enum class UnitKind
 {
     // One transaction: every read it depends on, its writes and the COMMIT; all or nothing.
     Transaction,
-    // Work whose statements each stand on their own, and which starts over by itself: one statement, or
-    // work that first empties its own per-session work tables with TRUNCATE (which the server commits
-    // at once). Runs without a transaction and, when the server picks one of its statements as a
-    // conflict's victim, runs again from the start.
+    // Work whose statements each stand on their own, and which starts over by itself: one statement.
+    // Runs without a transaction and, when the server picks it as a conflict's victim, runs again.
     Restartable,
+    // Work that builds this session's work tables (Connection::useLocalWorkTable) from its first
+    // statement, emptying them with TRUNCATE (which the server commits at once), and reads them back.
+    // Runs without a transaction. A lost session takes the rows with it, even when the layer found the
+    // loss at a read and repeated the read on the new session by itself: the runner then runs the whole
+    // unit again from its first statement, once.
+    RebuildsWorkTables,
+};
+
+// Rows of this session's work tables that units read but do not put there themselves: a list the clerk
+// fills row by row before the command that stores it, a table filled by earlier runs and kept. They go
+// with a lost session. A unit given them (runUnit's `kept`) checks them before each run and before its
+// COMMIT and raises SessionRowsLostError instead of going on over the new session's empty table.
+class SessionRows
+{
+public:
+    // lostMessage: what the clerk reads when the rows went with a lost session.
+    SessionRows(Connection& connection, QString lostMessage);
+
+    // Rows were written to the work tables in the session now open.
+    void filled();
+    // The work tables were emptied: nothing of the clerk's is in them.
+    void emptied() { m_held = false; }
+    // Rows were written in a session that is gone.
+    bool lost() const { return m_held && m_connection.session() != m_session; }
+    // Raises SessionRowsLostError when lost(); the rows are forgotten then (the list starts over).
+    void check();
+    const QString& lostMessage() const { return m_lostMessage; }
+
+private:
+    Connection& m_connection;
+    QString m_lostMessage;
+    quint64 m_session = 0;
+    bool m_held = false;
+};
+
+// Rows a unit depends on went with a lost session: nothing was stored, and the clerk starts them over.
+class SessionRowsLostError : public Error
+{
+public:
+    using Error::Error;
 };
 
 // How often and how patiently a unit runs again (the tests shorten the pauses).
@@ -45,9 +83,12 @@ bool isConflict(const Error& error);
 QString exhaustedMessage(const QString& operation, const Error& last);
 
 void runUnitWork(Connection& connection, const QString& operation, UnitKind kind,
-                 const std::function<void()>& work);
+                 const std::function<void()>& work, SessionRows* kept = nullptr);
 
 // Runs `work` as one unit of work on the connection and returns what it returns. Conflicts (above) are
+// What a unit of RebuildsWorkTables raises when its session was lost again while it ran the second time.
+QString workTablesLostMessage(const QString& operation);
+
 // rolled back and the whole of `work` runs again after a short random pause, a few times, then an
 // Error with exhaustedMessage(). A connection lost before the COMMIT was sent: reconnect by the
 // connection's lost-connection rule and run it again, once. Lost while committing:
@@ -56,14 +97,17 @@ void runUnitWork(Connection& connection, const QString& operation, UnitKind kind
 // A unit started while the connection is already in one joins it (the outer unit retries).
 template <typename Work>
 auto runUnit(Connection& connection, const QString& operation, Work&& work,
-             UnitKind kind = UnitKind::Transaction) -> std::invoke_result_t<Work&>
+             UnitKind kind = UnitKind::Transaction, SessionRows* kept = nullptr)
+    -> std::invoke_result_t<Work&>
 {
+// `kept`: rows of the session's work tables the unit reads but does not write first (see SessionRows).
     using Result = std::invoke_result_t<Work&>;
     if constexpr (std::is_void_v<Result>) {
-        runUnitWork(connection, operation, kind, std::function<void()>(std::ref(work)));
+        runUnitWork(connection, operation, kind, std::function<void()>(std::ref(work)), kept);
     } else {
         std::optional<Result> result;
-        runUnitWork(connection, operation, kind, [&] { result.emplace(work()); });
+        runUnitWork(
+            connection, operation, kind, [&] { result.emplace(work()); }, kept);
         return std::move(*result);
     }
 }

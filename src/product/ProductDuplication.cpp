@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
+#include "ui/Command.h"
 #include "ui/Messages.h"
 
 #include <QDate>
@@ -90,26 +91,38 @@ double duplicateProduct(db::Query& products)
     values.append({u"ativo"_s, u"S"_s});
     values.append({u"TipoProduto"_s, u"A"_s});
 
-    // The copy and its code are stored together: a copy without its code is never left behind.
-    const double code = db::runUnit(*products.connection(), u"duplicar o produto"_s, [&] {
-        db::Query MyQry2(products.connection());
-        MyQry2.setSql(u"Select * from Produto"_s);
-        // Opened only to append: its columns, not the catalogue's rows.
-        MyQry2.openForAppend();
-        MyQry2.append();
-        for (const auto& [field, value] : values)
-            MyQry2.field(field).setValue(value);
-        MyQry2.post();
-        MyQry2.edit();
-        const double copy = MyQry2.field(u"controle").asFloat();
-        MyQry2.field(u"CodigoProduto").setValue(copy);
-        MyQry2.post();
-        return copy;
+    // The copy and its code are stored together: a copy without its code is never left behind. When the
+    // COMMIT's fate is unknown, the list is read again before the clerk checks.
+    const auto store = [&] {
+        return db::runUnit(*products.connection(), u"duplicar o produto"_s, [&] {
+            db::Query MyQry2(products.connection());
+            MyQry2.setSql(u"Select * from Produto"_s);
+            // Opened only to append: its columns, not the catalogue's rows.
+            MyQry2.openForAppend();
+            MyQry2.append();
+            for (const auto& [field, value] : values)
+                MyQry2.field(field).setValue(value);
+            MyQry2.post();
+            MyQry2.edit();
+            const double copy = MyQry2.field(u"controle").asFloat();
+            MyQry2.field(u"CodigoProduto").setValue(copy);
+            MyQry2.post();
+            return copy;
+        });
+    };
+    const double code = ui::refreshingOnUnknownOutcome(store, [&products] {
+        if (products.isActive() && !products.isEditing())
+            products.refresh();
     });
-    if (products.isActive() && products.hasCurrentRow() && !products.isEditing())
-        products.refreshRecord();
-    if (products.isActive())
-        products.last();
+    // The copy is stored: the list's own refresh failing now does not make it a failure (the code search
+    // that follows shows it).
+    try {
+        if (products.isActive() && products.hasCurrentRow() && !products.isEditing())
+            products.refreshRecord();
+        if (products.isActive())
+            products.last();
+    } catch (const db::Error&) {
+    }
     return code;
 }
 

@@ -9,6 +9,7 @@
 #include "product/StockChart.h"
 #include "product/StockHistory.h"
 #include "ui/Accelerators.h"
+#include "stock/StockModules.h"
 #include "ui/Barcode.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
@@ -349,6 +350,8 @@ TfrmProduto::TfrmProduto(QWidget* parent)
     connectCommands();
     connect(&m_datasets.QRY1, &db::Dataset::stateChanged, this, &TfrmProduto::updateToolbars);
     updateToolbars();
+    ui::handleDatasetAction(this, ui::DatasetAction::Delete,
+                            [this](db::Dataset& dataset) { return deleteKey(dataset); });
 }
 
 TfrmProduto::~TfrmProduto() = default;
@@ -839,12 +842,26 @@ void TfrmProduto::dbedtquantidadeDblClick()
 
 void TfrmProduto::mnuExcluirClick()
 {
-    if (!ui::ask(u"Deseja excluir o Registro do Produto?"_s, u"Exclusão"_s))
+    // The same deletion as the tool bar's: its question, its release and its record.
+    if (m_datasets.QRY1.isEditing())
         return;
-    db::Query& QRY1 = m_datasets.QRY1;
-    if (!QRY1.isActive())
-        QRY1.open();
-    QRY1.remove();
+    open(Module::ExclusaoProduto);
+}
+
+bool TfrmProduto::deleteKey(db::Dataset& dataset)
+{
+    if (&dataset == &m_datasets.QRY1) {
+        // A new product not yet saved is only dropped; one being edited is saved or cancelled first, as
+        // the tool bar's "Excluir" is not offered then either.
+        if (dataset.state() == db::DatasetState::Insert)
+            return false;
+        if (!dataset.isEditing() && dataset.isActive() && !dataset.isEmpty())
+            open(Module::ExclusaoProduto);
+        return true;
+    }
+    // A row of a stock history: a question, and the release of a product's deletion.
+    stock::deleteHistoryLine({m_mainProduct, this, ui::Trim::Yes}, dataset);
+    return true;
 }
 
 void TfrmProduto::btnCustoMedioClick()

@@ -86,8 +86,11 @@ private:
     void popEntradaRapidaClick();
     void dbedtNcmDblClick();
     void dbedtquantidadeDblClick(); // the stock change of the current product
-    void mnuExcluirClick();         // the menu's deletion: the row only, no record
-    void btnCustoMedioClick();      // the average purchase cost over the period
+    void mnuExcluirClick();         // the menu's deletion: the tool bar's, question, release and record
+    // Ctrl+E: the product through the tool bar's deletion, a stock history's row through its question
+    // and the same release. False: the key's plain action (an unsaved new product dropped).
+    bool deleteKey(db::Dataset& dataset);
+    void btnCustoMedioClick(); // the average purchase cost over the period
 
     // The product tab.
     void tsDadosShow();           // the cost figures are blacked out for users who may not see them

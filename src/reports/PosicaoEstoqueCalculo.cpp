@@ -79,11 +79,11 @@ PosicaoEstoqueCalculo::Result PosicaoEstoqueCalculo::compute(const QDate& date, 
         std::optional<db::ScopedReadMonitor> watch;
         if (m_progress)
             watch.emplace(std::make_shared<StepMonitor>(m_progress, m_step));
-        // Each attempt starts by emptying the work table: one the server picks as a conflict's victim
-        // starts over.
+        // Each attempt starts by emptying the work table: one the server picks as a conflict's victim, or
+        // one whose session was lost on the way (the rows went with it), starts over.
         result = db::runUnit(
             m_closings, u"calcular a posição do estoque"_s, [&] { return computeSteps(date, today); },
-            db::UnitKind::Restartable);
+            db::UnitKind::RebuildsWorkTables);
     } catch (const db::ReadCancelledError&) {
         result.cancelled = true;
     }
@@ -106,10 +106,6 @@ PosicaoEstoqueCalculo::Result PosicaoEstoqueCalculo::computeSteps(const QDate& d
     if (!step(u"Limpando a tabela de trabalho"_s))
         return stop();
     empty();
-    // The work rows live in this session's own table. A reconnect on the way re-creates it empty and the
-    // layer repeats the read that found the loss, so the steps after it would go on over an empty or
-    // partial table: such a position is refused instead of being reported as done.
-    const unsigned long session = m_closings.threadId();
 
     if (!step(u"Copiando os produtos"_s))
         return stop();
@@ -143,10 +139,6 @@ PosicaoEstoqueCalculo::Result PosicaoEstoqueCalculo::computeSteps(const QDate& d
         m_store.database() == negativeMarkerDatabase() ? u"2"_s : u"("_s + position + u")"_s;
     m_closings.execute(u"UPDATE "_s + tableName() + u" SET quantestoque = IF("_s + position + u" < 0, "_s +
                        negative + u", "_s + position + u")"_s);
-    if (m_closings.threadId() != session) {
-        empty();
-        throw db::Error(lostSessionMessage());
-    }
     return result;
 }
 

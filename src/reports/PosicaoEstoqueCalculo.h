@@ -51,20 +51,14 @@ public:
     // Replaces the work table's rows with the position at the end of `date`; `today` is written as the
     // day of the computation. While a statement runs the progress answer is asked again with its step
     // every few milliseconds, and a "no" stops the statement on the server. Database errors raise; the
-    // rows written so far stay. A reconnect of the closings connection on the way raises
-    // lostSessionMessage() with the work table emptied.
+    // rows written so far stay. A session of the closings connection lost on the way takes the rows
+    // with it: the computation starts over on the new one (db::UnitKind::RebuildsWorkTables).
     Result compute(const QDate& date, const QDate& today = QDate::currentDate());
 
     // Empties the work table ("TRUNCATE TABLE " followed by its name).
     void empty();
 
     static QString tableName() { return QStringLiteral("virtualestoque"); }
-    // What a computation raises when the closings connection was re-established on the way.
-    static QString lostSessionMessage()
-    {
-        return QStringLiteral("A conexão com o banco de fechamentos caiu durante o cálculo e as linhas já "
-                              "calculadas se perderam com ela. Calcule a posição de novo.");
-    }
     // A store database of this name stores a negative position as 2.
     static QString negativeMarkerDatabase() { return QStringLiteral("autopecas"); }
 

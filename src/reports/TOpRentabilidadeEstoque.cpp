@@ -44,6 +44,7 @@ TOpRentabilidadeEstoque::TOpRentabilidadeEstoque(QWidget* parent)
     , tbGrupo(&store())
     , tbProdutoTemp(&store())
     , m_ui(std::make_unique<Ui::TOpRentabilidadeEstoque>())
+    , m_copied(store(), lostRowsMessage())
 {
     m_ui->setupUi(this);
     ui::styleTitleBand(m_ui->lblBanda);
@@ -119,6 +120,9 @@ void TOpRentabilidadeEstoque::showEvent(QShowEvent* event)
         tbGrupoSelecionado.emptyTable();
         setButtonsEnabled(true);
         showWorkTable();
+        // Rows kept from an earlier opening are this session's too.
+        if (!tbProdutoTemp.isEmpty())
+            m_copied.filled();
     });
 }
 
@@ -170,9 +174,16 @@ void TOpRentabilidadeEstoque::excluirRegistro()
         tbGrupoSelecionado.remove();
 }
 
+QString TOpRentabilidadeEstoque::lostRowsMessage()
+{
+    return u"A conexão com o servidor caiu e os produtos já copiados para o relatório se perderam com ela. "
+           "Gere o relatório de novo, respondendo \"Sim\" para limpar o arquivo."_s;
+}
+
 void TOpRentabilidadeEstoque::emptyWorkTable()
 {
     store().execute(u"TRUNCATE TABLE "_s + workTable);
+    m_copied.emptied();
 }
 
 quint64 TOpRentabilidadeEstoque::copyProducts(db::Connection& connection, const QString& statement,
@@ -191,6 +202,34 @@ quint64 TOpRentabilidadeEstoque::copyProducts(db::Connection& connection, const 
     return copy.execute();
 }
 
+void TOpRentabilidadeEstoque::copyGroups(db::Connection& connection, const QVariantList& groups, bool clear,
+                                         db::SessionRows& copied, const std::function<void(int)>& progress,
+                                         const std::function<void()>& readBack)
+{
+    // The emptying, every group's copy and the rows read back are one unit on one session: a session
+    // lost on the way takes the rows copied so far, and the whole unit runs again. Rows kept from an
+    // earlier run (not emptied) cannot be copied again: their loss is said instead.
+    db::runUnit(
+        connection, u"copiar os produtos dos grupos"_s,
+        [&] {
+            if (progress)
+                progress(0);
+            if (clear) {
+                connection.execute(u"TRUNCATE TABLE "_s + workTable);
+                copied.emptied();
+            }
+            for (qsizetype row = 0; row < groups.size(); ++row) {
+                copyProducts(connection, groupStatement(), groups[row], QString());
+                if (progress)
+                    progress(static_cast<int>(row + 1));
+            }
+            if (readBack)
+                readBack();
+        },
+        db::UnitKind::RebuildsWorkTables, clear ? nullptr : &copied);
+    copied.filled();
+}
+
 void TOpRentabilidadeEstoque::showWorkTable()
 {
     tbProdutoTemp.close();
@@ -200,7 +239,17 @@ void TOpRentabilidadeEstoque::showWorkTable()
 
 void TOpRentabilidadeEstoque::previewReport()
 {
-    showReport<TRptRelatorioZeradoCusto01>(this, store());
+    TRptRelatorioZeradoCusto01 report(store());
+    report.open();
+    try {
+        // Read on a session opened again after a loss, the report would lack every row copied before.
+        m_copied.check();
+    } catch (const db::SessionRowsLostError&) {
+        showWorkTable();
+        throw;
+    }
+    report.preview(this);
+    report.close();
 }
 
 void TOpRentabilidadeEstoque::gerarRelatorios()
@@ -214,25 +263,27 @@ void TOpRentabilidadeEstoque::gerarRelatorios()
             window->setButtonsEnabled(true);
         }
     } restore{this};
-    if (ui::ask(u"Deseja limpar o arquivo?"_s, u"Exclusão"_s))
-        emptyWorkTable();
+    const bool clear = ui::ask(u"Deseja limpar o arquivo?"_s, u"Exclusão"_s);
     const int groups = tbGrupoSelecionado.rowCount();
+    QVariantList codes;
+    for (int row = 0; row < groups; ++row)
+        codes << tbGrupoSelecionado.value(row, tbGrupoSelecionado.fieldIndex(u"CodigoGrupo"));
     if (groups > 0) {
         m_ui->pbProgresso->setRange(0, groups);
-        m_ui->pbProgresso->setValue(0);
         m_ui->pbProgresso->setVisible(true);
     }
-    for (int row = 0; row < groups; ++row) {
-        tbGrupoSelecionado.moveTo(row);
-        const QVariant group = tbGrupoSelecionado.field(u"CodigoGrupo").value();
-        db::runUnit(
-            store(), u"copiar os produtos do grupo"_s,
-            [&] { return copyProducts(store(), groupStatement(), group, QString()); },
-            db::UnitKind::Restartable);
-        m_ui->pbProgresso->setValue(row + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    try {
+        copyGroups(
+            store(), codes, clear, m_copied,
+            [this](int copied) {
+                m_ui->pbProgresso->setValue(copied);
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            },
+            [this] { showWorkTable(); });
+    } catch (const db::SessionRowsLostError&) {
+        showWorkTable(); // the table as it is now: empty
+        throw;
     }
-    showWorkTable();
     if (ui::ask(u"Deseja imprmir o relatorio?"_s, u"Exclusão"_s))
         previewReport();
 }
@@ -259,9 +310,10 @@ void TOpRentabilidadeEstoque::todosGrupos()
                 emptyWorkTable();
                 copyProducts(store(), allGroupsStatement(), QVariant(),
                              u" order by p.descricaogrupo,p.descricao"_s);
+                showWorkTable();
             },
-            db::UnitKind::Restartable);
-        showWorkTable();
+            db::UnitKind::RebuildsWorkTables);
+        m_copied.filled();
         previewReport();
     } else {
         emptyWorkTable();

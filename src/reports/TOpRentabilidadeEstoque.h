@@ -2,8 +2,10 @@
 
 #include "db/MemTable.h"
 #include "db/Query.h"
+#include "db/Unit.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -47,6 +49,16 @@ public:
     // the number of rows copied.
     static quint64 copyProducts(db::Connection& connection, const QString& statement, const QVariant& group,
                                 const QString& order);
+    // "G&erar Relatorios" without its questions: empties the work table of `connection` when `clear`, then
+    // copies the products in stock of each group (CodigoGrupo values, in order), telling `progress` the
+    // groups done, and calls `readBack` to read the table back; all on one session, run again whole when
+    // that session is lost on the way. `copied` holds the table's rows: kept rows (clear false) lost with
+    // an earlier session raise db::SessionRowsLostError.
+    static void copyGroups(db::Connection& connection, const QVariantList& groups, bool clear,
+                           db::SessionRows& copied, const std::function<void(int)>& progress = {},
+                           const std::function<void()>& readBack = {});
+    // What the clerk reads when the rows copied before went with a lost session.
+    static QString lostRowsMessage();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,6 +66,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TOpRentabilidadeEstoque> m_ui;
+    db::SessionRows m_copied; // the work table's rows, which live in the session that copied them
 
     void chooseGroup(const QString& text);
     void emptyWorkTable();

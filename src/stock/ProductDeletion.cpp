@@ -25,6 +25,21 @@ QString deletionRecordStatement(const DeletedProduct& row)
            u", "_s + quoteText(row.computer.left(100)) + u")"_s;
 }
 
+QString productDeletionQuestion()
+{
+    return u"Deseja excluir o Registro do Produto?"_s;
+}
+
+QString productDeletionQuestion(double code, const QString& description)
+{
+    return productDeletionQuestion() + u"\n\n"_s + db::sql::literal(code) + u" - "_s + description;
+}
+
+QString historyLineDeletionQuestion()
+{
+    return u"Deseja excluir o Registro?"_s;
+}
+
 namespace {
 
 // After a failed deletion (on a new session when the old one was lost): removes the record when the

@@ -37,4 +37,11 @@ DeletedProduct deleteProductWithRecord(db::Query& products, const QString& user,
 // The record's INSERT.
 QString deletionRecordStatement(const DeletedProduct& row);
 
+// The deletion's question, "Deseja excluir o Registro do Produto?"; with a code, followed by the product
+// it names (for a deletion the clerk could not see the product of: the list never searched).
+QString productDeletionQuestion();
+QString productDeletionQuestion(double code, const QString& description);
+// The question before a row of a stock history is deleted.
+QString historyLineDeletionQuestion();
+
 } // namespace ardeno::stock

@@ -138,10 +138,15 @@ void QuantityAdjustmentWindow::confirm()
             if (QRY1.isActive() && QRY1.hasCurrentRow() && !QRY1.isEditing())
                 QRY1.refreshRecord();
         });
-    // The main product shows what the server stored, then goes through the main window's save.
-    if (QRY1.isActive() && QRY1.hasCurrentRow() && !QRY1.isEditing())
-        QRY1.refreshRecord();
-    m_product.save();
+    // The main product shows what the server stored, then goes through the main window's save. The change
+    // is stored whatever happens to these: a failure here never keeps back its notice.
+    try {
+        if (QRY1.isActive() && QRY1.hasCurrentRow() && !QRY1.isEditing())
+            QRY1.refreshRecord();
+        m_product.save();
+    } catch (const db::Error& e) {
+        ui::showError(e.message());
+    }
 
     StockMailValues values;
     values.storeName = storeName;

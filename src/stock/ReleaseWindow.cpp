@@ -26,6 +26,7 @@ ReleaseWindow::ReleaseWindow(Kind kind, const product::MainProduct& product, QWi
     , m_kind(kind)
     , m_product(product)
     , m_ui(std::make_unique<Ui::ReleaseWindow>())
+    , m_question(productDeletionQuestion())
 {
     m_ui->setupUi(this);
     ui::styleTitleBand(m_ui->lblBanda);
@@ -101,7 +102,14 @@ void ReleaseWindow::releaseDeletion()
         accept();
         return;
     }
-    if (ui::ask(u"Deseja excluir o Registro do Produto?"_s, u"Exclusão"_s)) {
+    if (m_line != nullptr) {
+        if (ui::ask(historyLineDeletionQuestion(), u"Exclusão"_s))
+            m_line->remove();
+        ui::TrimWorkingSet();
+        accept();
+        return;
+    }
+    if (ui::ask(m_question, u"Exclusão"_s)) {
         const DeletedProduct row =
             deleteProductWithRecord(m_product.QRY1(), app::loginName(), app::computerName());
         app::TDM& dm = app::dm();

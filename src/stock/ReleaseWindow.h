@@ -11,6 +11,10 @@ namespace Ui {
 class ReleaseWindow;
 }
 
+namespace ardeno::db {
+class Dataset;
+}
+
 namespace ardeno::product {
 class MainProduct;
 }
@@ -35,6 +39,12 @@ public:
     // The stock release shows the product and the user it was opened for.
     void setProduct(const QString& code, const QString& description);
     void setUser(const QString& login);
+    // The deletion release's question (by default the Part's; one that names the product when the clerk
+    // could not see which one is current).
+    void setDeletionQuestion(const QString& question) { m_question = question; }
+    // The deletion release deletes this row of a stock history instead of the product, after the
+    // question "Deseja excluir o Registro?": no record, no e-mail.
+    void setHistoryLine(db::Dataset* line) { m_line = line; }
 
     Ui::ReleaseWindow& form() { return *m_ui; }
 
@@ -55,6 +65,8 @@ private:
     // A deletion done whose e-mail failed: "OK" again sends the e-mail again, never deletes another
     // product (the list has moved on to the next one).
     std::optional<StockMailValues> m_unsentDeletionMail;
+    QString m_question;
+    db::Dataset* m_line = nullptr;
 };
 
 // "LIBERAÇÃO DO EXCLUSÃO": deletes the main window's current product once released.

@@ -81,16 +81,53 @@ void openEntradaRapida(const product::ModuleContext& context)
         [](TFrmEntradaQuantidade&) {}, context.product, context.parent);
 }
 
+namespace {
+
+// The deletion's question. Before any search the list is not open: the deletion acts on the first
+// product of the list as it opens, which the clerk has not seen, so the question names it.
+QString deletionQuestionFor(db::Query& QRY1)
+{
+    const bool listed = QRY1.isActive();
+    if (!listed)
+        QRY1.open();
+    if (!QRY1.hasCurrentRow())
+        throw db::Error(u"Nenhum produto selecionado."_s);
+    return listed ? productDeletionQuestion()
+                  : productDeletionQuestion(QRY1.field(u"CodigoProduto").asFloat(),
+                                            QRY1.field(u"Descricao").asString());
+}
+
+} // namespace
+
 void openExclusaoProduto(const product::ModuleContext& context)
 {
+    db::Query& QRY1 = context.product.QRY1();
     if (app::isYes(app::dm().settings.EXCLUSAOLIBERADAPRODUTO)) {
-        if (!ui::ask(u"Deseja excluir o Registro do Produto?"_s, u"Exclusão"_s))
+        if (!ui::ask(deletionQuestionFor(QRY1), u"Exclusão"_s))
             return;
-        deleteProductWithRecord(context.product.QRY1(), app::loginName(), app::computerName());
+        deleteProductWithRecord(QRY1, app::loginName(), app::computerName());
         return;
     }
     app::requireUserRight(app::GuardedOperation::DeleteProduct, context.parent);
-    ui::openModal<TFrmLiberacao1>(ui::Trim::Yes, context.product, context.parent);
+    const QString question = deletionQuestionFor(QRY1);
+    ui::openModalWith<TFrmLiberacao1>(
+        ui::Trim::Yes, [&](TFrmLiberacao1& w) { w.setDeletionQuestion(question); }, [](TFrmLiberacao1&) {},
+        context.product, context.parent);
+}
+
+void deleteHistoryLine(const product::ModuleContext& context, db::Dataset& line)
+{
+    if (!line.isActive() || line.isEmpty() || line.isEditing())
+        return;
+    if (app::isYes(app::dm().settings.EXCLUSAOLIBERADAPRODUTO)) {
+        if (ui::ask(historyLineDeletionQuestion(), u"Exclusão"_s))
+            line.remove();
+        return;
+    }
+    app::requireUserRight(app::GuardedOperation::DeleteProduct, context.parent);
+    ui::openModalWith<TFrmLiberacao1>(
+        ui::Trim::Yes, [&](TFrmLiberacao1& w) { w.setHistoryLine(&line); }, [](TFrmLiberacao1&) {},
+        context.product, context.parent);
 }
 
 void openMontagem(const product::ModuleContext& context)

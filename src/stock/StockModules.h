@@ -3,6 +3,10 @@
 #include "TFrmTransfereciaSaidaEntrada.h"
 #include "product/ModuleContext.h"
 
+namespace ardeno::db {
+class Dataset;
+}
+
 namespace ardeno::stock {
 
 // The stock windows as the main window's module table opens them. The main window has checked the
@@ -16,9 +20,14 @@ void openAlteracaoQuantidade(const product::ModuleContext& context);
 // otherwise the quick entry window.
 void openEntradaRapida(const product::ModuleContext& context);
 
-// "&Excluir" on the toolbar: with deletions released, a confirmation and the deletion with its record;
-// otherwise a manager's release through the deletion release window.
+// "&Excluir" on the toolbar and in the menu, and Ctrl+E on the product: with deletions released, a
+// confirmation and the deletion with its record; otherwise a manager's release through the deletion
+// release window. Before any search the list is opened first and the question names its product.
 void openExclusaoProduto(const product::ModuleContext& context);
+// Deletes the current row of a stock history of the main window (an invoice line of the entries, an exit,
+// a transfer): with EXCLUSAOLIBERADAPRODUTO "S" after the question "Deseja excluir o Registro?", otherwise
+// for a manager through the deletion release window and its password, as a product's deletion.
+void deleteHistoryLine(const product::ModuleContext& context, db::Dataset& line);
 
 // "Montagem": the technical sheets of the finished products.
 void openMontagem(const product::ModuleContext& context);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "db/Unit.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,11 +12,7 @@ namespace ardeno::stock {
 
 // The scratch list of a transfer went with a lost session (lostScratchMessage): nothing was stored, and
 // the window shows the list as it is now (empty) before the clerk reads why.
-class ScratchLostError : public db::Error
-{
-public:
-    using db::Error::Error;
-};
+using ScratchLostError = db::SessionRowsLostError;
 
 // Which half of a transfer between stores: goods leaving this store or goods entering it.
 enum class TransferMovement
@@ -99,6 +96,8 @@ public:
     // "Confirma &Saida" / "Confirma &Entrada": the header, the items and the stock changes of every
     // scratch row, in one unit of work. A scratch row whose product no longer exists is skipped (listed
     // in missing) and creates nothing. The exit also empties the scratch list after the commit.
+    // Once the COMMIT went out the transfer is stored: emptying the list after an exit never turns it
+    // into an error (a list that could not be emptied then is emptied before its next use).
     TransferResult confirm(TransferMovement movement, const TransferHeader& header);
 
     // The statements of the window's lookups: F1 with both code boxes, and the exit label's click.
@@ -114,14 +113,13 @@ public:
     static QString lostScratchMessage();
 
 private:
-    // Raises when the session that held the scratch rows was lost; outside a confirmation the new
-    // session's list is emptied first, so that it starts over.
-    void checkScratchSession();
+    // Empties the list when an emptying after a confirmation could not be done then.
+    void emptyPending();
 
     db::Connection& m_store;
     db::Connection& m_closings;
-    unsigned long m_scratchSession = 0; // the session whose temporary table holds the scratch rows
-    int m_scratchRows = 0;              // rows added to it since it was last emptied
+    db::SessionRows m_scratch;   // the scratch rows, which live in the session that added them
+    bool m_emptyPending = false; // an exit's list still to be emptied
 };
 
 } // namespace ardeno::stock

@@ -24,6 +24,7 @@ namespace ardeno::stock {
 
 TFrmL_ProdutoMateria::TFrmL_ProdutoMateria(db::Dataset& sheet, db::Connection& connection, QWidget* parent)
     : SheetProductList(connection, u"Transferir"_s, parent)
+    , m_sheet(sheet)
     , m_connection(connection)
     , m_pending(this)
     , m_quantity(new QDoubleSpinBox)
@@ -171,7 +172,12 @@ void TFrmL_ProdutoMateria::excluirRegistroClicked()
 
 void TFrmL_ProdutoMateria::okClicked()
 {
-    TechnicalSheet::transfer(m_connection, m_pending);
+    // When the rows' fate is unknown, the assembly window's sheet is read again before the clerk checks.
+    ui::refreshingOnUnknownOutcome([this] { return TechnicalSheet::transfer(m_connection, m_pending); },
+                                   [this] {
+                                       if (m_sheet.isActive())
+                                           m_sheet.refresh();
+                                   });
     accept();
 }
 

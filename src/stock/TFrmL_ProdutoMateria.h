@@ -40,6 +40,7 @@ private:
     void addComponent(Path path);
     void okClicked() override; // "Transferir"
 
+    db::Dataset& m_sheet; // the assembly window's sheet, read again after a transfer of unknown outcome
     db::Connection& m_connection;
     QVariant m_finishedCode;
     QString m_finishedDescription;

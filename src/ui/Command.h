@@ -64,19 +64,21 @@ QMetaObject::Connection onCommand(Sender* sender, Signal signal, Receiver* recei
 }
 
 // Calls a stock or document command for a window. When the connection fell while the command's COMMIT
-// was on its way, nobody knows whether it was stored: `refresh` first reads again what the window shows
-// (a failure there is dropped, the clerk reads the first error), then the error goes on to the clerk.
+// was on its way, nobody knows whether it was stored: `refresh` first reads again what the window shows,
+// then the error goes on to the clerk. Only a refresh that read the screen again lets the message say
+// "A tela foi atualizada"; when it fails, the clerk reads the first error as it was.
 template <typename Call, typename Refresh>
 decltype(auto) refreshingOnUnknownOutcome(Call&& call, Refresh&& refresh)
 {
     try {
         return std::forward<Call>(call)();
-    } catch (const db::CommitOutcomeUnknownError&) {
+    } catch (const db::CommitOutcomeUnknownError& unknown) {
         try {
             refresh();
         } catch (const db::Error&) {
+            throw unknown;
         }
-        throw;
+        throw unknown.screenRefreshed();
     }
 }
 

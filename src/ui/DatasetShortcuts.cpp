@@ -168,14 +168,43 @@ void installDatasetShortcuts(QWidget* window, const QList<DatasetShortcut>& keys
         const DatasetAction which = s.action;
         QObject::connect(action, &QAction::triggered, window, [window, which] {
             if (db::Dataset* dataset = focusedDataset(window))
-                runDatasetAction(which, *dataset);
+                DatasetKeyFilter::of(window)->run(which, *dataset);
         });
     }
+}
+
+void handleDatasetAction(QWidget* window, DatasetAction action, DatasetActionHandler handler)
+{
+    DatasetKeyFilter::of(window)->setHandler(action, std::move(handler));
 }
 
 DatasetKeyFilter::DatasetKeyFilter(QWidget* window)
     : QObject(window)
 {}
+
+void DatasetKeyFilter::setHandler(DatasetAction action, DatasetActionHandler handler)
+{
+    for (auto& [which, existing] : m_handlers) {
+        if (which == action) {
+            existing = std::move(handler);
+            return;
+        }
+    }
+    m_handlers.append({action, std::move(handler)});
+}
+
+void DatasetKeyFilter::run(DatasetAction action, db::Dataset& dataset)
+{
+    for (const auto& [which, handler] : std::as_const(m_handlers)) {
+        if (which != action || !handler)
+            continue;
+        bool taken = false;
+        // A handler that failed or was refused took the action over too: the plain action never follows.
+        if (!runCommand([&] { taken = handler(dataset); }) || taken)
+            return;
+    }
+    runDatasetAction(action, dataset);
+}
 
 DatasetKeyFilter* DatasetKeyFilter::of(QWidget* window)
 {

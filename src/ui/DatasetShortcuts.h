@@ -3,6 +3,7 @@
 #include <QKeyCombination>
 #include <QList>
 #include <QObject>
+#include <functional>
 
 class QAbstractItemView;
 class QKeyEvent;
@@ -57,6 +58,13 @@ bool isDatasetShortcut(const QKeyEvent& key, const QList<DatasetShortcut>& keys 
 void installDatasetShortcuts(QWidget* window,
                              const QList<DatasetShortcut>& keys = standardDatasetShortcuts());
 
+// A window's own way of carrying out one action of its shortcuts: `handler` is given the dataset behind
+// the focused control and answers true when it took the action over (the plain action is not run then).
+// It runs as a command. The main window's Ctrl+E deletes through the same question, release and record
+// as its "Excluir" button.
+using DatasetActionHandler = std::function<bool(db::Dataset& dataset)>;
+void handleDatasetAction(QWidget* window, DatasetAction action, DatasetActionHandler handler);
+
 // The key filter of a window's data-aware controls and grids: the window's dataset shortcuts win over the
 // keys a field or a grid would take for itself (Ctrl+A, Ctrl+C), and Ctrl+Delete never deletes a grid's
 // row unless the grid asks for a confirmation first (confirmRowDeletion).
@@ -71,6 +79,9 @@ public:
     static DatasetKeyFilter* of(QWidget* window);
 
     void setShortcuts(const QList<DatasetShortcut>& keys) { m_keys = keys; }
+    void setHandler(DatasetAction action, DatasetActionHandler handler);
+    // Runs the action on the dataset: the window's handler when it takes it, the plain action otherwise.
+    void run(DatasetAction action, db::Dataset& dataset);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,6 +90,7 @@ private:
     static void deleteConfirmed(QAbstractItemView& grid);
 
     QList<DatasetShortcut> m_keys = standardDatasetShortcuts();
+    QList<std::pair<DatasetAction, DatasetActionHandler>> m_handlers;
 };
 
 // Ctrl+Delete in this grid deletes the current row of its dataset once the user confirms the grid's

@@ -279,3 +279,97 @@ TEST_F(UnitTest, InnerUnitJoinsTheOuterOne)
     EXPECT_EQ(notes(u"FORA"_s), 0);
     EXPECT_FALSE(conn->inTransaction());
 }
+
+// A unit that builds this session's work table and reads it back, its session killed before each of its
+// statements in turn under the program's rule (a read found lost is repeated on the new session, a write
+// raises): it runs again whole from its emptying, so what it reads back is every row, never only the rows
+// written after the loss. Lost again in that second run, it says so instead of giving part of the rows.
+TEST_F(UnitTest, AUnitBuildingWorkTablesRunsAgainWholeAfterALostSession)
+{
+    int losses = 0;
+    reconnecting(*conn, losses);
+    conn->useLocalWorkTable(u"produtotemp"_s);
+    int runs = 0;
+    const auto copy = [&] {
+        ++runs;
+        conn->execute(u"TRUNCATE TABLE produtotemp"_s);
+        conn->execute(u"INSERT INTO produtotemp (codigoproduto) VALUES (1)"_s);
+        conn->selectValue(u"SELECT COUNT(*) FROM produtotemp"_s);
+        conn->execute(u"INSERT INTO produtotemp (codigoproduto) VALUES (2)"_s);
+        return conn
+            ->selectValue(u"SELECT GROUP_CONCAT(codigoproduto ORDER BY codigoproduto) FROM produtotemp"_s)
+            .toString();
+    };
+    for (int at = 0; at < 5; ++at) {
+        SCOPED_TRACE(at);
+        runs = 0;
+        losses = 0;
+        int index = 0;
+        conn->setRecorder([&](const QString&) {
+            if (index++ == at)
+                TestDatabase::killSession(conn->threadId());
+        });
+        EXPECT_EQ(db::runUnit(*conn, u"copiar os produtos"_s, copy, db::UnitKind::RebuildsWorkTables),
+                  u"1,2"_s);
+        conn->setRecorder(nullptr);
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(losses, 1);
+    }
+
+    int reads = 0;
+    conn->setRecorder([&](const QString& statement) {
+        if (statement.startsWith(u"SELECT COUNT"_s) && ++reads <= 2)
+            TestDatabase::killSession(conn->threadId());
+    });
+    try {
+        db::runUnit(*conn, u"copiar os produtos"_s, copy, db::UnitKind::RebuildsWorkTables);
+        ADD_FAILURE() << "part of the rows given as the whole";
+    } catch (const db::ConnectionLostError& e) {
+        EXPECT_EQ(e.message(), db::workTablesLostMessage(u"copiar os produtos"_s));
+    }
+    conn->setRecorder(nullptr);
+}
+
+// Rows put in the session's work table before a unit (a list filled row by row) go with a lost session:
+// a unit that reads them says so and stores nothing, whether the session was lost before it started or
+// inside it; the list then starts over.
+TEST_F(UnitTest, RowsKeptInALostSessionStopTheUnitThatReadsThem)
+{
+    int losses = 0;
+    reconnecting(*conn, losses);
+    conn->useLocalWorkTable(u"itenssaidatemp"_s);
+    db::SessionRows list(*conn, u"A lista se perdeu."_s);
+    for (const bool inside : {false, true}) {
+        SCOPED_TRACE(inside);
+        conn->execute(u"INSERT INTO itenssaidatemp (Codigoproduto, Qt) VALUES (1, 2)"_s);
+        list.filled();
+        if (!inside)
+            TestDatabase::killSession(conn->threadId());
+        try {
+            db::runUnit(
+                *conn, u"lançar a nota"_s,
+                [&] {
+                    if (inside && losses == 0)
+                        TestDatabase::killSession(conn->threadId());
+                    const int rows = conn->selectValue(u"SELECT COUNT(*) FROM itenssaidatemp"_s).toInt();
+                    conn->execute(
+                        u"INSERT INTO nota (Notafiscal, Valor) VALUES ('DA LISTA', %1)"_s.arg(rows));
+                },
+                db::UnitKind::Transaction, &list);
+            ADD_FAILURE() << "went on over the new session's empty list";
+        } catch (const db::SessionRowsLostError& e) {
+            EXPECT_EQ(e.message(), u"A lista se perdeu."_s);
+        }
+        EXPECT_EQ(notes(u"DA LISTA"_s), 0);
+        EXPECT_FALSE(list.lost());
+        losses = 0;
+    }
+    // A list filled in the session that is open is read whole.
+    conn->execute(u"INSERT INTO itenssaidatemp (Codigoproduto, Qt) VALUES (1, 2)"_s);
+    list.filled();
+    db::runUnit(
+        *conn, u"lançar a nota"_s,
+        [&] { conn->execute(u"INSERT INTO nota (Notafiscal) VALUES ('DA LISTA')"_s); },
+        db::UnitKind::Transaction, &list);
+    EXPECT_EQ(notes(u"DA LISTA"_s), 1);
+}

@@ -363,14 +363,14 @@ TEST_F(StockCommandsTest, DeletionOnBothPaths)
     EXPECT_EQ(qry().field(u"CodigoProduto").asFloat(), 1235);
     EXPECT_EQ(m_messages.texts(), (QStringList{deleteQuestion, deleteQuestion}));
 
-    // The menu: the row only.
+    // The menu: the same deletion, with its record.
     m_db->execute(
         u"INSERT INTO produto (CodigoProduto, Descricao, TipoProduto) VALUES (1236, 'LENTE', 'F')"_s);
     listAll();
     m_messages.answerYes();
     form().mnuExcluir->trigger();
     EXPECT_FALSE(exists(1235));
-    EXPECT_EQ(records(), 1);
+    EXPECT_EQ(records(), 2);
 
     // Controlled: the release window, the password, the question, the record and the e-mail.
     m_dm.settings.EXCLUSAOLIBERADAPRODUTO = u"N"_s;
@@ -383,7 +383,7 @@ TEST_F(StockCommandsTest, DeletionOnBothPaths)
     form().actExcluir->trigger();
     EXPECT_EQ(modal.opened(), QStringList{u"TFrmLiberacao1"_s});
     EXPECT_FALSE(exists(1236));
-    EXPECT_EQ(records(), 2);
+    EXPECT_EQ(records(), 3);
     const QList<QJsonObject> mail = m_smtp.messages(1);
     ASSERT_EQ(mail.size(), 1);
     EXPECT_EQ(mail[0][u"subject"_s].toString(), u"Exclusão do Registro"_s);
@@ -392,6 +392,9 @@ TEST_F(StockCommandsTest, DeletionOnBothPaths)
         u"Codigo do Produto : \r\n</th>\r\n<td align='left'>\r\n1236\r\n"_s));
 
     // A user outside the sector "GERENCIAL" is refused and the program closes.
+    m_db->execute(
+        u"INSERT INTO produto (CodigoProduto, Descricao, TipoProduto) VALUES (1237, 'ESTOJO', 'F')"_s);
+    listAll();
     m_db->execute(u"UPDATE setup_i SET setor = 'VENDAS'"_s);
     m_messages.clear();
     form().actExcluir->trigger();
@@ -460,6 +463,27 @@ TEST_F(StockCommandsTest, DuplicatingMakesANewProductOfTypeA)
             .toDouble();
     EXPECT_EQ(form().edtLocalizar->text(), QString::number(code, 'f', 0));
     EXPECT_EQ(qry().field(u"CodigoProduto").asFloat(), code);
+}
+
+// A duplicate whose COMMIT's fate is unknown: the list is read again before the clerk reads that the
+// screen was refreshed.
+TEST_F(StockCommandsTest, DuplicateOfUnknownOutcomeReadsTheListAgain)
+{
+    QStringList sent;
+    int commits = 0;
+    db::Connection& connection = m_dm.MyConnection1;
+    connection.setRecorder([&](const QString& statement) {
+        sent << statement;
+        if (statement == u"COMMIT"_s && ++commits == 1)
+            test::TestDatabase::killSession(connection.threadId());
+    });
+    form().popDuplicar->trigger();
+    connection.setRecorder(nullptr);
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_TRUE(m_messages.shown()[0].text.contains(u"A tela foi atualizada"_s));
+    const QStringList after = sent.mid(sent.indexOf(u"COMMIT"_s) + 1);
+    EXPECT_TRUE(after.contains(u"select * from produto order by descricao"_s))
+        << after.join(u'\n').toStdString();
 }
 
 // "Busca Fechamento de Estoque": from the closings database when TABELAESTOQUE is "estoque", otherwise

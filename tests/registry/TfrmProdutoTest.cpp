@@ -1,12 +1,15 @@
 #include "MainWindowFixture.h"
 #include "app/Branding.h"
 #include "app/TDM.h"
+#include "app/UserRights.h"
 #include "registry/ProductRegistryDialog.h"
 #include "registry/SiblingProgram.h"
+#include "stock/ReleaseWindow.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "ui_ReleaseWindow.h"
 #include "ui_TfrmProduto.h"
 
 #include <QApplication>
@@ -110,29 +113,125 @@ TEST_F(MainWindowTest, NavigationCommandsMoveTheListOnlyWhenItIsOpen)
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
-TEST_F(MainWindowTest, CtrlEDeletesFromTheFocusedGridsDatasetAtOnce)
+// Ctrl+E and the menu's "Excluir" delete the product the tool bar's way, from the list and from any field
+// of the form: the question, the release where the store wants one (refused to a clerk who is no
+// manager), the deleted-products record. Before any search the question names the product it is about.
+// A row of a stock history goes only after its own question and the same release.
+TEST_F(MainWindowTest, CtrlEAndTheMenuDeleteTheWayTheButtonDoes)
 {
-    m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao) VALUES (7, 'ANEL')"_s);
+    m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade) VALUES (7, 'ANEL', 2), "
+                  "(8, 'BROCHE', 1), (9, 'COLAR', 4), (10, 'PULSEIRA', 3)"_s);
     m_db->execute(u"INSERT INTO itensnota (codigoproduto, qt, preco, notafiscal, NFCancelada, "
                   "codigodevolucao) VALUES (7, 1, 10, '100', 'N', 0), (7, 2, 10, '101', 'N', 0)"_s);
-    form().edtLocalizar->setText(u"7"_s);
-    QTest::mouseClick(form().SpeedButton5, Qt::LeftButton);
+    const auto exists = [this](double code) {
+        return count(u"SELECT COUNT(*) FROM produto WHERE CodigoProduto = %1"_s.arg(code)) == 1;
+    };
+    const auto records = [this] { return count(u"SELECT COUNT(*) FROM produtosexcluidos"_s); };
+    const QString question = u"Deseja excluir o Registro do Produto?"_s;
+    m_dm.settings.EXCLUSAOLIBERADAPRODUTO = u"S"_s;
+
+    // Before any search: the list opens on its first product, which the question names.
+    m_messages.answerNo();
+    form().mnuExcluir->trigger();
+    EXPECT_EQ(m_messages.texts(), QStringList{question + u"\n\n7 - ANEL"_s});
+    EXPECT_TRUE(exists(7));
+
+    struct Way
+    {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Way ways[] = {
+        {"Ctrl+E in the list",
+         [this] {
+             form().PageControl1->setCurrentWidget(form().tsListagem);
+             press(form().CRDBGrid3, Qt::Key_E);
+         }},
+        {"Ctrl+E in a field of the form",
+         [this] {
+             form().PageControl1->setCurrentWidget(form().tsDados);
+             press(form().dbedtDescricaoProduto, Qt::Key_E);
+         }},
+        {"the menu's Excluir", [this] { form().mnuExcluir->trigger(); }},
+    };
+    int recorded = 0;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        listAll();
+        const double code = qry().field(u"CodigoProduto").asFloat();
+        m_messages.clear();
+        m_messages.answerNo();
+        way.press();
+        EXPECT_TRUE(exists(code));
+        m_messages.answerYes();
+        way.press();
+        EXPECT_FALSE(exists(code));
+        EXPECT_EQ(m_messages.texts(), (QStringList{question, question}));
+        EXPECT_EQ(records(), ++recorded);
+        EXPECT_EQ(m_db->selectValue(u"SELECT MAX(codigoproduto) FROM produtosexcluidos WHERE id = "
+                                    "(SELECT MAX(id) FROM produtosexcluidos)"_s)
+                      .toDouble(),
+                  code);
+    }
+
+    // A row of the entry history: its own question, then only that invoice line goes.
+    listAll();
+    ASSERT_EQ(qry().field(u"CodigoProduto").asFloat(), 10);
+    m_db->execute(u"UPDATE itensnota SET codigoproduto = 10"_s);
+    listAll();
     ASSERT_EQ(m_frm->datasets().MyEntrada.rowCount(), 2);
-
-    // The entry history: that invoice line goes, the product stays.
     form().PageControl1->setCurrentWidget(form().tsEntrada);
+    m_messages.clear();
+    m_messages.answerNo();
     press(form().grdEntrada, Qt::Key_E);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 2);
+    m_messages.answerYes();
+    press(form().grdEntrada, Qt::Key_E);
+    EXPECT_EQ(m_messages.texts(),
+              (QStringList{u"Deseja excluir o Registro?"_s, u"Deseja excluir o Registro?"_s}));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 1);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto"_s), 1);
     EXPECT_EQ(m_frm->datasets().MyEntrada.rowCount(), 1);
+    EXPECT_TRUE(exists(10));
+    EXPECT_EQ(records(), recorded);
 
-    // The list: the product goes, without a question and without a deleted-products record.
+    // Deletions controlled: a manager types the release password first, for the product and for the
+    // history's row alike.
+    m_dm.settings.EXCLUSAOLIBERADAPRODUTO = u"N"_s;
+    m_dm.settings.SENHACAIXA = u"4321"_s;
+    m_dm.settings.EMAILALTERAESTOQUE = u"N"_s;
+    test::ModalScript modal;
+    modal.on(u"TFrmLiberacao1"_s, [](QDialog& d) {
+        auto& w = static_cast<stock::ReleaseWindow&>(d);
+        QTest::keyClicks(w.form().edtSenha, u"4321"_s);
+        w.form().btnOk->click();
+        return d.result();
+    });
+    m_messages.clear();
+    m_messages.answerYes();
+    press(form().grdEntrada, Qt::Key_E);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 0);
     form().PageControl1->setCurrentWidget(form().tsListagem);
+    m_messages.answerYes();
     press(form().CRDBGrid3, Qt::Key_E);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto"_s), 0);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produtosexcluidos"_s), 0);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 1);
-    EXPECT_TRUE(m_messages.shown().isEmpty());
+    EXPECT_FALSE(exists(10));
+    EXPECT_EQ(records(), recorded + 1);
+    EXPECT_EQ(modal.opened(), (QStringList{u"TFrmLiberacao1"_s, u"TFrmLiberacao1"_s}));
+    EXPECT_EQ(m_messages.texts(), (QStringList{u"Deseja excluir o Registro?"_s, question}));
+
+    // A clerk who is no manager (BALCAO) is refused by the key as by the button: nothing goes, and the
+    // program closes.
+    m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao) VALUES (11, 'TIARA')"_s);
+    m_db->execute(u"UPDATE setup_i SET USUARIO = 'BALCAO', setor = 'VENDAS'"_s);
+    app::setLoginName(u"BALCAO"_s);
+    listAll();
+    m_messages.clear();
+    form().PageControl1->setCurrentWidget(form().tsDados);
+    press(form().dbedtDescricaoProduto, Qt::Key_E);
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Você não tem autorização para este Modulo  !!!"_s});
+    EXPECT_TRUE(exists(11));
+    EXPECT_EQ(records(), recorded + 1);
+    EXPECT_FALSE(m_frm->isVisible());
+    app::setLoginName(u"GERENTE"_s);
 }
 
 TEST_F(MainWindowTest, ShortcutsActOnlyWhenTheyApplyToTheFocusedDataset)

@@ -258,6 +258,65 @@ TEST_F(Profitability, WorkTableSurvivesAReconnect)
     EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produtotemp"_s).toInt(), 0);
 }
 
+// The session lost while the chosen groups are copied (at either group's copy, or at the grid's read of
+// the work table), under the program's rule: the copy runs again whole, so the report lists every group.
+// Rows kept from an earlier run ("Não" to emptying) cannot be copied again: their loss is said instead of
+// a report without them.
+TEST_F(Profitability, ALostSessionNeverLeavesTheReportWithoutEarlierGroups)
+{
+    TOpRentabilidadeEstoque window;
+    window.show();
+    for (const QString& group : {u"ESTOJOS"_s, u"ARMACOES"_s}) {
+        window.form().cbGrupo->setEditText(group);
+        window.form().cbGrupo->lineEdit()->textEdited(group);
+        window.form().btnInserir->click();
+    }
+    db::Connection& connection = m_dm.MyConnection1;
+    const struct
+    {
+        const char* name;
+        QString statement; // the statement killed, by its start
+        int occurrence;
+    } cases[] = {
+        {"at the second group's copy", u"insert into produtotemp"_s, 2},
+        {"at the first group's copy", u"insert into produtotemp"_s, 1},
+        {"at the grid's read", u"select * from produtotemp order by id"_s, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pdf.reset();
+        m_messages.clear();
+        int seen = 0;
+        bool killed = false;
+        connection.setRecorder([&](const QString& statement) {
+            if (!killed && statement.startsWith(c.statement) && ++seen == c.occurrence) {
+                killed = true;
+                TestDatabase::killSession(connection.threadId());
+            }
+        });
+        m_messages.answerYes(); // empty the work table
+        m_messages.answerYes(); // print
+        window.form().btnGerar->click();
+        connection.setRecorder(nullptr);
+        EXPECT_TRUE(killed);
+        EXPECT_EQ(m_messages.texts(),
+                  (QStringList{u"Deseja limpar o arquivo?"_s, u"Deseja imprmir o relatorio?"_s}));
+        EXPECT_EQ(window.tbProdutoTemp.rowCount(), 3);
+        ASSERT_TRUE(m_pdf);
+        EXPECT_EQ(m_pdf->lines().mid(2), costedLines);
+    }
+
+    TestDatabase::killSession(connection.threadId()); // the rows of the last run go with their session
+    m_pdf.reset();
+    m_messages.clear();
+    m_messages.answerNo(); // keep them
+    window.form().btnGerar->click();
+    EXPECT_EQ(m_messages.texts(),
+              (QStringList{u"Deseja limpar o arquivo?"_s, TOpRentabilidadeEstoque::lostRowsMessage()}));
+    EXPECT_FALSE(m_pdf);
+    EXPECT_EQ(window.tbProdutoTemp.rowCount(), 0);
+}
+
 // Not a check: with ARDENO_SCREENSHOTS=<folder>, saves the window with its chart of stock per group at
 // cost and at the cash price after "Todos os Grupos", for the README and the user guide.
 TEST_F(Profitability, Screenshot)

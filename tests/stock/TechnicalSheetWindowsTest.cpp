@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QDoubleSpinBox>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -400,6 +401,40 @@ TEST_F(TechnicalSheetWindowsTest, ProductListSearches)
             EXPECT_TRUE(list->searchBox()->hasFocus());
         }
     }
+}
+
+// The components' "Transferir" whose COMMIT's fate is unknown: the assembly window's sheet is read again
+// before the clerk reads that the screen was refreshed.
+TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
+{
+    addSheet();
+    TFrmmontagem w;
+    test::showActive(w);
+    ASSERT_TRUE(w.sheet().isActive());
+    TFrmL_ProdutoMateria list(w.sheet(), m_dm.MyConnection1);
+    test::showActive(list);
+    test::typeAndClick(list.searchBox(), list.btnCodigo(), u"501"_s);
+    list.quantity()->setValue(1);
+    list.btnConfirma()->click();
+    ASSERT_EQ(list.pending().rowCount(), 1);
+    QStringList sent;
+    int commits = 0;
+    db::Connection& connection = m_dm.MyConnection1;
+    connection.setRecorder([&](const QString& statement) {
+        sent << statement;
+        if (statement == u"COMMIT"_s && ++commits == 1)
+            test::TestDatabase::killSession(connection.threadId());
+    });
+    m_messages.clear();
+    list.form().btnOk->click();
+    connection.setRecorder(nullptr);
+    ASSERT_EQ(m_messages.shown().size(), 1);
+    EXPECT_TRUE(m_messages.shown()[0].text.contains(u"A tela foi atualizada"_s));
+    const QStringList after = sent.mid(sent.indexOf(u"COMMIT"_s) + 1);
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const QString& s) {
+        return s.startsWith(u"select"_s, Qt::CaseInsensitive) &&
+               s.contains(u"fichatecnica"_s, Qt::CaseInsensitive);
+    })) << after.join(u'\n').toStdString();
 }
 
 // Deleting asks first (toolbar and pop-up, each its own question) and removes one row only.

@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "reports/PosicaoEstoqueCalculo.h"
+#include "reports/TOpRentabilidadeEstoque.h"
 #include "stock/ExchangeClosing.h"
 #include "stock/Manufacture.h"
 #include "stock/ProductDeletion.h"
@@ -492,6 +493,70 @@ CommandUnderFault stockPosition()
             true};
 }
 
+// --- The profitability report: the chosen groups copied into the session's work table and read back
+
+struct Profitability
+{
+    std::unique_ptr<db::Connection> store;
+    std::unique_ptr<db::SessionRows> copied;
+    bool done = false;
+};
+
+Profitability& profitability()
+{
+    static Profitability p;
+    return p;
+}
+
+CommandUnderFault profitabilityCopy()
+{
+    return {
+        u"profitability report's copy"_s,
+        [] {
+            products(u"(10, 'ARMACAO ACETATO', 3, 120, 120, 45, 'S', '00'), (11, 'ARMACAO METAL', 2, 15, 15, "
+                     "10, 'S', '00'), (20, 'LENTE CR39', 0, 80, 80, 5, 'S', '00'), (31, 'ESTOJO RIGIDO', 2, "
+                     "1500, 1500, 1000, 'S', '00')"_s);
+            store().db().execute(u"UPDATE produto SET CodigoGrupo = IF(CodigoProduto < 20, 2, "
+                                 "IF(CodigoProduto < 30, 1, 3))"_s);
+            Profitability& p = profitability();
+            p.copied.reset();
+            p.store = TestDatabase::connect();
+            p.store->useLocalWorkTable(u"produtotemp"_s);
+            p.copied = std::make_unique<db::SessionRows>(*p.store,
+                                                         reports::TOpRentabilidadeEstoque::lostRowsMessage());
+            p.done = false;
+        },
+        [](FaultPoint& point) {
+            Profitability& p = profitability();
+            point.watch(*p.store);
+            p.done = false;
+            db::Query shown(p.store.get());
+            shown.setSql(u"select * from produtotemp order by id"_s);
+            reports::TOpRentabilidadeEstoque::copyGroups(*p.store, {2, 3}, true, *p.copied, {}, [&] {
+                shown.close();
+                shown.open();
+            });
+            if (shown.rowCount() != 3)
+                throw db::Error(u"the grid shows %1 rows"_s.arg(shown.rowCount()));
+            p.done = true;
+        },
+        [] {
+            // The rows live in the session's own table: what the report reads is what it holds.
+            Profitability& p = profitability();
+            const QString rows =
+                p.store
+                    ->selectValue(
+                        u"SELECT GROUP_CONCAT(codigoproduto ORDER BY codigoproduto) FROM produtotemp"_s)
+                    .toString();
+            if (rows == u"10,11,31"_s)
+                return Found{1, {}};
+            if (!p.done)
+                return Found{0, {}};
+            return Found{0, u"reported as done with the rows "_s + rows};
+        },
+        true};
+}
+
 } // namespace
 
 // Every multi-row command killed at each of its statements in turn, under the program's retry rule:
@@ -503,8 +568,8 @@ TEST(FaultInjection, EveryCommandIsAllOrNothingAtEveryStatement)
         {incomingClose(), exchangeClose(80, u"voucher"_s), exchangeClose(900, u"cash book"_s),
          transferConfirmation(stock::TransferMovement::Exit),
          transferConfirmation(stock::TransferMovement::Entry), cancellation(), manufacture(), sheetTransfer(),
-         quantityChange(), deletion(), stockPosition()});
-    EXPECT_EQ(figures.commands, 11);
+         quantityChange(), deletion(), stockPosition(), profitabilityCopy()});
+    EXPECT_EQ(figures.commands, 12);
     EXPECT_GT(figures.runs, 100);
     EXPECT_EQ(figures.halfWritten, 0) << figures.findings.join(u'\n').toStdString();
 }

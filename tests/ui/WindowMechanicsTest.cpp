@@ -371,6 +371,34 @@ TEST(WindowMechanics, CommandsConnectedToControlsShowErrorsAndStopOnAbort)
     EXPECT_EQ(after, 0);
 }
 
+// A COMMIT of unknown outcome: the message says the screen was refreshed only when the window's refresh
+// read it again; a refresh that failed leaves the message as the layer wrote it (check the data).
+TEST(WindowMechanics, UnknownOutcomeSaysRefreshedOnlyAfterTheRefresh)
+{
+    const db::CommitOutcomeUnknownError lost(u"Lost connection to server during query"_s, 2013);
+    const QString refreshed = u"A tela foi atualizada"_s;
+    EXPECT_FALSE(lost.message().contains(refreshed));
+    EXPECT_TRUE(lost.message().contains(u"Confira os dados antes de repetir."_s));
+    for (const bool refreshFails : {false, true}) {
+        SCOPED_TRACE(refreshFails);
+        int refreshes = 0;
+        try {
+            ui::refreshingOnUnknownOutcome([&]() -> int { throw lost; },
+                                           [&] {
+                                               ++refreshes;
+                                               if (refreshFails)
+                                                   throw db::Error(u"servidor fora do ar"_s);
+                                           });
+            ADD_FAILURE() << "no error";
+        } catch (const db::CommitOutcomeUnknownError& e) {
+            EXPECT_EQ(e.message().contains(refreshed), !refreshFails);
+            EXPECT_TRUE(e.message().contains(u"não é possível saber se ela foi gravada"_s));
+            EXPECT_TRUE(e.message().contains(u"Lost connection to server during query"_s));
+        }
+        EXPECT_EQ(refreshes, 1);
+    }
+}
+
 // A double-click on a button whose command lets events through (its question, progress window or
 // message) runs the command once; the next press, once it has ended, runs it again.
 TEST(WindowMechanics, ASecondPressWhileTheCommandRunsIsIgnored)
