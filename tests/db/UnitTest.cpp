@@ -316,10 +316,13 @@ TEST_F(UnitTest, AUnitBuildingWorkTablesRunsAgainWholeAfterALostSession)
         EXPECT_EQ(losses, 1);
     }
 
-    int reads = 0;
+    runs = 0;
+    int killedInRun = 0; // each run loses its session once, at its read in the middle
     conn->setRecorder([&](const QString& statement) {
-        if (statement.startsWith(u"SELECT COUNT"_s) && ++reads <= 2)
+        if (statement.startsWith(u"SELECT COUNT"_s) && killedInRun != runs) {
+            killedInRun = runs;
             TestDatabase::killSession(conn->threadId());
+        }
     });
     try {
         db::runUnit(*conn, u"copiar os produtos"_s, copy, db::UnitKind::RebuildsWorkTables);
@@ -328,6 +331,7 @@ TEST_F(UnitTest, AUnitBuildingWorkTablesRunsAgainWholeAfterALostSession)
         EXPECT_EQ(e.message(), db::workTablesLostMessage(u"copiar os produtos"_s));
     }
     conn->setRecorder(nullptr);
+    EXPECT_EQ(runs, 2);
 }
 
 // Rows put in the session's work table before a unit (a list filled row by row) go with a lost session:

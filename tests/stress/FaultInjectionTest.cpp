@@ -632,3 +632,42 @@ TEST(FaultInjection, ExchangeCloseAndTransferOnACluster)
     EXPECT_EQ(figures.commands, 2);
     EXPECT_EQ(figures.halfWritten, 0) << figures.findings.join(u'\n').toStdString();
 }
+
+// A transfer's exit is stored at its COMMIT: the connection lost at any statement after it (the emptying
+// of its list) never turns it into an error, and the clerk still gets the products it skipped.
+TEST(FaultInjection, NothingAfterTheCommitTurnsAStoredTransferIntoAnError)
+{
+    const auto run = [](FaultPoint& p) {
+        auto c = TestDatabase::connect();
+        auto closings = TestDatabase::connect(TestDatabase::Kind::Closings);
+        stock::StoreTransfer t(*c, *closings);
+        t.addToScratch(scratchLine(10, 2, 40));
+        t.addToScratch(scratchLine(99, 1, 5)); // no longer registered
+        p.watch(*c);
+        const stock::TransferResult result =
+            t.confirm(stock::TransferMovement::Exit,
+                      {u"OS-78"_s, u"GERENTE"_s, 3, u"LOJA CENTRO"_s, QDateTime::currentDateTime()});
+        EXPECT_EQ(result.items, 1);
+        EXPECT_EQ(result.missing, QList<double>{99});
+        EXPECT_DOUBLE_EQ(t.scratchTotal(), 0);
+    };
+    transferFixture();
+    QStringList sent;
+    {
+        FaultPoint probe;
+        run(probe);
+        sent = probe.sent();
+    }
+    const auto commitAt = static_cast<int>(sent.lastIndexOf(u"COMMIT"_s));
+    ASSERT_GT(commitAt, 0);
+    ASSERT_GT(sent.size(), commitAt + 1) << "nothing after the COMMIT";
+    for (int at = commitAt + 1; at < sent.size(); ++at) {
+        SCOPED_TRACE(sent[at].toStdString());
+        transferFixture();
+        FaultPoint point(at);
+        EXPECT_NO_THROW(run(point));
+        EXPECT_TRUE(point.killed());
+        EXPECT_EQ(store().count(u"SELECT COUNT(*) FROM transferencia"_s), 1);
+        EXPECT_EQ(store().stock(10), 18);
+    }
+}
