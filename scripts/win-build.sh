@@ -6,7 +6,7 @@
 # The Windows libraries come from scripts/win-toolchain.sh; when they are not in its cache yet they are
 # built first (about an hour on two cores, once per machine). The build goes to build/win
 # ($ARDENO_WIN_BUILD), the files the installer carries to build/win/stage, the installer to build/win.
-# Prints the installer's path on its last line.
+# Prints the installer's path on its last line. The tests that run under Wine are left in build/win/tests.
 set -euo pipefail
 shopt -s inherit_errexit
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,8 +27,9 @@ fi
 cmake -G Ninja -S "$root" -B "$build" -Wno-dev \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DARDENO_WIN_PREFIX="$prefix" \
   -DCMAKE_PREFIX_PATH="$prefix" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_BUILD_TYPE=Release -DARDENO_BUILD_TESTS=OFF -DARDENO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target ardeno ardeno_menu
+  -DCMAKE_BUILD_TYPE=Release -DARDENO_BUILD_TESTS=ON -DARDENO_BUILD_BENCH=OFF >/dev/null
+# The program, its launcher and the tests that run under Wine.
+cmake --build "$build" --parallel "$(nproc)" --target ardeno ardeno_menu platform_system_test
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 stage=$build/stage
