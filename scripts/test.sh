@@ -115,8 +115,15 @@ finish build-fuzz
 run fuzz scripts/fuzz.sh 5
 finish build-asan
 run test-asan ctest --preset asan --parallel "$jobs"
+# Windows: the cross build, its installer and the proof under Wine, when the Windows libraries are built.
+if bash scripts/win-toolchain.sh prefix >/dev/null 2>&1; then
+  run windows scripts/win-test.sh
+else
+  echo "[$(elapsed)] windows: skipped (the Windows libraries are not built here; build them with: bash scripts/win-toolchain.sh build)"
+fi
 finish tidy
 tail -n 1 "$logs/tidy.log"
 tail -n 6 "$logs/fuzz.log"
 grep -h -E 'tests passed|Total Test time' "$logs/test.log" "$logs/test-asan.log"
+if [ -n "${ended[windows]:-}" ]; then grep -h '^ok: ' "$logs/windows.log" || true; fi
 summary

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The Windows phase of the test command: builds the installer (scripts/win-build.sh) and proves it under
+# Wine on Xvfb against a throwaway MariaDB server (tests/windows/wine_test.sh). It needs the Windows
+# libraries in their cache (scripts/win-toolchain.sh build, once per machine); the test command skips the
+# phase without them. The screenshots go to build/win/wine-test/pictures ($1 to choose another folder).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+pictures=${1:-$root/build/win/wine-test/pictures}
+sudo=""
+[ "$(id -u)" = 0 ] || sudo="sudo"
+packages=(wine64 wine nsis xvfb x11-utils openbox xdotool imagemagick poppler-utils)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+installer=$(nice -n 19 bash "$root/scripts/win-build.sh" | tail -n 1)
+ls -l "$installer"
+bash "$root/tests/windows/wine_test.sh" "$installer" "$root/build/win/wine-test" "$pictures"
