@@ -4,6 +4,7 @@
 #include "SqlText.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QThread>
 #include <condition_variable>
 #include <errmsg.h>
@@ -34,6 +35,40 @@ bool isRepeatable(const QString& statement)
     const QString head = statement.trimmed().left(17).toUpper();
     return head.startsWith(u"START TRANSACTION"_s) || head.startsWith(u"BEGIN"_s);
 }
+
+// The table a statement writes (INSERT, REPLACE, UPDATE, DELETE, TRUNCATE), without its database or
+// quotes, in lower case; empty for any other statement.
+QString writtenTable(const QString& statement)
+{
+    static const QRegularExpression head(
+        u"^\\s*(?:(?:insert|replace)\\s+(?:(?:low_priority|delayed|high_priority|ignore)\\s+)*(?:into\\s+)?|"
+        "update\\s+(?:(?:low_priority|ignore)\\s+)*|delete\\s+(?:(?:low_priority|quick|ignore)\\s+)*from\\s+|"
+        "truncate\\s+(?:table\\s+)?)([`\\w.$]+)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = head.match(statement);
+    if (!match.hasMatch())
+        return {};
+    QString table = match.captured(1).remove(u'`');
+    const qsizetype dot = table.lastIndexOf(u'.');
+    return (dot >= 0 ? table.mid(dot + 1) : table).toLower();
+}
+
+bool isTruncate(const QString& statement)
+{
+    return statement.trimmed().startsWith(u"truncate"_s, Qt::CaseInsensitive);
+}
+
+// A session being opened on a worker thread while the windows' thread keeps them painting. The caller
+// may stop waiting: the thread then closes the session it opens, if it opens one.
+struct PendingConnect
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    bool abandoned = false;
+    bool connected = false;
+    MYSQL* mysql = nullptr;
+};
 
 // Splits "db.table" into its parts; a plain name gives an empty database.
 std::pair<QString, QString> splitTableName(const QString& table)
@@ -113,6 +148,35 @@ std::shared_ptr<ReadMonitor>& monitorSlot()
 }
 
 } // namespace
+
+ConnectFailure connectFailure(unsigned code)
+{
+    switch (code) {
+    case 1044: // ER_DBACCESS_DENIED_ERROR
+    case 1045: // ER_ACCESS_DENIED_ERROR
+    case 1698: // ER_ACCESS_DENIED_NO_PASSWORD_ERROR
+    case 1251: // ER_NOT_SUPPORTED_AUTH_MODE
+    case 2059: // CR_AUTH_PLUGIN_CANNOT_LOAD
+        return ConnectFailure::AccountRefused;
+    case 1049: // ER_BAD_DB_ERROR
+        return ConnectFailure::NoDatabase;
+    default:
+        return ConnectFailure::Unreachable;
+    }
+}
+
+QString connectFailureReason(unsigned code)
+{
+    switch (connectFailure(code)) {
+    case ConnectFailure::AccountRefused:
+        return u"o servidor recusou a conta (usuário ou senha)"_s;
+    case ConnectFailure::NoDatabase:
+        return u"o servidor não tem esse banco de dados"_s;
+    case ConnectFailure::Unreachable:
+        break;
+    }
+    return u"o servidor não respondeu"_s;
+}
 
 std::shared_ptr<ReadMonitor> installReadMonitor(std::shared_ptr<ReadMonitor> monitor)
 {
@@ -220,6 +284,8 @@ void Connection::openSession()
         const int node = (first + i) % count;
         try {
             openSessionOn(nodes[node]);
+        } catch (const ReadCancelledError&) {
+            throw; // the clerk stopped waiting: no other node is tried
         } catch (const Error& e) {
             last = e;
             refused << nodes[node].text();
@@ -246,21 +312,19 @@ void Connection::openSessionOn(const Endpoint& node)
         const unsigned timeout = static_cast<unsigned>(m_params.connectTimeout);
         mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     }
+    if (m_params.readTimeout > 0) {
+        const unsigned timeout = static_cast<unsigned>(m_params.readTimeout);
+        mysql_optionsv(m, MYSQL_OPT_READ_TIMEOUT, &timeout);
+    }
+    if (m_params.writeTimeout > 0) {
+        const unsigned timeout = static_cast<unsigned>(m_params.writeTimeout);
+        mysql_optionsv(m, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
+    }
     mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     const unsigned noLocalInfile = 0;
     mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &noLocalInfile);
 
-    const QByteArray host = node.host.toUtf8();
-    const QByteArray user = m_params.user.toUtf8();
-    const QByteArray password = m_params.password.toUtf8();
-    const QByteArray database = m_params.database.toUtf8();
-    const QByteArray socket = m_params.unixSocket.toUtf8();
-    // CLIENT_FOUND_ROWS: an UPDATE reports the rows it matched, so "no row matched" can be told apart
-    // from "nothing changed".
-    if (!mysql_real_connect(m, host.isEmpty() ? nullptr : host.constData(), user.constData(),
-                            password.constData(), database.isEmpty() ? nullptr : database.constData(),
-                            static_cast<unsigned>(node.port), socket.isEmpty() ? nullptr : socket.constData(),
-                            CLIENT_FOUND_ROWS)) {
+    if (!realConnect(m, node)) {
         const QString message = driverMessage(m);
         const unsigned code = mysql_errno(m);
         mysql_close(m);
@@ -279,6 +343,59 @@ void Connection::openSessionOn(const Endpoint& node)
     }
     ++m_session;
     m_sinceLastTalk.start();
+}
+
+bool Connection::realConnect(st_mysql* m, const Endpoint& node)
+{
+    const QByteArray host = node.host.toUtf8();
+    const QByteArray user = m_params.user.toUtf8();
+    const QByteArray password = m_params.password.toUtf8();
+    const QByteArray database = m_params.database.toUtf8();
+    const QByteArray socket = m_params.unixSocket.toUtf8();
+    const auto connect = [=](MYSQL* session) {
+        // CLIENT_FOUND_ROWS: an UPDATE reports the rows it matched, so "no row matched" can be told apart
+        // from "nothing changed".
+        return mysql_real_connect(session, host.isEmpty() ? nullptr : host.constData(), user.constData(),
+                                  password.constData(), database.isEmpty() ? nullptr : database.constData(),
+                                  static_cast<unsigned>(node.port),
+                                  socket.isEmpty() ? nullptr : socket.constData(),
+                                  CLIENT_FOUND_ROWS) != nullptr;
+    };
+    const std::shared_ptr<ReadMonitor> watcher = monitor();
+    if (!watcher || !watcher->servesHere())
+        return connect(m);
+    // On the windows' thread: a server that does not answer keeps them painting for the whole connect
+    // time-out, and the clerk may stop waiting.
+    auto pending = std::make_shared<PendingConnect>();
+    pending->mysql = m;
+    std::thread([pending, connect] {
+        const bool connected = connect(pending->mysql);
+        const std::lock_guard<std::mutex> lock(pending->mutex);
+        pending->connected = connected;
+        pending->done = true;
+        if (pending->abandoned)
+            mysql_close(pending->mysql);
+        pending->ended.notify_one();
+    }).detach();
+    const WaitText says(watcher, u"Conectando ao %1..."_s.arg(describedDatabase()));
+    const WatchedRead watch(watcher, QString());
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(pending->mutex);
+            if (pending->ended.wait_for(lock, std::chrono::milliseconds(kWaitTickMs),
+                                        [&] { return pending->done; }))
+                return pending->connected;
+        }
+        if (!watcher->progress(0)) {
+            const std::lock_guard<std::mutex> lock(pending->mutex);
+            if (!pending->done) {
+                pending->abandoned = true;
+                throw ReadCancelledError(
+                    u"A conexão com o %1 foi interrompida antes de se completar. Nada "
+                    "foi gravado; repita a operação quando quiser."_s.arg(describedDatabase()));
+            }
+        }
+    }
 }
 
 void Connection::checkClusterNode()
@@ -321,6 +438,12 @@ void Connection::restoreSessionState()
     for (const QString& table : std::as_const(m_workTables))
         for (const QString& statement : shadowStatements(table))
             raw(statement);
+    // The rows of the kept work tables, as the lost session held them (each generated key as it was).
+    for (const KeptWrite& write : std::as_const(m_keptWrites)) {
+        if (write.insertId > 0)
+            raw(u"SET insert_id = "_s + QString::number(write.insertId));
+        raw(write.statement);
+    }
 }
 
 void Connection::setDatabase(const QString& database)
@@ -493,7 +616,9 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
                     "leitura."_s.arg(m_name));
     // Nothing of this statement went out yet.
     ensureSession();
-    const bool repeatable = kind != Kind::Batch && isRepeatable(statement);
+    // A write to a kept work table is repeatable: a new session holds its rows as they were before it.
+    const QString kept = m_keptTables.isEmpty() ? QString() : keptTable(statement);
+    const bool repeatable = kind != Kind::Batch && (isRepeatable(statement) || !kept.isEmpty());
     for (;;) {
         bool repeat = false;
         // A write after an idle spell: find a connection lost while idle before sending anything.
@@ -517,6 +642,8 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
         if (watched ? sendWatched(statement, kind, result, code, message, *monitor)
                     : sendOnce(statement, kind, result, code, message)) {
             m_sinceLastTalk.start();
+            if (!kept.isEmpty())
+                noteKeptWrite(kept, statement);
             return result;
         }
         if (!isLostError(code))
@@ -784,6 +911,9 @@ void Connection::dropLocalWorkTable(const QString& table)
     for (qsizetype i = 0; i < m_workTables.size(); ++i) {
         if (m_workTables[i].compare(table, Qt::CaseInsensitive) == 0) {
             m_workTables.removeAt(i);
+            const QString kept = splitTableName(table).second.toLower();
+            m_keptTables.removeAll(kept);
+            m_keptWrites.removeIf([&](const KeptWrite& w) { return w.table == kept; });
             if (m_mysql) {
                 const QuietScope quiet(m_quiet);
                 const auto [database, name] = splitTableName(table);
@@ -794,12 +924,48 @@ void Connection::dropLocalWorkTable(const QString& table)
     }
 }
 
+void Connection::keepWorkTableRows(const QString& table)
+{
+    const QString name = splitTableName(table).second.toLower();
+    if (!m_keptTables.contains(name))
+        m_keptTables.append(name);
+}
+
+QString Connection::keptTable(const QString& statement) const
+{
+    const QString table = writtenTable(statement);
+    return m_keptTables.contains(table) ? table : QString();
+}
+
+void Connection::noteKeptWrite(const QString& table, const QString& statement)
+{
+    if (isTruncate(statement)) {
+        m_keptWrites.removeIf([&](const KeptWrite& w) { return w.table == table; });
+        return;
+    }
+    const bool insert = statement.trimmed().startsWith(u"insert"_s, Qt::CaseInsensitive) ||
+                        statement.trimmed().startsWith(u"replace"_s, Qt::CaseInsensitive);
+    m_keptWrites.append({table, statement, insert ? m_lastInsertId : 0, m_inTransaction});
+}
+
+void Connection::settleKeptWrites(bool committed)
+{
+    if (committed) {
+        for (KeptWrite& write : m_keptWrites)
+            write.inTransaction = false;
+    } else {
+        m_keptWrites.removeIf([](const KeptWrite& w) { return w.inTransaction; });
+    }
+}
+
 void Connection::reopenSession(bool nothingStored)
 {
     try {
         openSession();
+    } catch (const ReadCancelledError&) {
+        throw;
     } catch (const Error& e) {
-        throw ConnectionLostError(unreachable(e.message(), nothingStored), e.code());
+        throw ConnectionLostError(unreachable(e.message(), e.code(), nothingStored), e.code());
     }
 }
 
@@ -820,8 +986,26 @@ QString Connection::describedDatabase() const
     return m_description.isEmpty() ? u"servidor de banco de dados (conexão %1)"_s.arg(m_name) : m_description;
 }
 
-QString Connection::unreachable(const QString& driverMessage, bool nothingStored) const
+QString Connection::unreachable(const QString& driverMessage, unsigned code, bool nothingStored) const
 {
+    switch (connectFailure(code)) {
+    case ConnectFailure::AccountRefused:
+        return u"O servidor do %1 recusou a conta (usuário ou senha).\n%2\n\n(%3)"_s.arg(
+            describedDatabase(),
+            nothingStored ? u"Nada foi gravado por esta operação: confira com o administrador a conta "
+                            "(USUARIO e SENHA) dessa seção do Admin.ini."_s
+                          : outcomeOfLoss(false),
+            driverMessage);
+    case ConnectFailure::NoDatabase:
+        return u"O servidor do %1 não tem esse banco de dados.\n%2\n\n(%3)"_s.arg(
+            describedDatabase(),
+            nothingStored ? u"Nada foi gravado por esta operação: confira com o administrador o nome do "
+                            "banco (BANCO) dessa seção do Admin.ini."_s
+                          : outcomeOfLoss(false),
+            driverMessage);
+    case ConnectFailure::Unreachable:
+        break;
+    }
     return u"Sem comunicação com o %1.\n%2\n\n(%3)"_s.arg(describedDatabase(), outcomeOfLoss(nothingStored),
                                                           driverMessage);
 }
@@ -847,6 +1031,7 @@ void Connection::lostInTransaction(unsigned code, const QString& message)
     // new session would store only the rest of the command. The unit runs again whole instead.
     dropLostSession();
     m_inTransaction = false;
+    settleKeptWrites(false);
     throw TransactionLostError(
         u"A conexão com o servidor caiu durante a operação. O servidor desfez a "
         "operação inteira e nada dela foi gravado; repita a operação.\n(%1)"_s.arg(message),
@@ -879,6 +1064,7 @@ Connection::Transaction::~Transaction()
     if (m_done || !m_connection.m_inTransaction)
         return;
     m_connection.m_inTransaction = false;
+    m_connection.settleKeptWrites(false);
     if (m_connection.m_mysql) {
         static const char rollback[] = "ROLLBACK";
         if (mysql_real_query(m_connection.m_mysql, rollback, sizeof(rollback) - 1) != 0)
@@ -908,9 +1094,11 @@ void Connection::Transaction::commit()
         m_connection.execute(u"COMMIT"_s);
     } catch (const ConnectionLostError& e) {
         // Lost while committing: the server may or may not have made it durable.
+        m_connection.settleKeptWrites(false);
         throw CommitOutcomeUnknownError(e.message(), e.code());
     }
     m_connection.m_inTransaction = false;
+    m_connection.settleKeptWrites(true);
     m_done = true;
 }
 

@@ -28,6 +28,8 @@ struct ConnectionParams
     QString password;
     QString unixSocket;     // used instead of host/port when not empty
     int connectTimeout = 0; // seconds; 0 leaves the client library's default
+    int readTimeout = 0;    // seconds a statement's answer may keep the session waiting; 0: no limit
+    int writeTimeout = 0;   // seconds a statement may take to be sent; 0: no limit
     bool pooling = false;   // kept for the configuration; one connection is one session here
 };
 
@@ -38,6 +40,17 @@ enum class RetryAction
     Reconnect,        // reconnect, then fail the statement
     ReconnectExecute, // reconnect and execute the statement again
 };
+
+// Why a session could not be opened.
+enum class ConnectFailure
+{
+    Unreachable,    // no answer: the server is down, away, or the address is wrong
+    AccountRefused, // the server answered and refused the account (user or password)
+    NoDatabase,     // the server has no database of that name
+};
+ConnectFailure connectFailure(unsigned code);
+// The same in the clerk's words ("o servidor recusou a conta (usuário ou senha)").
+QString connectFailureReason(unsigned code);
 
 // What the hook is told about the loss.
 struct ConnectionLoss
@@ -175,6 +188,11 @@ public:
     // only; statements naming the table then see this session's rows. Re-created after a reconnect.
     void useLocalWorkTable(const QString& table);
     void dropLocalWorkTable(const QString& table);
+    // Keeps the rows of such a work table across sessions: its writes (INSERT, UPDATE, DELETE, each
+    // INSERT with the key the server generated) are noted, TRUNCATE forgets them, and a new session (a
+    // reconnect, another node of a cluster) replays them into the re-created table before anything else
+    // runs. A write to it is then always repeated on a new session after a loss: nothing of it stood.
+    void keepWorkTableRows(const QString& table);
 
     // Primary-key columns of a base table, in key order (cached). Raises an Error for a view, a
     // missing table or a table without a primary key.
@@ -190,6 +208,11 @@ public:
 
     // Server thread id of the session (for KILL in tests and diagnostics).
     unsigned long threadId() const;
+    // The session now open, numbered in the order this connection opened them (a reconnect opens the
+    // next one, which starts with empty work tables); 0 when none is open.
+    quint64 session() const { return m_mysql ? m_session : 0; }
+    // Opens a session when none is open (as the next statement would), so that its number can be taken.
+    void ensureSession();
     bool isMySqlServer() const { return m_serverIsMySql; }
 
 private:
@@ -208,11 +231,6 @@ private:
                      ReadMonitor& monitor);
     bool sendOnce(const QString& statement, Kind kind, ResultPtr& result, unsigned& err, QString& message);
     std::shared_ptr<ReadMonitor> monitor() const;
-    // The session now open, numbered in the order this connection opened them (a reconnect opens the
-    // next one, which starts with empty work tables); 0 when none is open.
-    quint64 session() const { return m_mysql ? m_session : 0; }
-    // Opens a session when none is open (as the next statement would), so that its number can be taken.
-    void ensureSession();
     void kill(unsigned long threadId, const QString& what) const;
     bool isLostError(unsigned code) const;
     struct Endpoint
@@ -224,6 +242,13 @@ private:
     QList<Endpoint> endpoints() const;
     void openSession();
     void openSessionOn(const Endpoint& node);
+    // mysql_real_connect; on the windows' thread on a worker thread while they keep painting.
+    bool realConnect(st_mysql* m, const Endpoint& node);
+    // The kept work table a statement writes; empty when it writes none.
+    QString keptTable(const QString& statement) const;
+    void noteKeptWrite(const QString& table, const QString& statement);
+    // A transaction ended: its kept writes stand (committed) or are dropped.
+    void settleKeptWrites(bool committed);
     void checkClusterNode();
     void restoreSessionState();
     void lost(const QString& statement, unsigned code, const QString& message, bool safeToRepeat,
@@ -233,7 +258,7 @@ private:
     // A session opened again during work; when no server takes it, the failure is said in the clerk's
     // words first: which database, and whether anything of the operation was stored.
     void reopenSession(bool nothingStored);
-    QString unreachable(const QString& driverMessage, bool nothingStored) const;
+    QString unreachable(const QString& driverMessage, unsigned code, bool nothingStored) const;
     QString lostConnection(const QString& driverMessage, bool nothingStored) const;
     QString describedDatabase() const;
     // Closes a session lost inside a transaction and raises TransactionLostError.
@@ -245,6 +270,7 @@ private:
     quint64 m_lastInsertId = 0;
     quint64 m_unitRetries = 0;
     quint64 m_failovers = 0;
+    quint64 m_session = 0; // the number of the last session opened
     qint64 m_idlePingMs = 1000;
     QHash<QString, QStringList> m_keys;
     RowSink* m_sink = nullptr; // receives the rows of a Stream or the columns of a Describe
@@ -253,6 +279,15 @@ private:
     QString m_name;
     QString m_description;
     QStringList m_workTables;
+    struct KeptWrite
+    {
+        QString table;
+        QString statement;
+        quint64 insertId = 0;
+        bool inTransaction = false; // dropped if its transaction is rolled back
+    };
+    QStringList m_keptTables; // lower case, without database
+    QList<KeptWrite> m_keptWrites;
     LostHandler m_lostHandler;
     Recorder m_recorder;
     ConnectionParams m_params;
@@ -270,6 +305,5 @@ private:
     bool m_unwatched = false;
     std::atomic<bool> m_stopRequested{false};
 };
-    quint64 m_session = 0; // the number of the last session opened
 
 } // namespace ardeno::db

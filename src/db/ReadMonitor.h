@@ -35,7 +35,41 @@ public:
     // Also watch statements that return no rows to read (writes, single values) when serving while
     // waiting: a command that runs long statements of its own installs such a monitor for their time.
     virtual bool watchesEveryStatement() const { return false; }
+    // What the wait that follows is for, in the clerk's words, when it is not a read: a unit of work
+    // waiting for the server ("Aguardando o servidor para gravar a troca..."), a pause before running it
+    // again, a connection being opened. Empty: a read again. A monitor that shows a window says so there
+    // instead of the rows read.
+    virtual void setWaitText(const QString& text) { Q_UNUSED(text) }
 };
+
+// Says what the monitor's next waits are for while the scope lives, then what it said before.
+class WaitText
+{
+public:
+    WaitText(std::shared_ptr<ReadMonitor> monitor, const QString& text, const QString& before = QString())
+        : m_monitor(std::move(monitor))
+        , m_before(before)
+    {
+        if (m_monitor)
+            m_monitor->setWaitText(text);
+    }
+    ~WaitText()
+    {
+        if (m_monitor)
+            m_monitor->setWaitText(m_before);
+    }
+    WaitText(const WaitText&) = delete;
+    WaitText& operator=(const WaitText&) = delete;
+
+private:
+    std::shared_ptr<ReadMonitor> m_monitor;
+    QString m_before;
+};
+
+// Waits `ms` on this thread. When the installed monitor serves the windows here, they keep painting all
+// along (asked every kWaitTickMs) and its "Cancelar" ends the wait with ReadCancelledError(`cancelled`);
+// otherwise the thread sleeps.
+void servedPause(int ms, const QString& text, const QString& cancelled);
 
 // Installs a monitor for the life of the scope and puts the previous one back.
 class ScopedReadMonitor
@@ -73,7 +107,7 @@ private:
 };
 
 constexpr qint64 kReadProgressRows = 256;
-constexpr int kWaitTickMs = 50;
+constexpr int kWaitTickMs = 20;
 
 // The monitor of every read of the process (nullptr: none). Returns the one it replaces.
 std::shared_ptr<ReadMonitor> installReadMonitor(std::shared_ptr<ReadMonitor> monitor);

@@ -78,29 +78,33 @@ UnitPolicy& unitPolicy();
 // open until it is rolled back), a cluster node that is not ready for clients (1047, "WSREP ...").
 bool isConflict(const Error& error);
 
+// The message of a unit whose wait for the server (a row locked by another workstation, a pause before
+// running it again) the clerk stopped: nothing was stored.
+QString cancelledUnitMessage(const QString& operation);
+
 // The message of a unit that the server kept refusing: the operation, that nothing was stored and to
 // try again, then the server's own text.
 QString exhaustedMessage(const QString& operation, const Error& last);
+
+// What a unit of RebuildsWorkTables raises when its session was lost again while it ran the second time.
+QString workTablesLostMessage(const QString& operation);
 
 void runUnitWork(Connection& connection, const QString& operation, UnitKind kind,
                  const std::function<void()>& work, SessionRows* kept = nullptr);
 
 // Runs `work` as one unit of work on the connection and returns what it returns. Conflicts (above) are
-// What a unit of RebuildsWorkTables raises when its session was lost again while it ran the second time.
-QString workTablesLostMessage(const QString& operation);
-
 // rolled back and the whole of `work` runs again after a short random pause, a few times, then an
 // Error with exhaustedMessage(). A connection lost before the COMMIT was sent: reconnect by the
 // connection's lost-connection rule and run it again, once. Lost while committing:
 // CommitOutcomeUnknownError, never run again. `work` reads everything it depends on inside, and keeps
 // nothing from an attempt that failed; e-mail, printing and window updates come after runUnit returns.
 // A unit started while the connection is already in one joins it (the outer unit retries).
+// `kept`: rows of the session's work tables the unit reads but does not write first (see SessionRows).
 template <typename Work>
 auto runUnit(Connection& connection, const QString& operation, Work&& work,
              UnitKind kind = UnitKind::Transaction, SessionRows* kept = nullptr)
     -> std::invoke_result_t<Work&>
 {
-// `kept`: rows of the session's work tables the unit reads but does not write first (see SessionRows).
     using Result = std::invoke_result_t<Work&>;
     if constexpr (std::is_void_v<Result>) {
         runUnitWork(connection, operation, kind, std::function<void()>(std::ref(work)), kept);

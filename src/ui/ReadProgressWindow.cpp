@@ -10,12 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::ui {
 
-namespace {
-constexpr qint64 kRepaintMs = 40;
-}
-
 ReadProgressWindow::ReadProgressWindow(QWidget* parent)
     : QDialog(parent)
+    , m_title(new QLabel(u"Lendo os registros..."_s, this))
     , m_rows(new QLabel(this))
     , m_cancel(new QPushButton(u"Cancelar"_s, this))
 {
@@ -23,8 +20,8 @@ ReadProgressWindow::ReadProgressWindow(QWidget* parent)
     setWindowTitle(u"Aguarde"_s);
     setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(u"Lendo os registros..."_s, this);
-    layout->addWidget(title);
+    m_title->setWordWrap(true);
+    layout->addWidget(m_title);
     layout->addWidget(m_rows);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -38,6 +35,12 @@ ReadProgressWindow::ReadProgressWindow(QWidget* parent)
 void ReadProgressWindow::setRows(qint64 rows)
 {
     m_rows->setText(u"%1 registros lidos"_s.arg(QLocale().toString(rows)));
+}
+
+void ReadProgressWindow::setWaitText(const QString& text)
+{
+    m_title->setText(text.isEmpty() ? u"Lendo os registros..."_s : text);
+    m_rows->setVisible(text.isEmpty());
 }
 
 void ReadProgressWindow::reject()
@@ -59,25 +62,23 @@ void ReadProgressMonitor::started(const QString& /*statement*/)
         return;
     m_cancelled = false;
     m_clock.start();
-    m_sincePaint.start();
 }
 
 bool ReadProgressMonitor::progress(qint64 rowsRead)
 {
-    if (m_depth == 0 || m_clock.elapsed() < m_showAfterMs)
+    if (m_depth == 0)
         return !m_cancelled;
-    if (!m_window) {
+    if (!m_window && m_clock.elapsed() >= m_showAfterMs) {
         m_window = std::make_unique<ReadProgressWindow>(QApplication::activeWindow());
+        m_window->setWaitText(m_waitText);
         m_window->setRows(rowsRead);
         m_window->show();
-        QApplication::processEvents();
-        m_sincePaint.start();
-    } else if (m_sincePaint.elapsed() >= kRepaintMs) {
-        if (!m_window->cancelled())
-            m_window->setRows(rowsRead);
-        QApplication::processEvents();
-        m_sincePaint.start();
+    } else if (m_window && !m_window->cancelled()) {
+        m_window->setRows(rowsRead);
     }
+    // Painting and timers from the first moment; the clerk's keys and clicks only once the window is
+    // up (modal: they reach it alone), so that nothing typed meanwhile starts another command.
+    QApplication::processEvents(m_window ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     if (m_window && m_window->cancelled())
         m_cancelled = true;
     return !m_cancelled;
@@ -88,6 +89,13 @@ void ReadProgressMonitor::finished()
     if (m_depth == 0 || --m_depth > 0)
         return;
     m_window.reset();
+}
+
+void ReadProgressMonitor::setWaitText(const QString& text)
+{
+    m_waitText = text;
+    if (m_window)
+        m_window->setWaitText(text);
 }
 
 void ReadProgressMonitor::install()
