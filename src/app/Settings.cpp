@@ -32,6 +32,25 @@ public:
         }
         value = n;
     }
+    // A time limit in seconds: empty takes the default one; anything else must be a whole number from 1
+    // to 600 (a limit of 0 or a text would let a server that does not answer keep the clerk waiting).
+    void seconds(int& value, const QString& key, QStringList& invalid)
+    {
+        const QString text = m_ini.readString(m_section, key, QString()).trimmed();
+        if (text.isEmpty())
+            return;
+        bool ok = false;
+        const int n = text.toInt(&ok, 10);
+        if (!ok || n < 1 || n > 600) {
+            invalid
+                << u"%1=%2 na seção [%3] do Admin.ini não é um tempo válido: informe um número de segundos "
+                   "de 1 a 600, ou deixe em branco para o tempo padrão (%4)."_s
+                       .arg(key, text.left(40), m_section)
+                       .arg(value);
+            return;
+        }
+        value = n;
+    }
     // Converted to yes/no when read: only the text "1" is yes.
     void flag(bool& value, const QString& key)
     {
@@ -123,8 +142,8 @@ Settings Settings::read(const IniFile& ini)
     r.text(s.SMTP.REMETENTEALTERACAO, u"REMETENTEALTERACAO"_s);
     r.text(s.SMTP.USUARIO, u"USUARIO"_s);
     r.text(s.SMTP.CERTIFICADOS, u"CERTIFICADOS"_s);
-    r.integer(s.SMTP.TEMPOCONEXAO, u"TEMPOCONEXAO"_s);
-    r.integer(s.SMTP.TEMPOTOTAL, u"TEMPOTOTAL"_s);
+    r.seconds(s.SMTP.TEMPOCONEXAO, u"TEMPOCONEXAO"_s, s.invalidValues);
+    r.seconds(s.SMTP.TEMPOTOTAL, u"TEMPOTOTAL"_s, s.invalidValues);
 
     s.CORRECAOGRUPOS = s.LOCAL;
     r.section(u"CORRECAOGRUPOS"_s);

@@ -96,8 +96,8 @@ struct Settings
         QString REMETENTEALTERACAO; // mailbox of the quantity change with reason
         QString USUARIO;            // account name; empty: each message logs in as its sending mailbox
         QString CERTIFICADOS;       // CA file that verifies the relay; empty: the system's CA store
-        int TEMPOCONEXAO = 15;      // seconds to connect
-        int TEMPOTOTAL = 60;        // seconds for the whole send
+        int TEMPOCONEXAO = 10;      // seconds to connect (1 to 600)
+        int TEMPOTOTAL = 20;        // seconds for the whole send, every step of it (1 to 600)
     } SMTP;
 
     // [CORRECAOGRUPOS]: the own connection of the group correction window; each key missing here takes

@@ -49,13 +49,16 @@ QuantityAdjustmentWindow::QuantityAdjustmentWindow(Kind kind, const product::Mai
     m_ui->lblMotivo->setVisible(asksReason());
     m_ui->edtMotivo->setVisible(asksReason());
     ui::upperCaseInput(m_ui->edtMotivo);
+    ui::refuseForbiddenCharacters(m_ui->edtMotivo);
     // The reason takes no more than the change row's column holds (it was cut when stored).
     m_ui->edtMotivo->setMaxLength(StockAdjustment::reasonSize);
     m_ui->lblUsuarioTitulo->setVisible(kind == Kind::SetWithoutRelease);
     m_ui->lblUsuario->setVisible(kind == Kind::SetWithoutRelease);
 
     connect(m_ui->btnX, &QToolButton::clicked, this, &QDialog::reject);
-    connect(m_ui->btnConfirma, &QPushButton::clicked, this, &QuantityAdjustmentWindow::btnConfirmaClick);
+    // A second press while the change or its e-mail is under way is ignored.
+    ui::onCommand(m_ui->btnConfirma, &QPushButton::clicked, this,
+                  &QuantityAdjustmentWindow::btnConfirmaClick);
 
     // "Quantidade Atual" follows the main product.
     db::Query& QRY1 = m_product.QRY1();
@@ -162,8 +165,11 @@ void QuantityAdjustmentWindow::confirm()
     const StockMailKind mail = m_kind == Kind::SetWithRelease      ? StockMailKind::QuantityChangeWithReason
                                : m_kind == Kind::SetWithoutRelease ? StockMailKind::QuantityChange
                                                                    : StockMailKind::QuickEntry;
-    const bool sent = sendStockMail(mail, values);
-    if (sent && mail == StockMailKind::QuantityChangeWithReason && stockMailEnabled(mail, app::dm().settings))
+    // Sent while the clerk waited: the window with reason says so (an e-mail the clerk stopped waiting for
+    // says how it ended in the main window's status bar).
+    bool sent = false;
+    sendStockMail(mail, values, &sent);
+    if (sent && mail == StockMailKind::QuantityChangeWithReason)
         ui::showMessage(u"A Messagem Foi Enviada com Sucesso"_s, u"Atenção"_s, QMessageBox::Warning);
 }
 

@@ -1,15 +1,20 @@
 #include "StockMail.h"
 
+#include "app/Routines.h"
 #include "app/TDM.h"
 #include "db/Field.h"
+#include "ui/BackgroundWork.h"
 #include "ui/Messages.h"
+#include "ui/StatusNotes.h"
 
-#include <QApplication>
 #include <QByteArray>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QLocale>
+#include <algorithm>
 #include <cstdlib>
 #include <curl/curl.h>
+#include <exception>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -143,6 +148,97 @@ struct CurlDeleter
     void operator()(curl_mime* m) const noexcept { curl_mime_free(m); }
 };
 
+// Watches a send: the deadline of its whole time limit, and the program's request to give up.
+struct SendWatch
+{
+    QDeadlineTimer deadline;
+    const std::atomic<bool>* stop = nullptr;
+    bool stopped = false;
+
+    static int callback(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        auto* watch = static_cast<SendWatch*>(data);
+        if (watch->stop && watch->stop->load()) {
+            watch->stopped = true;
+            return 1;
+        }
+        return watch->deadline.hasExpired() ? 1 : 0;
+    }
+};
+
+int totalLimitSeconds(const SmtpConfig& config)
+{
+    return config.totalTimeoutSeconds > 0 ? config.totalTimeoutSeconds : SmtpConfig().totalTimeoutSeconds;
+}
+
+int connectLimitSeconds(const SmtpConfig& config)
+{
+    return config.connectTimeoutSeconds > 0 ? config.connectTimeoutSeconds
+                                            : SmtpConfig().connectTimeoutSeconds;
+}
+
+// Why a send failed, in the clerk's words.
+QString failureReason(CURLcode code, const QString& text, const SmtpConfig& config, bool stopped)
+{
+    const QString relay = u"o servidor de e-mail (%1, porta %2)"_s.arg(config.host, config.port);
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return u"o endereço do servidor de e-mail (%1) não foi encontrado"_s.arg(config.host);
+    case CURLE_COULDNT_CONNECT:
+        return relay + u" não aceitou a conexão"_s;
+    case CURLE_OPERATION_TIMEDOUT:
+        return relay + u" não respondeu dentro do limite de %1 segundos"_s.arg(totalLimitSeconds(config));
+    case CURLE_ABORTED_BY_CALLBACK:
+        return stopped
+                   ? u"o envio foi interrompido ao fechar o programa"_s
+                   : relay +
+                         u" não respondeu dentro do limite de %1 segundos"_s.arg(totalLimitSeconds(config));
+    case CURLE_LOGIN_DENIED:
+        return relay + u" recusou a conta (usuário ou senha)"_s;
+    case CURLE_USE_SSL_FAILED:
+        return relay + u" não oferece conexão segura (STARTTLS)"_s;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CERTPROBLEM:
+        return u"a conexão segura com "_s + relay + u" falhou (certificado ou TLS)"_s;
+    default:
+        break;
+    }
+    if (text.contains(u"RCPT"_s))
+        return relay + u" recusou um dos destinatários (EMAIL1, EMAIL2, EMAIL3)"_s;
+    if (text.contains(u"MAIL"_s))
+        return relay + u" recusou o remetente"_s;
+    if (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING)
+        return u"a conexão com "_s + relay + u" caiu durante o envio"_s;
+    return u"o envio a "_s + relay + u" falhou"_s;
+}
+
+// The status bar's subject of the e-mails that go on after the clerk stopped waiting.
+QString mailNote()
+{
+    return u"email"_s;
+}
+
+// The status bar's text once such an e-mail ended.
+QString backgroundOutcome(StockMailKind kind, const QString& subject, const QString& started,
+                          const std::exception_ptr& failure)
+{
+    if (!failure)
+        return u"E-mail de aviso \"%1\" de %2 enviado."_s.arg(subject, started);
+    QString reason = u"o envio falhou"_s;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const MailError& e) {
+        reason = e.reason();
+    } catch (...) {
+    }
+    return u"E-mail de aviso \"%1\" de %2 NÃO enviado: %3. %4"_s.arg(
+        subject, started, reason,
+        kind == StockMailKind::ProductDeletion ? u"A exclusão do produto foi gravada."_s
+                                               : u"A alteração de estoque foi gravada."_s);
+}
+
 void initialiseCurl()
 {
     static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -241,10 +337,12 @@ MailMessage buildStockMail(StockMailKind kind, const StockMailValues& values, co
     return m;
 }
 
-void sendMail(const MailMessage& message, const SmtpConfig& config)
+void sendMail(const MailMessage& message, const SmtpConfig& config, const std::atomic<bool>* stop)
 {
     if (config.host.isEmpty())
-        throw MailError(u"Servidor de e-mail não configurado (Admin.ini, seção SMTP, chave SERVIDOR)."_s);
+        throw MailError(
+            u"Servidor de e-mail não configurado (Admin.ini, seção SMTP, chave SERVIDOR)."_s,
+            u"o servidor de e-mail não está configurado (Admin.ini, seção [SMTP], chave SERVIDOR)"_s);
     initialiseCurl();
     const std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
@@ -296,8 +394,6 @@ void sendMail(const MailMessage& message, const SmtpConfig& config)
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(config.connectTimeoutSeconds));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(config.totalTimeoutSeconds));
     if (!config.ssl && config.tls)
         curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
     if (!config.caFile.isEmpty())
@@ -306,38 +402,91 @@ void sendMail(const MailMessage& message, const SmtpConfig& config)
         curl_easy_setopt(c, CURLOPT_USERNAME, account.constData());
         curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     }
+    // The limit holds for the whole send, whichever step the relay stops answering at: the library's own
+    // time-out and response time-out, and the progress callback as a last word (it also gives up when the
+    // program asks it to).
+    SendWatch watch{QDeadlineTimer(static_cast<qint64>(totalLimitSeconds(config)) * 1000), stop};
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &SendWatch::callback);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
 
-    // Up to three attempts, but only while nothing reached the relay: a message is never sent twice.
+    // Up to three attempts, but only while nothing reached the relay (a message is never sent twice) and
+    // while time remains.
     CURLcode result = CURLE_OK;
     for (int attempt = 0; attempt < 3; ++attempt) {
+        const qint64 left = watch.deadline.remainingTime();
+        if (left <= 0) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+        curl_easy_setopt(
+            c, CURLOPT_CONNECTTIMEOUT_MS,
+            static_cast<long>(std::min<qint64>(left, qint64(connectLimitSeconds(config)) * 1000)));
+        curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((left + 999) / 1000));
         errorText[0] = '\0';
         result = curl_easy_perform(c);
         if (result != CURLE_COULDNT_CONNECT && result != CURLE_COULDNT_RESOLVE_HOST)
             break;
     }
+    // The message is through or not; taking leave of the relay (QUIT, when the handle is cleaned up) waits
+    // a second at most.
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 1L);
     if (result != CURLE_OK) {
         const QString detail = QString::fromUtf8(errorText).trimmed();
-        throw MailError(detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : detail);
+        const QString text = detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : detail;
+        throw MailError(text, failureReason(result, text, config, watch.stopped));
     }
 }
 
-bool sendStockMail(StockMailKind kind, const StockMailValues& values)
+QString mailFailureMessage(StockMailKind kind, const MailError& error)
 {
+    const QString stored =
+        kind == StockMailKind::ProductDeletion
+            ? u"A exclusão do produto foi gravada e registrada; não é preciso excluí-lo de novo."_s
+            : u"A alteração de estoque foi gravada; não é preciso repeti-la."_s;
+    const QString text = u"O e-mail de aviso não foi enviado: %1. %2"_s.arg(error.reason(), stored);
+    return error.text() == error.reason() ? text : text + u"\n\n("_s + error.text() + u')';
+}
+
+bool sendStockMail(StockMailKind kind, const StockMailValues& values, bool* sent)
+{
+    if (sent)
+        *sent = false;
     const app::Settings& settings = app::dm().settings;
     if (!stockMailEnabled(kind, settings))
         return true;
     const MailMessage message = buildStockMail(kind, values, settings);
-    try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        struct RestoreCursor
-        {
-            ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
-        } restore;
-        sendMail(message, smtpConfig(kind, settings));
-    } catch (const MailError& e) {
-        ui::showMessage(e.text(), QString(), QMessageBox::NoIcon);
+    const SmtpConfig config = smtpConfig(kind, settings);
+    const QString subject = message.subject;
+    const QString started = app::TimeText();
+    auto job = ui::BackgroundJob::start(
+        u"o e-mail de aviso (%1)"_s.arg(subject),
+        [message, config](const std::atomic<bool>& stop) { sendMail(message, config, &stop); });
+    if (!ui::waitServed(*job, u"Enviando e-mail…"_s, u"Parar de esperar"_s)) {
+        // The clerk goes on; the e-mail too, and the status bar says how it ended.
+        ui::StatusNotes& notes = ui::StatusNotes::instance();
+        notes.set(mailNote(), u"Enviando o e-mail de aviso \"%1\" de %2…"_s.arg(subject, started));
+        job->whenFinished(&notes, [kind, subject, started, raw = job.get()] {
+            ui::StatusNotes::instance().set(mailNote(),
+                                            backgroundOutcome(kind, subject, started, raw->failure()));
+        });
+        return true;
+    }
+    if (const std::exception_ptr failure = job->failure()) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const MailError& e) {
+            ui::showMessage(mailFailureMessage(kind, e), u"Atenção"_s, QMessageBox::Warning);
+        } catch (const std::exception& e) {
+            ui::showMessage(
+                mailFailureMessage(kind, MailError(QString::fromUtf8(e.what()), u"o envio falhou"_s)),
+                u"Atenção"_s, QMessageBox::Warning);
+        }
         return false;
     }
+    if (sent)
+        *sent = true;
     return true;
 }
 

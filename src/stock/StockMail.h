@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <stdexcept>
 
 namespace ardeno::stock {
@@ -64,22 +65,26 @@ struct SmtpConfig
     QString account;
     QString password;
     QString caFile;
-    int connectTimeoutSeconds = 15;
-    int totalTimeoutSeconds = 60;
+    int connectTimeoutSeconds = 10;
+    int totalTimeoutSeconds = 20; // the whole send, every step of the conversation with the relay
 };
 
-// A failed send, with the mail library's own text.
+// A failed send: why, in the clerk's words ("o servidor de e-mail (smtp.loja, porta 465) não respondeu
+// dentro do limite de 20 segundos"), and the mail library's own text.
 class MailError : public std::runtime_error
 {
 public:
-    explicit MailError(const QString& text)
+    explicit MailError(const QString& text, const QString& reason = QString())
         : std::runtime_error(text.toStdString())
         , m_text(text)
+        , m_reason(reason.isEmpty() ? text : reason)
     {}
     const QString& text() const { return m_text; }
+    const QString& reason() const { return m_reason; }
 
 private:
     QString m_text;
+    QString m_reason;
 };
 
 // Whether the settings ask for this notice ("S" exactly).
@@ -96,14 +101,24 @@ SmtpConfig smtpConfig(StockMailKind kind, const app::Settings& settings);
 // Text made safe inside HTML: & < > " ' replaced by their entities.
 QString htmlEscaped(const QString& text);
 
-// Sends the message and waits for the result (at most the total time-out). Raises MailError with the
-// library's text on any failure: connection, TLS, authentication, a refused recipient. The password is
-// never part of that text.
-void sendMail(const MailMessage& message, const SmtpConfig& config);
+// Sends the message and waits for the result: never longer than the total time-out, whichever step of
+// the conversation the relay stops answering at (connection, greeting, sender, recipients, data, the
+// final dot), and then at most a second more to take leave. Raises MailError on any failure (connection,
+// TLS, authentication, a refused recipient, the time-out, `stop` turned true): why in Portuguese and the
+// library's text. The password is never part of either.
+void sendMail(const MailMessage& message, const SmtpConfig& config, const std::atomic<bool>* stop = nullptr);
 
-// The notice as the windows send it after their change is stored: built from the values, sent with a
-// busy cursor. A failure shows its text in a plain message box and returns false; the stored change
-// stays. Does nothing (and returns true) when the settings do not ask for the notice.
-bool sendStockMail(StockMailKind kind, const StockMailValues& values);
+// What the clerk reads when a notice was not sent: that it was not sent and why, that the change itself
+// is stored, and the library's text.
+QString mailFailureMessage(StockMailKind kind, const MailError& error);
+
+// The notice as the windows send it after their change is stored: built from the values and sent on a
+// thread of its own while the window stays painted ("Enviando e-mail…", with a button to stop waiting).
+// A failure is said in a message box (mailFailureMessage) and returns false; the stored change stays.
+// When the clerk stops waiting, the e-mail goes on by itself and its outcome is said in the main
+// window's status bar; that returns true. Does nothing (and returns true) when the settings do not ask
+// for the notice. Returns true after a send that went through; `sent` tells whether it did so while the
+// clerk waited.
+bool sendStockMail(StockMailKind kind, const StockMailValues& values, bool* sent = nullptr);
 
 } // namespace ardeno::stock
