@@ -1,9 +1,13 @@
 #include "TDM.h"
 
 #include "IniFile.h"
+#include "db/ReadMonitor.h"
 #include "ui/Messages.h"
 
 #include <QCoreApplication>
+#include <optional>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -14,6 +18,10 @@ namespace {
 TDM* g_dm = nullptr;
 
 constexpr int kConnectTimeout = 120;
+// At start the closings, management and sibling-stock servers are tried at once, each for this long: a
+// server that is away delays the start by no more than that. A window that needs one later waits the
+// full connect time-out (with the windows painted and a button to stop waiting).
+constexpr int kStartConnectTimeout = 10;
 constexpr int kSilentRetries = 5;
 
 } // namespace
@@ -42,6 +50,12 @@ QString sectionDatabase(const QString& section, const ConnectionSection& setting
 QString connectionFailure(const QString& section, const ConnectionSection& settings)
 {
     return u"Não foi possível conectar ao "_s + sectionDatabase(section, settings) + u".\n\n"_s;
+}
+
+QString connectionFailure(const QString& section, const ConnectionSection& settings, const db::Error& error)
+{
+    return u"Não foi possível conectar ao %1: %2.\n\n(%3)"_s.arg(
+        sectionDatabase(section, settings), db::connectFailureReason(error.code()), error.message());
 }
 
 void applyRetryRule(int& counter, db::RetryAction& action)
@@ -157,11 +171,13 @@ bool TDM::start(const Settings& read)
     }
     try {
         runStartSequence();
-        return true;
     } catch (const db::Error& e) {
         ui::showError(e.message());
+        return false;
     }
-    return false;
+    if (!m_absentAtStart.isEmpty())
+        ui::showMessage(absentAtStartMessage(), u"Atenção"_s, QMessageBox::Warning);
+    return true;
 }
 
 void TDM::runStartSequence()
@@ -176,20 +192,114 @@ void TDM::runStartSequence()
                  {&MyLoja, &settings.LOJA, u"LOJA", false},
                  {&MyGerenciamento, &settings.GERENCIA, u"GERENCIA", false},
                  {&MyTarsioEstoque, &settings.TARSIO, u"TARSIO", false}};
+    // Every connection knows its section before any is opened: one that cannot be opened now is opened
+    // when a window needs it, with its own address.
     for (const auto& step : order) {
         step.connection->disconnect();
         step.connection->setParams(connectionParams(*step.section, step.pooling));
         step.connection->setDescription(sectionDatabase(step.sectionName.toString(), *step.section));
-        try {
-            step.connection->connect();
-        } catch (const db::Error& e) {
-            throw db::Error(connectionFailure(step.sectionName.toString(), *step.section) + e.message(),
-                            e.code());
-        }
+    }
+    // The store's own database is the one the program cannot work without.
+    try {
+        MyConnection1.connect();
+    } catch (const db::Error& e) {
+        throw db::Error(connectionFailure(u"LOCAL"_s, settings.LOCAL, e), e.code());
+    }
+    // The others are tried at once, each on a thread of its own; those that fail are said once.
+    struct Attempt
+    {
+        db::Connection* connection = nullptr;
+        QString section;
+        const ConnectionSection* settings = nullptr;
+        std::optional<db::Error> failure;
+    };
+    std::vector<Attempt> attempts;
+    for (const auto& step : order)
+        if (step.connection != &MyConnection1)
+            attempts.push_back({step.connection, step.sectionName.toString(), step.section, std::nullopt});
+    std::vector<std::thread> threads;
+    threads.reserve(attempts.size());
+    for (Attempt& attempt : attempts) {
+        attempt.connection->params().connectTimeout = kStartConnectTimeout;
+        threads.emplace_back([&attempt] {
+            try {
+                attempt.connection->connect();
+            } catch (const db::Error& e) {
+                attempt.failure = e;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    m_absentAtStart.clear();
+    for (Attempt& attempt : attempts) {
+        attempt.connection->params().connectTimeout = kConnectTimeout;
+        if (attempt.failure)
+            m_absentAtStart.append(
+                absentConnectionText(attempt.section, *attempt.settings, *attempt.failure));
     }
     tbConfiguracao.open();
     tbsetup_i.open();
     MyConnection1.execute(createDeletedProductsStatement());
+}
+
+QString TDM::absentConnectionText(const QString& section, const ConnectionSection& settings,
+                                  const db::Error& failure)
+{
+    QString without;
+    if (section == u"LOJA")
+        without =
+            u"Sem ele não abrem a posição de estoque, a busca e o relatório de fechamentos de estoque e as "
+            "transferências entre lojas."_s;
+    else if (section == u"GERENCIA")
+        without = u"Sem ele as cópias dos produtos gravados para o cadastro geral da rede ficam guardadas na "
+                  "loja e são enviadas quando ele voltar."_s;
+    else
+        without = u"Sem ele não abre a busca de fechamentos de estoque do outro sistema."_s;
+    QString database = sectionDatabase(section, settings);
+    database[0] = database[0].toUpper();
+    return u"• %1: %2. %3"_s.arg(database, db::connectFailureReason(failure.code()), without);
+}
+
+QString TDM::absentAtStartMessage() const
+{
+    if (m_absentAtStart.isEmpty())
+        return {};
+    return u"O programa foi aberto sem estes bancos de dados; cada um será tentado de novo quando uma janela "
+           "precisar dele:\n\n"_s +
+           m_absentAtStart.join(u"\n\n"_s);
+}
+
+void TDM::requireConnection(db::Connection& connection, const QString& window)
+{
+    if (connection.isConnected())
+        return;
+    const struct
+    {
+        const db::Connection* connection;
+        QStringView section;
+        const ConnectionSection* settings;
+    } sections[] = {{&MyConnection1, u"LOCAL", &settings.LOCAL},
+                    {&MyLoja, u"LOJA", &settings.LOJA},
+                    {&MyGerenciamento, u"GERENCIA", &settings.GERENCIA},
+                    {&MyTarsioEstoque, u"TARSIO", &settings.TARSIO}};
+    QString database = connection.name();
+    for (const auto& s : sections)
+        if (s.connection == &connection)
+            database = sectionDatabase(s.section.toString(), *s.settings);
+    try {
+        connection.connect();
+    } catch (const db::ReadCancelledError&) {
+        throw db::Error(u"Não foi possível abrir %1: a conexão com o %2 foi interrompida. Nada foi "
+                        "alterado."_s.arg(window, database));
+    } catch (const db::Error& e) {
+        const QString next = db::connectFailure(e.code()) == db::ConnectFailure::Unreachable
+                                 ? u"tente de novo quando o servidor voltar a responder"_s
+                                 : u"confira essa seção do Admin.ini com o administrador"_s;
+        throw db::Error(u"Não é possível abrir %1 agora: o %2 não está disponível (%3). Nada foi alterado; "
+                        "%4."_s.arg(window, database, db::connectFailureReason(e.code()), next),
+                        e.code());
+    }
 }
 
 void TDM::disconnectAll()

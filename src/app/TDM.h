@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace ardeno::app {
 
@@ -22,7 +23,10 @@ public:
 
     // The start-up sequence: read Admin.ini at iniPath, open the connections in order, open the shared
     // tables and make sure the deleted-products table exists. A failing step shows its error in the
-    // standard error box and ends the sequence there; returns whether every step ran.
+    // standard error box and ends the sequence there; returns whether every step ran. Only the store's
+    // own connection (LOCAL) is needed: the closings, management and sibling-stock connections that
+    // cannot be opened are said once, in one box naming each one's Admin.ini section, and are opened
+    // when a window needs them (requireConnection).
     bool start(const QString& iniPath);
 
     // The start-up sequence with settings already read (tests).
@@ -30,6 +34,14 @@ public:
 
     // Closes every connection (the main window does this when it closes).
     void disconnectAll();
+
+    // Before a window that works on the connection opens (`window`: "a posição de estoque"): opens the
+    // connection when it is closed. When its server does not take it, raises an Error saying so in the
+    // clerk's words (the window, the Admin.ini section, why, what to do), without the driver's text.
+    void requireConnection(db::Connection& connection, const QString& window);
+    // The connections the start could not open, one line each; empty when every one opened.
+    const QStringList& absentAtStart() const { return m_absentAtStart; }
+    QString absentAtStartMessage() const;
 
     Settings settings;
 
@@ -72,7 +84,10 @@ public:
 
 private:
     void runStartSequence();
+    static QString absentConnectionText(const QString& section, const ConnectionSection& settings,
+                                        const db::Error& failure);
 
+    QStringList m_absentAtStart;
     int m_lossMyConnection1 = 0;
     int m_lossMyLoja = 0;
     int m_lossMyGerenciamento = 0;
@@ -82,9 +97,16 @@ private:
 // The connection settings of an Admin.ini connection section, with the program's connect time-out.
 db::ConnectionParams connectionParams(const ConnectionSection& section, bool pooling = false);
 
+// "banco de dados da seção [LOJA] do Admin.ini (servidor 10.0.0.5, porta 3306)": how the clerk knows a
+// connection section's database (never its account or password).
+QString sectionDatabase(const QString& section, const ConnectionSection& settings);
+
 // The text that comes before the driver's message when a connection of the start-up fails: the
 // Admin.ini section, its server and its port (never the account or password).
 QString connectionFailure(const QString& section, const ConnectionSection& settings);
+// The whole message of a connection that failed: the section, why in the clerk's words (the server did
+// not answer, refused the account, has no such database), then the driver's text.
+QString connectionFailure(const QString& section, const ConnectionSection& settings, const db::Error& error);
 
 // The data module of the running program (set while a TDM exists).
 TDM& dm();

@@ -3,6 +3,7 @@
 #include "ProductRegistryDialog.h"
 #include "TfrmProduto.h"
 
+#include "app/TDM.h"
 #include "catalogue/TFrmCorrigir2.h"
 #include "catalogue/TFrmProdutoFornecedor.h"
 #include "catalogue/TFrmSubGrupo.h"
@@ -93,9 +94,33 @@ const ModuleEntry& moduleEntry(Module module)
     return *entry;
 }
 
+void requireServers(Module module)
+{
+    app::TDM& dm = app::dm();
+    switch (module) {
+    case Module::Transferencia:
+        dm.requireConnection(dm.MyLoja, u"as transferências entre lojas"_s);
+        break;
+    case Module::PosicaoEstoque:
+        dm.requireConnection(dm.MyLoja, u"a posição de estoque"_s);
+        break;
+    case Module::RelatorioFechamento:
+        dm.requireConnection(dm.MyLoja, u"o relatório de fechamento de estoque"_s);
+        break;
+    case Module::BuscaFechamento:
+        // The closings come from the closings database or from the sibling product's (see TABELAESTOQUE).
+        dm.requireConnection(dm.settings.TABELAESTOQUE == u"estoque" ? dm.MyLoja : dm.MyTarsioEstoque,
+                             u"a busca de fechamento de estoque"_s);
+        break;
+    default:
+        break;
+    }
+}
+
 void openModule(Module module, const product::MainProduct& product, QWidget* parent)
 {
     const ModuleEntry& entry = moduleEntry(module);
+    requireServers(module);
     entry.open(ModuleContext{product, parent, entry.trim});
 }
 

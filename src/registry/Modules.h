@@ -51,7 +51,11 @@ struct ModuleEntry
 
 const ModuleEntry& moduleEntry(Module module);
 
-// Opens the module's window through its opener.
+// The servers beyond the store's own that the module's window works on: each is opened when it is not
+// (the start could not, or it was lost); one that still cannot be raises a message that names it.
+void requireServers(Module module);
+
+// Opens the module's window through its opener, once the servers it needs are there.
 void openModule(Module module, const product::MainProduct& product, QWidget* parent);
 
 } // namespace ardeno::registry

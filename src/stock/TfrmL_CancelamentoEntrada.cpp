@@ -38,6 +38,32 @@ QList<ui::DatasetModel::Column> itemColumns(const QString& price, const QString&
 
 } // namespace
 
+QString TfrmL_CancelamentoEntrada::absentServerMessage(const db::Error& error)
+{
+    QStringList stores;
+    for (const ChainStore& s : chainStores())
+        stores.append(s.caption.trimmed());
+    const QString last = stores.takeLast();
+    const QString next = db::connectFailure(error.code()) == db::ConnectFailure::Unreachable
+                             ? u"tente de novo quando o servidor voltar a responder"_s
+                             : u"confira a seção [CANCELAMENTO] do Admin.ini com o administrador"_s;
+    return u"Não é possível abrir o cancelamento de transferências agora: o servidor das lojas da rede (%1) "
+           u"não "
+           "está disponível (%2), e as lojas %3 e %4 não podem ser consultadas. Nada foi alterado; %5."_s.arg(
+               app::sectionDatabase(u"CANCELAMENTO"_s, app::dm().settings.CANCELAMENTO),
+               db::connectFailureReason(error.code()), stores.join(u", "_s), last, next);
+}
+
+QString TfrmL_CancelamentoEntrada::absentStoreMessage(const ChainStore& store, const db::Error& error)
+{
+    return u"A loja %1 (banco de dados %2) não pode ser consultada agora: %3. Nada foi alterado; escolha a "
+           "loja de novo quando o servidor das lojas (seção [CANCELAMENTO] do Admin.ini) a tiver."_s.arg(
+               store.caption.trimmed(), store.database,
+               db::connectFailure(error.code()) == db::ConnectFailure::Unreachable
+                   ? u"o servidor das lojas não respondeu"_s
+                   : db::connectFailureReason(error.code()));
+}
+
 db::ConnectionParams cancellationServer()
 {
     return app::connectionParams(app::dm().settings.CANCELAMENTO);
@@ -54,9 +80,7 @@ TfrmL_CancelamentoEntrada::TfrmL_CancelamentoEntrada(const db::ConnectionParams&
     try {
         m_cancellation = std::make_unique<TransferCancellation>(server);
     } catch (const db::Error& e) {
-        throw db::Error(app::connectionFailure(u"CANCELAMENTO"_s, app::dm().settings.CANCELAMENTO) +
-                            e.message(),
-                        e.code());
+        throw db::Error(absentServerMessage(e), e.code());
     }
     tbTransferenciaLoja.setConnection(&m_cancellation->store());
     tbItensTransferenciaLoja.setConnection(&m_cancellation->store());
@@ -120,7 +144,11 @@ void TfrmL_CancelamentoEntrada::cbLojaChange(int index)
     if (index < 0 || index >= chainStores().size())
         return;
     const ChainStore& store = chainStores().at(index);
-    m_cancellation->store().setDatabase(store.database);
+    try {
+        m_cancellation->store().setDatabase(store.database);
+    } catch (const db::Error& e) {
+        throw db::Error(absentStoreMessage(store, e), e.code());
+    }
     tbTransferenciaLoja.close();
     tbTransferenciaLoja.setSql(TransferCancellation::storeHeadersStatement(store));
     tbTransferenciaLoja.open();

@@ -32,6 +32,11 @@ public:
     void btnOsClick();
     void btnConfirmaClick();
 
+    // What the clerk reads when the stores' server cannot be reached (or refuses the account): every store
+    // it holds is named, and that nothing was changed; and when one store's database cannot be used.
+    static QString absentServerMessage(const db::Error& error);
+    static QString absentStoreMessage(const ChainStore& store, const db::Error& error);
+
     db::Query tbTransferenciaLoja;
     db::Query tbItensTransferenciaLoja;
     db::Query tbTransferenciaTemp;

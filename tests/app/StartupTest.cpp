@@ -90,43 +90,72 @@ TEST_F(StartupTest, StartSequenceSendsItsStatementsInOrder)
 }
 
 // A connection that fails at start-up is named before the driver's message: its Admin.ini section,
-// server and port; the account's password never shows.
+// server and port, and why in the clerk's words (a server that does not answer is not an account the
+// server refused); the account's password never shows. Only the store's own database stops the start:
+// a closings, management or sibling-stock server that is away is said once, in one box naming each
+// section, without the driver's text, and the start goes on.
 TEST_F(StartupTest, FailedConnectionNamesItsSectionServerAndPort)
 {
     const db::ConnectionParams p = TestDatabase::serverParams();
     const QString local =
         u"[LOCAL]\nSERVIDOR=%1\nPORTA=%2\nUSUARIO=%3\nSENHA=%4\nBANCO=%5\n"_s.arg(p.host).arg(p.port).arg(
             p.user, p.password, TestDatabase::database(TestDatabase::Kind::Store));
+    const QString store = TestDatabase::database(TestDatabase::Kind::Store);
+    const QString sibling =
+        u"[TARSIO]\nSERVIDOR=%1\nPORTA=%2\nUSUARIO=%3\nSENHA=%4\nBANCO=%5\n"_s.arg(p.host).arg(p.port).arg(
+            p.user, p.password, store);
+    const QString management =
+        u"[GERENCIA]\nSERVIDOR=%1\nPORTA=%2\nUSUARIO=%3\nSENHA=%4\nBANCO=%5\n"_s.arg(p.host).arg(p.port).arg(
+            p.user, p.password, store);
     struct Case
     {
         const char* name;
         QString ini;
+        bool started;
         QString head;   // the text before the driver's message
-        QString driver; // part of the driver's message
+        QString driver; // part of the driver's message; empty: none may show
     };
     const Case cases[] = {
-        {"nothing listening", u"[LOCAL]\nSERVIDOR=127.0.0.1\nPORTA=1\n"_s,
+        {"nothing listening", u"[LOCAL]\nSERVIDOR=127.0.0.1\nPORTA=1\n"_s, false,
          u"Não foi possível conectar ao banco de dados da seção [LOCAL] do Admin.ini (servidor 127.0.0.1, "
-         "porta 1).\n\n"_s,
+         "porta 1): o servidor não respondeu.\n\n"_s,
          u"Can't connect"_s},
         {"wrong password",
          u"[LOCAL]\nSERVIDOR=%1\nPORTA=%2\nUSUARIO=%3\nSENHA=segredo-errado\nBANCO=x\n"_s.arg(p.host)
              .arg(p.port)
              .arg(p.user),
-         u"Não foi possível conectar ao banco de dados da seção [LOCAL] do Admin.ini (servidor %1, porta %2)."
-         "\n\n"_s.arg(p.host)
+         false,
+         u"Não foi possível conectar ao banco de dados da seção [LOCAL] do Admin.ini (servidor %1, porta "
+         u"%2): o "
+         "servidor recusou a conta (usuário ou senha).\n\n"_s.arg(p.host)
              .arg(p.port),
          u"Access denied"_s},
-        {"a port that is no number", u"[LOCAL]\nSERVIDOR=127.0.0.1\nPORTA=abc\n"_s,
+        {"a port that is no number", u"[LOCAL]\nSERVIDOR=127.0.0.1\nPORTA=abc\n"_s, false,
          u"PORTA=abc na seção [LOCAL] do Admin.ini não é uma porta válida: informe um número de 1 a 65535, "
          u"ou "
          "deixe em branco para a porta padrão."_s,
          QString()},
-        {"the closings database after a good store database",
-         local + u"[LOJA]\nSERVIDOR=127.0.0.1\nPORTA=1\n"_s,
-         u"Não foi possível conectar ao banco de dados da seção [LOJA] do Admin.ini (servidor 127.0.0.1, "
-         "porta 1).\n\n"_s,
-         u"Can't connect"_s},
+        {"the closings database away after a good store database",
+         local + management + sibling + u"[LOJA]\nSERVIDOR=127.0.0.1\nPORTA=1\n"_s, true,
+         u"O programa foi aberto sem estes bancos de dados; cada um será tentado de novo quando uma janela "
+         "precisar dele:\n\n• Banco de dados da seção [LOJA] do Admin.ini (servidor 127.0.0.1, porta 1): o "
+         "servidor não respondeu. Sem ele não abrem a posição de estoque, a busca e o relatório de "
+         "fechamentos de estoque e as transferências entre lojas."_s,
+         QString()},
+        {"the management database refusing the account",
+         local + sibling +
+             u"[GERENCIA]\nSERVIDOR=%1\nPORTA=%2\nUSUARIO=%3\nSENHA=segredo-errado\n"_s.arg(p.host)
+                 .arg(p.port)
+                 .arg(p.user) +
+             u"[LOJA]\nSERVIDOR=%1\nPORTA=%2\nUSUARIO=%3\nSENHA=%4\nBANCO=%5\n"_s.arg(p.host).arg(p.port).arg(
+                 p.user, p.password, TestDatabase::database(TestDatabase::Kind::Closings)),
+         true,
+         u"O programa foi aberto sem estes bancos de dados; cada um será tentado de novo quando uma janela "
+         "precisar dele:\n\n• Banco de dados da seção [GERENCIA] do Admin.ini (servidor %1, porta %2): o "
+         "servidor recusou a conta (usuário ou senha). Sem ele as cópias dos produtos gravados para o "
+         "cadastro geral da rede ficam guardadas na loja e são enviadas quando ele voltar."_s.arg(p.host)
+             .arg(p.port),
+         QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,15 +166,25 @@ TEST_F(StartupTest, FailedConnectionNamesItsSectionServerAndPort)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.ini.toUtf8());
         f.close();
-        EXPECT_FALSE(dm.start(path));
+        EXPECT_EQ(dm.start(path), c.started);
         ASSERT_EQ(messages.shown().size(), 1);
         const ui::Message& shown = messages.shown()[0];
-        EXPECT_EQ(shown.icon, QMessageBox::Critical);
+        EXPECT_EQ(shown.icon, c.started ? QMessageBox::Warning : QMessageBox::Critical);
+        if (c.driver.isEmpty()) {
+            EXPECT_EQ(shown.text, c.head);
+        }
         EXPECT_TRUE(shown.text.startsWith(c.head)) << shown.text.toStdString();
         EXPECT_TRUE(shown.text.mid(c.head.size()).contains(c.driver)) << shown.text.toStdString();
         EXPECT_FALSE(shown.text.contains(u"segredo-errado"_s));
         if (!p.password.isEmpty()) {
             EXPECT_FALSE(shown.text.contains(p.password));
+        }
+        if (c.started) {
+            // The store's own database and the shared tables are open; the absent one is opened when a
+            // window needs it.
+            EXPECT_TRUE(dm.MyConnection1.isConnected());
+            EXPECT_TRUE(dm.tbConfiguracao.isActive());
+            EXPECT_TRUE(dm.MyTarsioEstoque.isConnected());
         }
     }
 }
