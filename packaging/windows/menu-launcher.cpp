@@ -3,6 +3,7 @@
 // capitals. Arguments given to it are passed on instead. The Windows counterpart of packaging/ardeno.sh.
 #include <string>
 #include <windows.h>
+
 #include <lmcons.h>
 
 namespace {
@@ -42,13 +43,14 @@ int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR argume
     const std::wstring program = programBeside();
     std::wstring command = L"\"" + program + L"\" ";
     command += (arguments != nullptr && arguments[0] != L'\0') ? std::wstring(arguments)
-                                                                : L"ARDENO \"" + login() + L"\"";
+                                                               : L"ARDENO \"" + login() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                       &process) == 0) {
-        MessageBoxW(nullptr, (L"Não foi possível iniciar " + program).c_str(), L"Ardeno", MB_ICONERROR | MB_OK);
+    if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &process) == 0) {
+        MessageBoxW(nullptr, (L"Não foi possível iniciar " + program).c_str(), L"Ardeno",
+                    MB_ICONERROR | MB_OK);
         return 1;
     }
     CloseHandle(process.hThread);

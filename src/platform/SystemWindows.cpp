@@ -8,6 +8,7 @@
 #include <string>
 // windows.h first: the other system headers need its types.
 #include <windows.h>
+
 #include <lmcons.h>
 #include <wincrypt.h>
 #include <winspool.h>
@@ -26,9 +27,9 @@ QString lastErrorText()
 {
     const DWORD code = ::GetLastError();
     wchar_t* text = nullptr;
-    const DWORD length = ::FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                              FORMAT_MESSAGE_IGNORE_INSERTS,
+                                          nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     QString result = length > 0 ? QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed()
                                 : u"erro %1 do Windows"_s.arg(code);
     ::LocalFree(text);
@@ -48,7 +49,8 @@ std::wstring wide(const QString& text)
 // A port of the computer: the parallel and serial ports, as Windows names its devices.
 bool isPort(const QString& name)
 {
-    static const QRegularExpression port(u"^(LPT[1-9]|COM[1-9]|PRN)$"_s, QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression port(u"^(LPT[1-9]|COM[1-9]|PRN)$"_s,
+                                         QRegularExpression::CaseInsensitiveOption);
     return port.match(name).hasMatch();
 }
 
@@ -65,8 +67,8 @@ bool isInstalledPrinter(const QString& name)
 void writeToPort(const QByteArray& bytes, const QString& printer)
 {
     const std::wstring device = wide(u"\\\\.\\"_s + printer.toUpper());
-    HANDLE handle = ::CreateFileW(device.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                  nullptr);
+    HANDLE handle = ::CreateFileW(device.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         fail(printer, lastErrorText());
     qsizetype done = 0;
@@ -99,8 +101,9 @@ void spool(const QByteArray& bytes, const QString& printer)
     if (ok) {
         ok = ::StartPagePrinter(handle) != 0;
         DWORD written = 0;
-        ok = ok && ::WritePrinter(handle, const_cast<char*>(bytes.constData()), static_cast<DWORD>(bytes.size()),
-                                  &written) != 0 &&
+        ok = ok &&
+             ::WritePrinter(handle, const_cast<char*>(bytes.constData()), static_cast<DWORD>(bytes.size()),
+                            &written) != 0 &&
              written == static_cast<DWORD>(bytes.size());
         if (!ok)
             why = lastErrorText();

@@ -107,8 +107,8 @@ protected:
         s_folder = s_dir->path();
         run({u"req"_s, u"-x509"_s, u"-newkey"_s, u"rsa:2048"_s, u"-nodes"_s, u"-keyout"_s, u"client.key"_s,
              u"-out"_s, u"client.pem"_s, u"-days"_s, u"2"_s, u"-subj"_s, u"/CN=LOJA TESTE:00000000000191"_s});
-        const QStringList pkcs12 = {u"pkcs12"_s,    u"-export"_s, u"-in"_s,      u"client.pem"_s,
-                                    u"-inkey"_s,    u"client.key"_s, u"-passout"_s, u"pass:segredo"_s};
+        const QStringList pkcs12 = {u"pkcs12"_s, u"-export"_s,    u"-in"_s,      u"client.pem"_s,
+                                    u"-inkey"_s, u"client.key"_s, u"-passout"_s, u"pass:segredo"_s};
         run(pkcs12 + QStringList{u"-out"_s, u"client.pfx"_s});
         run(pkcs12 + QStringList{u"-legacy"_s, u"-out"_s, u"legacy.pfx"_s});
     }
@@ -148,7 +148,8 @@ TEST_F(Certificates, APfxOpensOnlyWithItsPasswordWhateverItsEncryption)
         {"RC2-40 (A1 certificates), right password", legacy, "segredo", CertificateCheck::Opened},
         {"AES, wrong password", modern, "errada", CertificateCheck::WrongPassword},
         {"RC2-40, no password", legacy, "", CertificateCheck::WrongPassword},
-        {"a PEM file", readAll(QDir(s_folder).filePath(u"client.pem"_s)), "segredo", CertificateCheck::NotPkcs12},
+        {"a PEM file", readAll(QDir(s_folder).filePath(u"client.pem"_s)), "segredo",
+         CertificateCheck::NotPkcs12},
         {"nothing", QByteArray(), "segredo", CertificateCheck::NotPkcs12},
     };
     platform::prepareClientCertificates();
