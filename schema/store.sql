@@ -1196,3 +1196,35 @@ CREATE TABLE `produtosalterados` (
   KEY `idx_produtosalterados_codigoproduto` (`codigoproduto`),
   KEY `idx_produtosalterados_data` (`data`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;
+
+-- Copies of saved products waiting for the chain's management database (the outbox of the product
+-- save): one row per save of a product that goes to the central product list, written in the save's
+-- own transaction with the values the management row takes, and deleted once the management database
+-- has it. `estacao` and `enviando` say which workstation is sending it and since when; a copy the
+-- management database refused for good keeps `recusada` = 'S' and its reason in `motivo` until a later
+-- copy of the same bar code arrives. The program creates the table when it is missing.
+DROP TABLE IF EXISTS `copiacadastrogeral`;
+CREATE TABLE `copiacadastrogeral` (
+  `id` BIGINT NOT NULL AUTO_INCREMENT,
+  `CodigoProduto` DOUBLE NULL DEFAULT NULL,
+  `Descricao` VARCHAR(120) NULL DEFAULT NULL,
+  `un` VARCHAR(20) NULL DEFAULT NULL,
+  `ncm` VARCHAR(15) NULL DEFAULT NULL,
+  `cest` VARCHAR(15) NULL DEFAULT NULL,
+  `codbarra` VARCHAR(15) NOT NULL,
+  `codbarratrib` VARCHAR(15) NULL DEFAULT NULL,
+  `codbarrainterno` VARCHAR(15) NULL DEFAULT NULL,
+  `codigofilial` DOUBLE NULL DEFAULT NULL,
+  `filial` VARCHAR(50) NULL DEFAULT NULL,
+  `datauniao` DATE NULL DEFAULT NULL,
+  `horauniao` TIME NULL DEFAULT NULL,
+  `gravado` DATETIME NOT NULL,
+  `estacao` VARCHAR(100) NULL DEFAULT NULL,
+  `enviando` DATETIME NULL DEFAULT NULL,
+  `tentativas` INT NOT NULL DEFAULT 0,
+  `recusada` CHAR(1) NOT NULL DEFAULT 'N',
+  `motivo` VARCHAR(500) NULL DEFAULT NULL,
+  PRIMARY KEY (`id`),
+  KEY `idx_copiacadastrogeral_recusada` (`recusada`, `id`),
+  KEY `idx_copiacadastrogeral_codbarra` (`codbarra`, `id`)
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci;

@@ -1,14 +1,17 @@
 #include "ProductEditor.h"
 
+#include "CentralCopy.h"
 #include "ProductDatasets.h"
 #include "ProductPricing.h"
 #include "app/Gtin.h"
 #include "app/Routines.h"
 #include "app/TDM.h"
 #include "db/Error.h"
+#include "db/SqlText.h"
 #include "db/Unit.h"
 #include "ui/Command.h"
 #include "ui/Messages.h"
+#include "ui/StatusNotes.h"
 
 #include <QApplication>
 #include <QDate>
@@ -18,22 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace ardeno::product {
-
-namespace {
-
-bool filled(db::Dataset& dataset, QAnyStringView field)
-{
-    const db::Field f = dataset.field(field);
-    return !f.isNull() && !f.asString().isEmpty();
-}
-
-bool nonZero(db::Dataset& dataset, QAnyStringView field)
-{
-    const db::Field f = dataset.field(field);
-    return !f.isNull() && f.asFloat() != 0;
-}
-
-} // namespace
 
 ProductEditor::ProductEditor(ProductDatasets& datasets, WindowHooks hooks)
     : m_datasets(datasets)
@@ -118,13 +105,40 @@ void ProductEditor::QRY1AfterPost(db::Dataset& products)
         products.post(); // runs these steps again with the code set, the copy included
         return;
     }
-    // Inside the save's unit the copy waits for its COMMIT: it goes to another server, which a rolled
-    // back attempt must not have written to.
-    const db::Connection* connection = m_datasets.QRY1.connection();
-    if (connection != nullptr && connection->inTransaction())
-        m_copyPending = true;
-    else
-        copyToManagement(products);
+    // The copy for the management database is a request in the store database, written with the product
+    // (inside the save's transaction when it runs in one): a management server that is away costs the save
+    // nothing, and the forwarder sends it once the product is committed.
+    db::Connection* connection = m_datasets.QRY1.connection();
+    if (connection == nullptr)
+        return;
+    app::TDM& dm = app::dm();
+    if (!dm.tbConfiguracao.isActive())
+        dm.tbConfiguracao.open();
+    const QString storeName =
+        dm.tbConfiguracao.isEmpty() ? QString() : dm.tbConfiguracao.field(u"Nome").asString();
+    switch (CentralCopy::queue(*connection, products, storeName)) {
+    case CentralCopy::Queued::Yes:
+        m_copyQueued = true;
+        break;
+    case CentralCopy::Queued::StoreCodeNotANumber:
+        m_storeCodeNotANumber = products.field(u"codigoquelvo").asString();
+        break;
+    case CentralCopy::Queued::NotCopied:
+        break;
+    }
+    if (!connection->inTransaction())
+        copyQueued();
+}
+
+void ProductEditor::copyQueued()
+{
+    if (const std::optional<QString> code = std::exchange(m_storeCodeNotANumber, std::nullopt))
+        ui::showMessage(u"O produto foi gravado, mas não foi copiado para o cadastro geral de "
+                        "produtos: o código da loja (%1) não é um número."_s.arg(*code),
+                        u"Atenção"_s, QMessageBox::Warning);
+    if (std::exchange(m_copyQueued, false))
+        if (CopyForwarder* forwarder = CopyForwarder::current())
+            forwarder->sendNow();
 }
 
 void ProductEditor::postProduct()
@@ -133,12 +147,15 @@ void ProductEditor::postProduct()
     if (!QRY1.isEditing())
         return;
     const std::optional<double> margin = m_margin;
-    m_copyPending = false;
+    m_copyQueued = false;
+    m_storeCodeNotANumber.reset();
     try {
         ui::refreshingOnUnknownOutcome(
             [&] {
                 db::runUnitKeeping(*QRY1.connection(), u"gravar o produto"_s, {&QRY1}, [&] {
                     m_margin = margin; // the edit's margin, as the attempt found it
+                    m_copyQueued = false;
+                    m_storeCodeNotANumber.reset();
                     QRY1.post();
                 });
             },
@@ -148,76 +165,13 @@ void ProductEditor::postProduct()
                     QRY1.refreshRecord();
             });
     } catch (...) {
-        m_copyPending = false;
+        m_copyQueued = false;
+        m_storeCodeNotANumber.reset();
         if (QRY1.isEditing())
             m_margin = margin;
         throw;
     }
-    if (std::exchange(m_copyPending, false))
-        copyToManagement(QRY1);
-}
-
-void ProductEditor::copyToManagement(db::Dataset& product)
-{
-    if (!nonZero(product, u"CodigoProduto") || !filled(product, u"Descricao") || !filled(product, u"UN") ||
-        !filled(product, u"codigoquelvo") || !filled(product, u"ncm") || !filled(product, u"codbarra"))
-        return;
-    const QString codbarra = product.field(u"codbarra").asString();
-    if (codbarra == u"SEM GTIN" || codbarra.left(3) == u"000")
-        return;
-    if (!nonZero(product, u"codigofilial") || !filled(product, u"filial"))
-        return;
-
-    // The store code goes in as a number: one that is not a number skips the copy (the product itself
-    // is already saved) instead of leaving the management row half written.
-    bool isNumber = false;
-    const double storeCode = product.field(u"codigoquelvo").asString().trimmed().toDouble(&isNumber);
-    if (!isNumber) {
-        ui::showMessage(u"O produto foi gravado, mas não foi copiado para o cadastro geral de "
-                        "produtos: o código da loja (%1) não é um número."_s.arg(
-                            product.field(u"codigoquelvo").asString()),
-                        u"Atenção"_s, QMessageBox::Warning);
-        return;
-    }
-
-    app::TDM& dm = app::dm();
-    if (!dm.tbConfiguracao.isActive())
-        dm.tbConfiguracao.open();
-    db::Query& tbProdutoTarsio = dm.tbProdutoTarsio;
-    // Each attempt reads the management row again and writes it once.
-    db::runUnit(dm.MyGerenciamento, u"copiar o produto para o cadastro geral"_s, [&] {
-        tbProdutoTarsio.close();
-        // The bar code is a text literal: typed text never becomes part of the statement.
-        tbProdutoTarsio.setSql(u"select * from produto where codbarra ="_s +
-                               dm.MyGerenciamento.quote(codbarra));
-        tbProdutoTarsio.open();
-        if (!tbProdutoTarsio.isEmpty())
-            tbProdutoTarsio.edit();
-        else
-            tbProdutoTarsio.append();
-        try {
-            tbProdutoTarsio.field(u"CodigoProduto").setValue(product.field(u"CodigoProduto").value());
-            tbProdutoTarsio.field(u"ncm").setValue(product.field(u"ncm").value());
-            tbProdutoTarsio.field(u"codigofilial").setValue(storeCode);
-            tbProdutoTarsio.field(u"filial").setValue(dm.tbConfiguracao.field(u"Nome").asString().toUpper());
-            tbProdutoTarsio.field(u"Descricao").setValue(product.field(u"Descricao").asString().toUpper());
-            tbProdutoTarsio.field(u"un").setValue(product.field(u"UN").asString().toUpper());
-            tbProdutoTarsio.field(u"codbarra").setValue(codbarra.toUpper());
-            tbProdutoTarsio.field(u"codbarratrib")
-                .setValue(product.field(u"codbarratrib").asString().toUpper());
-            tbProdutoTarsio.field(u"codbarrainterno")
-                .setValue(product.field(u"codbarrainterno").asString().toUpper());
-            tbProdutoTarsio.field(u"ncm").setValue(product.field(u"ncm").asString().toUpper());
-            tbProdutoTarsio.field(u"cest").setValue(product.field(u"cest").asString().toUpper());
-            tbProdutoTarsio.field(u"horauniao").setValue(QTime::currentTime());
-            tbProdutoTarsio.field(u"datauniao").setValue(QDate::currentDate());
-            tbProdutoTarsio.post();
-        } catch (...) {
-            tbProdutoTarsio.cancel(); // nothing half written stays pending for the next save
-            throw;
-        }
-    });
-    tbProdutoTarsio.refreshRecord();
+    copyQueued();
 }
 
 void ProductEditor::warnEmptyPromotionPrice()
@@ -234,6 +188,13 @@ void ProductEditor::actSalvarClick()
 {
     try {
         save();
+        // Said where the clerk looks after a save; the copies for the management database say their own
+        // state beside it.
+        db::Query& QRY1 = m_datasets.QRY1;
+        if (QRY1.hasCurrentRow() && !QRY1.isEditing())
+            ui::StatusNotes::instance().set(
+                u"produto"_s, u"Produto %1 gravado às %2."_s.arg(
+                                  db::sql::literal(QRY1.field(u"CodigoProduto").value()), app::TimeText()));
     } catch (...) {
         // Nothing was stored: the form stays in edit with what was typed, ready to be saved again once
         // the server takes it (instead of the list, with the unsaved values and no "Salvar").

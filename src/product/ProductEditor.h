@@ -62,11 +62,13 @@ public:
     std::optional<double> marginOfThisEdit() const { return m_margin; }
 
 private:
-    // Posts the product being edited as one unit of work on its connection (a new product's row and
-    // its code together), then copies it to the management database. A save that fails leaves the
-    // form in edit with what was typed.
+    // Posts the product being edited as one unit of work on its connection (a new product's row, its
+    // code and its copy request for the management database together). A save that fails leaves the form
+    // in edit with what was typed.
     void postProduct();
-    void copyToManagement(db::Dataset& product);
+    // After the product and its copy request are stored: the forwarder is told, and a store code that is
+    // not a number is said.
+    void copyQueued();
     void warnEmptyPromotionPrice();
     void listTab();
     void save(); // "Salvar" itself; actSalvarClick keeps the form in edit when it fails
@@ -74,7 +76,8 @@ private:
     ProductDatasets& m_datasets;
     WindowHooks m_hooks;
     std::optional<double> m_margin; // computed for the row being edited; dropped when the edit ends
-    bool m_copyPending = false;     // a post inside postProduct's unit: the copy follows its COMMIT
+    bool m_copyQueued = false;      // a copy request was written by the post(s) of this save
+    std::optional<QString> m_storeCodeNotANumber; // a qualifying product whose store code is not a number
 };
 
 } // namespace ardeno::product

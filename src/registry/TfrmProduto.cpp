@@ -5,11 +5,13 @@
 #include "app/TDM.h"
 #include "app/UserRights.h"
 #include "catalogue/ClassificationPickList.h"
+#include "product/CentralCopy.h"
 #include "product/ProductPricing.h"
 #include "product/StockChart.h"
 #include "product/StockHistory.h"
-#include "ui/Accelerators.h"
 #include "stock/StockModules.h"
+#include "ui/Accelerators.h"
+#include "ui/BackgroundWork.h"
 #include "ui/Barcode.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
@@ -17,6 +19,7 @@
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
 #include "ui/ModalRunner.h"
+#include "ui/StatusNotes.h"
 #include "ui_TfrmProduto.h"
 
 #include <QApplication>
@@ -25,8 +28,10 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -687,7 +692,32 @@ bool TfrmProduto::FormCreate(const QStringList& arguments)
             dm.settings.LOCAL.BANCO));
         m_datasets.openAtStart();
     });
+    setUpBackgroundWork();
     return true;
+}
+
+void TfrmProduto::setUpBackgroundWork()
+{
+    m_statusNotes = new QLabel(this);
+    m_statusNotes->setObjectName(u"lblStatusNotes"_s);
+    m_statusNotes->setWordWrap(false);
+    statusBar()->addWidget(m_statusNotes, 1);
+    connect(&ui::StatusNotes::instance(), &ui::StatusNotes::changed, this, &TfrmProduto::showStatusNotes);
+    // The copies of saved products for the management database: sent at start, after each save and
+    // then and again until each arrived.
+    m_copyForwarder = std::make_unique<product::CopyForwarder>(app::dm().settings);
+    connect(m_copyForwarder.get(), &product::CopyForwarder::statusChanged, this, [this] {
+        ui::StatusNotes::instance().set(u"cadastro geral"_s,
+                                        product::CopyForwarder::statusText(m_copyForwarder->status()));
+    });
+    showStatusNotes();
+}
+
+void TfrmProduto::showStatusNotes()
+{
+    const QStringList notes = ui::StatusNotes::instance().texts();
+    m_statusNotes->setText(notes.join(u"   |   "_s));
+    m_statusNotes->setToolTip(notes.join(u'\n'));
 }
 
 void TfrmProduto::FormCreateSecond(TfrmProduto& main)
@@ -726,6 +756,7 @@ void TfrmProduto::FormClose()
         return;
     }
     SiblingProgram::stopWaiting();
+    m_copyForwarder.reset(); // what it was sending stays in the outbox for the next start
     m_datasets.closeAll();
     if (app::hasDm())
         app::dm().disconnectAll();
@@ -733,6 +764,9 @@ void TfrmProduto::FormClose()
 
 void TfrmProduto::closeEvent(QCloseEvent* event)
 {
+    // An e-mail still on its way is waited for, in sight (or left behind when the clerk says so).
+    if (!isSecondInstance() && !m_closed)
+        ui::finishRunningJobs(this);
     FormClose();
     event->accept();
     if (isSecondInstance()) {

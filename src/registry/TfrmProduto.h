@@ -13,7 +13,12 @@ namespace Ui {
 class TfrmProduto;
 }
 
+namespace ardeno::product {
+class CopyForwarder;
+}
+
 class QAction;
+class QLabel;
 class QMenu;
 
 namespace ardeno::registry {
@@ -110,6 +115,11 @@ private:
     // Opens the window of a module through the module table.
     void open(Module module);
 
+    // Work that goes on without a window (the product copies waiting for the management database, an
+    // e-mail the clerk stopped waiting for): its forwarder started, and its state in the status bar.
+    void setUpBackgroundWork();
+    void showStatusNotes();
+
     std::unique_ptr<Ui::TfrmProduto> m_ui;
     product::ProductDatasets m_datasets;
     product::ProductSearch m_search;
@@ -122,6 +132,8 @@ private:
     bool m_stockChartPending = false;
     bool m_closed = false;
     TfrmProduto* m_main = nullptr; // set on a second instance
+    QLabel* m_statusNotes = nullptr;
+    std::unique_ptr<product::CopyForwarder> m_copyForwarder; // the main instance's
 };
 
 } // namespace ardeno::registry

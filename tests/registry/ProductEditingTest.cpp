@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "app/Gtin.h"
+#include "product/CentralCopy.h"
 #include "product/ProductPricing.h"
 #include "support/ModalScript.h"
 #include "ui/Barcode.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTime>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +29,7 @@ class ProductEditingTest : public test::MainWindowTest
 protected:
     void SetUp() override
     {
-        TestDatabase::reset({u"unidades"_s, u"grupo"_s});
+        TestDatabase::reset({u"unidades"_s, u"grupo"_s, u"copiacadastrogeral"_s});
         TestDatabase::reset({u"produto"_s}, Kind::Management);
         m_mgmt = TestDatabase::connect(Kind::Management);
         auto store = TestDatabase::connect();
@@ -47,7 +49,12 @@ protected:
             "(11, 11, 'LENTE TESTE', 'UN', '7', 7, 'LOJA SETE', '90015000', NULL, '0000000000116', NULL, "
             "NULL, "
             "8, 50, 0, 0, 0, 0, 70, 75, 'N', 'F')"_s);
-        m_mgmtSent.attach(m_dm.MyGerenciamento);
+        // The copies go through the outbox: the forwarder's statements to the management database are
+        // recorded from its thread.
+        product::CopyForwarder* forwarder = product::CopyForwarder::current();
+        ASSERT_NE(forwarder, nullptr);
+        forwarder->setManagementRecorder(
+            [sent = m_mgmtSent](const QString& statement) { sent->add(statement); });
     }
 
     // Lists the products and opens the product tab on the one with that code.
@@ -82,13 +89,37 @@ protected:
         return m_db->selectValue(u"SELECT %1 FROM produto WHERE controle = %2"_s.arg(column).arg(controle));
     }
 
+    // The rows of the management database once the forwarder has sent what the outbox holds.
     int managementRows(const QString& where = u"1"_s)
     {
+        EXPECT_TRUE(product::CopyForwarder::current()->waitForRound(20000));
         return m_mgmt->selectValue(u"SELECT COUNT(*) FROM produto WHERE "_s + where).toInt();
     }
 
+    // Statements recorded on another thread.
+    struct SentLog
+    {
+        void add(const QString& statement)
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            statements.append(statement);
+        }
+        bool contains(const QString& statement)
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            return statements.contains(statement);
+        }
+        bool isEmpty()
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            return statements.isEmpty();
+        }
+        std::mutex mutex;
+        QStringList statements;
+    };
+
     std::unique_ptr<db::Connection> m_mgmt;
-    test::StatementLog m_mgmtSent;
+    std::shared_ptr<SentLog> m_mgmtSent = std::make_shared<SentLog>();
 };
 
 const QString invalidBarcode = u"Codigo de Barras Invalido !!!"_s;
@@ -145,8 +176,8 @@ TEST_F(ProductEditingTest, ManagementCopyIsInsertedOnceThenUpdatedForTheSameGtin
     type(form().dbedtcodbarra, u"7891000100103"_s);
     save();
     EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.texts().join(u'|').toStdString();
-    EXPECT_TRUE(m_mgmtSent.contains(u"select * from produto where codbarra ='7891000100103'"_s));
     ASSERT_EQ(managementRows(), 1);
+    EXPECT_TRUE(m_mgmtSent->contains(u"select * from produto where codbarra ='7891000100103'"_s));
     auto value = [&](const char* column) {
         return m_mgmt->selectValue(u"SELECT %1 FROM produto"_s.arg(QString::fromLatin1(column)));
     };
@@ -266,8 +297,8 @@ TEST_F(ProductEditingTest, TypedBarcodeNeverBecomesPartOfTheManagementStatement)
     type(form().dbedtcodbarra, u"1 or 1=1"_s);
     m_messages.answerYes(); // save the invalid code
     save();
-    EXPECT_TRUE(m_mgmtSent.contains(u"select * from produto where codbarra ='1 or 1=1'"_s));
     EXPECT_EQ(managementRows(u"CodigoProduto = 900 AND Descricao = 'PRODUTO DE OUTRA LOJA'"_s), 1);
+    EXPECT_TRUE(m_mgmtSent->contains(u"select * from produto where codbarra ='1 or 1=1'"_s));
     EXPECT_EQ(managementRows(u"CodigoProduto = 10 AND codbarra = '1 OR 1=1'"_s), 1);
 }
 
@@ -305,7 +336,7 @@ TEST_F(ProductEditingTest, CodesThatAreNotCommercialGtinsAreNeverCopied)
             })) << c.name;
         }
     }
-    EXPECT_TRUE(m_mgmtSent.isEmpty());
+    EXPECT_TRUE(m_mgmtSent->isEmpty());
 }
 
 TEST_F(ProductEditingTest, StoreCodeThatIsNotANumberSavesTheProductAndSkipsTheCopy)
@@ -317,7 +348,7 @@ TEST_F(ProductEditingTest, StoreCodeThatIsNotANumberSavesTheProductAndSkipsTheCo
     save();
     EXPECT_EQ(stored(10, u"Descricao"_s).toString(), u"ARMACAO GRAVADA"_s);
     EXPECT_EQ(managementRows(), 0);
-    EXPECT_TRUE(m_mgmtSent.isEmpty());
+    EXPECT_TRUE(m_mgmtSent->isEmpty());
     ASSERT_FALSE(m_messages.shown().isEmpty());
     EXPECT_TRUE(m_messages.shown()[0].text.contains(u"L7"_s));
     EXPECT_NE(m_dm.tbProdutoTarsio.state(), db::DatasetState::Edit); // nothing left half written

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "app/Settings.h"
+#include "db/Connection.h"
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace ardeno::db {
+class Dataset;
+}
+
+namespace ardeno::product {
+
+// The copy of saved products into the chain's management database (its central product list), through
+// an outbox in the store database: the save writes a copy request in its own transaction (queue), and a
+// forwarder of each workstation sends the waiting requests to the management database in order, each as
+// an upsert by commercial bar code (so a repeat is harmless), deleting a request once it arrived. A
+// management server that is away costs the save nothing: the requests wait and go when it is back.
+class CentralCopy
+{
+public:
+    // What a save's post did about the copy.
+    enum class Queued
+    {
+        Yes,                 // a copy request was written
+        NotCopied,           // the product does not go to the management database (see qualifies)
+        StoreCodeNotANumber, // it would, but its store code (codigoquelvo) is not a number
+    };
+
+    // The outbox table of the store database.
+    static QString table() { return QStringLiteral("copiacadastrogeral"); }
+    // The statement that creates it when it is missing (the schema's DDL, schema/store.sql).
+    static QString createStatement();
+
+    // Whether a product row goes to the management database: code, description, unit, store code, NCM,
+    // a commercial bar code that is not "SEM GTIN" and does not begin with "000", branch code and name.
+    static bool qualifies(db::Dataset& product);
+
+    // Writes the copy request of the product row just posted, on the store connection (inside the save's
+    // transaction when it runs in one): the values the management row takes, as they are now, with the
+    // store's name (upper case) and the date and time of the save.
+    static Queued queue(db::Connection& store, db::Dataset& product, const QString& storeName);
+
+    // The statement that looks up the management row of a bar code.
+    static QString lookupStatement(db::Connection& management, const QString& codbarra);
+};
+
+// Sends the outbox's waiting copies to the management database, on a thread of its own with its own
+// connections (to the store and management databases of Admin.ini, with short time-outs): right after a
+// save (sendNow), at start, and every retry interval until each copy arrived. Copies go in the order
+// they were saved; a copy the management database refuses for good (bad data) is marked refused with
+// its reason and does not hold back the copies behind it; a server that is away leaves them waiting,
+// with the reason, for the next try. Several workstations forwarding the same outbox take turns copy by
+// copy, and never send two copies of one bar code out of order. The state is said in the main window's
+// status bar (statusText).
+class CopyForwarder : public QObject
+{
+    Q_OBJECT
+public:
+    struct Status
+    {
+        bool checked = false;  // the outbox was read at least once
+        int waiting = 0;       // copies not yet arrived (refused ones not counted)
+        QString waitingReason; // why the oldest of them has not arrived yet (empty: not tried yet)
+        int refused = 0;       // copies the management database refused for good
+        QStringList refusals;  // "produto 10 (7891000100103): …", the first few
+        QString outboxProblem; // the outbox itself could not be read (the store database away)
+    };
+
+    // Starts the thread at once; `management` and `store` are Admin.ini's GERENCIA and LOCAL sections.
+    CopyForwarder(const app::Settings& settings, QObject* parent = nullptr);
+    ~CopyForwarder() override; // stops the thread (what it was sending is sent again later)
+    CopyForwarder(const CopyForwarder&) = delete;
+    CopyForwarder& operator=(const CopyForwarder&) = delete;
+
+    // The forwarder of the running program, if one was started.
+    static CopyForwarder* current();
+
+    // Sends what waits now, instead of at the next retry.
+    void sendNow();
+    Status status() const;
+    // The status bar's text; empty when nothing waits.
+    static QString statusText(const Status& status);
+
+    // For the tests and the close: waits until a round that started after this call has ended.
+    bool waitForRound(int ms);
+    void setRetryIntervalMs(int ms);
+    // Records every statement sent to the management database (from the forwarder's thread).
+    void setManagementRecorder(db::Connection::Recorder recorder);
+    // The forwarder's own store and management connections are made by the thread; a test may watch
+    // them as they are made (to kill them at a statement).
+    void setConnectionHook(std::function<void(db::Connection&)> hook);
+
+    // What the forwarder's thread shares with it.
+    struct State;
+
+signals:
+    void statusChanged();
+
+private:
+    std::shared_ptr<State> m_state;
+    std::thread m_thread;
+};
+
+} // namespace ardeno::product
