@@ -40,9 +40,11 @@ struct ScratchRow
 StoreTransfer::StoreTransfer(db::Connection& store, db::Connection& closings)
     : m_store(store)
     , m_closings(closings)
-    , m_scratch(store, lostScratchMessage())
 {
     m_store.useLocalWorkTable(scratchTable());
+    // The list being prepared outlives its session: a reconnect, or a move to another node of a cluster,
+    // finds it on the new session as it was.
+    m_store.keepWorkTableRows(scratchTable());
 }
 
 QString StoreTransfer::lostScratchMessage()
@@ -100,7 +102,6 @@ qint64 StoreTransfer::drawNumber()
 void StoreTransfer::emptyScratch()
 {
     m_store.execute(u"TRUNCATE TABLE "_s + scratchTable());
-    m_scratch.emptied();
     m_emptyPending = false;
 }
 
@@ -140,13 +141,6 @@ int StoreTransfer::addToScratch(const ScratchLine& line)
     scratch.field(u"hora").setValue(line.time.left(15));
     scratch.field(u"usuario").setValue(line.login);
     scratch.post();
-    try {
-        m_scratch.filled();
-    } catch (const ScratchLostError&) {
-        // Stored in the new session's list, without the rows added before: the clerk starts it over.
-        emptyScratch();
-        throw;
-    }
     return static_cast<int>(scratch.field(u"Contador").asInteger());
 }
 
@@ -165,98 +159,93 @@ TransferResult StoreTransfer::confirm(TransferMovement movement, const TransferH
     const QTime time = h.now.time();
     emptyPending();
 
-    // The unit reads the scratch rows the clerk added before it: they must be this session's.
-    TransferResult done = db::runUnit(
-        m_store, u"confirmar a transferência"_s,
-        [&] {
-            TransferResult result;
+    // The unit reads the scratch rows the clerk added before it: a new session holds them too.
+    TransferResult done = db::runUnit(m_store, u"confirmar a transferência"_s, [&] {
+        TransferResult result;
 
-            db::Query employees(&m_store);
-            employees.setSql(employeeStatement());
-            employees.open();
-            const double employee = employees.isEmpty() ? 0 : employees.field(u"Codigofuncionario").asFloat();
+        db::Query employees(&m_store);
+        employees.setSql(employeeStatement());
+        employees.open();
+        const double employee = employees.isEmpty() ? 0 : employees.field(u"Codigofuncionario").asFloat();
 
-            db::Query scratch(&m_store);
-            scratch.setSql(u"select * from itenssaidatemp order by Contador"_s);
-            scratch.open();
-            QList<ScratchRow> rows;
-            for (scratch.first(); !scratch.eof(); scratch.next())
-                rows.append({scratch.field(u"Codigoproduto").asFloat(), scratch.field(u"Produto").asString(),
-                             scratch.field(u"Qt").asFloat(), scratch.field(u"PrecoCusto").asFloat(),
-                             scratch.field(u"total").asFloat(), scratch.field(u"Data").asDate()});
-            QList<double> codes;
-            for (const ScratchRow& row : std::as_const(rows))
-                codes << row.code;
-            db::lockProducts(m_store, codes);
-            // The header carries the date of the last product added, as the list stands on it.
-            const QDate date = rows.isEmpty() ? h.now.date() : rows.last().date;
+        db::Query scratch(&m_store);
+        scratch.setSql(u"select * from itenssaidatemp order by Contador"_s);
+        scratch.open();
+        QList<ScratchRow> rows;
+        for (scratch.first(); !scratch.eof(); scratch.next())
+            rows.append({scratch.field(u"Codigoproduto").asFloat(), scratch.field(u"Produto").asString(),
+                         scratch.field(u"Qt").asFloat(), scratch.field(u"PrecoCusto").asFloat(),
+                         scratch.field(u"total").asFloat(), scratch.field(u"Data").asDate()});
+        QList<double> codes;
+        for (const ScratchRow& row : std::as_const(rows))
+            codes << row.code;
+        db::lockProducts(m_store, codes);
+        // The header carries the date of the last product added, as the list stands on it.
+        const QDate date = rows.isEmpty() ? h.now.date() : rows.last().date;
 
-            db::Query header(&m_store);
-            header.setSql(u"select * from transferencia where Codigonota < 0"_s);
-            header.open();
-            header.append();
-            header.field(u"CodigoFuncionario").setValue(employee);
-            header.field(u"NomeFuncionario").setValue(QString());
-            header.field(u"CodigoFornecedor").setValue(h.storeCode);
-            header.field(u"NomeFornecedor").setValue(h.storeName.left(nameSize));
-            header.field(u"origem").setValue(origin);
-            header.field(u"Tipo").setValue(type);
-            header.field(u"Fechada").setValue(u"1"_s);
-            header.field(u"OS").setValue(os);
-            header.field(u"nome").setValue(QString());
-            header.field(u"usuario").setValue(h.login.left(headerUserSize));
-            header.field(u"hora").setValue(time);
-            header.field(u"Data").setValue(date);
-            header.field(u"Valor").setValue(0.0);
-            header.post();
-            result.header = static_cast<int>(header.field(u"Codigonota").asInteger());
-            if (result.header <= 0)
-                throw db::Error(u"O servidor não devolveu o número da transferência."_s);
+        db::Query header(&m_store);
+        header.setSql(u"select * from transferencia where Codigonota < 0"_s);
+        header.open();
+        header.append();
+        header.field(u"CodigoFuncionario").setValue(employee);
+        header.field(u"NomeFuncionario").setValue(QString());
+        header.field(u"CodigoFornecedor").setValue(h.storeCode);
+        header.field(u"NomeFornecedor").setValue(h.storeName.left(nameSize));
+        header.field(u"origem").setValue(origin);
+        header.field(u"Tipo").setValue(type);
+        header.field(u"Fechada").setValue(u"1"_s);
+        header.field(u"OS").setValue(os);
+        header.field(u"nome").setValue(QString());
+        header.field(u"usuario").setValue(h.login.left(headerUserSize));
+        header.field(u"hora").setValue(time);
+        header.field(u"Data").setValue(date);
+        header.field(u"Valor").setValue(0.0);
+        header.post();
+        result.header = static_cast<int>(header.field(u"Codigonota").asInteger());
+        if (result.header <= 0)
+            throw db::Error(u"O servidor não devolveu o número da transferência."_s);
 
-            db::Query items(&m_store);
-            items.setSql(u"select * from itenstransferencia where Contador < 0"_s);
-            items.open();
-            for (const ScratchRow& row : std::as_const(rows)) {
-                const bool exists =
-                    m_store
-                        .selectValue(u"SELECT count(*) from produto WHERE Codigoproduto = "_s +
-                                     code(row.code))
-                        .toInt() > 0;
-                if (!exists) {
-                    result.missing.append(row.code);
-                    continue;
-                }
-                db::adjustStock(m_store, row.code, exit ? -row.quantity : row.quantity);
-                items.append();
-                items.field(u"Preco").setValue(row.costPrice);
-                items.field(u"Custo").setValue(row.costPrice);
-                items.field(u"Codigoproduto").setValue(row.code);
-                items.field(u"CodigoFuncionario").setValue(employee);
-                items.field(u"NomeFuncionario").setValue(QString());
-                items.field(u"Produto").setValue(row.product.left(nameSize));
-                items.field(u"CodigoFornecedor").setValue(exit ? exitSupplier : h.storeCode);
-                items.field(u"Fornecedor").setValue(exit ? exitSupplierName : h.storeName.left(nameSize));
-                items.field(u"Codigonota").setValue(static_cast<double>(result.header));
-                items.field(u"Qt").setValue(row.quantity);
-                items.field(u"Data").setValue(row.date);
-                items.field(u"Tipo").setValue(type);
-                items.field(u"origem").setValue(origin);
-                items.field(u"Os").setValue(os);
-                items.field(u"Nome").setValue(exit ? h.login.left(nameSize) : code(h.storeCode));
-                items.field(u"usuario").setValue(h.login.left(nameSize));
-                items.field(u"hora").setValue(time);
-                items.post();
-                ++result.items;
-                result.value += row.total;
+        db::Query items(&m_store);
+        items.setSql(u"select * from itenstransferencia where Contador < 0"_s);
+        items.open();
+        for (const ScratchRow& row : std::as_const(rows)) {
+            const bool exists =
+                m_store.selectValue(u"SELECT count(*) from produto WHERE Codigoproduto = "_s + code(row.code))
+                    .toInt() > 0;
+            if (!exists) {
+                result.missing.append(row.code);
+                continue;
             }
-            m_store.execute(u"UPDATE transferencia SET Valor = "_s + db::sql::literal(result.value) +
-                            u" WHERE Codigonota = "_s + QString::number(result.header));
-            return result;
-        },
-        db::UnitKind::Transaction, &m_scratch);
+            db::adjustStock(m_store, row.code, exit ? -row.quantity : row.quantity);
+            items.append();
+            items.field(u"Preco").setValue(row.costPrice);
+            items.field(u"Custo").setValue(row.costPrice);
+            items.field(u"Codigoproduto").setValue(row.code);
+            items.field(u"CodigoFuncionario").setValue(employee);
+            items.field(u"NomeFuncionario").setValue(QString());
+            items.field(u"Produto").setValue(row.product.left(nameSize));
+            items.field(u"CodigoFornecedor").setValue(exit ? exitSupplier : h.storeCode);
+            items.field(u"Fornecedor").setValue(exit ? exitSupplierName : h.storeName.left(nameSize));
+            items.field(u"Codigonota").setValue(static_cast<double>(result.header));
+            items.field(u"Qt").setValue(row.quantity);
+            items.field(u"Data").setValue(row.date);
+            items.field(u"Tipo").setValue(type);
+            items.field(u"origem").setValue(origin);
+            items.field(u"Os").setValue(os);
+            items.field(u"Nome").setValue(exit ? h.login.left(nameSize) : code(h.storeCode));
+            items.field(u"usuario").setValue(h.login.left(nameSize));
+            items.field(u"hora").setValue(time);
+            items.post();
+            ++result.items;
+            result.value += row.total;
+        }
+        m_store.execute(u"UPDATE transferencia SET Valor = "_s + db::sql::literal(result.value) +
+                        u" WHERE Codigonota = "_s + QString::number(result.header));
+        return result;
+    });
     if (exit) {
-        // The transfer is stored: a failure to empty the list (a link lost now) is no failure of it. The
-        // list is then emptied before its next use.
+        // The transfer is stored: a failure to empty the list (a link lost now) is no failure of it. A lost
+        // session took its list along; otherwise the list is emptied before its next use.
         m_emptyPending = true;
         try {
             emptyScratch();

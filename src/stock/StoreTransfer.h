@@ -74,8 +74,10 @@ struct TransferResult
 
 // The transfers window's commands. The scratch list itenssaidatemp is this session's own copy (a
 // temporary table shadowing the shared one), so workstations preparing transfers at once never see or
-// empty each other's rows. A confirmation writes the header, one item per scratch row and every stock
-// change (db::adjustStock) in one unit of work: a failure stores nothing.
+// empty each other's rows; the connection keeps its rows across sessions (keepWorkTableRows), so a list
+// being prepared goes on on the new session after a reconnect or a failover. A confirmation writes the
+// header, one item per scratch row and every stock change (db::adjustStock) in one unit of work: a failure
+// stores nothing.
 class StoreTransfer
 {
 public:
@@ -118,7 +120,6 @@ private:
 
     db::Connection& m_store;
     db::Connection& m_closings;
-    db::SessionRows m_scratch;   // the scratch rows, which live in the session that added them
     bool m_emptyPending = false; // an exit's list still to be emptied
 };
 

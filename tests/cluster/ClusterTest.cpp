@@ -1,6 +1,7 @@
 #include "stress/StockStress.h"
 
 #include <QProcess>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +35,28 @@ std::vector<std::unique_ptr<db::Connection>> eachNode()
         p.database = database;
         c->setParams(p);
         c->connect();
+        nodes.push_back(std::move(c));
+    }
+    return nodes;
+}
+
+// One connection per node that answers (the killed one left out).
+std::vector<std::unique_ptr<db::Connection>> eachNodeUp()
+{
+    const QString database = TestDatabase::database(TestDatabase::Kind::Store);
+    std::vector<std::unique_ptr<db::Connection>> nodes;
+    for (const QString& node : TestDatabase::serverParams().host.split(u',')) {
+        auto c = std::make_unique<db::Connection>(node);
+        db::ConnectionParams p = TestDatabase::serverParams();
+        p.host = node;
+        p.database = database;
+        p.connectTimeout = 5;
+        c->setParams(p);
+        try {
+            c->connect();
+        } catch (const db::Error&) {
+            continue;
+        }
         nodes.push_back(std::move(c));
     }
     return nodes;
@@ -83,13 +106,9 @@ TEST(Cluster, SixteenWorkstationsOnThreeNodesWhileOneIsKilled)
     EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
     EXPECT_GT(stress.failovers(), 0U);
     EXPECT_GT(stress.operations(), 100);
-    // A node killed under a workstation costs it at most what the clerk is told by design: a transfer
-    // list that lived in the lost session, or a single write (a note's item) whose outcome is unknown.
-    for (const QString& error : stress.errorTexts())
-        EXPECT_TRUE(error.contains(stock::StoreTransfer::lostScratchMessage()) ||
-                    error.contains(u"não é possível saber se ela foi gravada"_s))
-            << error.toStdString();
-    EXPECT_LE(stress.errors(), 16);
+    // A node killed under a workstation costs its clerk nothing: a transfer list being prepared goes on on
+    // the next node, a unit lost before its COMMIT runs again there.
+    EXPECT_EQ(stress.errors(), 0) << stress.errorTexts().join(u'\n').toStdString();
 
     // Every node has applied everything before the tables are compared.
     const auto after = eachNode();
@@ -104,5 +123,72 @@ TEST(Cluster, SixteenWorkstationsOnThreeNodesWhileOneIsKilled)
         }
         EXPECT_EQ(checksums.count(checksums.first()), checksums.size())
             << table.toStdString() << ": " << checksums.join(u", "_s).toStdString();
+    }
+}
+
+// The node under a workstation preparing a transfer list is killed between two products: the list goes
+// on on the next node as the clerk left it, the next product joins it, and the confirmation stores every
+// line once, with the stock of each product moved once; the nodes agree on the result.
+TEST(Cluster, ATransferListBeingPreparedOutlivesItsNode)
+{
+    TestDatabase::reset({u"produto"_s, u"transferencia"_s, u"itenstransferencia"_s, u"itenssaidatemp"_s});
+    TestDatabase::reset({u"numerotransferencia"_s}, TestDatabase::Kind::Closings);
+    auto db = TestDatabase::connect();
+    db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, PrecoCusto, PrecoVenda, Ativo) "
+                "VALUES (10, 'ARMACAO ACETATO', 20, 40, 99.9, 'S'), (11, 'LENTE CR39', 50, 12.5, 30, 'S')"_s);
+
+    // The workstation starts on node 3, the one that will be killed.
+    QStringList nodes = TestDatabase::serverParams().host.split(u',');
+    ASSERT_EQ(nodes.size(), 3);
+    std::rotate(nodes.begin(), nodes.begin() + 2, nodes.end());
+    auto store = TestDatabase::connect(TestDatabase::Kind::Store, u"workstation"_s);
+    auto closings = TestDatabase::connect(TestDatabase::Kind::Closings, u"closings"_s);
+    int losses = 0;
+    store->setLostHandler([&losses](db::Connection&, const db::ConnectionLoss&, db::RetryAction& action) {
+        app::applyRetryRule(losses, action);
+    });
+    store->params().host = nodes.join(u',');
+    store->connect();
+    ASSERT_EQ(store->currentNode(), nodes.first());
+
+    stock::StoreTransfer transfer(*store, *closings);
+    transfer.emptyScratch();
+    const auto line = [](double code, double qt, double price) {
+        stock::ScratchLine l;
+        l.product.code = code;
+        l.product.description = u"PRODUTO"_s;
+        l.quantity = qt;
+        l.price = price;
+        l.date = QDate::currentDate();
+        l.time = u"10:11:12"_s;
+        l.login = u"GERENTE"_s;
+        return l;
+    };
+    transfer.addToScratch(line(10, 2, 40));
+    transfer.addToScratch(line(11, 3, 12.5));
+
+    galera({u"kill"_s, u"3"_s});
+    struct Restart
+    {
+        ~Restart() { galera({u"restart"_s, u"3"_s}); }
+    } restart;
+
+    transfer.addToScratch(line(11, 1, 12.5));
+    EXPECT_NE(store->currentNode(), nodes.first());
+    EXPECT_GT(store->failovers(), 0U);
+    EXPECT_DOUBLE_EQ(transfer.scratchTotal(), 80 + 37.5 + 12.5);
+    const stock::TransferResult result =
+        transfer.confirm(stock::TransferMovement::Exit,
+                         {u"OS-9"_s, u"GERENTE"_s, 3, u"LOJA CENTRO"_s, QDateTime::currentDateTime()});
+    EXPECT_EQ(result.items, 3);
+
+    for (const auto& node : eachNodeUp()) {
+        SCOPED_TRACE(node->name().toStdString());
+        EXPECT_EQ(node->selectValue(u"SELECT COUNT(*) FROM transferencia"_s).toInt(), 1);
+        EXPECT_EQ(node->selectValue(u"SELECT COUNT(*) FROM itenstransferencia"_s).toInt(), 3);
+        EXPECT_EQ(node->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = 10"_s).toDouble(),
+                  18);
+        EXPECT_EQ(node->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = 11"_s).toDouble(),
+                  46);
     }
 }

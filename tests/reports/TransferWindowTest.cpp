@@ -252,9 +252,10 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
     EXPECT_EQ(stock(10), 17);
 }
 
-// The scratch list lost with its session: the clerk is told, and the grid and total show the list as it
-// is stored now (empty), not the lines that went with the session.
-TEST_F(TransferWindowTest, ALostScratchListIsShownAsItNowIs)
+// The session holding the list being prepared is lost (killed on the server, as a restart or a network
+// loss would): the list goes on on the new session as the clerk sees it. The next product joins it, the
+// total counts every line, and the confirmation stores them all, without a message.
+TEST_F(TransferWindowTest, AScratchListOutlivesItsSession)
 {
     TFrmTransfereciaSaidaEntrada w;
     w.form().pgc->setCurrentIndex(1);
@@ -270,16 +271,15 @@ TEST_F(TransferWindowTest, ALostScratchListIsShownAsItNowIs)
     w.form().edtQtdSaida->setValue(1);
     w.form().edtCodigoSaida->setText(u"11"_s);
     w.F1CodigoProdutoClick();
-    EXPECT_FALSE(ui::runCommand([&] { w.ConfirmaClick(Side::Exit); }));
-    EXPECT_EQ(m_messages.texts(), QStringList{stock::StoreTransfer::lostScratchMessage()});
-    EXPECT_EQ(w.tbItensSaida.rowCount(), 0);
-    EXPECT_EQ(w.form().edtTotalTransferenciaSaida->text(), u"0,00"_s);
+    EXPECT_TRUE(ui::runCommand([&] { w.ConfirmaClick(Side::Exit); }));
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(w.tbItensSaida.rowCount(), 2);
+    EXPECT_EQ(w.form().edtTotalTransferenciaSaida->text(), u"92,50"_s);
 
-    // The list starts over on the new session.
-    w.F1CodigoProdutoClick();
-    w.ConfirmaClick(Side::Exit);
-    EXPECT_EQ(w.tbItensSaida.rowCount(), 1);
-    EXPECT_EQ(w.form().edtTotalTransferenciaSaida->text(), u"12,50"_s);
+    w.ConfirmaSaidaClick();
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(stock(10), 18);
+    EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM itenstransferencia"_s).toInt(), 2);
 }
 
 // Removing a scratch row asks first and lowers the running total by that row.

@@ -205,36 +205,65 @@ TEST_F(StoreTransferTest, AProductNoLongerRegisteredIsSkipped)
 
 // Two workstations preparing transfers at once: each sees and confirms only its own scratch rows,
 // and emptying one list leaves the other alone.
-// The session holding the scratch list lost, and the statement that found it repeated on a new session
-// (the program's retry rule): the list is gone, so neither a confirmation nor an addition goes on as if
-// it were there. Nothing is stored, the message says why, and the list started again is confirmed whole.
-TEST_F(StoreTransferTest, AScratchListLostWithItsSessionIsNeverConfirmed)
+// The session holding the scratch list lost (killed on the server, as a restart or a network loss would)
+// at each point of the preparation: the list goes on on the new session as it was, so the next addition,
+// the removal of a line, the total and the confirmation all see every line added before, each once. The
+// generated line numbers stay those the window showed.
+TEST_F(StoreTransferTest, AScratchListOutlivesItsSession)
 {
     auto conn = TestDatabase::connect();
     conn->setLostHandler([](db::Connection&, const db::ConnectionLoss&, db::RetryAction& action) {
         action = db::RetryAction::ReconnectExecute;
     });
-    StoreTransfer t(*conn, *m_closings);
-    for (const bool byConfirmation : {true, false}) {
-        SCOPED_TRACE(byConfirmation);
-        t.addToScratch(line(10, u"ARMACAO ACETATO"_s, 2, 40));
-        TestDatabase::killSession(conn->threadId());
-        try {
-            if (byConfirmation)
-                t.confirm(TransferMovement::Exit, header());
-            else
-                t.addToScratch(line(11, u"LENTE CR39"_s, 3, 12.5));
-            ADD_FAILURE() << "went on over a lost list";
-        } catch (const db::Error& e) {
-            EXPECT_EQ(e.message(), StoreTransfer::lostScratchMessage());
+    enum class Next
+    {
+        Add,
+        Remove,
+        Total,
+        Confirm,
+    };
+    for (const Next next : {Next::Add, Next::Remove, Next::Total, Next::Confirm}) {
+        SCOPED_TRACE(static_cast<int>(next));
+        TestDatabase::reset({u"transferencia"_s, u"itenstransferencia"_s});
+        m_db->execute(u"UPDATE produto SET quantidade = 20 WHERE CodigoProduto = 10"_s);
+        m_db->execute(u"UPDATE produto SET quantidade = 50 WHERE CodigoProduto = 11"_s);
+        StoreTransfer t(*conn, *m_closings);
+        t.emptyScratch();
+        const int first = t.addToScratch(line(10, u"ARMACAO ACETATO"_s, 2, 40));
+        const int second = t.addToScratch(line(11, u"LENTE CR39"_s, 3, 12.5));
+        const unsigned long before = conn->threadId();
+        TestDatabase::killSession(before);
+        switch (next) {
+        case Next::Add:
+            t.addToScratch(line(11, u"LENTE CR39"_s, 1, 12.5));
+            EXPECT_DOUBLE_EQ(t.scratchTotal(), 80 + 37.5 + 12.5);
+            break;
+        case Next::Remove:
+            EXPECT_EQ(
+                conn->execute(u"DELETE FROM itenssaidatemp WHERE Contador = "_s + QString::number(second)),
+                1u);
+            EXPECT_DOUBLE_EQ(t.scratchTotal(), 80);
+            break;
+        case Next::Total:
+            EXPECT_DOUBLE_EQ(t.scratchTotal(), 80 + 37.5);
+            break;
+        case Next::Confirm:
+            break;
         }
-        EXPECT_EQ(count(u"transferencia"_s), 0);
-        EXPECT_EQ(t.scratchTotal(), 0);
-        EXPECT_EQ(stock(10), 20);
+        if (next != Next::Confirm) {
+            EXPECT_NE(conn->threadId(), before);
+            EXPECT_EQ(conn->selectValue(u"SELECT MIN(Contador) FROM itenssaidatemp"_s).toInt(), first);
+        }
+        const stock::TransferResult r = t.confirm(TransferMovement::Exit, header());
+        EXPECT_NE(conn->threadId(), before);
+        const int lines = next == Next::Add ? 3 : next == Next::Remove ? 1 : 2;
+        EXPECT_EQ(r.items, lines);
+        EXPECT_EQ(count(u"transferencia"_s), 1);
+        EXPECT_EQ(count(u"itenstransferencia"_s), lines);
+        EXPECT_EQ(stock(10), 18);
+        EXPECT_EQ(stock(11), next == Next::Add ? 46 : next == Next::Remove ? 50 : 47);
+        EXPECT_EQ(count(u"itenssaidatemp"_s), 0); // the shared table was never written
     }
-    t.addToScratch(line(10, u"ARMACAO ACETATO"_s, 2, 40));
-    EXPECT_EQ(t.confirm(TransferMovement::Exit, header()).items, 1);
-    EXPECT_EQ(stock(10), 18);
 }
 
 TEST_F(StoreTransferTest, EachSessionHasItsOwnScratchList)
