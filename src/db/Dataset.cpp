@@ -587,6 +587,12 @@ void Dataset::setCurrentValue(int fieldIndex, const QVariant& value)
     const auto f = static_cast<size_t>(fieldIndex);
     const FieldDef& def = m_fields.at(f);
     QVariant v = value;
+    // A text with control or text-direction characters is never stored; a value the row already holds
+    // (stored before) is let through unchanged.
+    if (def.type == FieldType::String && def.kind == FieldKind::Data && !m_calc && v.isValid() &&
+        !v.isNull() && hasForbiddenCharacters(v.toString()) && !(isEditing() && sameValue(m_buffer[f], v)))
+        throw Error(
+            refusedValueMessage(v.toString(), def.displayLabel.isEmpty() ? def.name : def.displayLabel));
     if (def.size > 0 && (def.type == FieldType::String) && v.isValid() && !v.isNull()) {
         // A text longer than the field is cut to its width, as the server would refuse it.
         QString text = v.toString();

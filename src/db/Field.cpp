@@ -3,6 +3,7 @@
 #include "Dataset.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -281,6 +282,31 @@ QString displayValue(const QVariant& value, const FieldDef& def, const QLocale& 
         return l.toString(value.toDouble(), 'g', 15);
     }
     return valueToText(value, def.type);
+}
+
+bool isForbiddenInText(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u == u'\t' || u == u'\n' || u == u'\r')
+        return false;
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x061C || u == 0x200E || u == 0x200F ||
+           (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+bool hasForbiddenCharacters(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), isForbiddenInText);
+}
+
+QString refusedValueMessage(const QString& typed, const QString& caption)
+{
+    QString shown = typed.left(40);
+    for (QChar& c : shown) {
+        if (isForbiddenInText(c))
+            c = QChar::ReplacementCharacter;
+    }
+    return u"\"%1\" não é um valor válido para \"%2\". O valor anterior foi mantido."_s.arg(
+        shown, caption.trimmed());
 }
 
 } // namespace ardeno::db

@@ -102,4 +102,13 @@ QString formatNumber(double value, const QString& format, const QLocale& locale)
 QString valueToText(const QVariant& value, FieldType type);
 QString displayValue(const QVariant& value, const FieldDef& def, const QLocale& locale);
 
+// Characters no stored text takes: control characters (a tab, line feed and carriage return excepted)
+// and the marks that turn the direction of the text around (embeddings, overrides, isolates), which
+// would show a description reversed in every list.
+bool isForbiddenInText(QChar c);
+bool hasForbiddenCharacters(const QString& text);
+// The message of a value a field refuses, naming what was typed (with any forbidden character shown as
+// "\uFFFD") and the caption of the field.
+QString refusedValueMessage(const QString& typed, const QString& caption);
+
 } // namespace ardeno::db

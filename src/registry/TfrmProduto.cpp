@@ -350,13 +350,13 @@ TfrmProduto::TfrmProduto(QWidget* parent)
     setUpStockChart();
     setUpMenus();
     ui::installDatasetShortcuts(this);
+    ui::handleDatasetAction(this, ui::DatasetAction::Delete,
+                            [this](db::Dataset& dataset) { return deleteKey(dataset); });
     setUpAccelerators();
     connectSearch();
     connectCommands();
     connect(&m_datasets.QRY1, &db::Dataset::stateChanged, this, &TfrmProduto::updateToolbars);
     updateToolbars();
-    ui::handleDatasetAction(this, ui::DatasetAction::Delete,
-                            [this](db::Dataset& dataset) { return deleteKey(dataset); });
 }
 
 TfrmProduto::~TfrmProduto() = default;

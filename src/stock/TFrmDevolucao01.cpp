@@ -143,8 +143,10 @@ TFrmDevolucao01::TFrmDevolucao01(QWidget* parent)
                               u"NomeFuncionario"_s, u"CodigoFuncionario"_s);
     m_ui->ComboBox1->addItems({u"DINHEIRO"_s, u"CHEQUE"_s, u"CARTAO"_s, u"CARTAO DEBITO"_s, u"PIX"_s});
     m_ui->ComboBox1->setCurrentIndex(-1);
-    if (QLineEdit* typed = m_ui->ComboBox1->lineEdit())
+    if (QLineEdit* typed = m_ui->ComboBox1->lineEdit()) {
         ui::upperCaseInput(typed);
+        ui::refuseForbiddenCharacters(typed);
+    }
     setupGrids();
 
     // The outgoing tool bars are icon bars.

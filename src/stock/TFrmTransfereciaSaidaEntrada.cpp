@@ -154,6 +154,7 @@ void TFrmTransfereciaSaidaEntrada::build()
         os->setText(t.toUpper());
         os->setCursorPosition(at);
     });
+    ui::refuseForbiddenCharacters(os);
     buildHalf(Side::Exit);
     buildHalf(Side::Entry);
     entrada.box->hide();

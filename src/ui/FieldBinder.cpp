@@ -71,6 +71,28 @@ void upperCaseInput(QLineEdit* edit)
     });
 }
 
+void refuseForbiddenCharacters(QLineEdit* edit)
+{
+    static const char* const before = "ardenoTextBefore";
+    edit->setProperty(before, edit->text());
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+        if (!db::hasForbiddenCharacters(text))
+            edit->setProperty(before, text);
+    });
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit] {
+        const QString typed = edit->text();
+        if (!db::hasForbiddenCharacters(typed))
+            return;
+        edit->setText(edit->property(before).toString());
+        // The caption of the box itself when the field is the text of an editable combo box.
+        QWidget* box = edit->parentWidget();
+        const QString caption = captionOf(qobject_cast<QComboBox*>(box) != nullptr ? box : edit);
+        QTimer::singleShot(0, edit, [typed, caption] {
+            showMessage(refusedValueMessage(typed, caption), u"Atenção"_s, QMessageBox::Warning);
+        });
+    });
+}
+
 FieldBinder::FieldBinder(db::Dataset* dataset, const QString& field, QWidget* control)
     : QObject(control)
     , m_dataset(dataset)
@@ -317,7 +339,18 @@ void MemoBinder::memoEdited()
                         u"Atenção"_s, QMessageBox::Warning);
         });
     }
-    write([this](db::Field& f) { f.setAsString(m_memo->toPlainText()); });
+    write([this](db::Field& f) {
+        const QString text = m_memo->toPlainText();
+        try {
+            f.setAsString(text);
+        } catch (const db::Error&) {
+            // Refused (a control character pasted in): in the words of the window, the value before kept.
+            const QString caption = captionOf(m_memo);
+            if (caption.isEmpty())
+                throw;
+            throw db::Error(refusedValueMessage(text, caption));
+        }
+    });
 }
 
 // --- choices

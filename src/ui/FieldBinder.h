@@ -35,6 +35,10 @@ db::Dataset* datasetOf(const QWidget* widget);
 
 // Turns letters typed into the field to upper case, keeping the cursor where it was.
 void upperCaseInput(QLineEdit* edit);
+// A text field stored without a bound field to refuse what it cannot take (a reason, a service order): a
+// control or text-direction character typed or pasted is refused as a bound field refuses it, with the
+// same message, and the text before it stays.
+void refuseForbiddenCharacters(QLineEdit* edit);
 
 // One choice of a drop-down or a radio group: the text shown and the value stored.
 struct Choice

@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include "db/Field.h"
+
 #include <QApplication>
 
 using namespace Qt::StringLiterals;
@@ -61,8 +63,7 @@ void showError(const QString& text)
 
 QString refusedValueMessage(const QString& typed, const QString& caption)
 {
-    return u"\"%1\" não é um valor válido para \"%2\". O valor anterior foi mantido."_s.arg(
-        typed.left(40), caption.trimmed());
+    return db::refusedValueMessage(typed, caption);
 }
 
 } // namespace ardeno::ui

@@ -480,3 +480,33 @@ TEST_F(DatasetTest, MemTableHoldsRowsWithoutADatabase)
     EXPECT_EQ(t.rowCount(), 0);
     EXPECT_TRUE(t.isActive());
 }
+
+// A text with a control or text-direction character is never stored through a dataset, whatever control
+// or command sets it; a row that already holds one (stored before) is still edited and posted.
+TEST_F(DatasetTest, TextsWithControlOrDirectionCharactersAreNeverStored)
+{
+    conn->execute(
+        u"UPDATE produto SET Referencia = CONCAT('REF', CHAR(0 USING utf8mb4)) WHERE CodigoProduto = 1"_s);
+    auto q = products();
+    q->open();
+    ASSERT_TRUE(q->locate(u"CodigoProduto"_s, 1));
+    const QString legacy = q->field(u"Referencia").asString();
+    ASSERT_EQ(legacy, u"REF"_s + QChar(0));
+    q->edit();
+    for (const QString& typed : {u"OCULOS\u202ESOLAR"_s, u"OCULOS"_s + QChar(0) + u"SOLAR"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        try {
+            q->field(u"Descricao").setValue(typed);
+            ADD_FAILURE() << "stored";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(
+                e.message(),
+                u"\"OCULOS\uFFFDSOLAR\" não é um valor válido para \"Descricao\". O valor anterior foi mantido."_s);
+        }
+    }
+    q->field(u"Referencia").setValue(legacy); // as it was stored
+    q->field(u"Descricao").setValue(u"ÓCULOS SOLAR"_s);
+    q->post();
+    EXPECT_EQ(conn->selectValue(u"SELECT Descricao FROM produto WHERE CodigoProduto = 1"_s).toString(),
+              u"ÓCULOS SOLAR"_s);
+}

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
@@ -499,6 +500,78 @@ TEST(WindowMechanics, RefusedInputLeavesTheFieldAsItWas)
     EXPECT_EQ(products.field(u"Ativo").asString(), u"S"_s);
     EXPECT_EQ(memo->toPlainText(), u"S"_s);
     EXPECT_EQ(messages.texts(), QStringList{u"O texto foi limitado a 1 caracteres, o máximo deste campo."_s});
+}
+
+// A control or text-direction character pasted into a text is refused with the message of a refused value,
+// the text before kept: in a bound field, a bound memo and an edit stored without a field (a reason).
+// Accents and the characters a clerk types go through.
+TEST(WindowMechanics, ControlAndDirectionCharactersAreRefusedInEveryText)
+{
+    test::ScriptedMessages messages;
+    Products products;
+    Products notes;
+    QWidget window;
+    auto* form = new QGridLayout(&window);
+    auto* description = new QLineEdit(&window);
+    auto* memo = new QPlainTextEdit(&window);
+    auto* reason = new QLineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    form->addWidget(new QLabel(u"Descrição"_s, &window), 0, 0);
+    form->addWidget(description, 0, 1);
+    form->addWidget(new QLabel(u"Observação"_s, &window), 1, 0);
+    form->addWidget(memo, 1, 1);
+    form->addWidget(new QLabel(u"Motivo da Alteração"_s, &window), 2, 0);
+    form->addWidget(reason, 2, 1);
+    form->addWidget(other, 3, 1);
+    new ui::LineEditBinder(&products, u"Descricao"_s, description);
+    new ui::MemoBinder(&notes, u"Descricao"_s, memo);
+    ui::refuseForbiddenCharacters(reason);
+    reason->setText(u"INVENTARIO"_s);
+    test::showActive(window);
+
+    const auto paste = [](QWidget* target, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    };
+    const auto refused = [](const QString& caption) {
+        return u"\"OCULOS\uFFFDSOLAR\" não é um valor válido para \"%1\". O valor anterior foi mantido."_s
+            .arg(caption);
+    };
+    const char16_t forbidden[] = {0x0000, 0x0007, 0x001B, 0x007F, 0x0085, 0x061C, 0x200E,
+                                  0x200F, 0x202A, 0x202D, 0x202E, 0x2066, 0x2067, 0x2069};
+    for (const char16_t c : forbidden) {
+        SCOPED_TRACE(static_cast<int>(c));
+        const QString typed = u"OCULOS"_s + QChar(c) + u"SOLAR"_s;
+        messages.clear();
+        paste(description, typed);
+        other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(products.field(u"Descricao").asString(), u"ARMACAO"_s);
+        EXPECT_EQ(description->text(), u"ARMACAO"_s);
+        paste(reason, typed);
+        other->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(reason->text(), u"INVENTARIO"_s);
+        memo->setFocus();
+        memo->selectAll();
+        memo->insertPlainText(typed);
+        QApplication::processEvents();
+        EXPECT_EQ(notes.field(u"Descricao").asString(), u"ARMACAO"_s);
+        EXPECT_EQ(messages.texts(), (QStringList{refused(u"Descrição"_s), refused(u"Motivo da Alteração"_s),
+                                                 refused(u"Observação"_s)}));
+    }
+
+    messages.clear();
+    paste(description, u"ÓCULOS AÇÃO\tÚNICO"_s);
+    other->setFocus();
+    paste(reason, u"AJUSTE DE INVENTÁRIO"_s);
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(products.field(u"Descricao").asString(), u"ÓCULOS AÇÃO\tÚNICO"_s);
+    EXPECT_EQ(reason->text(), u"AJUSTE DE INVENTÁRIO"_s);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'\n').toStdString();
 }
 
 // A number box refuses a number past its range or with too many decimals with a message naming the
