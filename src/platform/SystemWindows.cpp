@@ -191,21 +191,25 @@ CertificateCheck checkCertificate(const QByteArray& der, const QByteArray& passw
 #endif
     QByteArray data = der;
     CRYPT_DATA_BLOB blob{static_cast<DWORD>(data.size()), reinterpret_cast<BYTE*>(data.data())};
-    if (::PFXIsPFXBlob(&blob) == 0)
+    if (data.isEmpty() || ::PFXIsPFXBlob(&blob) == 0)
         return CertificateCheck::NotPkcs12;
+    // Opening it is the check: Windows says which of the password and the contents failed. An empty
+    // password may have been written as none at all, which Windows tells apart.
     const std::wstring secret = QString::fromUtf8(password).toStdWString();
-    // An empty password may have been written as none at all: Windows tells the two apart.
-    const wchar_t* chosen = secret.c_str();
-    if (::PFXVerifyPassword(&blob, chosen, 0) == 0) {
-        if (!secret.empty() || ::PFXVerifyPassword(&blob, nullptr, 0) == 0)
-            return CertificateCheck::WrongPassword;
-        chosen = nullptr;
+    HCERTSTORE store = ::PFXImportCertStore(&blob, secret.c_str(), PKCS12_NO_PERSIST_KEY);
+    if (store == nullptr && secret.empty())
+        store = ::PFXImportCertStore(&blob, nullptr, PKCS12_NO_PERSIST_KEY);
+    if (store != nullptr) {
+        ::CertCloseStore(store, 0);
+        return CertificateCheck::Opened;
     }
-    HCERTSTORE store = ::PFXImportCertStore(&blob, chosen, PKCS12_NO_PERSIST_KEY);
-    if (store == nullptr)
-        return CertificateCheck::Unsupported;
-    ::CertCloseStore(store, 0);
-    return CertificateCheck::Opened;
+    if (::GetLastError() == ERROR_INVALID_PASSWORD)
+        return CertificateCheck::WrongPassword;
+    // Not opened for another reason: the password may still be the culprit, which the file's integrity
+    // check tells.
+    const bool passwordRight = ::PFXVerifyPassword(&blob, secret.c_str(), 0) != 0 ||
+                               (secret.empty() && ::PFXVerifyPassword(&blob, nullptr, 0) != 0);
+    return passwordRight ? CertificateCheck::Unsupported : CertificateCheck::WrongPassword;
 }
 
 void prepareClientCertificates() {}

@@ -69,15 +69,13 @@ TEST(RawPrinting, BytesReachAFileUnchangedAndAFailureNamesThePrinter)
 }
 
 #ifdef Q_OS_WIN
-// LPT1 is the printer port; the Wine run maps it to a file and names that file here.
+// LPT1 is the printer port. The Wine run maps it to a file, which it reads after this test (Wine keeps the
+// port's file to itself while the program runs).
 TEST(RawPrinting, BytesReachThePrinterPort)
 {
-    const QString mapped = qEnvironmentVariable("ARDENO_TEST_LPT1_FILE");
-    if (mapped.isEmpty())
-        GTEST_SKIP() << "LPT1 is not mapped to a file (ARDENO_TEST_LPT1_FILE)";
-    QFile::resize(mapped, 0);
-    ASSERT_EQ(rawPrintingError(voucherBytes, u"LPT1"_s), QString());
-    EXPECT_EQ(readAll(mapped), voucherBytes);
+    if (qEnvironmentVariableIsEmpty("ARDENO_TEST_LPT1_MAPPED"))
+        GTEST_SKIP() << "LPT1 is not mapped to a file (ARDENO_TEST_LPT1_MAPPED)";
+    EXPECT_EQ(rawPrintingError(voucherBytes, u"LPT1"_s), QString());
     // lp:NAME asks for the spooler: a printer that is not installed is refused by name.
     EXPECT_TRUE(rawPrintingError(voucherBytes, u"lp:IMPRESSORA INEXISTENTE"_s)
                     .startsWith(u"Impressora IMPRESSORA INEXISTENTE: "_s));

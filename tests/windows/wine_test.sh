@@ -98,9 +98,12 @@ ln -sfn "$lpt" "$WINEPREFIX/dosdevices/lpt1"
 prefix=$(bash "$root/scripts/win-toolchain.sh" prefix)
 winepath_of() { echo "Z:${1//\//\\}"; }
 WINEPATH="$(winepath_of "$prefix/bin");$(winepath_of /usr/lib/gcc/x86_64-w64-mingw32/12-posix);$(winepath_of /usr/x86_64-w64-mingw32/lib)" \
-  ARDENO_TEST_CERTIFICATES=$(winepath_of "$certificates") ARDENO_TEST_LPT1_FILE=$(winepath_of "$lpt") \
+  ARDENO_TEST_CERTIFICATES=$(winepath_of "$certificates") ARDENO_TEST_LPT1_MAPPED=1 \
   wine "$seams" >"$work/seams.log" 2>&1 || fail "the system seams' test failed under Wine" "$work/seams.log"
 grep -q "PASSED" "$work/seams.log" || fail "the system seams' test did not run" "$work/seams.log"
+# What the test sent to LPT1, byte for byte.
+printf '\x1b@\x0f VALE DE MERCADORIA\r\n\x00\xc7\xc3O\x0c' | cmp -s - "$lpt" ||
+  fail "LPT1 did not receive the test's bytes unchanged"
 ok "the system seams under Wine: $(grep -c '^\[       OK \]' "$work/seams.log") tests passed"
 
 # --- 1. silent install ---
