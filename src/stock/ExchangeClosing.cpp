@@ -201,6 +201,21 @@ CloseOutcome ExchangeClosing::deleteIncomingNote(db::Connection& connection, qin
     });
 }
 
+bool ExchangeClosing::dropEmptyOutgoing(db::Connection& connection, qint64 outgoingCode)
+{
+    return db::runUnit(connection, u"excluir a saída vazia da troca"_s, [&] {
+        const QVariant closed = lockedClosedMark(connection, u"saida"_s, outgoingCode);
+        if (closed.isNull() || closed.toString() == u"1"_s)
+            return false;
+        if (connection
+                .selectValue(u"SELECT COUNT(*) FROM itenssaida WHERE Codigonota = "_s + plain(outgoingCode))
+                .toInt() > 0)
+            return false;
+        connection.execute(u"DELETE FROM saida WHERE Codigonota = "_s + plain(outgoingCode));
+        return true;
+    });
+}
+
 CloseResult ExchangeClosing::closeIncoming(db::Connection& connection, const IncomingHalf& half,
                                            const ExchangeContext& context)
 {
@@ -211,6 +226,11 @@ CloseResult ExchangeClosing::closeIncoming(db::Connection& connection, const Inc
             throw db::Error(u"Nota %1 não encontrada; a entrada não foi fechada."_s.arg(half.noteCode));
         if (closed.toString() == u"1"_s) {
             result.outcome = CloseOutcome::AlreadyClosed;
+            return result;
+        }
+        // Every exchange is a customer's: a walk-in customer is chosen as the store registers one.
+        if (half.customerCode <= 0) {
+            result.outcome = CloseOutcome::NoCustomer;
             return result;
         }
         const std::vector<Item> rows = items(connection, u"itensnota"_s, half.noteCode);

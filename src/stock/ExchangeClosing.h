@@ -50,6 +50,7 @@ enum class CloseOutcome
     NotStarted,    // "&Fechar" before "Fechar Entrada": nothing written
     NoItems,       // no item rows to close: nothing written
     BadQuantity,   // an item of no quantity, or a negative one (badProduct): nothing written
+    NoCustomer,    // "Fechar Entrada" without a customer chosen: nothing written
 };
 
 // What a close did.
@@ -84,6 +85,10 @@ public:
     // the server (its goods already back in stock) stays: AlreadyClosed, nothing deleted. A note that is
     // gone already is NotStarted.
     static CloseOutcome deleteIncomingNote(db::Connection& connection, qint64 noteCode);
+    // The outgoing header "Fechar Entrada" created, when the window closes without any goods taken: an
+    // open header without items is deleted (nothing refers to it); a closed one, or one with items,
+    // stays. True when it was deleted.
+    static bool dropEmptyOutgoing(db::Connection& connection, qint64 outgoingCode);
 
     // The totals as the window's total queries compute them (0 without items).
     static double incomingTotal(db::Connection& connection, qint64 noteCode);

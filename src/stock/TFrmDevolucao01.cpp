@@ -41,6 +41,8 @@ const QString closedMark = u"1"_s;
 const QString noIncomingItems = u"Inclua os Produtos Devolvidos antes de Fechar a Entrada !!!"_s;
 const QString incomingNotClosed = u"Feche a Entrada da Troca antes de Fechar a Saída !!!"_s;
 const QString noOutgoingItems = u"Inclua os Produtos da Saída antes de Fechar a Troca !!!"_s;
+const QString noCustomer =
+    u"Escolha o Cliente em \"Razão Social do Cliente\" antes de Fechar a Entrada !!!"_s;
 const QString missingProduct = u"Erro Nº 50, Comunique ao Suporte"_s;
 
 const QString confirmation = u"Confirmação"_s;
@@ -305,6 +307,13 @@ void TFrmDevolucao01::FormShow()
 void TFrmDevolucao01::done(int result)
 {
     commitCellEditors();
+    // An outgoing half "Fechar Entrada" created and left without goods is no document: it goes.
+    ui::runCommand([this] {
+        if (tbItensSaida.isEditing())
+            tbItensSaida.post();
+        for (const qint64 code : std::as_const(m_createdSales))
+            ExchangeClosing::dropEmptyOutgoing(*tbSaida.connection(), code);
+    });
     for (db::Query* q : {&tbItensNota, &tbFuncionario, &tbConfiguracao, &tbFornecedor, &tbNota, &tbProduto,
                          &QryTotalEntrada, &QryTotalSaida, &tbProdutoS, &tbSaida, &tbItensSaida, &m_product})
         q->close();
@@ -414,6 +423,8 @@ void TFrmDevolucao01::btnIncluirClick()
 {
     if (tbSaida.isEditing())
         tbSaida.cancel();
+    // The new exchange's halves show no items and no totals until their headers are stored (the item
+    // lists follow their headers, and a header being inserted has no key yet).
     tbNota.append();
     tbSaida.append();
     m_ui->lblFuncionario->setVisible(false);
@@ -670,6 +681,11 @@ void TFrmDevolucao01::SpeedButton1Click()
         ui::showMessage(noIncomingItems, u"Atenção"_s, QMessageBox::Warning);
         return;
     }
+    if (tbNota.field(u"Codigofornecedor").asFloat() <= 0) {
+        ui::showMessage(noCustomer, u"Atenção"_s, QMessageBox::Warning);
+        m_ui->cbFornecedor->setFocus();
+        return;
+    }
     if (!ui::ask(u"Confirma o Fechamento da Entrada da Troca?"_s, confirmation))
         return;
     const IncomingHalf half{tbNota.field(u"Codigonota").asInteger(),
@@ -688,6 +704,9 @@ void TFrmDevolucao01::SpeedButton1Click()
         return;
     case CloseOutcome::BadQuantity:
         ui::showMessage(badQuantity(result.badProduct), u"Atenção"_s, QMessageBox::Warning);
+        return;
+    case CloseOutcome::NoCustomer:
+        ui::showMessage(noCustomer, u"Atenção"_s, QMessageBox::Warning);
         return;
     case CloseOutcome::Closed:
         break;
@@ -798,6 +817,7 @@ void TFrmDevolucao01::BitBtn1Click()
     case CloseOutcome::BadQuantity:
         ui::showMessage(badQuantity(result.badProduct), u"Atenção"_s, QMessageBox::Warning);
         return;
+    case CloseOutcome::NoCustomer: // the incoming close refuses it
     case CloseOutcome::Closed:
         break;
     }

@@ -366,6 +366,11 @@ TEST_F(ExchangeClosingTest, ClosedOrEmptyHalvesAreRefusedAndWriteNothing)
               CloseOutcome::NotStarted);
 
     const qint64 in = openIncoming({{1001, 3, 150}});
+    // No customer chosen: every exchange is a customer's.
+    EXPECT_EQ(ExchangeClosing::closeIncoming(*m_db, {in, 0, QString()}, m_context).outcome,
+              CloseOutcome::NoCustomer);
+    EXPECT_EQ(stock(1001), 10);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 0);
     const qint64 out = ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context).outgoingCode;
     EXPECT_EQ(ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context).outcome,
               CloseOutcome::AlreadyClosed);
@@ -376,6 +381,10 @@ TEST_F(ExchangeClosingTest, ClosedOrEmptyHalvesAreRefusedAndWriteNothing)
     EXPECT_EQ(ExchangeClosing::closeExchange(*m_db, outgoing(in, out), m_context).outcome,
               CloseOutcome::NoItems);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida WHERE Fechada = '1'"_s), 0);
+    // An open outgoing header with items is no empty one: it stays when the window closes.
+    addOutgoing(out, {{1002, 2, 80}});
+    EXPECT_FALSE(ExchangeClosing::dropEmptyOutgoing(*m_db, out));
+    m_db->execute(u"DELETE FROM itenssaida"_s);
 
     addOutgoing(out, {{1002, 2, 80}});
     ASSERT_EQ(ExchangeClosing::closeExchange(*m_db, outgoing(in, out), m_context).outcome,

@@ -311,6 +311,61 @@ TEST_F(ExchangeWindowTest, RefusalsAndTheMissingProduct)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 2);
 }
 
+// A second "Incluir" shows a blank exchange: none of the last one's items or totals under its new header.
+// "Fechar Entrada" without a customer is refused before anything is written. Closing the window takes
+// away an outgoing header "Fechar Entrada" created and left without goods; one with goods stays.
+TEST_F(ExchangeWindowTest, EachExchangeStartsBlankAndLeavesNoEmptyHeaderBehind)
+{
+    auto w = open();
+    startWithReturned(*w, {{1001, 2}});
+    m_messages.answerYes();
+    w->form().SpeedButton1->click();
+    ASSERT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Fechada = '1'"_s), 1);
+    ASSERT_EQ(w->form().lblTotalEntrada->text(), u"R$ 300,00"_s);
+
+    w->form().btnIncluir->click();
+    EXPECT_EQ(w->itensNota().rowCount(), 0);
+    EXPECT_EQ(w->form().DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(w->form().lblTotalEntrada->text(), u"R$ 0,00"_s);
+    EXPECT_EQ(w->form().lblTotalSaida->text(), u"R$ 0,00"_s);
+
+    // No customer chosen.
+    w->nota().field(u"Data").setValue(QDate::currentDate());
+    w->DBGrid1Enter();
+    w->appendIncomingItem();
+    w->itensNota().edit();
+    w->itensNota().field(u"Codigoproduto").setValue(1002);
+    w->DBGrid1ColExit(0);
+    w->itensNota().field(u"Qt").setValue(1);
+    w->DBGrid1ColExit(2);
+    m_messages.clear();
+    w->form().SpeedButton1->click();
+    EXPECT_EQ(
+        m_messages.texts(),
+        QStringList{u"Escolha o Cliente em \"Razão Social do Cliente\" antes de Fechar a Entrada !!!"_s});
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Fechada = '1'"_s), 1);
+    EXPECT_EQ(stock(1002), 5);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 1);
+
+    // The customer chosen: closed; goods taken but the exchange not closed.
+    w->nota().edit();
+    w->nota().field(u"Codigofornecedor").setValue(56);
+    m_messages.clear();
+    m_messages.answerYes();
+    w->form().SpeedButton1->click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Fechada = '1' AND Codigofornecedor = 56"_s), 1);
+    enterTaken(*w, {{2001, 1}});
+    w->DBGrid2Exit();
+    ASSERT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 2);
+
+    w->form().btnFecharE->click();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida s WHERE EXISTS (SELECT 1 FROM itenssaida i WHERE "
+                    "i.Codigonota = s.Codigonota)"_s),
+              1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Fechada = '1'"_s), 2);
+}
+
 // "Excluir" of an open note asks, then takes the note and its items, and the window shows it gone.
 TEST_F(ExchangeWindowTest, DeletingAnOpenNote)
 {
