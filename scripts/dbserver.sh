@@ -50,6 +50,25 @@ s.close()
 PY
 }
 
+# The port of the server's last start when it is still free: a server started again in its folder keeps
+# its address, as a store's server does after a restart.
+last_port() {
+  local port
+  port=$(sed -n 's/^PORTA=//p' "$dir/client.ini" 2>/dev/null || true)
+  [ -n "$port" ] || return 1
+  python3 - "$port" <<'PY'
+import socket, sys
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)  # as the server binds it
+try:
+    s.bind(("127.0.0.1", int(sys.argv[1])))
+except OSError:
+    sys.exit(1)
+s.close()
+PY
+  echo "$port"
+}
+
 start() {
   if alive; then return 0; fi
   local mariadbd installdb
@@ -64,7 +83,7 @@ start() {
       { cat "$dir/install.log" >&2; exit 1; }
   fi
   local port
-  port=$(free_port)
+  port=$(last_port) || port=$(free_port)
   # Table names are compared case-insensitively, as the suite's statements expect.
   # Temporary tables live under the server's own folder, never in a /tmp that other servers share.
   mkdir -p "$dir/tmp"

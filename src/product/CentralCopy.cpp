@@ -107,6 +107,13 @@ QString refusalReason(const db::Error& e)
     return why + u" ("_s + e.message() + u')';
 }
 
+// A copy whose data the management database cannot hold as it is (a code longer than its column): it
+// would be cut, and the central list would hold a code no store saved.
+struct RefusedCopy
+{
+    QString reason;
+};
+
 QString text(const QVariant& value)
 {
     return value.isNull() ? QString() : value.toString();
@@ -364,6 +371,12 @@ private:
     {
         try {
             upsert(copy);
+        } catch (const RefusedCopy& refused) {
+            store().execute(u"UPDATE copiacadastrogeral SET recusada = 'S', estacao = NULL, enviando = NULL, "
+                            "tentativas = tentativas + 1, motivo = "_s +
+                            store().quote(refused.reason.left(kReasonSize)) + u" WHERE id = "_s +
+                            QString::number(copy.id));
+            return true;
         } catch (const db::Error& e) {
             if (refusedForGood(e)) {
                 store().execute(
@@ -424,6 +437,23 @@ private:
             else
                 row.edit();
             try {
+                // A code the row cannot hold is refused, never cut: a cut NCM or bar code would be another
+                // product's. Descriptive texts are cut to the column, as they always were.
+                for (const auto& [field, value] : {std::pair<QString, QString>{u"un"_s, copy.unit},
+                                                   {u"codbarra"_s, copy.codbarra},
+                                                   {u"codbarratrib"_s, copy.codbarratrib},
+                                                   {u"codbarrainterno"_s, copy.codbarrainterno},
+                                                   {u"ncm"_s, copy.ncm},
+                                                   {u"cest"_s, copy.cest}}) {
+                    const int index = row.fieldIndex(field);
+                    const int size = index < 0 ? 0 : row.fieldDef(index).size;
+                    if (size > 0 && value.size() > size)
+                        throw RefusedCopy{
+                            u"o valor de %1 (\"%2\", %3 caracteres) é maior do que o cadastro geral aceita (%4)"_s
+                                .arg(field, value.left(40))
+                                .arg(value.size())
+                                .arg(size)};
+                }
                 row.field(u"CodigoProduto").setValue(copy.code);
                 row.field(u"codigofilial").setValue(copy.storeCode);
                 row.field(u"filial").setValue(copy.storeName);

@@ -177,6 +177,13 @@ int connectLimitSeconds(const SmtpConfig& config)
                                             : SmtpConfig().connectTimeoutSeconds;
 }
 
+QString timedOut(const SmtpConfig& config)
+{
+    return u" não respondeu a tempo (limites de %1 s para conectar e %2 s para o envio, TEMPOCONEXAO e "
+           "TEMPOTOTAL da seção [SMTP] do Admin.ini)"_s.arg(connectLimitSeconds(config))
+               .arg(totalLimitSeconds(config));
+}
+
 // Why a send failed, in the clerk's words.
 QString failureReason(CURLcode code, const QString& text, const SmtpConfig& config, bool stopped)
 {
@@ -187,12 +194,9 @@ QString failureReason(CURLcode code, const QString& text, const SmtpConfig& conf
     case CURLE_COULDNT_CONNECT:
         return relay + u" não aceitou a conexão"_s;
     case CURLE_OPERATION_TIMEDOUT:
-        return relay + u" não respondeu dentro do limite de %1 segundos"_s.arg(totalLimitSeconds(config));
+        return relay + timedOut(config);
     case CURLE_ABORTED_BY_CALLBACK:
-        return stopped
-                   ? u"o envio foi interrompido ao fechar o programa"_s
-                   : relay +
-                         u" não respondeu dentro do limite de %1 segundos"_s.arg(totalLimitSeconds(config));
+        return stopped ? u"o envio foi interrompido ao fechar o programa"_s : relay + timedOut(config);
     case CURLE_LOGIN_DENIED:
         return relay + u" recusou a conta (usuário ou senha)"_s;
     case CURLE_USE_SSL_FAILED:
@@ -406,6 +410,9 @@ void sendMail(const MailMessage& message, const SmtpConfig& config, const std::a
     // time-out and response time-out, and the progress callback as a last word (it also gives up when the
     // program asks it to).
     SendWatch watch{QDeadlineTimer(static_cast<qint64>(totalLimitSeconds(config)) * 1000), stop};
+    // The connection is closed as the transfer ends, inside the time limit: after a failure without taking
+    // leave of the relay, after a message it took with a QUIT that waits no longer than the limit.
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &SendWatch::callback);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &watch);
@@ -429,9 +436,6 @@ void sendMail(const MailMessage& message, const SmtpConfig& config, const std::a
         if (result != CURLE_COULDNT_CONNECT && result != CURLE_COULDNT_RESOLVE_HOST)
             break;
     }
-    // The message is through or not; taking leave of the relay (QUIT, when the handle is cleaned up) waits
-    // a second at most.
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, 1L);
     if (result != CURLE_OK) {
         const QString detail = QString::fromUtf8(errorText).trimmed();
         const QString text = detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : detail;

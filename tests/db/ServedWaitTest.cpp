@@ -2,6 +2,7 @@
 // monitor of the windows (and of commands with long statements of their own) asks for this.
 #include "db/Query.h"
 #include "db/ReadMonitor.h"
+#include "db/Unit.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -158,4 +160,110 @@ TEST_F(ServedWaitTest, AStoppedWriteStoresNothing)
     }
     monitor->stopAfterMs = -1;
     EXPECT_EQ(conn->selectValue(u"SELECT COUNT(*) FROM espera"_s).toInt(), 0);
+}
+
+namespace {
+
+// The longest time the GUI thread's event loop did not run while the lateness meter lived: a timer of
+// 10 ms notes how late each of its ticks came.
+class LatenessMeter
+{
+public:
+    LatenessMeter()
+    {
+        m_timer.setInterval(10);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this] { m_longest = std::max(m_longest, m_sinceTick.restart() - 10); });
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    qint64 longestMs() const { return std::max(m_longest, m_sinceTick.elapsed() - 10); }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+};
+
+} // namespace
+
+// A unit of work on the windows' thread: while a row it needs is locked by another workstation, and while
+// it pauses before running again after a conflict, the thread keeps serving its events (here the other
+// workstation's COMMIT comes from a timer of this very thread: a unit that blocked the thread would wait
+// for it forever). The unit ends stored once; the wait is watched from its start to its end.
+TEST_F(ServedWaitTest, AUnitServesTheWindowsWhileALockOrAPauseKeepsItWaiting)
+{
+    conn->execute(u"INSERT INTO espera (id, nota) VALUES (1, 'livre')"_s);
+    auto other = TestDatabase::connect(TestDatabase::Kind::Store, u"outra estação"_s);
+    other->execute(u"START TRANSACTION"_s);
+    other->execute(u"SELECT nota FROM espera WHERE id = 1 FOR UPDATE"_s);
+    QTimer::singleShot(1200, [&] { other->execute(u"COMMIT"_s); });
+    {
+        const LatenessMeter meter;
+        QElapsedTimer took;
+        took.start();
+        db::runUnit(*conn, u"gravar a nota"_s,
+                    [&] { conn->execute(u"UPDATE espera SET nota = 'gravada' WHERE id = 1"_s); });
+        EXPECT_GE(took.elapsed(), 1100);
+        EXPECT_LT(meter.longestMs(), 250);
+    }
+    EXPECT_EQ(conn->selectValue(u"SELECT nota FROM espera WHERE id = 1"_s).toString(), u"gravada"_s);
+    EXPECT_GT(monitor->ticks, 20);
+    EXPECT_EQ(monitor->finished_, monitor->started_);
+
+    // Three conflicts in a row: three pauses of 150 ms to 1 s, served all along.
+    const db::UnitPolicy before = db::unitPolicy();
+    db::unitPolicy() = {5, 300, 1000};
+    int runs = 0;
+    {
+        const LatenessMeter meter;
+        QElapsedTimer took;
+        took.start();
+        db::runUnit(*conn, u"gravar a nota"_s, [&] {
+            if (++runs <= 3)
+                throw db::Error(u"Deadlock found when trying to get lock"_s, 1213);
+            conn->execute(u"UPDATE espera SET nota = 'depois' WHERE id = 1"_s);
+        });
+        EXPECT_GE(took.elapsed(), 150 + 300 + 500);
+        EXPECT_LT(meter.longestMs(), 250);
+    }
+    db::unitPolicy() = before;
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(conn->selectValue(u"SELECT nota FROM espera WHERE id = 1"_s).toString(), u"depois"_s);
+}
+
+// The clerk stops a unit's wait (the monitor's "Cancelar"): on a lock, and in a pause between attempts.
+// Nothing of the unit is stored, the message says so, and the session goes on.
+TEST_F(ServedWaitTest, AUnitWhoseWaitIsStoppedStoresNothing)
+{
+    conn->execute(u"INSERT INTO espera (id, nota) VALUES (1, 'livre')"_s);
+    auto other = TestDatabase::connect(TestDatabase::Kind::Store, u"outra estação"_s);
+    other->execute(u"START TRANSACTION"_s);
+    other->execute(u"SELECT nota FROM espera WHERE id = 1 FOR UPDATE"_s);
+    const db::UnitPolicy before = db::unitPolicy();
+    db::unitPolicy() = {5, 2000, 2000};
+    for (const bool onLock : {true, false}) {
+        SCOPED_TRACE(onLock ? "on a lock" : "in a pause");
+        monitor->stopAfterMs = 300;
+        QElapsedTimer took;
+        took.start();
+        try {
+            db::runUnit(*conn, u"gravar a nota"_s, [&] {
+                conn->execute(u"INSERT INTO espera (id, nota) VALUES (2, 'nova')"_s);
+                if (!onLock)
+                    throw db::Error(u"Deadlock found when trying to get lock"_s, 1213);
+                conn->execute(u"UPDATE espera SET nota = 'gravada' WHERE id = 1"_s);
+            });
+            ADD_FAILURE() << "the wait was not stopped";
+        } catch (const db::ReadCancelledError& e) {
+            EXPECT_EQ(e.message(), db::cancelledUnitMessage(u"gravar a nota"_s));
+        }
+        EXPECT_LT(took.elapsed(), 1500);
+        monitor->stopAfterMs = -1;
+        EXPECT_EQ(conn->selectValue(u"SELECT COUNT(*) FROM espera WHERE id = 2"_s).toInt(), 0);
+    }
+    db::unitPolicy() = before;
+    other->execute(u"ROLLBACK"_s);
+    EXPECT_EQ(conn->selectValue(u"SELECT nota FROM espera WHERE id = 1"_s).toString(), u"livre"_s);
 }

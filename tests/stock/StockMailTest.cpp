@@ -1,8 +1,12 @@
 #include "stock/StockMail.h"
 #include "support/SmtpTestServer.h"
+#include "support/StallingSmtpRelay.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace ardeno;
@@ -312,4 +316,70 @@ TEST_F(StockMailServer, FailuresRaiseTheLibrarysText)
         }
     }
     EXPECT_TRUE(m_server.messages(0, 0).isEmpty());
+}
+
+// A relay that takes the connection and then stops answering, at each step of the conversation: the send
+// gives up within the time limit (and a second more to take leave), says in Portuguese that the relay did
+// not answer in time, and keeps the library's text. A working relay gets the message; a send asked to stop
+// gives up at once.
+TEST(StockMail, TheTimeLimitHoldsAtEveryStepOfTheConversation)
+{
+    using Stall = test::StallingSmtpRelay::Stall;
+    app::Settings s = mailSettings();
+    s.SMTP.USUARIO.clear();
+    s.SMTP.SENHA.clear();
+    s.SSL = false;
+    s.TLS = false;
+    const stock::MailMessage m = stock::buildStockMail(StockMailKind::QuickEntry, quickEntry(), s);
+    for (const Stall stall : {Stall::AfterConnect, Stall::AfterGreeting, Stall::AtMailFrom, Stall::AtData,
+                              Stall::AtFinalDot, Stall::Never}) {
+        SCOPED_TRACE(test::StallingSmtpRelay::name(stall));
+        test::StallingSmtpRelay relay(stall);
+        ASSERT_NE(relay.port(), 0);
+        s.PORTA = QString::number(relay.port());
+        stock::SmtpConfig config = stock::smtpConfig(StockMailKind::QuickEntry, s);
+        config.connectTimeoutSeconds = 1;
+        config.totalTimeoutSeconds = 2;
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            stock::sendMail(m, config);
+            EXPECT_EQ(stall, Stall::Never);
+            EXPECT_EQ(relay.delivered(), 1);
+        } catch (const stock::MailError& e) {
+            EXPECT_NE(stall, Stall::Never) << e.text().toStdString();
+            EXPECT_EQ(e.reason(),
+                      u"o servidor de e-mail (127.0.0.1, porta %1) não respondeu a tempo (limites de 1 s "
+                      "para conectar e 2 s para o envio, TEMPOCONEXAO e TEMPOTOTAL da seção [SMTP] do "
+                      "Admin.ini)"_s.arg(relay.port()));
+            EXPECT_FALSE(e.text().isEmpty());
+            EXPECT_EQ(
+                stock::mailFailureMessage(StockMailKind::QuickEntry, e),
+                u"O e-mail de aviso não foi enviado: %1. A alteração de estoque foi gravada; não é preciso "
+                "repeti-la.\n\n(%2)"_s.arg(e.reason(), e.text()));
+            EXPECT_EQ(relay.delivered(), 0);
+        }
+        EXPECT_LT(clock.elapsed(), 2000 + 1500);
+        EXPECT_EQ(relay.connections(), 1); // a relay that answered the connection is never tried again
+    }
+
+    // Asked to stop (the program closing), a send that waits on the relay gives up at once.
+    test::StallingSmtpRelay relay(Stall::AtData);
+    s.PORTA = QString::number(relay.port());
+    std::atomic<bool> stop{false};
+    QElapsedTimer clock;
+    clock.start();
+    std::thread stopper([&] {
+        while (relay.connections() == 0 && clock.elapsed() < 5000)
+            std::this_thread::yield();
+        stop = true;
+    });
+    try {
+        stock::sendMail(m, stock::smtpConfig(StockMailKind::QuickEntry, s), &stop);
+        ADD_FAILURE() << "sent";
+    } catch (const stock::MailError& e) {
+        EXPECT_EQ(e.reason(), u"o envio foi interrompido ao fechar o programa"_s);
+    }
+    stopper.join();
+    EXPECT_LT(clock.elapsed(), 2500);
 }
