@@ -284,6 +284,16 @@ QString displayValue(const QVariant& value, const FieldDef& def, const QLocale& 
     return valueToText(value, def.type);
 }
 
+QString moneyFormat()
+{
+    return u"#,##0.00"_s;
+}
+
+QString quantityFormat()
+{
+    return u"#,##0.000"_s;
+}
+
 bool isForbiddenInText(QChar c)
 {
     const char16_t u = c.unicode();

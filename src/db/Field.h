@@ -102,6 +102,11 @@ QString formatNumber(double value, const QString& format, const QLocale& locale)
 QString valueToText(const QVariant& value, FieldType type);
 QString displayValue(const QVariant& value, const FieldDef& def, const QLocale& locale);
 
+// The display formats of the windows, the same in every one: money with two decimals ("#,##0.00"), a
+// quantity (a stock, a movement, a component) with three ("#,##0.000").
+QString moneyFormat();
+QString quantityFormat();
+
 // Characters no stored text takes: control characters (a tab, line feed and carriage return excepted)
 // and the marks that turn the direction of the text around (embeddings, overrides, isolates), which
 // would show a description reversed in every list.

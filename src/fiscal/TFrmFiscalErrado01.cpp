@@ -4,6 +4,7 @@
 #include "TRptEstoqueGeralPorGrupoNcm.h"
 #include "app/Branding.h"
 #include "app/TDM.h"
+#include "db/Field.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
@@ -40,7 +41,7 @@ TFrmFiscalErrado01::TFrmFiscalErrado01(QWidget* parent)
     setWindowTitle(app::companyCaption());
 
     m_tbProduto.setSql(statement());
-    m_tbProduto.defineField(u"quantidade"_s, db::FieldType::Float).displayFormat = u"#,##0.00"_s;
+    m_tbProduto.defineField(u"quantidade"_s, db::FieldType::Float).displayFormat = db::quantityFormat();
     // The stock (column 3) is shown only: it changes through the stock windows, which add to it instead
     // of overwriting what another workstation has just stored.
     ui::attachEditableGrid(m_ui->grdProdutos, &m_tbProduto,

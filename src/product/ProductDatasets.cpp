@@ -1,6 +1,7 @@
 #include "ProductDatasets.h"
 
 #include "ProductPricing.h"
+#include "db/Field.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,7 +55,7 @@ ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
 
     // The closings: the connection is the closings database's, given by the lookup (see StockHistory).
     MyEstoque.setSql(QStringList{u"Select * from Estoque"_s, u"Order by data"_s});
-    MyEstoque.setDisplayFormat(u"Quantidade"_s, u"#,##0.00"_s);
+    MyEstoque.setDisplayFormat(u"Quantidade"_s, db::quantityFormat());
 
     // Looked-up and calculated columns of the histories.
     const auto total = [](db::Dataset& ds) {
@@ -62,12 +63,17 @@ ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
     };
     for (db::Query* movements : {&MyEntrada, &mySaida}) {
         movements->addCalculatedField(u"Total"_s, db::FieldType::Float);
-        movements->setDisplayFormat(u"Preco"_s, u"#,##0.00"_s);
-        movements->setDisplayFormat(u"Qt"_s, u"#,##0.000"_s);
+        movements->setDisplayFormat(u"Preco"_s, db::moneyFormat());
+        movements->setDisplayFormat(u"Total"_s, db::moneyFormat());
+        movements->setDisplayFormat(u"Qt"_s, db::quantityFormat());
         movements->onCalcFields = total;
     }
-    // The entries' totals are shown as money; the exits' keep no set format.
-    MyEntrada.setDisplayFormat(u"Total"_s, u"#,##0.00"_s);
+    // Money and quantities read the same on every history tab.
+    tbTransferencia.setDisplayFormat(u"Preco"_s, db::moneyFormat());
+    tbTransferencia.setDisplayFormat(u"Qt"_s, db::quantityFormat());
+    tbOs.setDisplayFormat(u"preco"_s, db::moneyFormat());
+    tbOs.setDisplayFormat(u"totpro"_s, db::moneyFormat());
+    tbOs.setDisplayFormat(u"qt"_s, db::quantityFormat());
     MyEntrada.addLookupField(u"Fornecedor"_s, db::FieldType::String, u"CodigoFornecedor"_s, &MyFornecedor,
                              u"CodigoFornecedor"_s, u"Nome"_s, 50);
     // The product-supplier list behind these two is never opened: they stay empty.
@@ -85,9 +91,9 @@ ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
     QRY1.addLookupField(u"reffornecedor"_s, db::FieldType::String, u"CodigoProduto"_s, nullptr,
                         u"CodigoProduto"_s, u"ReferenciaFornecedor"_s, 60);
 
-    QRY1.setDisplayFormat(u"quantidade"_s, u"#,##0.000"_s);
-    QRY1.setDisplayFormat(u"Preco"_s, u"#,##0.00"_s);
-    QRY1.setDisplayFormat(u"PrecoVenda"_s, u"#,##0.00"_s);
+    QRY1.setDisplayFormat(u"quantidade"_s, db::quantityFormat());
+    QRY1.setDisplayFormat(u"Preco"_s, db::moneyFormat());
+    QRY1.setDisplayFormat(u"PrecoVenda"_s, db::moneyFormat());
 }
 
 QStringList ProductDatasets::designStatement()

@@ -2,6 +2,7 @@
 
 #include "TRptPosicaoestoquecontador.h"
 #include "app/TDM.h"
+#include "db/Field.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
@@ -40,8 +41,6 @@ const QList<ui::DatasetModel::Column>& gridColumns()
     return columns;
 }
 
-const QString kNumberFormat = u"#,##0.00"_s;
-
 } // namespace
 
 TOpPosicaoestoquecontador::TOpPosicaoestoquecontador(QWidget* parent)
@@ -52,9 +51,9 @@ TOpPosicaoestoquecontador::TOpPosicaoestoquecontador(QWidget* parent)
 {
     m_ui->setupUi(this);
     m_ui->dtDataAte->setDate(QDate::currentDate());
-    for (const QString& field :
-         {u"quantidade"_s, u"qtentradas"_s, u"qtsaidas"_s, u"quantestoque"_s, u"custo"_s})
-        qryVirtualEstoque.setDisplayFormat(field, kNumberFormat);
+    for (const QString& field : {u"quantidade"_s, u"qtentradas"_s, u"qtsaidas"_s, u"quantestoque"_s})
+        qryVirtualEstoque.setDisplayFormat(field, db::quantityFormat());
+    qryVirtualEstoque.setDisplayFormat(u"custo"_s, db::moneyFormat());
 
     // The review grid: every column but the code and the description is typed into in place, each
     // change posted to the work table at once.

@@ -3,6 +3,7 @@
 #include "ProfitabilityChart.h"
 #include "TRptRelatorioZeradoCusto01.h"
 #include "app/TDM.h"
+#include "db/Field.h"
 #include "db/Unit.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
@@ -61,7 +62,7 @@ TOpRentabilidadeEstoque::TOpRentabilidadeEstoque(QWidget* parent)
     m_ui->chtGrupos->setRenderHint(QPainter::Antialiasing);
     ui::attachListGrid(m_ui->grdGrupos, &tbGrupoSelecionado,
                        {{u"CodigoGrupo"_s, u"Codigo"_s, 7}, {u"descricaoGrupo"_s, u"Descricao Grupo"_s, 24}});
-    tbProdutoTemp.defineField(u"quantidade"_s, db::FieldType::Float).displayFormat = money;
+    tbProdutoTemp.defineField(u"quantidade"_s, db::FieldType::Float).displayFormat = db::quantityFormat();
     tbProdutoTemp.defineField(u"precocusto"_s, db::FieldType::Float).displayFormat = money;
     tbProdutoTemp.defineField(u"preco"_s, db::FieldType::Float).displayFormat = money;
     ui::attachListGrid(m_ui->grdProdutos, &tbProdutoTemp,

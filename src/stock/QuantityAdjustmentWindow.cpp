@@ -26,7 +26,7 @@ namespace {
 
 QString quantityText(double value)
 {
-    return db::formatNumber(value, u"#,##0.00"_s, QLocale());
+    return db::formatNumber(value, db::quantityFormat(), QLocale());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/Routines.h"
 #include "app/TDM.h"
 #include "app/UserRights.h"
+#include "db/Field.h"
 #include "db/SqlText.h"
 #include "ui/CellEditors.h"
 #include "ui/Command.h"
@@ -107,8 +108,14 @@ TFrmDevolucao01::TFrmDevolucao01(QWidget* parent)
         d.field(u"total").setValue(d.field(u"Qt").asFloat() * d.field(u"Preco").asFloat());
     };
     for (db::Query* items : {&tbItensNota, &tbItensSaida}) {
-        items->setDisplayFormat(items == &tbItensNota ? u"valorind"_s : u"total"_s, u"#,##0.00"_s);
-        items->setDisplayFormat(u"Preco"_s, u"#,##0.00"_s);
+        items->setDisplayFormat(items == &tbItensNota ? u"valorind"_s : u"total"_s, db::moneyFormat());
+        items->setDisplayFormat(u"Preco"_s, db::moneyFormat());
+        items->setDisplayFormat(u"Qt"_s, db::quantityFormat());
+    }
+    // The pick lists' stock and price.
+    for (db::Query* products : {&tbProduto, &tbProdutoS}) {
+        products->setDisplayFormat(u"quantidade"_s, db::quantityFormat());
+        products->setDisplayFormat(u"PrecoVenda"_s, db::moneyFormat());
     }
     // A posted note's customer and date are its items' too. (The close writes both again in its own
     // transaction, so a copy lost here costs nothing.)

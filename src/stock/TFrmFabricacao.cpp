@@ -5,6 +5,7 @@
 #include "app/Branding.h"
 #include "app/Routines.h"
 #include "app/TDM.h"
+#include "db/Field.h"
 #include "db/SqlText.h"
 #include "ui/Command.h"
 #include "ui/DatasetShortcuts.h"
@@ -44,7 +45,7 @@ TFrmFabricacao::TFrmFabricacao(QWidget* parent)
     setWindowState(windowState() | Qt::WindowMaximized);
     ui::upperCaseInput(m_ui->edtConsulta);
 
-    m_products.setDisplayFormat(u"quantidade"_s, u"#,##0.00"_s);
+    m_products.setDisplayFormat(u"quantidade"_s, db::quantityFormat());
     ui::attachListGrid(m_ui->DBGrid1, &m_products,
                        {{u"referencia"_s, u"Referencia"_s, 12},
                         {u"Codigoproduto"_s, u"Codigo"_s, 9},
@@ -54,7 +55,7 @@ TFrmFabricacao::TFrmFabricacao(QWidget* parent)
                         {u"descrprodtipo"_s, u"Descrição do Tipo"_s, 24}});
     m_sheet.setDisplayFormat(u"Custo_Atual"_s, u"#,##0.00"_s);
     m_sheet.setDisplayFormat(u"Custo_Cheio"_s, u"#,##0.00"_s);
-    m_sheet.setDisplayFormat(u"SaidaMatPrima"_s, u"#,##0.000"_s);
+    m_sheet.setDisplayFormat(u"SaidaMatPrima"_s, db::quantityFormat());
     ui::attachListGrid(
         m_ui->DBGrid2, &m_sheet,
         {{u"CodProdMatPrima"_s, u"Cod.M.Prima"_s, 10},

@@ -2,6 +2,7 @@
 
 #include "ui/TypedSearch.h"
 
+#include "db/Field.h"
 #include "db/SqlText.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
@@ -64,8 +65,8 @@ SheetProductList::SheetProductList(db::Connection& connection, const QString& ok
     }
     f.btnOk->setText(okText);
     f.btnCancelar->setText(u"&Fechar"_s);
-    for (const char* field : {"quantidade", "precocusto"})
-        m_products.setDisplayFormat(QString::fromLatin1(field), u"#,##0.00"_s);
+    m_products.setDisplayFormat(u"quantidade"_s, db::quantityFormat());
+    m_products.setDisplayFormat(u"precocusto"_s, db::moneyFormat());
     resize(1100, 560);
 }
 

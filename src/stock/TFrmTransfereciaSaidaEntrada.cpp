@@ -6,6 +6,7 @@
 #include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/Field.h"
+#include "db/SqlText.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
@@ -84,6 +85,9 @@ TFrmTransfereciaSaidaEntrada::TFrmTransfereciaSaidaEntrada(TransferReportPrinter
     for (const QString& f : {u"Preco"_s, u"totalcusto"_s})
         tbItensSaida.setDisplayFormat(f, money);
     tbProduto.setDisplayFormat(u"precocusto"_s, money);
+    tbProduto.setDisplayFormat(u"quantidade"_s, db::quantityFormat());
+    tbItensSaida.setDisplayFormat(u"Qt"_s, db::quantityFormat());
+    tbItensTransferenciaLoja.setDisplayFormat(u"Qt"_s, db::quantityFormat());
     build();
 }
 
@@ -454,6 +458,34 @@ void TFrmTransfereciaSaidaEntrada::ConfirmaEntradaClick()
     }
     m_ui->lblControle->hide();
     m_ui->btnIncluir->setEnabled(true);
+    showStoredEntry();
+}
+
+// After "Confirma &Entrada" the window shows what the server now holds: the products of the transfer
+// read again, with the stock the entry left them, in place of the last product looked up (whose stock
+// was the one before); the code typed is cleared and nothing is left to add.
+void TFrmTransfereciaSaidaEntrada::showStoredEntry()
+{
+    entrada.edtCodigo->clear();
+    entrada.found = false;
+    entrada.btnConfirma->hide();
+    entrada.btnProximo->hide();
+    reopenScratch();
+    QStringList codes;
+    const int code = tbItensSaida.fieldIndex(u"Codigoproduto");
+    for (int row = 0; row < tbItensSaida.rowCount(); ++row)
+        codes << db::sql::literal(tbItensSaida.value(row, code));
+    codes.removeDuplicates();
+    tbProduto.close();
+    if (codes.isEmpty()) {
+        entrada.grdProduto->hide();
+        return;
+    }
+    tbProduto.setSql(u"SELECT controle,codigoproduto,descricao,precocusto,quantidade FROM Produto WHERE "
+                     u"Codigoproduto IN ("_s +
+                     codes.join(u", "_s) + u") ORDER BY descricao"_s);
+    tbProduto.open();
+    entrada.grdProduto->show();
 }
 
 void TFrmTransfereciaSaidaEntrada::PorOsClick()

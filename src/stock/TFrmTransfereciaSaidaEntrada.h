@@ -87,6 +87,7 @@ private:
 
     void build();
     void buildHalf(Side side);
+    void showStoredEntry();
     Half& halfOf(Side side) { return side == Side::Exit ? saida : entrada; }
     void showFound(Half& half, double price);
     void reopenScratch();

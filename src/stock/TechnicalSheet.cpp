@@ -1,5 +1,6 @@
 #include "TechnicalSheet.h"
 
+#include "db/Field.h"
 #include "db/Query.h"
 #include "db/Unit.h"
 
@@ -20,8 +21,8 @@ void TechnicalSheet::definePendingComponents(db::MemTable& pending)
     pending.defineField(u"USUARIO"_s, FieldType::String, userSize);
     pending.defineField(u"Data"_s, FieldType::Date);
     pending.defineField(u"hora"_s, FieldType::String, 10);
-    pending.defineField(u"QuantidadeMatPrima"_s, FieldType::Float).displayFormat = u"#,##0.00"_s;
-    pending.defineField(u"SaidaMatPrima"_s, FieldType::Float).displayFormat = u"#,##0.000"_s;
+    pending.defineField(u"QuantidadeMatPrima"_s, FieldType::Float).displayFormat = db::quantityFormat();
+    pending.defineField(u"SaidaMatPrima"_s, FieldType::Float).displayFormat = db::quantityFormat();
 }
 
 QString TechnicalSheet::appendStatement()

@@ -4,12 +4,16 @@
 #include "app/UserRights.h"
 #include "registry/ProductRegistryDialog.h"
 #include "registry/SiblingProgram.h"
+#include "stock/QuantityAdjustmentWindow.h"
 #include "stock/ReleaseWindow.h"
+#include "stock/TFrmTransfereciaSaidaEntrada.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "ui_QuantityAdjustmentWindow.h"
 #include "ui_ReleaseWindow.h"
+#include "ui_TFrmTransfereciaSaidaEntrada.h"
 #include "ui_TfrmProduto.h"
 
 #include <QApplication>
@@ -232,6 +236,53 @@ TEST_F(MainWindowTest, CtrlEAndTheMenuDeleteTheWayTheButtonDoes)
     EXPECT_EQ(records(), recorded + 1);
     EXPECT_FALSE(m_frm->isVisible());
     app::setLoginName(u"GERENTE"_s);
+}
+
+// Money shows with two decimals ("Total R$" of an exit 8,70, not 8,7) and a quantity with the same
+// decimals in every window: the list, the product's field, the history tabs, the transfers window's
+// product and the quick entry's current stock.
+TEST_F(MainWindowTest, MoneyHasTwoDecimalsAndAQuantityTheSameInEveryWindow)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, PrecoCusto, Ativo) VALUES "
+                  "(7, 'ANEL', 2.5, 40, 'S')"_s);
+    m_db->execute(u"INSERT INTO itenssaida (codigoproduto, qt, preco, nfcancelada, codigodevolucao) VALUES "
+                  "(7, 1, 8.7, 'N', 0), (7, 3, 206.6, 'N', 0)"_s);
+    m_db->execute(
+        u"INSERT INTO itenstransferencia (Codigoproduto, Qt, Preco, Produto) VALUES (7, 2, 40, 'ANEL')"_s);
+    form().edtLocalizar->setText(u"7"_s);
+    QTest::mouseClick(form().SpeedButton5, Qt::LeftButton);
+    ASSERT_EQ(qry().rowCount(), 1);
+    // The cells of a grid's column, by its title.
+    const auto column = [](QTableView* grid, const QString& title) {
+        const QAbstractItemModel* model = grid->model();
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (model->headerData(c, Qt::Horizontal).toString() != title)
+                continue;
+            for (int r = 0; r < model->rowCount(); ++r)
+                cells << model->index(r, c).data().toString();
+        }
+        return cells;
+    };
+    EXPECT_EQ(column(form().CRDBGrid3, u"Quantidade"_s), QStringList{u"2,500"_s});
+    EXPECT_EQ(form().dbedtquantidadenaofiscal->text(), u"2,500"_s);
+    EXPECT_EQ(column(form().grdSaida, u"Quantidade"_s), (QStringList{u"1,000"_s, u"3,000"_s}));
+    EXPECT_EQ(column(form().grdSaida, u"Preço"_s), (QStringList{u"8,70"_s, u"206,60"_s}));
+    EXPECT_EQ(column(form().grdSaida, u"Total R$"_s), (QStringList{u"8,70"_s, u"619,80"_s}));
+    EXPECT_EQ(column(form().grdTransferencia, u"Qtd."_s), QStringList{u"2,000"_s});
+    EXPECT_EQ(column(form().grdTransferencia, u"Preço R$"_s), QStringList{u"40,00"_s});
+
+    stock::TFrmTransfereciaSaidaEntrada transfers;
+    transfers.form().edtCodigoSaida->setText(u"7"_s);
+    transfers.F1CodigoProdutoClick();
+    EXPECT_EQ(column(transfers.form().grdProdutoSaida, u"Quantidade"_s), QStringList{u"2,500"_s});
+
+    stock::TFrmEntradaQuantidade entry(m_frm->mainProduct());
+    EXPECT_EQ(entry.form().lblQuantidadeAtual->text(), u"2,500"_s);
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+    QLocale::setDefault(before);
 }
 
 TEST_F(MainWindowTest, ShortcutsActOnlyWhenTheyApplyToTheFocusedDataset)

@@ -257,7 +257,7 @@ TEST_F(PosicaoEstoque, WindowComputesWithItsStatements)
     ASSERT_EQ(window.qryVirtualEstoque.rowCount(), 2);
     EXPECT_EQ(window.qryVirtualEstoque.value(0, window.qryVirtualEstoque.fieldIndex(u"descricao")),
               u"ARMACAO ACETATO"_s);
-    EXPECT_EQ(grid->model()->index(0, 11).data().toString(), u"9,00"_s);
+    EXPECT_EQ(grid->model()->index(0, 11).data().toString(), u"9,000"_s); // a quantity, as in every window
 
     // A second computation, now on the 11th: product 3 still negative (received on the 12th),
     // nothing else; the message counts this run only.

@@ -10,6 +10,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/Widgets.h"
 #include "ui_TFrmTransfereciaSaidaEntrada.h"
 
 #include "ui/Command.h"
@@ -181,8 +182,9 @@ TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
     EXPECT_EQ(l[0], u"Loja : Data : "_s + day);
     EXPECT_EQ(l[1], period + u" Página : 1"_s);
     EXPECT_EQ(l[2], u"OS Data Código Produto Qtd."_s);
-    EXPECT_EQ(l[3], u"OS-5 "_s + day + u" 10 ARMACAO ACETATO 2"_s);
-    EXPECT_EQ(l[4], u"OS-5 "_s + day + u" 11 LENTE CR39 3"_s);
+    // The quantity as every window shows it.
+    EXPECT_EQ(l[3], u"OS-5 "_s + day + u" 10 ARMACAO ACETATO 2,000"_s);
+    EXPECT_EQ(l[4], u"OS-5 "_s + day + u" 11 LENTE CR39 3,000"_s);
     EXPECT_EQ(l[5], u"Quantidade de Itens Listados => 2"_s);
 }
 
@@ -250,6 +252,52 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
     w.ConfirmaClick(Side::Exit);
     w.ConfirmaSaidaClick();
     EXPECT_EQ(stock(10), 17);
+}
+
+// After "Confirma Entrada" the window shows what the server holds: every product of the transfer read
+// again with the stock the entry left it (not the last product looked up with its stock before), the
+// code typed cleared and nothing left to add.
+TEST_F(TransferWindowTest, AfterTheEntryTheWindowShowsWhatTheServerHolds)
+{
+    TFrmTransfereciaSaidaEntrada w;
+    test::showActive(w);
+    w.form().pgc->setCurrentIndex(1);
+    w.IncluirClick();
+    w.form().edtOs->setText(u"OS-12"_s);
+    w.form().edtQtdSaida->setValue(2);
+    w.form().edtCodigoSaida->setText(u"10"_s);
+    w.F1CodigoProdutoClick();
+    w.ConfirmaClick(Side::Exit);
+    w.form().btnConfirmaSaida->click();
+    ASSERT_EQ(stock(10), 18);
+
+    for (const auto& [code, quantity] : {std::pair{u"11"_s, 3.0}, std::pair{u"10"_s, 1.0}}) {
+        w.form().edtQtdEntrada->setValue(quantity);
+        w.form().edtCodigoEntrada->setText(code);
+        w.F1CodigoProdutoClick();
+        w.ConfirmaClick(Side::Entry);
+        w.ProximoClick(Side::Entry);
+    }
+    const QAbstractItemModel* products = w.form().grdProdutoEntrada->model();
+    w.form().edtCodigoEntrada->setText(u"10"_s); // looked up again, with its stock before the entry
+    w.F1CodigoProdutoClick();
+    ASSERT_EQ(products->rowCount(), 1);
+    ASSERT_EQ(products->index(0, 2).data().toString(), u"18,000"_s);
+
+    w.form().btnConfirmaEntrada->click();
+    ASSERT_EQ(stock(10), 19);
+    ASSERT_EQ(stock(11), 53);
+    EXPECT_TRUE(w.form().edtCodigoEntrada->text().isEmpty());
+    EXPECT_TRUE(w.form().grdProdutoEntrada->isVisible());
+    ASSERT_EQ(products->rowCount(), 2);
+    const QStringList shown{
+        products->index(0, 1).data().toString() + u' ' + products->index(0, 2).data().toString(),
+        products->index(1, 1).data().toString() + u' ' + products->index(1, 2).data().toString()};
+    EXPECT_EQ(shown, (QStringList{u"ARMACAO ACETATO 19,000"_s, u"LENTE CR39 53,000"_s}));
+    EXPECT_FALSE(w.form().btnConfirmaProdutoEntrada->isVisible());
+    EXPECT_EQ(w.form().grdItensEntrada->model()->rowCount(), 2);
+    EXPECT_TRUE(w.form().btnIncluir->isEnabled());
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
 }
 
 // The session holding the list being prepared is lost (killed on the server, as a restart or a network
