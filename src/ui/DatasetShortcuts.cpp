@@ -195,12 +195,14 @@ void DatasetKeyFilter::setHandler(DatasetAction action, DatasetActionHandler han
 
 void DatasetKeyFilter::run(DatasetAction action, db::Dataset& dataset)
 {
-    for (const auto& [which, handler] : std::as_const(m_handlers)) {
+    for (const auto& entry : std::as_const(m_handlers)) {
+        const auto& [which, handler] = entry;
         if (which != action || !handler)
             continue;
         bool taken = false;
         // A handler that failed or was refused took the action over too: the plain action never follows.
-        if (!runCommand([&] { taken = handler(dataset); }) || taken)
+        // (The lambda takes the entry, not the binding: clang 14 cannot capture a structured binding.)
+        if (!runCommand([&entry, &taken, &dataset] { taken = entry.second(dataset); }) || taken)
             return;
     }
     runDatasetAction(action, dataset);
