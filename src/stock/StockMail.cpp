@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QLocale>
+#include <QUuid>
 #include <algorithm>
 #include <cstdlib>
 #include <curl/curl.h>
@@ -129,6 +130,30 @@ QByteArray headerText(const QString& text)
     if (ascii)
         return text.toUtf8();
     return "=?UTF-8?B?" + text.toUtf8().toBase64() + "?=";
+}
+
+// The body in the encoding its HTML declares (ISO-8859-1): every reader, whether it follows the message's
+// header or the page's own declaration, shows the same text. A character ISO-8859-1 has not (an euro sign
+// typed in a reason) goes as an HTML character reference, which every reader shows as typed.
+QByteArray latin1Html(const QString& html)
+{
+    QByteArray out;
+    out.reserve(html.size());
+    for (const char32_t c : html.toUcs4()) {
+        if (c <= 0xFF)
+            out += static_cast<char>(static_cast<unsigned char>(c));
+        else
+            out += "&#" + QByteArray::number(static_cast<uint>(c)) + ';';
+    }
+    return out;
+}
+
+// A message's own identity, unique to it, at the sending mailbox's domain.
+QByteArray messageId(const QString& senderAddress)
+{
+    const qsizetype at = senderAddress.lastIndexOf(u'@');
+    const QString domain = at >= 0 && at + 1 < senderAddress.size() ? senderAddress.mid(at + 1) : u"ardeno"_s;
+    return "<" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + "@" + domain.toUtf8() + ">";
 }
 
 QByteArray mailbox(const QString& name, const QString& address)
@@ -381,14 +406,15 @@ void sendMail(const MailMessage& message, const SmtpConfig& config, const std::a
         offset;
     for (const QByteArray& h :
          {QByteArray("From: ") + mailbox(message.senderName, message.senderAddress), QByteArray("To: ") + to,
-          QByteArray("Subject: ") + headerText(message.subject), dateHeader})
+          QByteArray("Subject: ") + headerText(message.subject), dateHeader,
+          QByteArray("Message-ID: ") + messageId(message.senderAddress)})
         headers.reset(curl_slist_append(headers.release(), h.constData()));
 
     const std::unique_ptr<curl_mime, CurlDeleter> mime(curl_mime_init(c));
     curl_mimepart* part = curl_mime_addpart(mime.get());
-    const QByteArray body = message.body().toUtf8();
+    const QByteArray body = latin1Html(message.body());
     curl_mime_data(part, body.constData(), static_cast<size_t>(body.size()));
-    curl_mime_type(part, "text/html; charset=UTF-8");
+    curl_mime_type(part, "text/html; charset=ISO-8859-1");
     curl_mime_encoder(part, "quoted-printable");
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());

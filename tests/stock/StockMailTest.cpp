@@ -4,6 +4,8 @@
 
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -282,11 +284,43 @@ TEST_F(StockMailServer, MessageArrivesOverEachKindOfConnection)
         EXPECT_EQ(msg[u"toHeader"_s].toString(),
                   u"Gerente <gerente@loja.test>, Contador Ávila <contador@loja.test>"_s);
         EXPECT_EQ(msg[u"contentType"_s].toString(), u"text/html"_s);
-        EXPECT_EQ(msg[u"charset"_s].toString(), u"utf-8"_s);
+        EXPECT_EQ(msg[u"charset"_s].toString(), u"iso-8859-1"_s);
         // The HTML part's lines, CR LF kept as sent.
         EXPECT_EQ(msg[u"html"_s].toString().replace(u"\r\n"_s, u"\n"_s), m.body().replace(u"\r\n"_s, u"\n"_s))
             << c.name;
     }
+}
+
+// The body goes in the encoding its HTML declares (ISO-8859-1), so a reader that follows the message's
+// header and one that follows the page's own declaration show the same "ÓTICA"; a character that
+// ISO-8859-1 has not goes as an HTML reference. Every message has its own Message-ID and a Date.
+TEST_F(StockMailServer, TheBodyIsInTheEncodingItsHtmlDeclaresWithMessageIdAndDate)
+{
+    stock::StockMailValues v = quickEntry();
+    v.storeName = u"ÓTICA AÇÃO"_s;
+    v.description = u"LENTE 10€ ÚNICA"_s;
+    const stock::MailMessage m = stock::buildStockMail(StockMailKind::QuickEntry, v, mailSettings());
+    ASSERT_TRUE(m.body().contains(u"charset=ISO-8859-1"_s));
+    for (int sent = 1; sent <= 2; ++sent)
+        ASSERT_NO_THROW(stock::sendMail(m, config(false, false, m_server.plainPort())));
+    const QList<QJsonObject> got = m_server.messages(2);
+    ASSERT_EQ(got.size(), 2);
+    for (const QJsonObject& msg : got) {
+        EXPECT_EQ(msg[u"charset"_s].toString(), u"iso-8859-1"_s);
+        for (const char* reading : {"html", "htmlAsDeclared"}) {
+            SCOPED_TRACE(reading);
+            const QString html = msg[QString::fromLatin1(reading)].toString();
+            EXPECT_TRUE(html.contains(u"<p><b>LOJA ÓTICA AÇÃO</b></p>"_s)) << html.toStdString();
+            EXPECT_TRUE(html.contains(u"LENTE 10&#8364; ÚNICA"_s)) << html.toStdString();
+            EXPECT_FALSE(html.contains(u"Ã“"_s) || html.contains(u"Ã‡"_s)); // UTF-8 read as ISO-8859-1
+        }
+        EXPECT_TRUE(QRegularExpression(u"^<[0-9a-f-]{36}@loja\\.test>$"_s)
+                        .match(msg[u"messageId"_s].toString())
+                        .hasMatch())
+            << msg[u"messageId"_s].toString().toStdString();
+        EXPECT_FALSE(msg[u"date"_s].toString().isEmpty());
+    }
+    EXPECT_NE(got[0][u"messageId"_s].toString(), got[1][u"messageId"_s].toString());
 }
 
 // A closed port and a refused login fail with the mail library's text, which never holds the password.

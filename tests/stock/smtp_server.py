@@ -8,6 +8,7 @@ import email
 import email.policy
 import json
 import os
+import re
 import socket
 import ssl
 import sys
@@ -32,6 +33,10 @@ class Deliver:
             name = os.path.join(folder, "%04d.json" % count)
         message = email.message_from_bytes(envelope.content, policy=email.policy.default)
         body = message.get_body(preferencelist=("html",))
+        # The page as a reader that follows its own <meta> declaration shows it.
+        raw = (body.get_payload(decode=True) or b"") if body else b""
+        declared = re.search(rb'<meta[^>]*charset=([A-Za-z0-9_-]+)', raw)
+        as_declared = raw.decode(declared.group(1).decode() if declared else "ascii", errors="replace")
         with open(name + ".tmp", "w", encoding="utf-8") as f:
             json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos,
                        "subject": str(message["Subject"]),
@@ -39,7 +44,10 @@ class Deliver:
                        "toHeader": str(message["To"]),
                        "contentType": body.get_content_type() if body else "",
                        "charset": body.get_content_charset() if body else "",
-                       "html": body.get_content() if body else ""}, f)
+                       "html": body.get_content() if body else "",
+                       "htmlAsDeclared": as_declared,
+                       "messageId": str(message["Message-ID"] or ""),
+                       "date": str(message["Date"] or "")}, f)
         os.rename(name + ".tmp", name)
         return "250 OK"
 
