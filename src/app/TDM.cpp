@@ -296,7 +296,7 @@ void TDM::requireConnection(db::Connection& connection, const QString& window)
         const QString next = db::connectFailure(e.code()) == db::ConnectFailure::Unreachable
                                  ? u"tente de novo quando o servidor voltar a responder"_s
                                  : u"confira essa seção do Admin.ini com o administrador"_s;
-        throw db::Error(u"Não é possível abrir %1 agora: o %2 não está disponível (%3). Nada foi alterado; "
+        throw db::Error(u"Não é possível abrir %1 agora: o %2 não está disponível: %3. Nada foi alterado; "
                         "%4."_s.arg(window, database, db::connectFailureReason(e.code()), next),
                         e.code());
     }

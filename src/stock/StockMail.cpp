@@ -491,7 +491,7 @@ bool sendStockMail(StockMailKind kind, const StockMailValues& values, bool* sent
     const QString subject = message.subject;
     const QString started = app::TimeText();
     auto job = ui::BackgroundJob::start(
-        u"o e-mail de aviso (%1)"_s.arg(subject),
+        u"e-mail de aviso \"%1\""_s.arg(subject),
         [message, config](const std::atomic<bool>& stop) { sendMail(message, config, &stop); });
     if (!ui::waitServed(*job, u"Enviando e-mail…"_s, u"Parar de esperar"_s)) {
         // The clerk goes on; the e-mail too, and the status bar says how it ended.

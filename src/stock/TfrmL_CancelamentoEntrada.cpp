@@ -49,7 +49,7 @@ QString TfrmL_CancelamentoEntrada::absentServerMessage(const db::Error& error)
                              : u"confira a seção [CANCELAMENTO] do Admin.ini com o administrador"_s;
     return u"Não é possível abrir o cancelamento de transferências agora: o servidor das lojas da rede (%1) "
            u"não "
-           "está disponível (%2), e as lojas %3 e %4 não podem ser consultadas. Nada foi alterado; %5."_s.arg(
+           u"está disponível: %2. As lojas %3 e %4 não podem ser consultadas. Nada foi alterado; %5."_s.arg(
                app::sectionDatabase(u"CANCELAMENTO"_s, app::dm().settings.CANCELAMENTO),
                db::connectFailureReason(error.code()), stores.join(u", "_s), last, next);
 }

@@ -197,15 +197,18 @@ void finishRunningJobs(QWidget* parent)
             window->show();
         }
         if (window)
-            window->setText(u"Aguardando o fim do envio de %1 antes de fechar o programa..."_s.arg(what));
+            window->setText(u"Aguardando o fim do envio antes de fechar o programa: %1…"_s.arg(what));
         QApplication::processEvents(window ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         if (!window || !window->pressed())
             continue;
         window->reset();
-        if (!ask(u"O envio de %1 ainda não terminou. Fechar o programa assim mesmo? O envio será "
-                 "interrompido e não será feito."_s.arg(what),
-                 u"Atenção"_s, QMessageBox::Warning))
+        if (!ask(
+                u"Ainda não terminou o envio: %1. Fechar o programa assim mesmo? O envio será interrompido e "
+                "não será feito."_s.arg(what),
+                u"Atenção"_s, QMessageBox::Warning))
             continue;
+        window->setText(u"Interrompendo o envio: %1…"_s.arg(what));
+        window->button()->setEnabled(false);
         for (const auto& job : runningJobs())
             job->requestStop();
         // Each job gives up within a second or so; the close waits for that, painted, and no longer.

@@ -28,8 +28,8 @@ public:
     // The work; `stop` turns true when the program asks it to give up (it ends as soon as it can).
     using Work = std::function<void(const std::atomic<bool>& stop)>;
 
-    // Starts the work at once. `description`: what it is, in the clerk's words ("o e-mail de aviso da
-    // alteração de estoque").
+    // Starts the work at once. `description`: what it is, in the clerk's words ("e-mail de aviso
+    // \"Alteração de Quantidade\"").
     static std::shared_ptr<BackgroundJob> start(const QString& description, Work work);
     ~BackgroundJob();
     BackgroundJob(const BackgroundJob&) = delete;

@@ -4,13 +4,21 @@
 #include "stock/ReleaseWindow.h"
 #include "support/ModalScript.h"
 #include "support/SmtpTestServer.h"
+#include "support/StallingSmtpRelay.h"
+#include "ui/BackgroundWork.h"
 #include "ui/FieldBinder.h"
+#include "ui/ReadProgressWindow.h"
+#include "ui/StatusNotes.h"
 #include "ui_QuantityAdjustmentWindow.h"
 #include "ui_ReleaseWindow.h"
 
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace ardeno;
@@ -272,17 +280,136 @@ TEST_F(StockCommandsTest, QuickEntryMailNamesTheStoreWithoutAnotherWindowFirst)
         << mail[0][u"html"_s].toString().toStdString();
 }
 
-// A failed e-mail shows the library's text; the stored change stays.
+// A failed e-mail says in Portuguese that it was not sent, why, and that the change is stored, then the
+// library's text; the stored change stays.
 TEST_F(StockCommandsTest, FailedMailKeepsTheChange)
 {
-    m_dm.settings.PORTA = QString::number(test::closedPort());
+    const int port = test::closedPort();
+    m_dm.settings.PORTA = QString::number(port);
     test::ModalScript modal;
     modal.on(u"TFrmEntradaQuantidade"_s, adjust(3));
     form().popEntradaRapida->trigger();
     EXPECT_EQ(stock(1234), 15);
     ASSERT_EQ(m_messages.shown().size(), 1);
-    EXPECT_TRUE(m_messages.shown()[0].text.contains(u"Failed to connect"_s))
-        << m_messages.texts().join(u'|').toStdString();
+    const ui::Message& shown = m_messages.shown()[0];
+    EXPECT_TRUE(
+        shown.text.startsWith(u"O e-mail de aviso não foi enviado: o servidor de e-mail (127.0.0.1, porta "
+                              "%1) não aceitou a conexão. A alteração de estoque foi gravada; não é preciso "
+                              "repeti-la.\n\n("_s.arg(port)))
+        << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.contains(u"Failed to connect"_s)) << shown.text.toStdString();
+    EXPECT_EQ(shown.title, u"Atenção"_s);
+}
+
+// A relay that takes the connection and then stops answering, at each step of the conversation: the
+// quick entry is stored once, the window's thread keeps running its events all along (a timer of 10 ms
+// on it notes how late it ever came), and within the time limit the clerk reads in Portuguese that the
+// e-mail was not sent, why, and that the entry is stored.
+TEST_F(StockCommandsTest, ARelayThatStopsAnsweringNeverFreezesTheWindow)
+{
+    using Stall = test::StallingSmtpRelay::Stall;
+    // As the program runs: every statement's wait keeps the windows painted too.
+    const db::ScopedReadMonitor served(std::make_shared<ui::ReadProgressMonitor>());
+    m_dm.settings.SSL = false;
+    m_dm.settings.TLS = false;
+    m_dm.settings.SMTP.USUARIO.clear();
+    m_dm.settings.SMTP.SENHA.clear();
+    m_dm.settings.SMTP.TEMPOCONEXAO = 2;
+    m_dm.settings.SMTP.TEMPOTOTAL = 2;
+    test::ModalScript modal;
+    modal.on(u"TFrmEntradaQuantidade"_s, adjust(1));
+    double expected = stock(1234);
+    for (const Stall stall :
+         {Stall::AfterConnect, Stall::AfterGreeting, Stall::AtMailFrom, Stall::AtData, Stall::AtFinalDot}) {
+        SCOPED_TRACE(test::StallingSmtpRelay::name(stall));
+        test::StallingSmtpRelay relay(stall);
+        m_dm.settings.PORTA = QString::number(relay.port());
+        m_messages.clear();
+        qint64 longestLate = 0;
+        QElapsedTimer sinceTick;
+        QTimer meter;
+        meter.setInterval(10);
+        meter.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&meter, &QTimer::timeout,
+                         [&] { longestLate = std::max(longestLate, sinceTick.restart() - 10); });
+        sinceTick.start();
+        meter.start();
+        QElapsedTimer took;
+        took.start();
+        form().popEntradaRapida->trigger();
+        meter.stop();
+        longestLate = std::max(longestLate, sinceTick.elapsed() - 10);
+        expected += 1;
+        EXPECT_EQ(stock(1234), expected);
+        EXPECT_LT(took.elapsed(), 2000 + 2000);
+        EXPECT_LT(longestLate, 250);
+        ASSERT_EQ(m_messages.shown().size(), 1) << m_messages.texts().join(u'|').toStdString();
+        EXPECT_TRUE(m_messages.shown()[0].text.startsWith(
+            u"O e-mail de aviso não foi enviado: o servidor de e-mail (127.0.0.1, porta %1) não respondeu a "
+            u"tempo "
+            "(limites de 2 s para conectar e 2 s para o envio, TEMPOCONEXAO e TEMPOTOTAL da seção [SMTP] do "
+            "Admin.ini). A alteração de estoque foi gravada; não é preciso repeti-la."_s.arg(relay.port())))
+            << m_messages.texts().join(u'|').toStdString();
+        EXPECT_EQ(relay.delivered(), 0);
+    }
+}
+
+// The clerk stops waiting for an e-mail: the window closes at once, the e-mail goes on and the status bar
+// says so. Closing the program while it is on its way waits for it in sight; asked, the clerk closes
+// without it, and the close ends at once. An e-mail that ends by itself meanwhile lets the close go on
+// without a question.
+TEST_F(StockCommandsTest, ClosingWhileAnEMailIsOnItsWayWaitsOrAsks)
+{
+    using Stall = test::StallingSmtpRelay::Stall;
+    m_dm.settings.SSL = false;
+    m_dm.settings.TLS = false;
+    m_dm.settings.SMTP.USUARIO.clear();
+    m_dm.settings.SMTP.SENHA.clear();
+    m_dm.settings.SMTP.TEMPOTOTAL = 60;
+    test::StallingSmtpRelay relay(Stall::AtData);
+    m_dm.settings.PORTA = QString::number(relay.port());
+    // Presses the button of the wait window once it is up (the clerk who stops waiting).
+    int pressed = 0;
+    QTimer presser;
+    presser.setInterval(20);
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* wait = qobject_cast<ui::WaitWindow*>(w);
+                wait && wait->isVisible() && !wait->pressed() && wait->button()->isEnabled()) {
+                wait->button()->click();
+                ++pressed;
+            }
+    });
+    presser.start();
+    test::ModalScript modal;
+    modal.on(u"TFrmEntradaQuantidade"_s, adjust(2));
+    QElapsedTimer took;
+    took.start();
+    form().popEntradaRapida->trigger();
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(stock(1234), 14);
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
+    EXPECT_EQ(ui::runningJobs().size(), 1);
+    const QStringList notes = ui::StatusNotes::instance().texts();
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const QString& n) {
+        return n.startsWith(u"Enviando o e-mail de aviso \"Entrada Rapida de Quantidade\" de "_s);
+    })) << notes.join(u'|').toStdString();
+
+    // The close waits in sight; the clerk asks to close without it and says yes.
+    m_messages.answerYes();
+    took.restart();
+    m_frm->close();
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_EQ(pressed, 2);
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    EXPECT_TRUE(m_messages.texts()[0].startsWith(
+        u"Ainda não terminou o envio: e-mail de aviso \"Entrada Rapida de Quantidade\". Fechar o programa "
+        "assim mesmo?"_s))
+        << m_messages.texts()[0].toStdString();
+    EXPECT_TRUE(ui::runningJobs().isEmpty());
+    EXPECT_EQ(relay.delivered(), 0);
+    presser.stop();
 }
 
 // The stock release: the typed text turned to upper case against the trimmed setting; on success the
