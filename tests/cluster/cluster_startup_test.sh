@@ -8,7 +8,10 @@ build=$1
 cluster=$2
 scripts="$(cd "$(dirname "$0")/../.." && pwd)/scripts"
 work=$(mktemp -d)
-trap 'bash "$scripts/galera.sh" restart "$cluster" 1 >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+# shellcheck source=../support/own-instance-folder.sh
+. "$(dirname "$0")/../support/own-instance-folder.sh"
+trap 'release_instance_folder; bash "$scripts/galera.sh" restart "$cluster" 1 >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
+own_instance_folder "$work" "$build"
 
 bash "$scripts/galera.sh" demo "$cluster"
 cp "$build/src/Ardeno" "$work/"

@@ -11,13 +11,16 @@ work=$(mktemp -d)
 prefix="pkg$$"
 sock="$server/mysqld.sock"
 sql() { mariadb --no-defaults --socket="$sock" -uroot "$@"; }
+# shellcheck source=../support/own-instance-folder.sh
+. "$(dirname "$0")/../support/own-instance-folder.sh"
 cleanup() {
+  release_instance_folder
   for db in store closings management sibling; do
     sql -e "DROP DATABASE IF EXISTS \`${prefix}_$db\`" 2>/dev/null || true
   done
   rm -rf "$work"
 }
-[ -n "${ARDENO_KEEP_TEST_ROOT:-}" ] || trap cleanup EXIT
+if [ -n "${ARDENO_KEEP_TEST_ROOT:-}" ]; then trap release_instance_folder EXIT; else trap cleanup EXIT; fi
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # --- the package
@@ -90,6 +93,7 @@ ln -sfn "$root/etc/ardeno/Admin.ini" "$root/usr/lib/ardeno/Admin.ini"
 } >"$root/etc/ardeno/Admin.ini"
 
 # --- the installed program, through its launcher
+own_instance_folder "$work" "$build"
 export QT_QPA_PLATFORM=offscreen LANG=pt_BR.UTF-8 ARDENO_VERIFICAR_INICIO=1
 out=$(timeout 120 "$root/usr/bin/ardeno" ARDENO GERENTE 2>"$work/stderr") || {
   status=$?
