@@ -91,7 +91,7 @@ QString deletionQuestionFor(db::Query& QRY1)
     if (!listed)
         QRY1.open();
     if (!QRY1.hasCurrentRow())
-        throw db::Error(u"Nenhum produto selecionado."_s);
+        throw db::Error(u"Não há registro para excluir."_s);
     return listed ? productDeletionQuestion()
                   : productDeletionQuestion(QRY1.field(u"CodigoProduto").asFloat(),
                                             QRY1.field(u"Descricao").asString());

@@ -2,6 +2,7 @@
 
 #include "app/Branding.h"
 #include "app/TDM.h"
+#include "db/Field.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
@@ -92,12 +93,12 @@ TfrmL_CancelamentoEntrada::TfrmL_CancelamentoEntrada(const db::ConnectionParams&
     };
     tbItensTransferenciaTemp.addCalculatedField(u"Tot"_s, db::FieldType::Float);
     tbItensTransferenciaTemp.onCalcFields = tbItensTransferenciaLoja.onCalcFields;
-    const QString money = u"#,##0.00"_s;
     for (db::Query* q : {&tbTransferenciaLoja, &tbTransferenciaTemp})
-        q->setDisplayFormat(u"Valor"_s, money);
+        q->setDisplayFormat(u"Valor"_s, db::moneyFormat());
     for (db::Query* q : {&tbItensTransferenciaLoja, &tbItensTransferenciaTemp}) {
-        q->setDisplayFormat(u"Preco"_s, money);
-        q->setDisplayFormat(u"Tot"_s, money);
+        q->setDisplayFormat(u"Preco"_s, db::moneyFormat());
+        q->setDisplayFormat(u"Tot"_s, db::moneyFormat());
+        q->setDisplayFormat(u"Qt"_s, db::quantityFormat());
     }
     build();
 }

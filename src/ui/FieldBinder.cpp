@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -585,6 +586,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            // A click in a section selects it whole, as moving to it with the keys does: the date typed
+            // next replaces it (typed into the middle of "14", "01122026" was refused digit by digit).
+            auto* text = qobject_cast<QLineEdit*>(watched);
+            auto* edit = text != nullptr ? qobject_cast<QDateTimeEdit*>(text->parentWidget()) : nullptr;
+            if (edit != nullptr && !text->hasSelectedText() &&
+                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                QTimer::singleShot(0, edit, [edit] {
+                    if (edit->hasFocus())
+                        edit->setSelectedSection(edit->currentSection());
+                });
+            return false;
+        }
         if (event->type() == QEvent::FocusIn) {
             // Come back to with Shift+Tab, a date edit starts at its first section too (Qt selects the
             // last one, and "13/12/2026" typed then lands in the year).

@@ -414,6 +414,8 @@ TEST_F(TransferWindowTest, Screenshots)
     QTest::qWait(300);
     w.grab().save(folder + u"/transfer-entry.png"_s);
     w.ConfirmaEntradaClick();
+    QTest::qWait(300);
+    w.grab().save(folder + u"/transfer-entry-stored.png"_s);
 
     w.form().pgc->setCurrentIndex(0);
     w.form().dtInicial->setDate(QDate::currentDate().addDays(-60));

@@ -204,6 +204,23 @@ TEST(WindowMechanics, AnyDateEditTakesADateTypedWithItsSeparators)
     QTest::keyClick(date, Qt::Key_Tab);
     EXPECT_EQ(date->date(), QDate(2026, 12, 13));
     EXPECT_EQ(QApplication::focusWidget(), after);
+
+    // A click between the day's two digits (or in the year) selects that section whole, so the date typed
+    // next replaces it instead of being refused digit by digit.
+    auto* text = date->findChild<QLineEdit*>();
+    ASSERT_NE(text, nullptr);
+    const auto clickAt = [&](int characters) {
+        const int x = text->fontMetrics().horizontalAdvance(u"13/12/2026"_s.left(characters)) +
+                      text->textMargins().left() + 3;
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, text->height() / 2));
+        QApplication::processEvents();
+    };
+    clickAt(1);
+    QTest::keyClicks(date, u"01122026"_s);
+    EXPECT_EQ(date->date(), QDate(2026, 12, 1));
+    clickAt(8);
+    QTest::keyClicks(date, u"2025"_s);
+    EXPECT_EQ(date->date(), QDate(2025, 12, 1));
 }
 
 // A field with a display format shows it in an edit bound to it while the edit does not have the focus,
