@@ -25,7 +25,10 @@ VALUES
    'ÓTICA E VARIEDADES', '', '12345678000199', '9012345678');
 
 TRUNCATE TABLE `filial`;
-INSERT INTO `filial` (`Codigofilial`, `Nomefilial`) VALUES (1, 'LOJA CENTRO');
+-- The demo store is the chain's first store (database rivozivevi, "BOREL" in the transfer
+-- cancellation): its branch code is the supplier code the chain gives it, 64, which its transfer
+-- entries carry and which the cancellation looks for.
+INSERT INTO `filial` (`Codigofilial`, `Nomefilial`) VALUES (64, 'LOJA CENTRO');
 
 TRUNCATE TABLE `setup_i`;
 INSERT INTO `setup_i`
@@ -97,10 +100,10 @@ INSERT INTO `fornecedor` (`CodigoFornecedor`, `Nome`, `cgc`, `ativo`, `Controle`
 
 TRUNCATE TABLE `funcionario`;
 INSERT INTO `funcionario` (`CodigoFuncionario`, `NomeFuncionario`, `CodigoFilial`, `Filial`, `Ativo`) VALUES
-(1, 'ANA PAULA RIBEIRO', 1, 'LOJA CENTRO', 'S'),
-(2, 'CARLOS EDUARDO MENEZES', 1, 'LOJA CENTRO', 'S'),
-(3, 'JULIANA FERRAZ COSTA', 1, 'LOJA CENTRO', 'S'),
-(4, 'ROBERTO ALVES DINIZ', 1, 'LOJA CENTRO', 'N');
+(1, 'ANA PAULA RIBEIRO', 64, 'LOJA CENTRO', 'S'),
+(2, 'CARLOS EDUARDO MENEZES', 64, 'LOJA CENTRO', 'S'),
+(3, 'JULIANA FERRAZ COSTA', 64, 'LOJA CENTRO', 'S'),
+(4, 'ROBERTO ALVES DINIZ', 64, 'LOJA CENTRO', 'N');
 
 TRUNCATE TABLE `cliente`;
 INSERT INTO `cliente` (`Codigocliente`, `Nome`) VALUES
@@ -136,7 +139,7 @@ INSERT INTO `produto` (
   `DataProcessamento`, `datalancamento`, `Data`, `DataEntrada`, `DTULTE_PRO`
 )
 SELECT
-  p.`n`, p.`n`, CAST(p.`n` AS CHAR), '1', 1, 'LOJA CENTRO',
+  p.`n`, p.`n`, CAST(p.`n` AS CHAR), '1', 64, 'LOJA CENTRO',
   p.`descricao`, LEFT(p.`descricao`, 30), NULLIF(SUBSTRING(p.`descricao`, 31, 30), ''), p.`referencia`, 'UN', 'UN',
   ELT(1 + MOD(p.`n`, 5), 'F', 'F', 'N', 'A', 'F'),
   IF(MOD(p.`n`, 23) = 0 AND p.`codprodtipo` <> '04', 'N', 'S'),
@@ -256,7 +259,7 @@ INSERT INTO `nota`
   (`Codigonota`, `Notafiscal`, `Codigofornecedor`, `NomeFornecedor`, `CodigoFilial`, `Filial`, `Fechada`, `Tipo`,
    `aplicacao`, `especie`, `condicao`, `usuario`, `pago`, `Data`, `dataentrada`, `datavenc`, `datapago`,
    `hora`, `DataAtualizacao`, `desconto`, `troca`)
-SELECT s.`seq`, CAST(10000 + s.`seq` * 13 AS CHAR), f.`CodigoFornecedor`, f.`Nome`, 1, 'LOJA CENTRO', '1', 'C',
+SELECT s.`seq`, CAST(10000 + s.`seq` * 13 AS CHAR), f.`CodigoFornecedor`, f.`Nome`, 64, 'LOJA CENTRO', '1', 'C',
        'COMPRA', 'BOLETO', '30 DIAS', 'GERENTE', IF(s.`seq` <= 37, 'S', 'N'),
        CURDATE() - INTERVAL (360 - (s.`seq` - 1) * 9) DAY,
        CURDATE() - INTERVAL (360 - (s.`seq` - 1) * 9) DAY,
@@ -290,7 +293,7 @@ SELECT nt.`Codigonota`, p.`CodigoProduto`, p.`Descricao`, LEFT(p.`Descricao`, 10
        2 + MOD(s.`seq` * 7, 10), 2 + MOD(s.`seq` * 7, 10), p.`PrecoCusto`, p.`PrecoCusto`, p.`PrecoCusto`,
        ROUND(p.`PrecoCusto` * (2 + MOD(s.`seq` * 7, 10)), 2), ROUND(p.`PrecoCusto` * (2 + MOD(s.`seq` * 7, 10)), 2),
        p.`Preco`, p.`PrecoVenda`, 0,
-       nt.`Codigofornecedor`, nt.`NomeFornecedor`, nt.`NomeFornecedor`, nt.`NomeFornecedor`, 1, 'LOJA CENTRO',
+       nt.`Codigofornecedor`, nt.`NomeFornecedor`, nt.`NomeFornecedor`, nt.`NomeFornecedor`, 64, 'LOJA CENTRO',
        p.`CodigoGrupo`, p.`Descricaogrupo`, p.`CodigoSubGrupo`, p.`DescricaosubGrupo`, p.`CodigoGrife`, p.`DescricaoGrife`,
        p.`ncm`, p.`cest`, p.`cst`, LEFT(p.`cson`, 4), IF(p.`cest` IS NULL, '1102', '1403'), 'UN', nt.`Notafiscal`, 'C', '1', 'COMPRA', 'GERENTE',
        nt.`Data`, nt.`dataentrada`, nt.`Data`, nt.`datavenc`, nt.`hora`,
@@ -331,7 +334,7 @@ SELECT s.`seq`, 3000 + s.`seq`,
        SEC_TO_TIME(32400 + MOD(s.`seq` * 1237, 32400)),
        SEC_TO_TIME(32400 + MOD(s.`seq` * 1237, 32400) + 300),
        c.`Codigocliente`, c.`Nome`, fu.`CodigoFuncionario`, fu.`NomeFuncionario`,
-       '1', '1', '1', 'S', 1, 'LOJA CENTRO',
+       '1', '1', '1', 'S', 64, 'LOJA CENTRO',
        ELT(1 + MOD(s.`seq`, 5), 'DINHEIRO', 'CARTAO', 'CARTAO DEBITO', 'PIX', 'CHEQUE'),
        ELT(1 + MOD(s.`seq`, 5), 'DINHEIRO', 'CARTAO', 'CARTAO DEBITO', 'PIX', 'CHEQUE'),
        'A VISTA', 'BALCAO', 0, 0,
@@ -352,7 +355,7 @@ SELECT sd.`Codigonota`, p.`CodigoProduto`, LEFT(p.`Descricao`, 100), LEFT(p.`Ref
        1 + MOD(s.`seq`, 3), p.`Preco`, p.`PrecoVenda`, p.`Preco`, p.`PrecoCusto`, p.`PrecoCusto`, p.`PrecoCusto`,
        p.`CodigoGrupo`, p.`Descricaogrupo`, p.`CodigoSubGrupo`, LEFT(p.`DescricaosubGrupo`, 35), p.`CodigoGrife`, p.`DescricaoGrife`,
        p.`CodigoFornecedor`, p.`NomeFornecedor`,
-       sd.`Codigocliente`, sd.`Cliente`, sd.`Cliente`, sd.`CodigoFuncionario`, sd.`nomefuncionario`, 1, 'LOJA CENTRO',
+       sd.`Codigocliente`, sd.`Cliente`, sd.`Cliente`, sd.`CodigoFuncionario`, sd.`nomefuncionario`, 64, 'LOJA CENTRO',
        LEFT(p.`ncm`, 8), p.`cst`, p.`cfop`, LEFT(p.`cson`, 4), LEFT(p.`cest`, 7), '1', '1', 'S', sd.`tipopagamento`, 7000 + sd.`Codigonota`,
        sd.`Data`, sd.`hora`, sd.`horafim`, sd.`dataprocessamento`,
        IF(MOD(s.`seq`, 89) = 0, 'S', 'N'), 0
@@ -369,26 +372,26 @@ SET sd.`Total` = t.`tot`, sd.`Valor` = t.`tot`, sd.`valorpg` = t.`tot`, sd.`Quan
 -- ----------------------------------------------------------------------
 -- Transfers between stores: three service orders, each with an exit and,
 -- for two of them, the matching entry (rows as the transfer window writes
--- them: header store = this store; exit items name store 64).
+-- them: header store = this store, 64; exit items name the transfer account, 64 too).
 -- ----------------------------------------------------------------------
 TRUNCATE TABLE `transferencia`;
 INSERT INTO `transferencia`
   (`Codigonota`, `Data`, `hora`, `Tipo`, `origem`, `OS`, `CodigoFornecedor`, `NomeFornecedor`,
    `CodigoFuncionario`, `NomeFuncionario`, `Fechada`, `nome`, `usuario`, `dataprocessamento`)
 VALUES
-(1, CURDATE() - INTERVAL 45 DAY, '10:12:00', 'S', 'SAIDA',   '1001', 1, 'LOJA CENTRO', 1, '', '1', '', 'GERENTE', TIMESTAMP(CURDATE() - INTERVAL 45 DAY, '10:12:00')),
-(2, CURDATE() - INTERVAL 45 DAY, '10:25:00', 'E', 'ENTRADA', '1001', 1, 'LOJA CENTRO', 1, '', '1', '', 'GERENTE', TIMESTAMP(CURDATE() - INTERVAL 45 DAY, '10:25:00')),
-(3, CURDATE() - INTERVAL 20 DAY, '15:40:00', 'S', 'SAIDA',   '1002', 1, 'LOJA CENTRO', 1, '', '1', '', 'GERENTE', TIMESTAMP(CURDATE() - INTERVAL 20 DAY, '15:40:00')),
-(4, CURDATE() - INTERVAL 7 DAY,  '11:05:00', 'S', 'SAIDA',   '1003', 1, 'LOJA CENTRO', 1, '', '1', '', 'GERENTE', TIMESTAMP(CURDATE() - INTERVAL 7 DAY, '11:05:00')),
-(5, CURDATE() - INTERVAL 7 DAY,  '11:20:00', 'E', 'ENTRADA', '1003', 1, 'LOJA CENTRO', 1, '', '1', '', 'GERENTE', TIMESTAMP(CURDATE() - INTERVAL 7 DAY, '11:20:00'));
+(1, CURDATE() - INTERVAL 45 DAY, '10:12:00', 'S', 'SAIDA',   '1001', 64, 'LOJA CENTRO', 1, '', '1', '', 'GERENTE', TIMESTAMP(CURDATE() - INTERVAL 45 DAY, '10:12:00')),
+(2, CURDATE() - INTERVAL 45 DAY, '10:25:00', 'E', 'ENTRADA', '1001', 64, 'LOJA CENTRO', 1, '', '1', '', 'GERENTE', TIMESTAMP(CURDATE() - INTERVAL 45 DAY, '10:25:00')),
+(3, CURDATE() - INTERVAL 20 DAY, '15:40:00', 'S', 'SAIDA',   '1002', 64, 'LOJA CENTRO', 1, '', '1', '', 'GERENTE', TIMESTAMP(CURDATE() - INTERVAL 20 DAY, '15:40:00')),
+(4, CURDATE() - INTERVAL 7 DAY,  '11:05:00', 'S', 'SAIDA',   '1003', 64, 'LOJA CENTRO', 1, '', '1', '', 'GERENTE', TIMESTAMP(CURDATE() - INTERVAL 7 DAY, '11:05:00')),
+(5, CURDATE() - INTERVAL 7 DAY,  '11:20:00', 'E', 'ENTRADA', '1003', 64, 'LOJA CENTRO', 1, '', '1', '', 'GERENTE', TIMESTAMP(CURDATE() - INTERVAL 7 DAY, '11:20:00'));
 
 TRUNCATE TABLE `itenstransferencia`;
 INSERT INTO `itenstransferencia`
   (`Codigonota`, `Codigoproduto`, `Produto`, `Qt`, `Custo`, `Preco`, `CodigoFornecedor`, `Fornecedor`,
    `CodigoFuncionario`, `NomeFuncionario`, `Tipo`, `origem`, `Os`, `Nome`, `usuario`, `Data`, `hora`, `Dataprocessamento`)
 SELECT h.`Codigonota`, p.`CodigoProduto`, LEFT(p.`Descricao`, 50), i.`qt`, p.`PrecoCusto`, p.`PrecoCusto`,
-       IF(h.`origem` = 'SAIDA', 64, 1), IF(h.`origem` = 'SAIDA', 'TRANSFERENCIA VELDRA', 'LOJA CENTRO'),
-       1, '', h.`Tipo`, h.`origem`, h.`OS`, IF(h.`origem` = 'SAIDA', 'GERENTE', '1'), 'GERENTE',
+       64, IF(h.`origem` = 'SAIDA', 'TRANSFERENCIA VELDRA', 'LOJA CENTRO'),
+       1, '', h.`Tipo`, h.`origem`, h.`OS`, IF(h.`origem` = 'SAIDA', 'GERENTE', '64'), 'GERENTE',
        h.`Data`, h.`hora`, h.`dataprocessamento`
 FROM (
             SELECT 1 AS `nota`, 32 AS `prod`, 2 AS `qt`
