@@ -453,7 +453,7 @@ void Connection::setDatabase(const QString& database)
         return;
     const QByteArray name = database.toUtf8();
     if (mysql_select_db(m_mysql, name.constData()) != 0)
-        throw Error(driverMessage(m_mysql), mysql_errno(m_mysql));
+        throw ServerError(driverMessage(m_mysql), mysql_errno(m_mysql));
 }
 
 bool Connection::isLostError(unsigned code) const
@@ -626,7 +626,7 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
             m_sinceLastTalk.elapsed() >= m_idlePingMs && mysql_ping(m_mysql) != 0) {
             const unsigned code = mysql_errno(m_mysql);
             if (!isLostError(code))
-                throw Error(driverMessage(m_mysql), code);
+                throw ServerError(driverMessage(m_mysql), code);
             lost(statement, code, driverMessage(m_mysql), true, repeat);
             continue;
         }
@@ -646,8 +646,11 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
                 noteKeptWrite(kept, statement);
             return result;
         }
-        if (!isLostError(code))
+        if (!isLostError(code)) {
+            if (code != 0)
+                throw ServerError(message, code);
             throw Error(message, code);
+        }
         if (m_inTransaction)
             lostInTransaction(code, message);
         lost(statement, code, message, repeatable, repeat);
@@ -1088,7 +1091,7 @@ void Connection::Transaction::commit()
         const unsigned code = mysql_errno(m_connection.m_mysql);
         if (m_connection.isLostError(code))
             m_connection.lostInTransaction(code, driverMessage(m_connection.m_mysql));
-        throw Error(driverMessage(m_connection.m_mysql), code);
+        throw ServerError(driverMessage(m_connection.m_mysql), code);
     }
     try {
         m_connection.execute(u"COMMIT"_s);

@@ -69,4 +69,13 @@ private:
     QString m_detail;
 };
 
+// The server refused a statement: its own text and code, which nothing has put into the clerk's words
+// yet. The unit runner says what failed and that nothing was stored (refusedUnitMessage), and the
+// commands' wrapper that the command stopped (ui::runCommand), before that text.
+class ServerError : public Error
+{
+public:
+    using Error::Error;
+};
+
 } // namespace ardeno::db

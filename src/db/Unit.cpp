@@ -104,6 +104,13 @@ QString cancelledUnitMessage(const QString& operation)
            "operação quando quiser."_s.arg(operation);
 }
 
+QString refusedUnitMessage(const QString& operation, const Error& refusal)
+{
+    return u"Não foi possível %1: o servidor de banco de dados recusou a operação. Nada foi gravado; "
+           u"confira o motivo abaixo e repita a operação (se o motivo não for claro, chame o "
+           u"administrador).\n(%2)"_s.arg(operation, refusal.message());
+}
+
 QString exhaustedMessage(const QString& operation, const Error& last)
 {
     return u"Não foi possível %1: outras estações estavam alterando os mesmos registros e o servidor "
@@ -205,8 +212,13 @@ void runUnitWork(Connection& connection, const QString& operation, UnitKind kind
             throw ReadCancelledError(cancelledUnitMessage(operation));
         } catch (const Error& error) {
             // The transaction's destructor has rolled back what the server had not already.
-            if (!isConflict(error))
+            if (!isConflict(error)) {
+                // A server's refusal the work did not put into words itself: the clerk reads first what
+                // failed and that nothing of it is stored.
+                if (dynamic_cast<const ServerError*>(&error) != nullptr)
+                    throw Error(refusedUnitMessage(operation, error), error.code());
                 throw;
+            }
             if (attempt >= policy.attempts)
                 throw Error(exhaustedMessage(operation, error), error.code());
             connection.countUnitRetry();

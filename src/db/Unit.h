@@ -82,6 +82,11 @@ bool isConflict(const Error& error);
 // running it again) the clerk stopped: nothing was stored.
 QString cancelledUnitMessage(const QString& operation);
 
+// The message of a unit the server refused for another reason than a conflict (a value it does not take,
+// a trigger, a missing table): the operation, that nothing was stored and what to do, then the server's
+// own text.
+QString refusedUnitMessage(const QString& operation, const Error& refusal);
+
 // The message of a unit that the server kept refusing: the operation, that nothing was stored and to
 // try again, then the server's own text.
 QString exhaustedMessage(const QString& operation, const Error& last);

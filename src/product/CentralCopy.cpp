@@ -378,14 +378,6 @@ private:
                             QString::number(copy.id));
             return true;
         } catch (const db::Error& e) {
-            if (refusedForGood(e)) {
-                store().execute(
-                    u"UPDATE copiacadastrogeral SET recusada = 'S', estacao = NULL, enviando = NULL, "
-                    "tentativas = tentativas + 1, motivo = "_s +
-                    store().quote(refusalReason(e).left(kReasonSize)) + u" WHERE id = "_s +
-                    QString::number(copy.id));
-                return true;
-            }
             m_management.reset(); // opened again next time
             release(copy, awayReason(e));
             return false;
@@ -429,6 +421,21 @@ private:
         }
         db::Connection& management = *m_management;
         db::runUnit(management, u"copiar o produto para o cadastro geral"_s, [&] {
+            try {
+                write(management, copy);
+            } catch (const db::ServerError& e) {
+                // Data the management database refuses for good: said with its reason, never sent again.
+                if (refusedForGood(e))
+                    throw RefusedCopy{refusalReason(e)};
+                throw;
+            }
+        });
+    }
+
+    // The management row of the copy's bar code: updated when there is one, added otherwise.
+    static void write(db::Connection& management, const Copy& copy)
+    {
+        {
             db::Query row(&management);
             row.setSql(CentralCopy::lookupStatement(management, copy.codbarra));
             row.open();
@@ -471,7 +478,7 @@ private:
                 row.cancel();
                 throw;
             }
-        });
+        }
     }
 
     CopyForwarder::Status read()

@@ -216,8 +216,13 @@ TEST_F(ProductEditingTest, AFailedSaveKeepsTheFormInEditWithWhatWasTyped)
                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'servidor fora do ar'"_s);
     save();
     m_db->execute(u"DROP TRIGGER produto_falha"_s);
+    // One box, which says first in Portuguese what failed and that nothing was stored; the server's text
+    // follows.
     ASSERT_EQ(m_messages.shown().size(), 1) << m_messages.texts().join(u'|').toStdString();
-    EXPECT_TRUE(m_messages.texts()[0].contains(u"servidor fora do ar"_s));
+    EXPECT_EQ(m_messages.texts()[0],
+              u"Não foi possível gravar o produto: o servidor de banco de dados recusou a operação. Nada foi "
+              "gravado; confira o motivo abaixo e repita a operação (se o motivo não for claro, chame o "
+              "administrador).\n(servidor fora do ar)"_s);
     EXPECT_EQ(stored(10, u"Descricao"_s).toString(), u"ARMACAO TESTE"_s);
     EXPECT_TRUE(qry().isEditing());
     EXPECT_TRUE(form().tbGravacao->isVisible());
