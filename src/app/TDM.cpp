@@ -276,9 +276,9 @@ void TDM::requireConnection(db::Connection& connection, const QString& window)
         return;
     const struct
     {
-        const db::Connection* connection;
+        const db::Connection* connection = nullptr;
         QStringView section;
-        const ConnectionSection* settings;
+        const ConnectionSection* settings = nullptr;
     } sections[] = {{&MyConnection1, u"LOCAL", &settings.LOCAL},
                     {&MyLoja, u"LOJA", &settings.LOJA},
                     {&MyGerenciamento, u"GERENCIA", &settings.GERENCIA},

@@ -217,6 +217,28 @@ CommandUnderFault transferConfirmation(stock::TransferMovement movement)
             }};
 }
 
+// The same exit with its list prepared under the fault too: a session lost while the list's products go
+// in (or between them) leaves the list whole on the new session, so the transfer is stored with both
+// items or not at all, never with one.
+CommandUnderFault transferPreparedAndConfirmed()
+{
+    CommandUnderFault command = transferConfirmation(stock::TransferMovement::Exit);
+    command.name = u"transfer: list prepared, exit confirmation"_s;
+    command.run = [](FaultPoint& p) {
+        auto c = TestDatabase::connect();
+        auto closings = TestDatabase::connect(TestDatabase::Kind::Closings);
+        stock::StoreTransfer t(*c, *closings);
+        p.watch(*c);
+        p.watch(*closings);
+        t.emptyScratch();
+        t.addToScratch(scratchLine(10, 2, 40));
+        t.addToScratch(scratchLine(11, 3, 12.5));
+        t.confirm(stock::TransferMovement::Exit,
+                  {u"OS-77"_s, u"GERENTE"_s, 3, u"LOJA CENTRO"_s, QDateTime::currentDateTime()});
+    };
+    return command;
+}
+
 // --- The cancellation of a transfer in each of the chain's stores
 
 const QDate cancelDay = today.addDays(-3);
@@ -567,8 +589,8 @@ TEST(FaultInjection, EveryCommandIsAllOrNothingAtEveryStatement)
     const test::FaultFigures figures = test::killAtEveryStatement(
         {incomingClose(), exchangeClose(80, u"voucher"_s), exchangeClose(900, u"cash book"_s),
          transferConfirmation(stock::TransferMovement::Exit),
-         transferConfirmation(stock::TransferMovement::Entry), cancellation(), manufacture(), sheetTransfer(),
-         quantityChange(), deletion(), stockPosition(), profitabilityCopy()});
+         transferConfirmation(stock::TransferMovement::Entry), transferPreparedAndConfirmed(), cancellation(),
+         manufacture(), sheetTransfer(), quantityChange(), deletion(), stockPosition(), profitabilityCopy()});
     EXPECT_EQ(figures.commands, 12);
     EXPECT_GT(figures.runs, 100);
     EXPECT_EQ(figures.halfWritten, 0) << figures.findings.join(u'\n').toStdString();

@@ -121,8 +121,6 @@ void StallingSmtpRelay::serve()
                     break;
                 }
                 send(*socket, "250 OK");
-            } else if (verb == "RCPT") {
-                send(*socket, "250 OK");
             } else if (verb == "DATA") {
                 if (m_stall == Stall::AtData) {
                     hold(*socket, m_stop);
@@ -145,7 +143,7 @@ void StallingSmtpRelay::serve()
                 socket->disconnectFromHost();
                 break;
             } else {
-                send(*socket, "250 OK");
+                send(*socket, "250 OK"); // RCPT TO and anything else
             }
         }
     }
