@@ -591,19 +591,20 @@ TEST(FaultInjection, EveryCommandIsAllOrNothingAtEveryStatement)
          transferConfirmation(stock::TransferMovement::Exit),
          transferConfirmation(stock::TransferMovement::Entry), transferPreparedAndConfirmed(), cancellation(),
          manufacture(), sheetTransfer(), quantityChange(), deletion(), stockPosition(), profitabilityCopy()});
-    EXPECT_EQ(figures.commands, 12);
+    EXPECT_EQ(figures.commands, 13);
     EXPECT_GT(figures.runs, 100);
     EXPECT_EQ(figures.halfWritten, 0) << figures.findings.join(u'\n').toStdString();
 }
 
-// Around the COMMIT, for commands whose unit can run again by itself (no per-session list to lose):
+// Around the COMMIT, for commands whose unit can run again by itself (a transfer's list too: it is kept
+// across sessions):
 // killed at the last statement before the COMMIT, nothing was stored and the unit runs again at once,
 // so the command completes with its document stored once; killed with the COMMIT on its way, the outcome
 // is unknown: the clerk is told so, the COMMIT is not sent again and nothing is stored twice.
 TEST(FaultInjection, AroundTheCommit)
 {
-    for (const CommandUnderFault& command :
-         {incomingClose(), exchangeClose(80, u"voucher"_s), manufacture(), quantityChange(), deletion()}) {
+    for (const CommandUnderFault& command : {incomingClose(), exchangeClose(80, u"voucher"_s), manufacture(),
+                                             quantityChange(), deletion(), transferPreparedAndConfirmed()}) {
         SCOPED_TRACE(command.name.toStdString());
         command.prepare();
         QStringList sent;
