@@ -142,7 +142,10 @@ void Query::setMaster(Dataset* master, const QString& masterFields, const QStrin
         QObject::connect(master, &Dataset::rowsReset, this, [this] { onMasterMoved(true); });
         QObject::connect(master, &Dataset::rowChanged, this, [this] { onMasterMoved(false); });
         // A master row being inserted has no key yet: the detail shows none of another row's rows.
-        QObject::connect(master, &Dataset::stateChanged, this, [this] { onMasterMoved(false); });
+        QObject::connect(master, &Dataset::stateChanged, this, [this] {
+            if (m_master->state() == DatasetState::Insert)
+                onMasterMoved(false);
+        });
     }
 }
 

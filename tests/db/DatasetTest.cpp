@@ -250,6 +250,12 @@ TEST_F(DatasetTest, MasterDetailFollowsTheMasterRow)
     master->open();
     EXPECT_EQ(detailRuns(), before + 1);
     EXPECT_EQ(detail.rowCount(), 2);
+    // A master row being inserted has no key yet: none of the row before's details are shown under it,
+    // and they are back when the insert is cancelled.
+    master->append();
+    EXPECT_EQ(detail.rowCount(), 0);
+    master->cancel();
+    EXPECT_EQ(detail.rowCount(), 2);
 }
 
 TEST_F(DatasetTest, LocateWithPartialKeyAndCaseOptions)
