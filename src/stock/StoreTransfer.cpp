@@ -47,12 +47,6 @@ StoreTransfer::StoreTransfer(db::Connection& store, db::Connection& closings)
     m_store.keepWorkTableRows(scratchTable());
 }
 
-QString StoreTransfer::lostScratchMessage()
-{
-    return u"A conexão com o servidor caiu e a lista de produtos desta transferência se perdeu com ela. "
-           "Nada foi gravado; inclua os produtos de novo."_s;
-}
-
 QString StoreTransfer::findStatement(const QString& exitCode, const QString& entryCode)
 {
     const QString a =

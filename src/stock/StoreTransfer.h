@@ -1,7 +1,6 @@
 #pragma once
 
 #include "db/Connection.h"
-#include "db/Unit.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,10 +8,6 @@
 #include <QString>
 
 namespace ardeno::stock {
-
-// The scratch list of a transfer went with a lost session (lostScratchMessage): nothing was stored, and
-// the window shows the list as it is now (empty) before the clerk reads why.
-using ScratchLostError = db::SessionRowsLostError;
 
 // Which half of a transfer between stores: goods leaving this store or goods entering it.
 enum class TransferMovement
@@ -110,9 +105,6 @@ public:
     static QString employeeStatement();
     // The message for a product skipped by a confirmation.
     static QString missingProductMessage(double code);
-    // What a confirmation or an addition raises when the connection was re-established after products
-    // were added: the scratch list belonged to the lost session and is gone.
-    static QString lostScratchMessage();
 
 private:
     // Empties the list when an emptying after a confirmation could not be done then.

@@ -219,21 +219,6 @@ void TFrmTransfereciaSaidaEntrada::buildHalf(Side side)
             [e = half.edtCodigo](const QString& t) { e->setText(t.toUpper()); });
 }
 
-template <typename Work> decltype(auto) TFrmTransfereciaSaidaEntrada::showingLostScratch(Work&& work)
-{
-    try {
-        return std::forward<Work>(work)();
-    } catch (const ScratchLostError&) {
-        // The lines on screen are no longer stored anywhere: the grids and totals show the list as it is.
-        reopenScratch();
-        for (Half* h : {&saida, &entrada}) {
-            h->edtTotalTransferencia->setText(money(0));
-            h->found = false;
-        }
-        throw;
-    }
-}
-
 void TFrmTransfereciaSaidaEntrada::reopenScratch()
 {
     tbItensSaida.close();
@@ -346,7 +331,7 @@ void TFrmTransfereciaSaidaEntrada::ConfirmaClick(Side side)
     line.date = m_ui->dtEmissao->date();
     line.time = app::TimeText();
     line.login = m_login;
-    showingLostScratch([&] { m_transfer->addToScratch(line); });
+    m_transfer->addToScratch(line);
     half.found = false;
     reopenScratch();
     half.edtTotalTransferencia->setText(money(m_transfer->scratchTotal()));
@@ -407,8 +392,7 @@ void TFrmTransfereciaSaidaEntrada::confirmMovement(TransferMovement movement)
 {
     ui::TrimWorkingSet();
     const TransferResult result = ui::refreshingOnUnknownOutcome(
-        [&] { return showingLostScratch([&] { return m_transfer->confirm(movement, header()); }); },
-        [this] { reopenScratch(); });
+        [&] { return m_transfer->confirm(movement, header()); }, [this] { reopenScratch(); });
     for (double code : result.missing)
         warn(StoreTransfer::missingProductMessage(code));
     ui::TrimWorkingSet();

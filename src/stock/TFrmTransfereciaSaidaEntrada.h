@@ -111,8 +111,6 @@ private:
     Pending m_pending = Pending::None;
     // Whether the scratch list holds products to confirm; says so when it does not.
     bool scratchHasItems();
-    // Runs work on the scratch list; when the list went with a lost session, shows it as it now is.
-    template <typename Work> decltype(auto) showingLostScratch(Work&& work);
     QString m_login;
 };
 
