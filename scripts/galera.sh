@@ -35,13 +35,19 @@ provider=/usr/lib/galera/libgalera_smm.so
 [ -f "$provider" ] || { echo "Galera provider not found ($provider): install galera-4" >&2; exit 1; }
 mariadbd=$(command -v mariadbd || echo /usr/sbin/mariadbd)
 
-free_port() {
-  python3 - <<'PY'
-import socket
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])
-s.close()
+# free_ports N: N free loopback ports, all different (every socket is held until all are chosen: ports
+# picked one at a time can repeat, and two nodes then fight over one).
+free_ports() {
+  python3 - "$1" <<'PY'
+import socket, sys
+held = []
+for _ in range(int(sys.argv[1])):
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    held.append(s)
+print(" ".join(str(s.getsockname()[1]) for s in held))
+for s in held:
+    s.close()
 PY
 }
 
@@ -112,8 +118,10 @@ start() {
   if [ "$(nodes)" != 0 ] && running 1; then return 0; fi
   rm -rf "$dir"/node* "$dir/ports" "$dir/nodes"
   echo "$n" >"$dir/nodes"
+  local -a ports
+  read -r -a ports <<<"$(free_ports $((4 * n)))"
   for i in $(seq 1 "$n"); do
-    echo "$i $(free_port) $(free_port) $(free_port) $(free_port)" >>"$dir/ports"
+    echo "$i ${ports[*]:$((4 * (i - 1))):4}" >>"$dir/ports"
     mkdir -p "$(node_dir "$i")/data" "$(node_dir "$i")/tmp"
   done
   # Each server's temporary files stay in its own folder: two bootstraps sharing /tmp remove each
