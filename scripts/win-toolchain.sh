@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows libraries of the cross build, made once per machine from Debian's own source packages, at the
 # versions the Linux build uses: zlib, libxlsxwriter, libcurl (Schannel), zint, MariaDB Connector/C (the
-# libmariadb tree of the mariadb source package, Schannel), Qt base and Qt Charts, and Qt's pt_BR
+# libmariadb tree of the mariadb source package, Schannel), Qt base, and Qt's pt_BR
 # translations (the same .qm files as on Linux), and GoogleTest for the tests. Compiled with MinGW-w64 (posix threads).
 #
 #   scripts/win-toolchain.sh build    builds what is missing and prints how long it took
@@ -29,7 +29,6 @@ sources=(
   "zint libzint-dev"
   "mariadb libmariadb-dev"
   "qt6-base qt6-base-dev"
-  "qt6-charts qt6-charts-dev"
   "qt6-translations qt6-translations-l10n"
   "googletest libgtest-dev"
 )
@@ -238,13 +237,6 @@ build_qtbase() {
     -DFEATURE_sql_sqlite=OFF -DFEATURE_androiddeployqt=OFF -DFEATURE_macdeployqt=OFF -DFEATURE_windeployqt=OFF
 }
 
-build_qtcharts() {
-  local src
-  src=$(fetch qt6-charts "$(version_of qt6-charts)")
-  cmake_cross "$src" "$work/build/qtcharts" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
-}
-
 # GoogleTest, for the tests that also run on Windows (under Wine here).
 build_googletest() {
   local src
@@ -307,7 +299,6 @@ step curl build_curl
 step zint build_zint
 step mariadb build_mariadb
 step qtbase build_qtbase
-step qtcharts build_qtcharts
 step translations copy_translations
 step googletest build_googletest
 {

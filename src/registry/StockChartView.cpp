@@ -1,12 +1,5 @@
 #include "StockChartView.h"
 
-#include "reports/ProfitabilityChart.h"
-
-#include <QChart>
-#include <QDateTimeAxis>
-#include <QLineSeries>
-#include <QScatterSeries>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
@@ -16,78 +9,50 @@ namespace ardeno::registry {
 
 namespace {
 
-QScatterSeries* markers(const QString& name, const QList<QPointF>& points, const QColor& color, double size,
-                        QScatterSeries::MarkerShape shape)
+ui::ChartSeries markers(const QString& name, const QList<QPointF>& points, const QColor& color, double size,
+                        ui::ChartSeries::Shape shape)
 {
-    auto* series = new QScatterSeries;
-    series->setName(name);
-    series->append(points);
-    series->setColor(color);
-    series->setBorderColor(color.darker(130));
-    series->setMarkerSize(size);
-    series->setMarkerShape(shape);
-    return series;
+    return {ui::ChartSeries::Kind::Markers, name, points, color, size, shape};
 }
 
 } // namespace
 
 StockChartView::StockChartView(QWidget* parent)
-    : QChartView(new QChart, parent)
-{
-    setRenderHint(QPainter::Antialiasing);
-    chart()->legend()->setAlignment(Qt::AlignBottom);
-}
+    : ui::Chart(parent)
+{}
 
 void StockChartView::showLevels(const product::StockLevels& levels, const QString& title)
 {
-    QChart& c = *chart();
-    reports::clearChart(c);
-    c.setTitle(levels.isEmpty() ? u"%1: sem movimentos de estoque"_s.arg(title)
-                                : u"Estoque ao longo do tempo: %1"_s.arg(title));
+    clear();
+    setTitle(levels.isEmpty() ? u"%1: sem movimentos de estoque"_s.arg(title)
+                              : u"Estoque ao longo do tempo: %1"_s.arg(title));
     if (levels.steps.isEmpty())
         return;
 
-    auto* steps = new QLineSeries;
-    steps->setName(u"Estoque"_s);
-    steps->append(levels.steps);
-    QPen pen(QColor(0x1f, 0x4e, 0x79));
-    pen.setWidthF(2);
-    steps->setPen(pen);
-    QList<QXYSeries*> all{steps};
-    if (!levels.entries.isEmpty())
-        all << markers(u"Entradas"_s, levels.entries, QColor(0x2e, 0x8b, 0x57), 8,
-                       QScatterSeries::MarkerShapeCircle);
-    if (!levels.exits.isEmpty())
-        all << markers(u"Saídas"_s, levels.exits, QColor(0xc0, 0x39, 0x2b), 8,
-                       QScatterSeries::MarkerShapeCircle);
-    if (!levels.transfers.isEmpty())
-        all << markers(u"Transferências"_s, levels.transfers, QColor(0xe6, 0x7e, 0x22), 8,
-                       QScatterSeries::MarkerShapeRectangle);
-    if (!levels.closings.isEmpty())
-        all << markers(u"Fechamentos"_s, levels.closings, QColor(0x6c, 0x34, 0x83), 12,
-                       QScatterSeries::MarkerShapeRectangle);
-
-    auto* dates = new QDateTimeAxis;
-    dates->setFormat(u"dd/MM/yy"_s);
-    dates->setTickCount(6);
-    const double first = levels.steps.front().x();
-    const double last = std::max(levels.steps.back().x(), first + 86400000.0);
-    dates->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(first)),
-                    QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(last)));
-    auto* quantities = new QValueAxis;
+    ui::ChartAxis dates;
+    dates.kind = ui::ChartAxis::Kind::Dates;
+    dates.dateFormat = u"dd/MM/yy"_s;
+    dates.tickCount = 6;
+    dates.minimum = levels.steps.front().x();
+    dates.maximum = std::max(levels.steps.back().x(), dates.minimum + 86400000.0);
     const double margin = std::max(1.0, (levels.maximum - levels.minimum) * 0.1);
-    quantities->setRange(std::floor(std::min(0.0, levels.minimum - margin)),
-                         std::ceil(levels.maximum + margin));
-    quantities->applyNiceNumbers(); // round ticks (0, 10, 20 …) rather than fifths of the range
-    quantities->setLabelFormat(u"%.0f"_s);
-    quantities->setTitleText(u"Quantidade"_s);
-    c.addAxis(dates, Qt::AlignBottom);
-    c.addAxis(quantities, Qt::AlignLeft);
-    for (QXYSeries* s : all) {
-        c.addSeries(s);
-        s->attachAxis(dates);
-        s->attachAxis(quantities);
-    }
+    // Round ticks (0, 10, 20 …) rather than fifths of the range.
+    ui::ChartAxis quantities = ui::ChartAxis::roundValues(std::floor(std::min(0.0, levels.minimum - margin)),
+                                                          std::ceil(levels.maximum + margin));
+    quantities.decimals = 0;
+    quantities.title = u"Quantidade"_s;
+    setAxes(dates, quantities);
+
+    addSeries({ui::ChartSeries::Kind::Line, u"Estoque"_s, levels.steps, QColor(0x1f, 0x4e, 0x79), 2});
+    using Shape = ui::ChartSeries::Shape;
+    if (!levels.entries.isEmpty())
+        addSeries(markers(u"Entradas"_s, levels.entries, QColor(0x2e, 0x8b, 0x57), 8, Shape::Circle));
+    if (!levels.exits.isEmpty())
+        addSeries(markers(u"Saídas"_s, levels.exits, QColor(0xc0, 0x39, 0x2b), 8, Shape::Circle));
+    if (!levels.transfers.isEmpty())
+        addSeries(markers(u"Transferências"_s, levels.transfers, QColor(0xe6, 0x7e, 0x22), 8, Shape::Square));
+    if (!levels.closings.isEmpty())
+        addSeries(markers(u"Fechamentos"_s, levels.closings, QColor(0x6c, 0x34, 0x83), 12, Shape::Square));
 }
 
 } // namespace ardeno::registry

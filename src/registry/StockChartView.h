@@ -1,14 +1,13 @@
 #pragma once
 
 #include "product/StockChart.h"
-
-#include <QChartView>
+#include "ui/Chart.h"
 
 namespace ardeno::registry {
 
 // The product's stock over time: the level as steps, each movement's arrival marked by its kind
 // (entry, exit, transfer), the stock closings as points; dates along the bottom.
-class StockChartView : public QChartView
+class StockChartView : public ui::Chart
 {
     Q_OBJECT
 public:

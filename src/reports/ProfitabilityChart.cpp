@@ -2,14 +2,8 @@
 
 #include "TRptRelatorioZeradoCusto01.h"
 #include "db/Dataset.h"
+#include "ui/Chart.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QFontMetricsF>
-#include <QLocale>
-#include <QValueAxis>
 #include <algorithm>
 #include <map>
 
@@ -40,117 +34,28 @@ std::vector<GroupStockValue> groupStockValues(const db::Dataset& rows)
     return out;
 }
 
-void clearChart(QChart& chart)
+void fillGroupValueChart(ui::Chart& chart, const std::vector<GroupStockValue>& values)
 {
-    chart.removeAllSeries();
-    // A removed axis is no longer the chart's: delete it, or its labels stay drawn over the new one.
-    for (QAbstractAxis* axis : chart.axes()) {
-        chart.removeAxis(axis);
-        delete axis;
-    }
-}
-
-namespace {
-
-// The caption of a group under its bars, as the axis draws it (rich text): broken at blanks into lines
-// no wider than `room` pixels.
-QString wrappedCaption(const QString& name, const QFontMetricsF& metrics, qreal room)
-{
-    QStringList lines;
-    QString line;
-    for (const QString& word : name.split(u' ')) {
-        const QString longer = line.isEmpty() ? word : line + u' ' + word;
-        if (line.isEmpty() || metrics.horizontalAdvance(longer) <= room) {
-            line = longer;
-        } else {
-            lines << line.toHtmlEscaped();
-            line = word;
-        }
-    }
-    lines << line.toHtmlEscaped();
-    return lines.join(u"<br>"_s);
-}
-
-// The axis gives each caption the width of the plot over one more than the number of groups, less its
-// padding (4 pixels a side) and the text's margins; a little more is kept for rounding.
-qreal captionRoom(const QRectF& plot, qsizetype groups)
-{
-    return plot.width() / qreal(groups + 1) - 12;
-}
-
-// The smallest caption font, in points: below it the axis elides the words that still do not fit.
-constexpr qreal smallestCaption = 6.5;
-
-// Fits the captions to the plot: the whole group names, wrapped at blanks, in the axis's usual font or,
-// when a word is wider than its room, in a font small enough for it. Instead of "ACESSÓRI...".
-void fitCaptions(QBarCategoryAxis& axis, const QStringList& groups, const QFont& usual, const QRectF& plot)
-{
-    if (groups.isEmpty() || plot.width() <= 0)
-        return;
-    const qreal room = captionRoom(plot, groups.size());
-    QFont font = usual;
-    qreal widest = 0;
-    const QFontMetricsF usualMetrics(usual);
-    for (const QString& group : groups)
-        for (const QString& word : group.split(u' '))
-            widest = std::max(widest, usualMetrics.horizontalAdvance(word));
-    if (widest > room && usual.pointSizeF() > 0)
-        font.setPointSizeF(std::max(smallestCaption, usual.pointSizeF() * room / widest));
-    if (axis.labelsFont() != font)
-        axis.setLabelsFont(font);
-    const QFontMetricsF metrics(font);
-    QStringList captions;
-    for (const QString& group : groups)
-        captions << wrappedCaption(group, metrics, room);
-    if (captions != axis.categories())
-        axis.setCategories(captions);
-}
-
-} // namespace
-
-void fillGroupValueChart(QChart& chart, const std::vector<GroupStockValue>& values)
-{
-    clearChart(chart);
-    auto* cost = new QBarSet(u"Custo"_s);
-    auto* price = new QBarSet(u"Preço à vista"_s);
-    QStringList groups;
+    chart.clear();
+    ui::ChartSeries cost{ui::ChartSeries::Kind::Bars, u"Custo"_s, {}, QColor(0x20, 0x9f, 0xdf)};
+    ui::ChartSeries price{ui::ChartSeries::Kind::Bars, u"Preço à vista"_s, {}, QColor(0x99, 0xca, 0x53)};
+    ui::ChartAxis groups;
+    groups.kind = ui::ChartAxis::Kind::Categories;
     double top = 0;
     for (const GroupStockValue& v : values) {
-        *cost << v.atCost;
-        *price << v.atPrice;
-        groups << v.group;
+        const double x = static_cast<double>(groups.categories.size());
+        cost.points << QPointF(x, v.atCost);
+        price.points << QPointF(x, v.atPrice);
+        groups.categories << v.group;
         top = std::max({top, v.atCost, v.atPrice});
     }
-    auto* series = new QBarSeries;
-    series->append(cost);
-    series->append(price);
-    chart.addSeries(series);
-    auto* categories = new QBarCategoryAxis;
-    categories->append(groups);
-    chart.addAxis(categories, Qt::AlignBottom);
-    series->attachAxis(categories);
-    // Each time the plot area changes (the window resized), the captions are fitted again.
-    QObject::connect(&chart, &QChart::plotAreaChanged, categories,
-                     [categories, groups, usual = categories->labelsFont()](const QRectF& plot) {
-                         fitCaptions(*categories, groups, usual, plot);
-                     });
-
-    // The amounts in the workstation's number format, thousands grouped ("150.000"), on round ticks
-    // with labels that differ: whole reais, cents only under R$ 1 a tick. Without any amount, a plain
-    // scale up to 1.000.
-    QLocale locale;
-    locale.setNumberOptions(QLocale::DefaultNumberOptions);
-    chart.setLocale(locale);
-    chart.setLocalizeNumbers(true);
-    auto* amounts = new QValueAxis;
-    amounts->setRange(0, top > 0 ? std::max(top, 1.0) * 1.1 : 1000);
-    amounts->applyNiceNumbers();
-    const qreal step = (amounts->max() - amounts->min()) / std::max(amounts->tickCount() - 1, 1);
-    amounts->setLabelFormat(step < 1 ? u"%.2f"_s : u"%.0f"_s);
-    chart.addAxis(amounts, Qt::AlignLeft);
-    series->attachAxis(amounts);
+    // The amounts on round ticks with labels that differ: whole reais, cents only under R$ 1 a tick.
+    // Without any amount, a plain scale up to 1.000.
+    const ui::ChartAxis amounts = ui::ChartAxis::roundValues(0, top > 0 ? std::max(top, 1.0) * 1.1 : 1000);
     chart.setTitle(u"Estoque por grupo: valor a custo e a preço à vista (R$)"_s);
-    chart.legend()->setAlignment(Qt::AlignBottom);
+    chart.setAxes(groups, amounts);
+    chart.addSeries(cost);
+    chart.addSeries(price);
 }
 
 } // namespace ardeno::reports

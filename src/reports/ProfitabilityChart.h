@@ -3,10 +3,12 @@
 #include <QString>
 #include <vector>
 
-class QChart;
-
 namespace ardeno::db {
 class Dataset;
+}
+
+namespace ardeno::ui {
+class Chart;
 }
 
 namespace ardeno::reports {
@@ -24,12 +26,9 @@ struct GroupStockValue
 // name; rows without a group count under "SEM GRUPO".
 std::vector<GroupStockValue> groupStockValues(const db::Dataset& rows);
 
-// Takes every series and axis off the chart and deletes them, before it is drawn again.
-void clearChart(QChart& chart);
-
-// Fills the chart with two bar sets ("Custo", "Preço à vista") over the groups, with a value axis in
-// the workstation's number format (thousands grouped) on round ticks. The group captions are wrapped at
-// blanks to the width of their bars whenever the chart is laid out, so that whole names show.
-void fillGroupValueChart(QChart& chart, const std::vector<GroupStockValue>& values);
+// Draws the chart again with two bar sets ("Custo", "Preço à vista") over the groups, with a value axis
+// in the workstation's number format (thousands grouped) on round ticks. The chart wraps the group
+// captions at blanks to the width of their bars, so that whole names show.
+void fillGroupValueChart(ui::Chart& chart, const std::vector<GroupStockValue>& values);
 
 } // namespace ardeno::reports

@@ -59,7 +59,6 @@ TOpRentabilidadeEstoque::TOpRentabilidadeEstoque(QWidget* parent)
     tbProdutoTemp.setSql(u"select * from produtotemp order by id"_s);
     const QString money = u"#,##0.00"_s;
 
-    m_ui->chtGrupos->setRenderHint(QPainter::Antialiasing);
     ui::attachListGrid(m_ui->grdGrupos, &tbGrupoSelecionado,
                        {{u"CodigoGrupo"_s, u"Codigo"_s, 7}, {u"descricaoGrupo"_s, u"Descricao Grupo"_s, 24}});
     tbProdutoTemp.defineField(u"quantidade"_s, db::FieldType::Float).displayFormat = db::quantityFormat();
@@ -235,7 +234,7 @@ void TOpRentabilidadeEstoque::showWorkTable()
 {
     tbProdutoTemp.close();
     tbProdutoTemp.open();
-    fillGroupValueChart(*m_ui->chtGrupos->chart(), groupStockValues(tbProdutoTemp));
+    fillGroupValueChart(*m_ui->chtGrupos, groupStockValues(tbProdutoTemp));
 }
 
 void TOpRentabilidadeEstoque::previewReport()

@@ -28,7 +28,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 deb=$(ls "$work"/out/ardeno_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libqt6widgets6 libqt6charts6 libqt6printsupport6 libmariadb3 libxlsxwriter libzint fonts-dejavu-core \
+for lib in libqt6widgets6 libqt6printsupport6 libmariadb3 libxlsxwriter libzint fonts-dejavu-core \
   qt6-translations-l10n; do
   [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib"
 done

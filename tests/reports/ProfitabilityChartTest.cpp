@@ -1,14 +1,11 @@
 #include "reports/ProfitabilityChart.h"
 #include "db/MemTable.h"
+#include "ui/Chart.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QCoreApplication>
-#include <QGraphicsTextItem>
-#include <QValueAxis>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -52,9 +49,9 @@ struct ShownChart
 {
     explicit ShownChart(const std::vector<reports::GroupStockValue>& values)
     {
-        reports::fillGroupValueChart(*chart, values);
-        view.resize(950, 260);
-        view.show();
+        reports::fillGroupValueChart(chart, values);
+        chart.resize(950, 260);
+        chart.show();
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
@@ -62,28 +59,36 @@ struct ShownChart
     QStringList texts() const
     {
         QStringList out;
-        for (QGraphicsItem* item : view.scene()->items())
-            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text != nullptr && text->isVisible())
-                out << text->toPlainText().replace(QChar::LineSeparator, u' ').replace(u'\n', u' ');
+        for (const ui::ChartText& text : chart.layout().texts)
+            out << QString(text.text).replace(u'\n', u' ');
         return out;
     }
-    QValueAxis& amounts() const { return *qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).front()); }
-    QBarCategoryAxis& groups() const
+    // Whether a caption runs wider than its group's bars or holds an elision.
+    bool captionsTruncated() const
     {
-        return *qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).front());
+        for (const ui::ChartText& text : chart.layout().texts) {
+            if (text.role != ui::ChartText::Role::Caption)
+                continue;
+            const QFontMetricsF metrics(text.font);
+            for (const QString& line : text.text.split(u'\n'))
+                if (metrics.horizontalAdvance(line) > text.room + 0.5 || line.contains(QChar(0x2026)))
+                    return true;
+        }
+        return false;
     }
+    const ui::ChartAxis& amounts() const { return chart.leftAxis(); }
+    const ui::ChartAxis& groups() const { return chart.bottomAxis(); }
 
-    QChart* chart = new QChart;
-    QChartView view{chart};
+    ui::Chart chart;
 };
 
 // The value axis labels as the chart should show them: every tick, in the workstation's format.
-QStringList tickLabels(const QValueAxis& axis, int decimals)
+QStringList tickLabels(const ui::ChartAxis& axis, int decimals)
 {
     QStringList out;
-    const double step = (axis.max() - axis.min()) / (axis.tickCount() - 1);
-    for (int i = 0; i < axis.tickCount(); ++i)
-        out << QLocale().toString(axis.min() + i * step, 'f', decimals);
+    const double step = (axis.maximum - axis.minimum) / (axis.tickCount - 1);
+    for (int i = 0; i < axis.tickCount; ++i)
+        out << QLocale().toString(axis.minimum + i * step, 'f', decimals);
     return out;
 }
 
@@ -122,26 +127,25 @@ TEST(ProfitabilityChart, GroupValuesFromTheWorkTable)
         EXPECT_DOUBLE_EQ(values[i].atPrice, expected[i].atPrice) << i;
     }
 
-    QChart chart;
+    ui::Chart chart;
     reports::fillGroupValueChart(chart, values);
     reports::fillGroupValueChart(chart, values); // drawn again: replaced, not added
-    ASSERT_EQ(chart.series().size(), 1);
-    auto* bars = qobject_cast<QBarSeries*>(chart.series().front());
-    ASSERT_NE(bars, nullptr);
-    ASSERT_EQ(bars->barSets().size(), 2);
-    EXPECT_EQ(bars->barSets()[0]->label(), u"Custo"_s);
-    EXPECT_EQ(bars->barSets()[0]->at(1), 260);
-    EXPECT_EQ(bars->barSets()[1]->at(0), 360);
-    const auto axes = chart.axes(Qt::Horizontal);
-    ASSERT_EQ(axes.size(), 1);
-    EXPECT_EQ(qobject_cast<QBarCategoryAxis*>(axes.front())->categories(),
-              (QStringList{u"ARMACOES"_s, u"RELOGIOS"_s, u"SEM GRUPO"_s}));
+    const auto& bars = chart.series();
+    ASSERT_EQ(bars.size(), 2);
+    for (const ui::ChartSeries& set : bars)
+        ASSERT_EQ(set.kind, ui::ChartSeries::Kind::Bars);
+    EXPECT_EQ(bars[0].name, u"Custo"_s);
+    EXPECT_EQ(bars[0].points[1].y(), 260);
+    EXPECT_EQ(bars[1].points[0].y(), 360);
+    ASSERT_EQ(chart.bottomAxis().kind, ui::ChartAxis::Kind::Categories);
+    EXPECT_EQ(chart.bottomAxis().categories, (QStringList{u"ARMACOES"_s, u"RELOGIOS"_s, u"SEM GRUPO"_s}));
 
     // An empty work table: no groups, an empty chart that still draws.
     auto none = workTable({});
     EXPECT_TRUE(reports::groupStockValues(*none).empty());
     reports::fillGroupValueChart(chart, {});
-    EXPECT_EQ(chart.series().size(), 1);
+    EXPECT_EQ(chart.series().size(), 2);
+    EXPECT_TRUE(chart.series()[0].points.isEmpty());
 }
 
 // The value axis: thousands grouped as the workstation writes them, on round ticks whose labels all
@@ -169,13 +173,13 @@ TEST(ProfitabilityChart, ValueAxisLabels)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ShownChart shown(c.values);
-        const QValueAxis& axis = shown.amounts();
+        const ui::ChartAxis& axis = shown.amounts();
         double top = 0;
         for (const auto& v : c.values)
             top = std::max({top, v.atCost, v.atPrice});
-        EXPECT_EQ(axis.min(), 0);
-        EXPECT_GE(axis.max(), top);
-        EXPECT_LE(axis.max(), top > 0 ? 2 * top + 1 : 1000);
+        EXPECT_EQ(axis.minimum, 0);
+        EXPECT_GE(axis.maximum, top);
+        EXPECT_LE(axis.maximum, top > 0 ? 2 * top + 1 : 1000);
         const QStringList labels = tickLabels(axis, c.decimals);
         EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
             << labels.join(u' ').toStdString();
@@ -204,17 +208,19 @@ TEST(ProfitabilityChart, GroupCaptionsShowWhole)
     ShownChart shown(values);
     for (const int width : {950, 760}) {
         SCOPED_TRACE(width);
-        shown.view.resize(width, 260);
+        shown.chart.resize(width, 260);
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
-        EXPECT_FALSE(shown.groups().labelsTruncated());
-        EXPECT_EQ(shown.groups().count(), names.size());
+        EXPECT_FALSE(shown.captionsTruncated());
+        EXPECT_EQ(shown.groups().categories.size(), names.size());
         const QStringList texts = shown.texts();
         EXPECT_TRUE(containsAll(texts, names)) << texts.join(u" | "_s).toStdString();
         EXPECT_FALSE(texts.join(u' ').contains(u"..."_s)) << texts.join(u" | "_s).toStdString();
     }
     // Groups that fit stay on one line.
     ShownChart few({{u"LENTES DE CONTATO"_s, 1, 2}, {u"RELÓGIOS"_s, 1, 2}});
-    EXPECT_EQ(few.groups().categories(), (QStringList{u"LENTES DE CONTATO"_s, u"RELÓGIOS"_s}));
+    EXPECT_EQ(few.groups().categories, (QStringList{u"LENTES DE CONTATO"_s, u"RELÓGIOS"_s}));
     EXPECT_TRUE(containsAll(few.texts(), {u"LENTES DE CONTATO"_s, u"RELÓGIOS"_s}));
+    for (const ui::ChartText& text : few.chart.layout().texts)
+        EXPECT_FALSE(text.text.contains(u'\n')) << text.text.toStdString();
 }
