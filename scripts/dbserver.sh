@@ -6,6 +6,9 @@
 #   scripts/dbserver.sh stop DIR    shut the server down by its own pid
 #   scripts/dbserver.sh status DIR  exit 0 when it answers
 #
+# A DIR holding tls/server-cert.pem and tls/server-key.pem (and tls/ca.pem, the authority of clients'
+# certificates) gets a server that offers TLS with them; FLUSH SSL reads them again after a change.
+#
 # DIR/client.ini holds the connection data ([SERVER] SOCKET, PORT, USUARIO, SENHA); it is readable by
 # the owner only. The account's password is random and made on first start. Nothing here touches the
 # system's MariaDB service or its data directory.
@@ -84,6 +87,11 @@ start() {
   fi
   local port
   port=$(last_port) || port=$(free_port)
+  local tls_opt=()
+  if [ -f "$dir/tls/server-cert.pem" ] && [ -f "$dir/tls/server-key.pem" ]; then
+    tls_opt=(--ssl-cert="$dir/tls/server-cert.pem" --ssl-key="$dir/tls/server-key.pem")
+    [ -f "$dir/tls/ca.pem" ] && tls_opt+=(--ssl-ca="$dir/tls/ca.pem")
+  fi
   # Table names are compared case-insensitively, as the suite's statements expect.
   # Temporary tables live under the server's own folder, never in a /tmp that other servers share.
   mkdir -p "$dir/tmp"
@@ -91,7 +99,7 @@ start() {
     --pid-file="$pidf" --log-error="$dir/error.log" --port="$port" --bind-address=127.0.0.1 \
     --skip-name-resolve --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
     --lower-case-table-names=1 --innodb-buffer-pool-size="${ARDENO_DB_BUFFER_POOL:-512M}" --innodb-flush-log-at-trx-commit=2 \
-    --skip-log-bin --max-connections=300 --max-allowed-packet=64M </dev/null >/dev/null 2>&1 &
+    --skip-log-bin --max-connections=300 --max-allowed-packet=64M "${tls_opt[@]}" </dev/null >/dev/null 2>&1 &
   local i
   for i in $(seq 1 600); do
     if mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then break; fi

@@ -2,6 +2,8 @@
 
 #include "IniFile.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace ardeno::app {
@@ -63,12 +65,59 @@ public:
         text(c.BANCO, u"BANCO"_s);
         text(c.USUARIO, u"USUARIO"_s);
         text(c.SENHA, u"SENHA"_s);
+        text(c.TLS, u"TLS"_s);
+        text(c.TLSCA, u"TLSCA"_s);
+        text(c.TLSCERTIFICADO, u"TLSCERTIFICADO"_s);
+        text(c.TLSCHAVE, u"TLSCHAVE"_s);
     }
 
 private:
     const IniFile& m_ini;
     QString m_section;
 };
+
+bool sameTls(const ConnectionSection& a, const ConnectionSection& b)
+{
+    return a.TLS == b.TLS && a.TLSCA == b.TLSCA && a.TLSCERTIFICADO == b.TLSCERTIFICADO &&
+           a.TLSCHAVE == b.TLSCHAVE;
+}
+
+// The TLS keys of a connection section: a value that would leave the link in clear text when the file
+// seems to ask for TLS, or a file that cannot be read, stops the start instead.
+void checkTls(const ConnectionSection& c, const QString& section, QStringList& invalid)
+{
+    const QString tls = c.TLS.trimmed();
+    if (!tls.isEmpty() && tls != u"S" && tls != u"N") {
+        invalid << u"TLS=%1 na seção [%2] do Admin.ini não é válido: informe S para exigir conexão segura "
+                   "(TLS) com o servidor, ou N para não usar."_s.arg(tls.left(40), section);
+        return;
+    }
+    const struct
+    {
+        QStringView key;
+        const QString& value;
+    } files[] = {{u"TLSCA", c.TLSCA}, {u"TLSCERTIFICADO", c.TLSCERTIFICADO}, {u"TLSCHAVE", c.TLSCHAVE}};
+    if (tls.isEmpty()) {
+        for (const auto& f : files)
+            if (!f.value.trimmed().isEmpty())
+                invalid << u"%1 na seção [%2] do Admin.ini só vale com conexão segura: acrescente TLS=S "
+                           "nessa seção (ou TLS=N para não usar)."_s.arg(f.key.toString(), section);
+        return;
+    }
+    if (tls != u"S")
+        return;
+    if (c.TLSCERTIFICADO.trimmed().isEmpty() != c.TLSCHAVE.trimmed().isEmpty())
+        invalid << u"TLSCERTIFICADO e TLSCHAVE na seção [%1] do Admin.ini vão juntos: informe os dois (o "
+                   "certificado desta estação e a sua chave) ou nenhum."_s.arg(section);
+    for (const auto& f : files) {
+        if (f.value.trimmed().isEmpty())
+            continue;
+        const QFileInfo file(f.value.trimmed());
+        if (!file.isFile() || !file.isReadable())
+            invalid << u"O arquivo %1 (%2 na seção [%3] do Admin.ini) não existe ou não pode ser lido por "
+                       "esta conta."_s.arg(f.value.trimmed(), f.key.toString(), section);
+    }
+}
 
 } // namespace
 
@@ -152,6 +201,22 @@ Settings Settings::read(const IniFile& ini)
     s.CANCELAMENTO = s.LOCAL;
     r.section(u"CANCELAMENTO"_s);
     r.connection(s.CANCELAMENTO, s.invalidValues);
+
+    // A section that takes its TLS keys from [LOCAL] is said once, under [LOCAL].
+    const struct
+    {
+        QStringView name;
+        const ConnectionSection& section;
+        bool inherits;
+    } sections[] = {{u"LOCAL", s.LOCAL, false},
+                    {u"LOJA", s.LOJA, false},
+                    {u"GERENCIA", s.GERENCIA, false},
+                    {u"TARSIO", s.TARSIO, false},
+                    {u"CORRECAOGRUPOS", s.CORRECAOGRUPOS, true},
+                    {u"CANCELAMENTO", s.CANCELAMENTO, true}};
+    for (const auto& c : sections)
+        if (!c.inherits || !sameTls(c.section, s.LOCAL))
+            checkTls(c.section, c.name.toString(), s.invalidValues);
     return s;
 }
 

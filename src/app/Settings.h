@@ -18,6 +18,16 @@ struct ConnectionSection
     QString BANCO;
     QString USUARIO;
     QString SENHA;
+    // The link's encryption. TLS=S: TLS only, the server's certificate verified against TLSCA (a PEM file
+    // of the authorities trusted; empty: the system's) and its name against SERVIDOR; TLSCERTIFICADO and
+    // TLSCHAVE: this workstation's certificate and key, for a server that asks for one. TLS missing or N:
+    // no TLS, as before these keys. (Braced so that a section written as a list of its first keys is
+    // still whole.)
+    QString TLS{};
+    QString TLSCA{};
+    QString TLSCERTIFICADO{};
+    QString TLSCHAVE{};
+    bool tlsRequired() const { return TLS.trimmed() == u"S"; }
 };
 
 // Every setting of Admin.ini, read once at start and never changed afterwards. Members keep the names

@@ -36,6 +36,12 @@ db::ConnectionParams connectionParams(const ConnectionSection& section, bool poo
     p.password = section.SENHA;
     p.connectTimeout = kConnectTimeout;
     p.pooling = pooling;
+    p.tls.required = section.tlsRequired();
+    if (p.tls.required) {
+        p.tls.caFile = section.TLSCA.trimmed();
+        p.tls.certFile = section.TLSCERTIFICADO.trimmed();
+        p.tls.keyFile = section.TLSCHAVE.trimmed();
+    }
     return p;
 }
 
@@ -55,7 +61,7 @@ QString connectionFailure(const QString& section, const ConnectionSection& setti
 QString connectionFailure(const QString& section, const ConnectionSection& settings, const db::Error& error)
 {
     return u"Não foi possível conectar ao %1: %2.\n\n(%3)"_s.arg(
-        sectionDatabase(section, settings), db::connectFailureReason(error.code()), error.message());
+        sectionDatabase(section, settings), db::connectFailureReason(error), db::connectFailureDetail(error));
 }
 
 void applyRetryRule(int& counter, db::RetryAction& action)
@@ -258,7 +264,7 @@ QString TDM::absentConnectionText(const QString& section, const ConnectionSectio
         without = u"Sem ele não abre a busca de fechamentos de estoque do outro sistema."_s;
     QString database = sectionDatabase(section, settings);
     database[0] = database[0].toUpper();
-    return u"• %1: %2. %3"_s.arg(database, db::connectFailureReason(failure.code()), without);
+    return u"• %1: %2. %3"_s.arg(database, db::connectFailureReason(failure), without);
 }
 
 QString TDM::absentAtStartMessage() const
@@ -297,7 +303,7 @@ void TDM::requireConnection(db::Connection& connection, const QString& window)
                                  ? u"tente de novo quando o servidor voltar a responder"_s
                                  : u"confira essa seção do Admin.ini com o administrador"_s;
         throw db::Error(u"Não é possível abrir %1 agora: o %2 não está disponível: %3. Nada foi alterado; "
-                        "%4."_s.arg(window, database, db::connectFailureReason(e.code()), next),
+                        "%4."_s.arg(window, database, db::connectFailureReason(e), next),
                         e.code());
     }
 }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 #include <condition_variable>
 #include <errmsg.h>
 #include <exception>
@@ -22,6 +23,10 @@ namespace {
 constexpr unsigned kMariaDbConnectionKilled = 1927;
 constexpr unsigned kMySqlClientInactivity = 4031; // MySQL >= 8.0.24 only
 constexpr unsigned long kMySqlInactivityVersion = 80024;
+// CR_SSL_CONNECTION_ERROR: the client library's code of every TLS failure; the layer's own refusal of a
+// session that came up in clear text carries it too.
+constexpr unsigned kSecureConnectionRefused = 2026;
+const QString kSecureRefusedHead = u"conexão segura recusada: "_s;
 
 QString driverMessage(MYSQL* m)
 {
@@ -69,6 +74,40 @@ struct PendingConnect
     bool connected = false;
     MYSQL* mysql = nullptr;
 };
+
+// What did not match when a secure session was refused, in the clerk's words, from the client library's
+// text (OpenSSL's words on Linux, Schannel's on Windows); a text it does not know gives the general case.
+QString secureRefusalReason(const QString& driverText, const QString& host)
+{
+    const auto says = [&driverText](std::initializer_list<QStringView> words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](QStringView w) { return driverText.contains(w, Qt::CaseInsensitive); });
+    };
+    if (says({u"does not support", u"not support ssl", u"not support tls"}))
+        return u"o servidor não oferece conexão segura (TLS), que a seção exige (TLS=S)"_s;
+    if (says({u"Validation of SSL server certificate", u"host name", u"hostname", u"does not match",
+              u"WRONG_PRINCIPAL", u"CN_NO_MATCH"}))
+        return u"o nome do servidor (%1) não confere com o do certificado que ele apresentou"_s.arg(host);
+    if (says({u"expired", u"not yet valid", u"CERT_E_EXPIRED"}))
+        return u"o certificado do servidor está vencido ou ainda não está valendo"_s;
+    if (says({u"self-signed", u"self signed", u"issuer", u"verify failed", u"untrusted", u"UNTRUSTED_ROOT",
+              u"CERT_E_CHAINING", u"unknown ca", u"certificate chain"}))
+        return u"o certificado do servidor não é de uma autoridade confiável (TLSCA)"_s;
+    if (says({u"key values mismatch", u"no certificate", u"certificate or crl", u"not found", u"PEM"}))
+        return u"os arquivos de certificado da seção não puderam ser usados (TLSCA, TLSCERTIFICADO, "
+               "TLSCHAVE)"_s;
+    return u"a conexão segura não pôde ser estabelecida"_s;
+}
+
+Error secureRefused(const QString& reason, const QString& detail)
+{
+    return Error(kSecureRefusedHead + reason + u"\n("_s + detail + u')', kSecureConnectionRefused);
+}
+
+bool isSecureRefusal(const Error& error)
+{
+    return error.code() == kSecureConnectionRefused && error.message().startsWith(kSecureRefusedHead);
+}
 
 // Splits "db.table" into its parts; a plain name gives an empty database.
 std::pair<QString, QString> splitTableName(const QString& table)
@@ -160,6 +199,8 @@ ConnectFailure connectFailure(unsigned code)
         return ConnectFailure::AccountRefused;
     case 1049: // ER_BAD_DB_ERROR
         return ConnectFailure::NoDatabase;
+    case kSecureConnectionRefused:
+        return ConnectFailure::SecureRefused;
     default:
         return ConnectFailure::Unreachable;
     }
@@ -172,10 +213,29 @@ QString connectFailureReason(unsigned code)
         return u"o servidor recusou a conta (usuário ou senha)"_s;
     case ConnectFailure::NoDatabase:
         return u"o servidor não tem esse banco de dados"_s;
+    case ConnectFailure::SecureRefused:
+        return u"a conexão segura foi recusada"_s;
     case ConnectFailure::Unreachable:
         break;
     }
     return u"o servidor não respondeu"_s;
+}
+
+QString connectFailureReason(const Error& error)
+{
+    if (!isSecureRefusal(error))
+        return connectFailureReason(error.code());
+    return error.message().section(u'\n', 0, 0);
+}
+
+QString connectFailureDetail(const Error& error)
+{
+    if (!isSecureRefusal(error))
+        return error.message();
+    QString detail = error.message().section(u'\n', 1);
+    if (detail.startsWith(u'(') && detail.endsWith(u')'))
+        detail = detail.mid(1, detail.size() - 2);
+    return detail;
 }
 
 std::shared_ptr<ReadMonitor> installReadMonitor(std::shared_ptr<ReadMonitor> monitor)
@@ -298,6 +358,15 @@ void Connection::openSession()
     }
     if (count == 1)
         throw last;
+    if (isSecureRefusal(last)) {
+        const QString& text = last.message();
+        const qsizetype end = text.indexOf(u'\n');
+        throw Error(
+            text.left(end) +
+                u"; nenhum dos servidores (%1) aceitou a conexão %2"_s.arg(refused.join(u", "_s), m_name) +
+                text.mid(end),
+            last.code());
+    }
     throw Error(u"Nenhum dos servidores (%1) aceitou a conexão %2.\n(%3)"_s.arg(refused.join(u", "_s), m_name,
                                                                                 last.message()),
                 last.code());
@@ -323,12 +392,35 @@ void Connection::openSessionOn(const Endpoint& node)
     mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     const unsigned noLocalInfile = 0;
     mysql_optionsv(m, MYSQL_OPT_LOCAL_INFILE, &noLocalInfile);
+    const ConnectionParams::Tls& tls = m_params.tls;
+    if (tls.required) {
+        // TLS or nothing, the server's certificate checked against the authorities given (the system's
+        // when none) and its name against the host connected to. The client library copies the texts.
+        const my_bool on = 1;
+        mysql_optionsv(m, MYSQL_OPT_SSL_ENFORCE, &on);
+        mysql_optionsv(m, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+        if (!tls.caFile.isEmpty())
+            mysql_optionsv(m, MYSQL_OPT_SSL_CA, tls.caFile.toLocal8Bit().constData());
+        if (!tls.certFile.isEmpty())
+            mysql_optionsv(m, MYSQL_OPT_SSL_CERT, tls.certFile.toLocal8Bit().constData());
+        if (!tls.keyFile.isEmpty())
+            mysql_optionsv(m, MYSQL_OPT_SSL_KEY, tls.keyFile.toLocal8Bit().constData());
+    }
 
     if (!realConnect(m, node)) {
         const QString message = driverMessage(m);
         const unsigned code = mysql_errno(m);
         mysql_close(m);
+        if (tls.required && code == kSecureConnectionRefused)
+            throw secureRefused(secureRefusalReason(message, node.host), message);
         throw Error(message, code);
+    }
+    // Whatever the client library lets through (with its enforcement alone, and no verification, it takes
+    // a server without TLS in clear text), a session that must be secure is never used unencrypted.
+    if (tls.required && !mysql_get_ssl_cipher(m)) {
+        mysql_close(m);
+        throw secureRefused(secureRefusalReason(u"does not support TLS"_s, node.host),
+                            u"a sessão foi aberta sem cifra"_s);
     }
     m_mysql = m;
     const char* info = mysql_get_server_info(m);
@@ -459,6 +551,10 @@ void Connection::setDatabase(const QString& database)
 bool Connection::isLostError(unsigned code) const
 {
     if (code == CR_SERVER_LOST || code == CR_SERVER_GONE_ERROR || code == kMariaDbConnectionKilled)
+        return true;
+    // On an open TLS session the client library reports a link that broke (the server gone, the session
+    // killed) as a TLS error ("unexpected eof while reading"), not as a lost server.
+    if (code == kSecureConnectionRefused && m_params.tls.required)
         return true;
 #ifdef CR_SERVER_LOST_EXTENDED
     if (code == CR_SERVER_LOST_EXTENDED)
@@ -844,6 +940,12 @@ QString Connection::literal(const QVariant& value) const
     return sql::literal(value);
 }
 
+QString Connection::tlsCipher() const
+{
+    const char* cipher = m_mysql ? mysql_get_ssl_cipher(m_mysql) : nullptr;
+    return cipher ? QString::fromLatin1(cipher) : QString();
+}
+
 unsigned long Connection::threadId() const
 {
     return m_mysql ? mysql_thread_id(m_mysql) : 0;
@@ -1006,6 +1108,13 @@ QString Connection::unreachable(const QString& driverMessage, unsigned code, boo
                             "banco (BANCO) dessa seção do Admin.ini."_s
                           : outcomeOfLoss(false),
             driverMessage);
+    case ConnectFailure::SecureRefused:
+        return u"O %1 não pôde ser aberto: %2.\n%3\n\n(%4)"_s.arg(
+            describedDatabase(), connectFailureReason(Error(driverMessage, code)),
+            nothingStored ? u"Nada foi gravado por esta operação: confira com o administrador a conexão "
+                            "segura (TLS, TLSCA, TLSCERTIFICADO, TLSCHAVE) dessa seção do Admin.ini."_s
+                          : outcomeOfLoss(false),
+            connectFailureDetail(Error(driverMessage, code)));
     case ConnectFailure::Unreachable:
         break;
     }

@@ -31,6 +31,17 @@ struct ConnectionParams
     int readTimeout = 0;    // seconds a statement's answer may keep the session waiting; 0: no limit
     int writeTimeout = 0;   // seconds a statement may take to be sent; 0: no limit
     bool pooling = false;   // kept for the configuration; one connection is one session here
+    // Encryption of the session. With `required` every session is TLS with the server's certificate
+    // verified against `caFile` (empty: the system's authorities) and its name against the host
+    // connected to; a server that cannot be verified, or offers no TLS, is refused, never used in clear
+    // text. `certFile` and `keyFile`: the client's own certificate, for a server that asks for one.
+    struct Tls
+    {
+        bool required = false;
+        QString caFile;
+        QString certFile;
+        QString keyFile;
+    } tls{}; // braced: parameters written as a list of their first members stay whole
 };
 
 // What the lost-connection hook decides.
@@ -47,10 +58,16 @@ enum class ConnectFailure
     Unreachable,    // no answer: the server is down, away, or the address is wrong
     AccountRefused, // the server answered and refused the account (user or password)
     NoDatabase,     // the server has no database of that name
+    SecureRefused,  // TLS was required and the server could not be verified, or offers no TLS
 };
 ConnectFailure connectFailure(unsigned code);
 // The same in the clerk's words ("o servidor recusou a conta (usuário ou senha)").
 QString connectFailureReason(unsigned code);
+// The same for one failure: a refused secure connection says what did not match ("conexão segura
+// recusada: o certificado do servidor não é de uma autoridade confiável (TLSCA)").
+QString connectFailureReason(const Error& error);
+// The driver's own text of a failure to connect, without the reason the layer put before it.
+QString connectFailureDetail(const Error& error);
 
 // What the hook is told about the loss.
 struct ConnectionLoss
@@ -214,6 +231,8 @@ public:
     // Opens a session when none is open (as the next statement would), so that its number can be taken.
     void ensureSession();
     bool isMySqlServer() const { return m_serverIsMySql; }
+    // The cipher of the session's TLS, as the client library negotiated it; empty in clear text.
+    QString tlsCipher() const;
 
 private:
     enum class Kind

@@ -394,7 +394,7 @@ private:
     {
         if (m_connectFailed)
             return u"o %1 não está disponível (%2)"_s.arg(m_state.managementDescription,
-                                                          db::connectFailureReason(e.code()));
+                                                          db::connectFailureReason(e));
         return u"o %1 não completou a cópia (%2)"_s.arg(m_state.managementDescription,
                                                         e.message().section(u'\n', 0, 0).left(200));
     }

@@ -52,7 +52,7 @@ QString TfrmL_CancelamentoEntrada::absentServerMessage(const db::Error& error)
            u"não "
            u"está disponível: %2. As lojas %3 e %4 não podem ser consultadas. Nada foi alterado; %5."_s.arg(
                app::sectionDatabase(u"CANCELAMENTO"_s, app::dm().settings.CANCELAMENTO),
-               db::connectFailureReason(error.code()), stores.join(u", "_s), last, next);
+               db::connectFailureReason(error), stores.join(u", "_s), last, next);
 }
 
 QString TfrmL_CancelamentoEntrada::absentStoreMessage(const ChainStore& store, const db::Error& error)
@@ -62,7 +62,7 @@ QString TfrmL_CancelamentoEntrada::absentStoreMessage(const ChainStore& store, c
                store.caption.trimmed(), store.database,
                db::connectFailure(error.code()) == db::ConnectFailure::Unreachable
                    ? u"o servidor das lojas não respondeu"_s
-                   : db::connectFailureReason(error.code()));
+                   : db::connectFailureReason(error));
 }
 
 db::ConnectionParams cancellationServer()

@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 #include "app/IniFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -271,4 +272,83 @@ TEST(Settings, CancellationConnectionTakesEachMissingKeyFromLocal)
     EXPECT_EQ(with.CANCELAMENTO.USUARIO, u"rede"_s);
     EXPECT_EQ(with.CANCELAMENTO.SENHA, u"s3gr3d0"_s);
     EXPECT_EQ(with.LOCAL.USUARIO, u"ardeno"_s);
+}
+
+// The TLS keys of a connection section: TLS=S asks for TLS with the certificate verified, with the files
+// given; missing or N leaves the link as before. A value that would leave the link in clear text while
+// the file seems to ask for TLS (TLS=1, an authority without TLS=S), a certificate without its key, or a
+// file that cannot be read stops the start with a sentence naming the key and the section. The group
+// correction's and the cancellation's sections take [LOCAL]'s keys, said once under [LOCAL].
+TEST(Settings, TlsKeysAskForAVerifiedLinkOrStopTheStart)
+{
+    QTemporaryDir dir;
+    const QString ca = dir.filePath(u"ca.pem"_s);
+    QFile file(ca);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("-----BEGIN CERTIFICATE-----\n");
+    file.close();
+    const QString missing = dir.filePath(u"nao-existe.pem"_s);
+    const struct
+    {
+        const char* name;
+        QString ini;
+        bool required;
+        QStringList invalid;
+    } cases[] = {
+        {"no keys", u"[LOJA]\nSERVIDOR=loja\n"_s, false, {}},
+        {"TLS=S alone: the system's authorities", u"[LOJA]\nTLS=S\n"_s, true, {}},
+        {"TLS=S with an authority", u"[LOJA]\nTLS=S\nTLSCA=%1\n"_s.arg(ca), true, {}},
+        {"TLS=S with the workstation's certificate",
+         u"[LOJA]\nTLS=S\nTLSCA=%1\nTLSCERTIFICADO=%1\nTLSCHAVE=%1\n"_s.arg(ca),
+         true,
+         {}},
+        {"TLS=N with an authority", u"[LOJA]\nTLS=N\nTLSCA=%1\n"_s.arg(ca), false, {}},
+        {"TLS=1",
+         u"[LOJA]\nTLS=1\n"_s,
+         false,
+         {u"TLS=1 na seção [LOJA] do Admin.ini não é válido: informe S para exigir conexão segura (TLS) com "
+          "o servidor, ou N para não usar."_s}},
+        {"lower-case s",
+         u"[LOJA]\nTLS=s\n"_s,
+         false,
+         {u"TLS=s na seção [LOJA] do Admin.ini não é válido: informe S para exigir conexão segura (TLS) com "
+          "o servidor, ou N para não usar."_s}},
+        {"an authority without TLS=S",
+         u"[LOJA]\nTLSCA=%1\n"_s.arg(ca),
+         false,
+         {u"TLSCA na seção [LOJA] do Admin.ini só vale com conexão segura: acrescente TLS=S nessa seção (ou "
+          "TLS=N para não usar)."_s}},
+        {"a certificate without its key",
+         u"[LOJA]\nTLS=S\nTLSCERTIFICADO=%1\n"_s.arg(ca),
+         true,
+         {u"TLSCERTIFICADO e TLSCHAVE na seção [LOJA] do Admin.ini vão juntos: informe os dois (o "
+          u"certificado "
+          "desta estação e a sua chave) ou nenhum."_s}},
+        {"an authority file that is not there",
+         u"[LOJA]\nTLS=S\nTLSCA=%1\n"_s.arg(missing),
+         true,
+         {u"O arquivo %1 (TLSCA na seção [LOJA] do Admin.ini) não existe ou não pode ser lido por esta conta."_s
+              .arg(missing)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Settings s = Settings::read(IniFile::fromText(c.ini));
+        EXPECT_EQ(s.LOJA.tlsRequired(), c.required);
+        EXPECT_FALSE(s.LOCAL.tlsRequired());
+        EXPECT_EQ(s.invalidValues, c.invalid);
+    }
+
+    // [LOCAL]'s keys reach the two sections that take what they miss from it, and a fault in them is said
+    // once; a section of their own with other keys is checked on its own.
+    const Settings inherited = Settings::read(
+        IniFile::fromText(u"[LOCAL]\nTLS=S\nTLSCA=%1\n[CANCELAMENTO]\nSERVIDOR=lojas\n"_s.arg(ca)));
+    for (const ConnectionSection* c : {&inherited.CORRECAOGRUPOS, &inherited.CANCELAMENTO}) {
+        EXPECT_TRUE(c->tlsRequired());
+        EXPECT_EQ(c->TLSCA, ca);
+    }
+    EXPECT_EQ(Settings::read(IniFile::fromText(u"[LOCAL]\nTLS=sim\n"_s)).invalidValues.size(), 1);
+    EXPECT_EQ(
+        Settings::read(IniFile::fromText(u"[LOCAL]\nTLS=S\n[CORRECAOGRUPOS]\nTLS=sim\n"_s)).invalidValues,
+        QStringList{u"TLS=sim na seção [CORRECAOGRUPOS] do Admin.ini não é válido: informe S para exigir "
+                    "conexão segura (TLS) com o servidor, ou N para não usar."_s});
 }

@@ -101,6 +101,9 @@ db::ConnectionParams TestDatabase::serverParams()
     p.user = ini.readString(u"SERVER"_s, u"USUARIO"_s);
     p.password = ini.readString(u"SERVER"_s, u"SENHA"_s);
     p.connectTimeout = 120;
+    // A server that wants its sessions encrypted and verified (the throwaway cluster's nodes).
+    p.tls.required = ini.readString(u"SERVER"_s, u"TLS"_s) == u"S";
+    p.tls.caFile = ini.readString(u"SERVER"_s, u"TLSCA"_s);
     return p;
 }
 
@@ -145,6 +148,11 @@ void TestDatabase::reset(const QStringList& tables, Kind kind)
     auto c = connect(kind, u"reset"_s);
     for (const QString& t : tables)
         c->execute(u"TRUNCATE TABLE "_s + t);
+}
+
+QString TestDatabase::schema(const QString& file)
+{
+    return readSchema(file);
 }
 
 void TestDatabase::load(const QString& file, Kind kind)

@@ -35,6 +35,8 @@ public:
     static std::unique_ptr<db::Connection> connectServer(const QString& name = QString());
     // Empties the tables (TRUNCATE) of that database.
     static void reset(const QStringList& tables, Kind kind = Kind::Store);
+    // The text of a schema or data file from schema/.
+    static QString schema(const QString& file);
     // Runs a schema or data file from schema/ into that database.
     static void load(const QString& file, Kind kind = Kind::Store);
     // Loads the demo's products and data (schema/demo_products.sql, then demo.sql) into the store.
