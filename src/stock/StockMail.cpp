@@ -209,6 +209,36 @@ QString timedOut(const SmtpConfig& config)
                .arg(totalLimitSeconds(config));
 }
 
+// What did not match when the relay's TLS failed, from the mail library's code and text (OpenSSL's words
+// on Linux, Schannel's on Windows).
+QString secureRefusal(CURLcode code, const QString& text, const SmtpConfig& config)
+{
+    const auto says = [&text](std::initializer_list<QStringView> words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](QStringView w) { return text.contains(w, Qt::CaseInsensitive); });
+    };
+    if (code == CURLE_USE_SSL_FAILED)
+        return u"o servidor não oferece STARTTLS, que TLS=1 da seção [GERAL] do Admin.ini exige"_s;
+    if (code == CURLE_SSL_CACERT_BADFILE)
+        return u"o arquivo de autoridades %1 (CERTIFICADOS da seção [SMTP] do Admin.ini) não pôde ser lido"_s
+            .arg(config.caFile);
+    if (says({u"host name", u"hostname", u"subject name", u"CN_NO_MATCH", u"WRONG_PRINCIPAL"}))
+        return u"o nome do servidor (%1, SERVIDOR da seção [SMTP] do Admin.ini) não confere com o do "
+               "certificado que ele apresentou"_s.arg(config.host);
+    if (says({u"expired", u"not yet valid", u"CERT_E_EXPIRED"}))
+        return u"o certificado do servidor está vencido ou ainda não está valendo"_s;
+    if (code == CURLE_PEER_FAILED_VERIFICATION ||
+        says({u"self-signed", u"self signed", u"issuer", u"verify failed", u"untrusted", u"UNTRUSTED_ROOT",
+              u"CERT_E_CHAINING", u"unknown ca"}))
+        return u"o certificado do servidor não é de uma autoridade confiável (CERTIFICADOS da seção [SMTP] "
+               u"do "
+               "Admin.ini; vazio: as autoridades do sistema)"_s;
+    if (config.ssl && says({u"wrong version number", u"packet length too long", u"unexpected eof"}))
+        return u"o servidor não respondeu com conexão segura nessa porta (SSL=1 e PORTA da seção [GERAL] do "
+               "Admin.ini: TLS implícito)"_s;
+    return u"a conexão segura não pôde ser estabelecida"_s;
+}
+
 // Why a send failed, in the clerk's words.
 QString failureReason(CURLcode code, const QString& text, const SmtpConfig& config, bool stopped)
 {
@@ -225,12 +255,11 @@ QString failureReason(CURLcode code, const QString& text, const SmtpConfig& conf
     case CURLE_LOGIN_DENIED:
         return relay + u" recusou a conta (usuário ou senha)"_s;
     case CURLE_USE_SSL_FAILED:
-        return relay + u" não oferece conexão segura (STARTTLS)"_s;
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM:
-        return u"a conexão segura com "_s + relay + u" falhou (certificado ou TLS)"_s;
+        return u"a conexão segura com "_s + relay + u" foi recusada: "_s + secureRefusal(code, text, config);
     default:
         break;
     }
@@ -426,6 +455,10 @@ void sendMail(const MailMessage& message, const SmtpConfig& config, const std::a
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     if (!config.ssl && config.tls)
         curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    // The relay's certificate is always verified, its name included: against CERTIFICADOS when given,
+    // else the system's authorities. A relay that cannot be verified gets nothing, the account included.
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!config.caFile.isEmpty())
         curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
     if (!config.account.isEmpty() || !config.password.isEmpty()) {

@@ -1,11 +1,13 @@
 #include "stock/StockMail.h"
 #include "support/SmtpTestServer.h"
 #include "support/StallingSmtpRelay.h"
+#include "support/TestCertificates.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -416,4 +418,95 @@ TEST(StockMail, TheTimeLimitHoldsAtEveryStepOfTheConversation)
     }
     stopper.join();
     EXPECT_LT(clock.elapsed(), 2500);
+}
+
+// The relay's certificate is verified, its name included, over implicit TLS and over STARTTLS: a relay
+// with a certificate of the authority in CERTIFICADOS gets the message; one with another authority's
+// certificate, one whose certificate is for another name, the system's authorities (which do not know the
+// test's), a relay that offers no STARTTLS and a port that answers in clear text while implicit TLS is
+// asked for each get nothing, not even the account, and the clerk reads what did not match.
+TEST(StockMail, ARelayThatCannotBeVerifiedGetsNothing)
+{
+    QTemporaryDir dir;
+    test::TestCertificates pki(dir.path());
+    const QString authority = pki.authority(u"autoridade-da-rede"_s);
+    const QString otherAuthority = pki.authority(u"outra-autoridade"_s);
+    const QStringList rightNames{u"IP:127.0.0.1"_s, u"DNS:localhost"_s};
+    const test::TestCertificates::Issued presented[] = {
+        pki.issue(u"relay"_s, authority, rightNames),
+        pki.issue(u"relay-impostor"_s, otherAuthority, rightNames),
+        pki.issue(u"outro-relay"_s, authority, {u"DNS:outro.servidor.test"_s}),
+    };
+    test::SmtpTestServer good, impostor, otherName;
+    test::SmtpTestServer* servers[] = {&good, &impostor, &otherName};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(servers[i]->start(presented[i].certFile, presented[i].keyFile))
+            << servers[i]->error().toStdString();
+
+    const QString untrusted =
+        u"o certificado do servidor não é de uma autoridade confiável (CERTIFICADOS da seção "
+        "[SMTP] do Admin.ini; vazio: as autoridades do sistema)"_s;
+    const QString name =
+        u"o nome do servidor (127.0.0.1, SERVIDOR da seção [SMTP] do Admin.ini) não confere com "
+        "o do certificado que ele apresentou"_s;
+    enum class Link
+    {
+        Implicit,
+        StartTls,
+    };
+    const struct
+    {
+        const char* name;
+        test::SmtpTestServer* server;
+        Link link;
+        bool plainPort; // the listener without TLS
+        QString authorities;
+        QString refusal; // empty: delivered
+    } cases[] = {
+        {"the chain's relay, implicit TLS", &good, Link::Implicit, false, authority, QString()},
+        {"the chain's relay, STARTTLS", &good, Link::StartTls, false, authority, QString()},
+        {"another authority, implicit TLS", &impostor, Link::Implicit, false, authority, untrusted},
+        {"another authority, STARTTLS", &impostor, Link::StartTls, false, authority, untrusted},
+        {"another name, implicit TLS", &otherName, Link::Implicit, false, authority, name},
+        {"another name, STARTTLS", &otherName, Link::StartTls, false, authority, name},
+        {"the system's authorities", &good, Link::Implicit, false, QString(), untrusted},
+        {"no STARTTLS offered", &good, Link::StartTls, true, authority,
+         u"o servidor não oferece STARTTLS, que TLS=1 da seção [GERAL] do Admin.ini exige"_s},
+        {"implicit TLS on a port in clear text", &good, Link::Implicit, true, authority,
+         u"o servidor não respondeu com conexão segura nessa porta (SSL=1 e PORTA da seção [GERAL] do "
+         u"Admin.ini: "
+         "TLS implícito)"_s},
+    };
+    const stock::MailMessage m =
+        stock::buildStockMail(StockMailKind::QuickEntry, quickEntry(), mailSettings());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::Settings s = mailSettings();
+        s.SSL = c.link == Link::Implicit;
+        s.TLS = true;
+        const int port = c.plainPort                ? c.server->plainPort()
+                         : c.link == Link::Implicit ? c.server->implicitTlsPort()
+                                                    : c.server->startTlsPort();
+        s.PORTA = QString::number(port);
+        s.SMTP.CERTIFICADOS = c.authorities;
+        const int before = static_cast<int>(c.server->messages(0, 0).size());
+        try {
+            stock::sendMail(m, stock::smtpConfig(StockMailKind::QuickEntry, s));
+            EXPECT_TRUE(c.refusal.isEmpty()) << "sent";
+            EXPECT_EQ(c.server->messages(before + 1).size(), before + 1);
+        } catch (const stock::MailError& e) {
+            ASSERT_FALSE(c.refusal.isEmpty()) << e.text().toStdString();
+            EXPECT_EQ(e.reason(),
+                      u"a conexão segura com o servidor de e-mail (127.0.0.1, porta %1) foi recusada: %2"_s
+                          .arg(port)
+                          .arg(c.refusal))
+                << e.text().toStdString();
+            EXPECT_TRUE(
+                stock::mailFailureMessage(StockMailKind::QuickEntry, e)
+                    .startsWith(
+                        u"O e-mail de aviso não foi enviado: a conexão segura com o servidor de e-mail"_s));
+            EXPECT_FALSE(e.text().contains(s.SMTP.SENHA) || e.reason().contains(s.SMTP.SENHA));
+            EXPECT_EQ(c.server->messages(0, 0).size(), before);
+        }
+    }
 }

@@ -38,10 +38,17 @@ bool SmtpTestServer::start()
         m_error = u"openssl: "_s + QString::fromUtf8(openssl.readAllStandardError());
         return false;
     }
+    return start(caFile(), dir + u"/key.pem"_s);
+}
+
+bool SmtpTestServer::start(const QString& certFile, const QString& keyFile)
+{
+    const QString dir = m_dir.path();
+    QDir().mkpath(dir + u"/mail"_s);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(u"/usr/bin/python3"_s,
-                    {QStringLiteral(ARDENO_SMTP_SERVER_SCRIPT), dir + u"/mail"_s, caFile(),
-                     dir + u"/key.pem"_s, QString::fromLatin1(account), QString::fromLatin1(password)});
+                    {QStringLiteral(ARDENO_SMTP_SERVER_SCRIPT), dir + u"/mail"_s, certFile, keyFile,
+                     QString::fromLatin1(account), QString::fromLatin1(password)});
     if (!m_process.waitForStarted(10000)) {
         m_error = u"python3 did not start"_s;
         return false;

@@ -10,7 +10,7 @@ namespace ardeno::test {
 
 // A real SMTP server on 127.0.0.1 for the e-mail tests (aiosmtpd, started by tests/stock/smtp_server.py):
 // implicit TLS, STARTTLS and plain listeners with AUTH for one account, a throwaway certificate made by
-// openssl. Each delivered message is read back as {from, to, data}.
+// openssl or the one given. Each delivered message is read back as {from, to, data}.
 class SmtpTestServer
 {
 public:
@@ -23,12 +23,14 @@ public:
     SmtpTestServer& operator=(const SmtpTestServer&) = delete;
 
     bool start(); // false (with the reason in error()) when it could not start
+    // The same, its TLS listeners presenting the certificate and key given (signed by a test's authority).
+    bool start(const QString& certFile, const QString& keyFile);
     const QString& error() const { return m_error; }
 
     int implicitTlsPort() const { return m_ports[0]; }
     int startTlsPort() const { return m_ports[1]; }
     int plainPort() const { return m_ports[2]; }
-    QString caFile() const; // the certificate the client verifies against
+    QString caFile() const; // the self-signed certificate the client verifies against (start())
 
     // The messages delivered so far, in order; waits up to the deadline for at least `count`.
     QList<QJsonObject> messages(int count = 0, int deadlineMs = 10000) const;
