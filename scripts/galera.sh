@@ -15,7 +15,9 @@
 #   scripts/galera.sh demo DIR          load the demo databases once (scripts/load-demo.sh, through node 1)
 #
 # DIR/client.ini has the connection data ([SERVER] SERVIDOR=127.0.0.1:p1,127.0.0.1:p2,..., PORTA, USUARIO,
-# SENHA), readable by the owner only; the account's password is random. Each node's files are under
+# SENHA, TLS, TLSCA), readable by the owner only; the account's password is random. The nodes offer TLS
+# with a certificate for 127.0.0.1 and localhost signed by an authority made at start (DIR/tls/ca.pem):
+# the program's sessions to them are encrypted and verified (TLS=S, TLSCA in client.ini). Each node's files are under
 # DIR/nodeI; only loopback addresses are used. Every table the program writes must be InnoDB with a
 # primary key on a cluster: the deleted-products table, which the program creates as MyISAM when it is
 # missing, is created here first, as InnoDB, in every demo store database.
@@ -91,6 +93,21 @@ cluster_address() {
   echo "gcomm://$list"
 }
 
+# The cluster's authority and the nodes' certificate (all nodes answer on 127.0.0.1), made once per start.
+make_certificates() {
+  local t="$dir/tls"
+  rm -rf "$t"
+  mkdir -p "$t"
+  openssl req -x509 -newkey rsa:2048 -nodes -keyout "$t/ca-key.pem" -out "$t/ca.pem" -days 30 \
+    -subj "/O=Ardeno cluster/CN=ardeno-cluster-ca" -addext "basicConstraints=critical,CA:TRUE" \
+    -addext "keyUsage=critical,keyCertSign,cRLSign" >/dev/null 2>&1
+  openssl req -newkey rsa:2048 -nodes -keyout "$t/server-key.pem" -out "$t/server.csr" \
+    -subj "/O=Ardeno cluster/CN=127.0.0.1" >/dev/null 2>&1
+  printf 'basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1,DNS:localhost\n' >"$t/server.ext"
+  openssl x509 -req -in "$t/server.csr" -CA "$t/ca.pem" -CAkey "$t/ca-key.pem" -set_serial 1 \
+    -out "$t/server-cert.pem" -days 30 -extfile "$t/server.ext" >/dev/null 2>&1
+}
+
 # launch I [extra mariadbd options...]
 launch() {
   local i=$1 d
@@ -109,7 +126,8 @@ launch() {
     --wsrep-node-address="127.0.0.1:$(port_of "$i" 2)" \
     --wsrep-provider-options="gmcast.listen_addr=tcp://127.0.0.1:$(port_of "$i" 2);ist.recv_addr=127.0.0.1:$(port_of "$i" 3);gcache.size=128M;evs.suspect_timeout=PT3S;evs.inactive_timeout=PT6S;evs.install_timeout=PT6S" \
     --wsrep-sst-method=mariabackup --wsrep-sst-receive-address="127.0.0.1:$(port_of "$i" 4)" \
-    --wsrep-slave-threads=2 "$@" </dev/null >/dev/null 2>&1 &
+    --wsrep-slave-threads=2 --ssl-cert="$dir/tls/server-cert.pem" --ssl-key="$dir/tls/server-key.pem" \
+    --ssl-ca="$dir/tls/ca.pem" "$@" </dev/null >/dev/null 2>&1 &
   echo $! >"$d/launch.pid"
 }
 
@@ -117,6 +135,7 @@ start() {
   local n=${1:-3} i
   if [ "$(nodes)" != 0 ] && running 1; then return 0; fi
   rm -rf "$dir"/node* "$dir/ports" "$dir/nodes"
+  make_certificates
   echo "$n" >"$dir/nodes"
   local -a ports
   read -r -a ports <<<"$(free_ports $((4 * n)))"
@@ -164,6 +183,8 @@ SERVIDOR=$servers
 PORTA=$(port_of 1 1)
 USUARIO=ardeno
 SENHA=$pass
+TLS=S
+TLSCA=$dir/tls/ca.pem
 INI
 }
 

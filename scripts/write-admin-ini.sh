@@ -9,6 +9,13 @@ pass=$(sed -n 's/^SENHA=//p' "$client")
 # One server, or every node of a cluster (galera.sh), as the client file lists them.
 servers=$(sed -n 's/^SERVIDOR=//p' "$client")
 servers=${servers:-127.0.0.1}
+# A server that wants TLS (the throwaway cluster's client file says TLS=S and its authority): every
+# section asks for it, verified against that authority.
+tls=""
+if [ "$(sed -n 's/^TLS=//p' "$client")" = S ]; then
+  tls="TLS=S
+TLSCA=$(sed -n 's/^TLSCA=//p' "$client")"
+fi
 umask 077
 cat >"$out" <<INI
 [LOCAL]
@@ -19,6 +26,7 @@ USUARIO=$user
 SENHA=$pass
 SENHAALTERACAOPRODUTO=S
 CONTROLAALTERACAOESTOQUE=N
+$tls
 
 [LOJA]
 PORTA=$port
@@ -27,6 +35,7 @@ BANCO=lojaestoque
 TABELAESTOQUE=estoque
 USUARIO=$user
 SENHA=$pass
+$tls
 
 [GERENCIA]
 PORTA=$port
@@ -34,6 +43,7 @@ SERVIDOR=$servers
 BANCO=gerenciamento
 USUARIO=$user
 SENHA=$pass
+$tls
 
 [TARSIO]
 PORTA=$port
@@ -42,6 +52,7 @@ BANCO=tarsioestoque
 TABELA=estoque
 USUARIO=$user
 SENHA=$pass
+$tls
 
 [GERAL]
 EMAILALTERAESTOQUE=N

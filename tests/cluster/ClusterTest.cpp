@@ -79,16 +79,21 @@ const QStringList writtenTables{u"produto"_s,
 
 } // namespace
 
-// Sixteen workstations spread over the three nodes run the stress mix; a third of the way in one node is
-// killed (SIGKILL) and, a few seconds later, started again: it rejoins by incremental transfer. The
-// workstations on it move to the next node. At the end nothing is lost, every document is whole, and the
-// three nodes hold the same rows.
+// Sixteen workstations spread over the three nodes, each session encrypted and verified, run the stress
+// mix; a third of the way in one node is killed (SIGKILL) and, a few seconds later, started again: it
+// rejoins by incremental transfer. The workstations on it move to the next node. At the end nothing is
+// lost, every document is whole, and the three nodes hold the same rows.
 TEST(Cluster, SixteenWorkstationsOnThreeNodesWhileOneIsKilled)
 {
     const auto nodes = eachNode();
     ASSERT_EQ(nodes.size(), 3U);
-    for (const auto& node : nodes)
+    // Every session of the run, as the program's, is TLS with each node's certificate verified
+    // (galera.sh gives the nodes a certificate of its own authority and client.ini asks for it).
+    ASSERT_TRUE(TestDatabase::serverParams().tls.required);
+    for (const auto& node : nodes) {
         EXPECT_TRUE(node->isClusterNode()) << node->name().toStdString();
+        EXPECT_FALSE(node->tlsCipher().isEmpty()) << node->name().toStdString();
+    }
 
     StockStress stress(16, 15);
     stress.spreadOverNodes();

@@ -18,6 +18,7 @@ cp "$build/src/Ardeno" "$work/"
 bash "$scripts/write-admin-ini.sh" "$cluster/client.ini" "$work/Admin.ini"
 grep -q '^SERVIDOR=127.0.0.1:[0-9]*,127.0.0.1:[0-9]*,127.0.0.1:[0-9]*$' "$work/Admin.ini" ||
   { echo "FAIL: Admin.ini does not list the three nodes" >&2; exit 1; }
+[ "$(grep -c '^TLS=S$' "$work/Admin.ini")" = 4 ] || { echo "FAIL: Admin.ini does not ask for TLS" >&2; exit 1; }
 
 bash "$scripts/galera.sh" stopnode "$cluster" 1
 bash "$scripts/galera.sh" status "$cluster"
