@@ -207,7 +207,7 @@ Settings Settings::read(const IniFile& ini)
     {
         QStringView name;
         const ConnectionSection& section;
-        bool inherits;
+        bool inherits = false;
     } sections[] = {{u"LOCAL", s.LOCAL, false},
                     {u"LOJA", s.LOJA, false},
                     {u"GERENCIA", s.GERENCIA, false},
