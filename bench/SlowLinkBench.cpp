@@ -10,6 +10,7 @@
 #include "stock/Manufacture.h"
 #include "stock/StockAdjustment.h"
 #include "stock/StoreTransfer.h"
+#include "stock/TransferCancellation.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -247,6 +248,8 @@ struct Step
     const char* name;
     std::function<void(db::Connection&)> prepare;
     std::function<void(db::Connection&)> run;
+    // The connections whose statements are counted; none given: the bench's own.
+    std::function<std::vector<db::Connection*>()> connections = nullptr;
 };
 
 Figure measure(const Step& step, db::Connection& c, DelayProxy& proxy, int runs)
@@ -257,14 +260,18 @@ Figure measure(const Step& step, db::Connection& c, DelayProxy& proxy, int runs)
     for (int i = 0; i < runs; ++i) {
         if (step.prepare)
             step.prepare(c);
+        const std::vector<db::Connection*> recorded =
+            step.connections ? step.connections() : std::vector<db::Connection*>{&c};
         const quint64 before = proxy.roundTrips();
         quint64 sent = 0;
-        c.setRecorder([&sent](const QString&) { ++sent; });
+        for (db::Connection* r : recorded)
+            r->setRecorder([&sent](const QString&) { ++sent; });
         QElapsedTimer clock;
         clock.start();
         step.run(c);
         times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-        c.setRecorder(nullptr);
+        for (db::Connection* r : recorded)
+            r->setRecorder(nullptr);
         trips = proxy.roundTrips() - before;
         statements = sent;
     }
@@ -301,6 +308,38 @@ qint64 closeIncoming(db::Connection& c, qint64 note)
     return in.outgoingCode;
 }
 
+// A transfer of ten items under service order `os`: its exit in the first store of the chain and its
+// entry in the third, as the cancellation finds them.
+void chainTransfer(db::Connection& c, const QString& os, const QDate& day)
+{
+    const QString d = day.toString(u"yyyy-MM-dd"_s);
+    const struct
+    {
+        const char* database;
+        const char* origin;
+        const char* type;
+        int supplier;
+    } halves[] = {{"rivozivevi", "SAIDA", "S", 64}, {"oticamirte", "ENTRADA", "E", 124}};
+    for (const auto& h : halves) {
+        const QString db = QString::fromLatin1(h.database);
+        c.execute(u"INSERT INTO %1.transferencia (Data, origem, Tipo, OS, CodigoFornecedor, NomeFornecedor, "
+                  "Valor) VALUES ('%2', '%3', '%4', '%5', %6, 'LOJA', 100)"_s
+                      .arg(db, d, QString::fromLatin1(h.origin), QString::fromLatin1(h.type), os)
+                      .arg(h.supplier));
+        const auto note = static_cast<qint64>(c.lastInsertId());
+        QStringList items;
+        for (int i = 0; i < kItems; ++i)
+            items << u"(%1, %2, 1, 10, 'PRODUTO', '%3', '%4', '%5', '%6', %7)"_s.arg(note)
+                         .arg(component(i))
+                         .arg(QString::fromLatin1(h.origin), QString::fromLatin1(h.type), os, d)
+                         .arg(h.supplier);
+        c.execute(
+            u"INSERT INTO %1.itenstransferencia (Codigonota, Codigoproduto, Qt, Preco, Produto, origem, "
+            "Tipo, Os, Data, CodigoFornecedor) VALUES "_s.arg(db) +
+            items.join(u", "_s));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -332,7 +371,18 @@ int main(int argc, char** argv)
             "Ativo, codprodtipo) VALUES "_s +
             rows.join(u", "_s));
 
+        for (const stock::ChainStore& store : stock::chainStores()) {
+            c.execute(u"DELETE FROM %1.produto WHERE CodigoProduto <= 101"_s.arg(store.database));
+            c.execute(u"INSERT INTO %1.produto (CodigoProduto, Descricao, Quantidade, Preco, PrecoVenda, "
+                      "PrecoCusto, Ativo, codprodtipo) VALUES "_s.arg(store.database) +
+                      rows.join(u", "_s));
+        }
+
         stock::StoreTransfer transfers(c, c);
+        // The cancellation window's connections (through the proxy too) and the order it cancels.
+        std::unique_ptr<stock::TransferCancellation> cancellation;
+        int order = 0;
+        const QDate day = QDate::currentDate();
         // The exchange's notes between its two buttons.
         qint64 note = 0;
         qint64 outgoing = 0;
@@ -400,6 +450,25 @@ int main(int argc, char** argv)
                      stock::TransferMovement::Exit,
                      {u"OS-1"_s, u"GERENTE"_s, 3, u"LOJA CENTRO"_s, QDateTime::currentDateTime()});
              }},
+            {"cancellation: list and Confirma, 10 items",
+             [&](db::Connection& s) {
+                 if (!cancellation)
+                     cancellation = std::make_unique<stock::TransferCancellation>(params);
+                 chainTransfer(s, u"C%1"_s.arg(++order), day);
+             },
+             [&](db::Connection&) {
+                 const QString os = u"C%1"_s.arg(order);
+                 cancellation->buildList(day, os);
+                 const QList<stock::StoreCancellation> done = cancellation->cancel(day, os);
+                 int items = 0;
+                 for (const stock::StoreCancellation& store : done)
+                     items += store.items;
+                 if (items != 2 * kItems)
+                     throw std::runtime_error("the cancellation did not take both halves of the transfer");
+             },
+             [&] {
+                 return std::vector<db::Connection*>{&cancellation->working(), &cancellation->store()};
+             }},
             {"manufacture, 3 components", nullptr,
              [](db::Connection& s) {
                  stock::ManufactureOrder o;
@@ -417,9 +486,9 @@ int main(int argc, char** argv)
 
         std::printf("slow link: each stock command through a delay proxy on loopback, median of %d runs\n",
                     runs);
-        std::printf("%-36s %6s %10s %10s %10s %12s %12s\n", "command", "trips", "statements", "0 ms",
+        std::printf("%-42s %6s %10s %10s %10s %12s %12s\n", "command", "trips", "statements", "0 ms",
                     "delayed", "floor", "over floor");
-        std::printf("%-36s %6s %10s %10s %10s %12s %12s\n", "", "", "", "(ms)", "(ms)", "(trips x 2d)",
+        std::printf("%-42s %6s %10s %10s %10s %12s %12s\n", "", "", "", "(ms)", "(ms)", "(trips x 2d)",
                     "(ms)");
         for (const Step& step : steps) {
             proxy.setDelayMs(0);
@@ -427,7 +496,7 @@ int main(int argc, char** argv)
             proxy.setDelayMs(delay);
             const Figure slow = measure(step, c, proxy, runs);
             const double floor = static_cast<double>(slow.trips) * 2.0 * delay;
-            std::printf("%-36s %6llu %10llu %10.1f %10.1f %12.1f %12.1f\n", step.name,
+            std::printf("%-42s %6llu %10llu %10.1f %10.1f %12.1f %12.1f\n", step.name,
                         static_cast<unsigned long long>(slow.trips),
                         static_cast<unsigned long long>(slow.statements), direct.ms, slow.ms, floor,
                         slow.ms - direct.ms - floor);

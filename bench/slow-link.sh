@@ -15,4 +15,12 @@ sock="$work/server/mysqld.sock"
 mariadb --no-defaults --socket="$sock" -uroot -e \
   "CREATE DATABASE bench_slow CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"
 mariadb --no-defaults --socket="$sock" -uroot bench_slow <schema/store.sql
+# The chain's store databases and the cancellation's working database, under the names the program knows.
+for db in rivozivevi k4 oticamirte oticatrevano; do
+  mariadb --no-defaults --socket="$sock" -uroot -e "CREATE DATABASE $db CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"
+  mariadb --no-defaults --socket="$sock" -uroot "$db" <schema/store.sql
+done
+mariadb --no-defaults --socket="$sock" -uroot -e \
+  "CREATE DATABASE oticasestoque CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"
+mariadb --no-defaults --socket="$sock" -uroot oticasestoque <schema/cancellation.sql
 "$build/bench/bench_slow_link" "$work/server/client.ini" bench_slow "$delay" "$runs"
