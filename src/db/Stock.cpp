@@ -7,7 +7,10 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::db {
 
-double adjustStock(Connection& connection, double productCode, double delta)
+namespace {
+
+// The stored quantity when `readBack`, else 0.
+double changeStock(Connection& connection, double productCode, double delta, bool readBack)
 {
     // A unit of its own unless the caller's command already runs in one: a code that matches no product
     // or several products changes nothing.
@@ -24,8 +27,20 @@ double adjustStock(Connection& connection, double productCode, double delta)
             throw Error(u"Há %1 produtos com o código %2; o estoque não foi alterado. Corrija o "
                         "cadastro."_s.arg(matched)
                             .arg(code));
-        return connection.selectValue(u"SELECT @ardeno_stock"_s).toString().toDouble();
+        return readBack ? connection.selectValue(u"SELECT @ardeno_stock"_s).toString().toDouble() : 0.0;
     });
+}
+
+} // namespace
+
+double adjustStock(Connection& connection, double productCode, double delta)
+{
+    return changeStock(connection, productCode, delta, true);
+}
+
+void addToStock(Connection& connection, double productCode, double delta)
+{
+    changeStock(connection, productCode, delta, false);
 }
 
 } // namespace ardeno::db

@@ -130,7 +130,8 @@ void runUnitKeeping(Connection& connection, const QString& operation, const QLis
 
 // Locks the stock rows of these products (FOR UPDATE), in ascending code, each once: a command that
 // changes several products' stock calls it first inside its unit, so that two commands over the same
-// products wait for each other instead of deadlocking.
-void lockProducts(Connection& connection, QList<double> codes);
+// products wait for each other instead of deadlocking. Returns the codes that have a product (locked,
+// so none of them can go before the unit ends).
+QList<double> lockProducts(Connection& connection, QList<double> codes);
 
 } // namespace ardeno::db

@@ -130,18 +130,15 @@ QList<double> changeStock(db::Connection& connection, const std::vector<Item>& r
     QList<double> codes;
     for (const Item& item : rows)
         codes << item.product;
-    db::lockProducts(connection, codes);
+    // The lock tells which products exist: no second look-up per item.
+    const QList<double> found = db::lockProducts(connection, codes);
     QList<double> missing;
     for (const Item& item : rows) {
-        const int found = connection
-                              .selectValue(u"SELECT COUNT(*) FROM produto WHERE CodigoProduto = "_s +
-                                           db::sql::literal(item.product))
-                              .toInt();
-        if (found == 0) {
+        if (!found.contains(item.product)) {
             missing << item.product;
             continue;
         }
-        db::adjustStock(connection, item.product, sign * item.quantity);
+        db::addToStock(connection, item.product, sign * item.quantity);
     }
     return missing;
 }

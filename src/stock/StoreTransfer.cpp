@@ -210,7 +210,7 @@ TransferResult StoreTransfer::confirm(TransferMovement movement, const TransferH
                 result.missing.append(row.code);
                 continue;
             }
-            db::adjustStock(m_store, row.code, exit ? -row.quantity : row.quantity);
+            db::addToStock(m_store, row.code, exit ? -row.quantity : row.quantity);
             items.append();
             items.field(u"Preco").setValue(row.costPrice);
             items.field(u"Custo").setValue(row.costPrice);

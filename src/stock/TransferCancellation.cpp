@@ -230,7 +230,7 @@ StoreCancellation TransferCancellation::cancelSide(const ChainStore& store, cons
                 continue;
             }
             const double qt = items.field(u"Qt").asFloat();
-            db::adjustStock(*m_store, product, origin == u"SAIDA" ? qt : -qt);
+            db::addToStock(*m_store, product, origin == u"SAIDA" ? qt : -qt);
         }
         for (headers.first(); !headers.eof(); headers.next())
             result.headers +=
