@@ -6,13 +6,15 @@
 //   bench_slow_link CLIENT_INI DATABASE [DELAY_MS_EACH_WAY] [RUNS]
 #include "BenchLayer.h"
 #include "db/Connection.h"
+#include "product/ProductDatasets.h"
+#include "product/ProductSearch.h"
 #include "stock/ExchangeClosing.h"
 #include "stock/Manufacture.h"
 #include "stock/StockAdjustment.h"
 #include "stock/StoreTransfer.h"
 #include "stock/TransferCancellation.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -239,6 +241,7 @@ struct Figure
     quint64 trips = 0;
     quint64 statements = 0; // the statements the command sent, as the connection records them
     double ms = 0;          // median of the runs
+    QStringList sent;       // those statements, of the last run
 };
 
 // One measured step of a command; `prepare` runs before it, unmeasured (what the window posts before
@@ -257,15 +260,16 @@ Figure measure(const Step& step, db::Connection& c, DelayProxy& proxy, int runs)
     std::vector<double> times;
     quint64 trips = 0;
     quint64 statements = 0;
+    QStringList last;
     for (int i = 0; i < runs; ++i) {
         if (step.prepare)
             step.prepare(c);
         const std::vector<db::Connection*> recorded =
             step.connections ? step.connections() : std::vector<db::Connection*>{&c};
         const quint64 before = proxy.roundTrips();
-        quint64 sent = 0;
+        QStringList sent;
         for (db::Connection* r : recorded)
-            r->setRecorder([&sent](const QString&) { ++sent; });
+            r->setRecorder([&sent](const QString& statement) { sent << statement; });
         QElapsedTimer clock;
         clock.start();
         step.run(c);
@@ -273,10 +277,11 @@ Figure measure(const Step& step, db::Connection& c, DelayProxy& proxy, int runs)
         for (db::Connection* r : recorded)
             r->setRecorder(nullptr);
         trips = proxy.roundTrips() - before;
-        statements = sent;
+        statements = static_cast<quint64>(sent.size());
+        last = sent;
     }
     std::sort(times.begin(), times.end());
-    return {trips, statements, times[times.size() / 2]};
+    return {trips, statements, times[times.size() / 2], last};
 }
 
 stock::ExchangeContext exchangeContext()
@@ -344,7 +349,8 @@ void chainTransfer(db::Connection& c, const QString& os, const QDate& day)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s CLIENT_INI DATABASE [DELAY_MS_EACH_WAY] [RUNS]\n", argv[0]);
         return 2;
@@ -379,6 +385,10 @@ int main(int argc, char** argv)
         }
 
         stock::StoreTransfer transfers(c, c);
+        // The main window's product list and its search.
+        product::ProductDatasets datasets(&c);
+        datasets.openAtStart();
+        product::ProductSearch search(datasets, {});
         // The cancellation window's connections (through the proxy too) and the order it cancels.
         std::unique_ptr<stock::TransferCancellation> cancellation;
         int order = 0;
@@ -387,6 +397,11 @@ int main(int argc, char** argv)
         qint64 note = 0;
         qint64 outgoing = 0;
         const std::vector<Step> steps = {
+            {"search by description", nullptr,
+             [&search](db::Connection&) {
+                 if (!search.search(product::ProductSearch::Button::Descricao, u"PRODUTO 1"_s))
+                     throw std::runtime_error("the search found nothing");
+             }},
             {"quick entry", nullptr,
              [](db::Connection& s) { stock::StockAdjustment::addQuantity(s, component(3), 1); }},
             {"adjustment with its log", nullptr,
@@ -500,6 +515,10 @@ int main(int argc, char** argv)
                         static_cast<unsigned long long>(slow.trips),
                         static_cast<unsigned long long>(slow.statements), direct.ms, slow.ms, floor,
                         slow.ms - direct.ms - floor);
+            // ARDENO_SLOW_LINK_STATEMENTS=1: what each command sent, one statement a line.
+            if (qEnvironmentVariableIntValue("ARDENO_SLOW_LINK_STATEMENTS") == 1)
+                for (const QString& statement : std::as_const(slow.sent))
+                    std::printf("    %s\n", qPrintable(statement.simplified().left(160)));
         }
         std::printf("delay: %d ms each way; floor: round trips x %d ms; over floor: delayed - 0 ms - floor; "
                     "statements: those the command sent (trips beyond them are the layer's own: its look-ups "

@@ -2,6 +2,7 @@
 # Each stock command through a delay proxy on loopback (the bench's own code): its round trips, and its
 # time with no delay and with DELAY ms each way, beside the floor of round trips x 2 x DELAY.
 #   bench/slow-link.sh [DELAY_MS_EACH_WAY] [RUNS] [BUILD]   (default 20, 5, build/ci configured by the caller)
+# ARDENO_SLOW_LINK_STATEMENTS=1 lists the statements each command sent.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 delay=${1:-20}
