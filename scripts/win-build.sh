@@ -42,11 +42,11 @@ for exe in Ardeno ArdenoMenu; do
     $triplet-strip -o "$stage/$exe.exe" "$(find "$build" -name "$exe.exe" -print -quit)"
 done
 
-# Exactly the Qt plug-ins the program loads: the Windows platform, the native style and the printers.
-mkdir -p "$stage/platforms" "$stage/styles" "$stage/printsupport"
+# Exactly the Qt plug-ins the program loads: the Windows platform and the native style (Qt's printing
+# on Windows is inside Qt6PrintSupport.dll itself, without a plug-in).
+mkdir -p "$stage/platforms" "$stage/styles"
 cp "$prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
-cp "$prefix/plugins/printsupport/windowsprintersupport.dll" "$stage/printsupport/"
 
 # Every library those need, found by their import tables: the toolchain's and the compiler's runtime
 # (a DLL found in none of these folders is Windows' own).
@@ -59,7 +59,7 @@ find_dll() {
   return 1
 }
 declare -A seen
-queue=("$stage/Ardeno.exe" "$stage"/platforms/*.dll "$stage"/styles/*.dll "$stage"/printsupport/*.dll)
+queue=("$stage/Ardeno.exe" "$stage"/platforms/*.dll "$stage"/styles/*.dll)
 while [ ${#queue[@]} -gt 0 ]; do
   file=${queue[0]}
   queue=("${queue[@]:1}")

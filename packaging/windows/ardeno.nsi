@@ -5,7 +5,8 @@
 ; only: an upgrade keeps the store's edited file, and the uninstaller leaves it behind. The file holds
 ; the database and mail passwords, so only the administrators, the system and the local group "Ardeno"
 ; (the store's accounts that run the program) may read it. /S installs silently.
-Unicode true
+; A 64-bit installer for a 64-bit program: it runs where the program does (and under Wine's wine64).
+Target amd64-unicode
 !include "LogicLib.nsh"
 !include "x64.nsh"
 !include "FileFunc.nsh"

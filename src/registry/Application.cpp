@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontDatabase>
 #include <QTimer>
 #include <cstdio>
@@ -22,13 +23,20 @@ namespace ardeno::registry {
 
 namespace {
 
-// Fonts shipped in a "fonts" folder beside the program (the Windows installation carries the reports'
-// DejaVu fonts there, which Windows lacks); where the system has them already there is no such folder.
+// Fonts shipped in a "fonts" folder beside the program (the Windows installation carries the DejaVu
+// fonts there, which Windows lacks); where the system has them already there is no such folder. The
+// windows were laid out, and their captions checked whole, in the Linux desktop's default font (DejaVu
+// Sans, 9 points): with the font beside the program the windows use it too, and look the same.
 void loadFontsBesideProgram()
 {
     const QDir folder(QDir(QApplication::applicationDirPath()).filePath(u"fonts"_s));
-    for (const QString& name : folder.entryList({u"*.ttf"_s}, QDir::Files))
-        QFontDatabase::addApplicationFont(folder.filePath(name));
+    bool dejaVuSans = false;
+    for (const QString& name : folder.entryList({u"*.ttf"_s}, QDir::Files)) {
+        const int id = QFontDatabase::addApplicationFont(folder.filePath(name));
+        dejaVuSans = dejaVuSans || QFontDatabase::applicationFontFamilies(id).contains(u"DejaVu Sans"_s);
+    }
+    if (dejaVuSans)
+        QApplication::setFont(QFont(u"DejaVu Sans"_s, 9));
 }
 
 } // namespace

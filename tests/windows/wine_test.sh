@@ -17,10 +17,6 @@
 # raw printing to a file and to LPT1, the PFX certificate check through Windows' own functions.
 # With PICTURES, the screenshots of the main window and two other windows are saved there.
 # Each step prints "ok: ..." or stops the run with "FAILED: ...".
-#
-# Not run yet: the Windows libraries are not complete on the machine it was written on (see README,
-# "Windows"). The mouse positions below were measured on the Linux build's screen and must be measured
-# again on Wine's (fonts and margins differ) before the first run.
 set -euo pipefail
 shopt -s inherit_errexit
 installer=$(readlink -f "$1")
@@ -32,7 +28,9 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEARCH=win64
 # No Mono or Gecko installers at the prefix's creation: the program needs neither.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
-export LANG=pt_BR.UTF-8 LC_ALL=C.UTF-8
+# Wine takes the Windows locale from the Unix one: a store's desktop, in Brazilian Portuguese (numbers
+# as 1.234,56, dates as 14/12/2026). scripts/win-test.sh makes the locale when the machine lacks it.
+export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8
 server=$work/server
 appdir="$WINEPREFIX/drive_c/Program Files/Ardeno"
 step_started=$SECONDS
@@ -109,8 +107,8 @@ ok "the system seams under Wine: $(grep -c '^\[       OK \]' "$work/seams.log") 
 # --- 1. silent install ---
 wine "$installer" /S >/dev/null 2>&1 || fail "the silent install ended with an error"
 [ -f "$appdir/Ardeno.exe" ] || fail "Ardeno.exe is not under Program Files"
-for f in platforms/qwindows.dll styles/qwindowsvistastyle.dll printsupport/windowsprintersupport.dll \
-  translations/qtbase_pt_BR.qm Desinstalar.exe ArdenoMenu.exe; do
+for f in platforms/qwindows.dll styles/qwindowsvistastyle.dll translations/qtbase_pt_BR.qm Desinstalar.exe \
+  ArdenoMenu.exe fonts/DejaVuSans.ttf; do
   [ -f "$appdir/$f" ] || fail "$f was not installed"
 done
 cmp -s "$appdir/Admin.ini" "$root/Admin.ini.example" || fail "Admin.ini was not made from the example"
@@ -138,20 +136,23 @@ ok "the installed program opens its main window: $caption"
 start_program() {
   (cd "$appdir" && exec wine ./Ardeno.exe ARDENO GERENTE >"$work/program.log" 2>&1) &
   program=$!
+  # Killed with Wine at the end: no job report on the terminal.
+  disown "$program"
   pids+=($program)
   wait_for 120 xdotool search --name "Nome do Usuario : GERENTE" || fail "the main window did not appear"
   main=$(xdotool search --name "Nome do Usuario : GERENTE" | head -n 1)
   xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
   sleep 2
 }
-# The position of a control, measured on the pictures of this run's screen (1366x768, the main window
-# maximised, Wine's own fonts): x y of the main window's client area.
+# The position of a control on the screen, measured on this test's pictures (1366x768, openbox, the
+# main window maximised, the program's DejaVu Sans 9): each window opens at the same place every time.
 click() { xdotool mousemove --sync "$1" "$2" click "${3:-1}"; sleep 0.6; }
-ROW1_X=500 ROW1_Y=395               # the list's first row, after a search
-MORE_X=489 MORE_Y=311               # the tool bar's "››" after "Fechar"
-SAVEPDF_X=790 SAVEPDF_Y=35          # the preview's "Salvar PDF"
-TROCA_X=940 TROCA_Y=311             # the tool bar's "Troca"
-FECHARENTRADA_X=1045 FECHARENTRADA_Y=371 # the exchange's "Fechar Entrada"
+ROW1_X=500 ROW1_Y=372                    # the list's first row, after a search
+RELATORIO_X=450 RELATORIO_Y=289          # the tool bar's "Relatorio" (its menu)
+SAVEPDF_X=750 SAVEPDF_Y=44               # the preview's "Salvar PDF"
+CLOSEPREVIEW_X=925 CLOSEPREVIEW_Y=44     # the preview's "Fechar"
+TROCA_X=907 TROCA_Y=289                  # the tool bar's "Troca"
+FECHARENTRADA_X=1047 FECHARENTRADA_Y=376 # the exchange's "Fechar Entrada", with one item being entered
 keys() { xdotool key --delay 120 "$@"; sleep 0.6; }
 typed() { xdotool type --delay 60 "$1"; sleep 0.4; }
 shot() { [ -n "$pictures" ] && import -window root "$pictures/$1" || true; }
@@ -160,7 +161,6 @@ window() { wait_for 30 xdotool search --name "$1" && xdotool search --name "$1" 
 general_log_has() { grep -F -c -- "$1" "$work/general.log" || true; }
 
 start_program
-shot wine-principal.png
 
 # --- 3. a search by description: its exact statement reaches the server ---
 search="select * from produto where descricao like('%LENTE%') order by descricao"
@@ -169,6 +169,7 @@ typed "LENTE"
 keys alt+d
 sleep 2
 [ "$(general_log_has "$search")" -gt "$before" ] || fail "the search by description did not send: $search"
+shot wine-principal.png
 ok "the search by description sent its statement"
 
 # --- 4. a quick entry stores once: the list's menu, "Entrada de Produtos Rapida", the number box ---
@@ -187,11 +188,11 @@ awk -v a="$quantity" -v b="$after" 'BEGIN { exit !(b - a == 3) }' ||
   fail "the quick entry of 3 left the stock at $after (it was $quantity)"
 ok "a quick entry of 3 stored once ($quantity → $after)"
 
-# --- 5. a report preview saves a PDF: "››", Relatorio, the first report family, its first option ---
+# --- 5. a report preview saves a PDF: "Relatorio", the first report family, its first option ---
 pdf_unix=$work/relatorio.pdf
 rm -f "$pdf_unix"
-click "$MORE_X" "$MORE_Y"
-keys Down Right Return
+click "$RELATORIO_X" "$RELATORIO_Y"
+keys Down Return
 sleep 2
 shot wine-relatorio-de-produtos.png
 keys space
@@ -200,12 +201,15 @@ sleep 3
 shot wine-visualizacao.png
 click "$SAVEPDF_X" "$SAVEPDF_Y"
 sleep 2
+# Windows' save dialog offers the report's title as the name: replaced by the whole path.
+keys Home shift+End
 typed "Z:${pdf_unix//\//\\}"
 keys Return
+# The file grows while the program writes it: read until its title shows, or fail.
+pdf_has_title() { [[ $(pdftotext -layout "$pdf_unix" - 2>/dev/null) == *"Geral de Produto Com Estoque e Sem Pre"* ]]; }
 wait_for 60 test -s "$pdf_unix" || fail "no PDF was saved"
-pdftotext -layout "$pdf_unix" - | grep -q "Geral de Produto Com Estoque e Sem Pre" ||
-  fail "pdftotext does not read the report's title in the PDF"
-keys Escape
+wait_for 30 pdf_has_title || fail "pdftotext does not read the report's title in the PDF"
+click "$CLOSEPREVIEW_X" "$CLOSEPREVIEW_Y"
 keys Escape
 ok "the report preview saved a PDF that pdftotext reads"
 
@@ -224,6 +228,7 @@ keys Return
 click "$FECHARENTRADA_X" "$FECHARENTRADA_Y"
 keys alt+s
 sleep 2
+shot wine-troca.png
 keys alt+c
 sleep 1
 keys Return
