@@ -3,9 +3,13 @@
 // prints the round trips the command made (requests answered by the server, counted by the proxy) and its
 // time with no delay and with the delay, beside the floor of that delay: round trips times the delay
 // both ways. What a command takes beyond its floor is time the link does not explain.
-//   bench_slow_link CLIENT_INI DATABASE [DELAY_MS_EACH_WAY] [RUNS]
+//   bench_slow_link CLIENT_INI DATABASE MANAGEMENT_DATABASE [DELAY_MS_EACH_WAY] [RUNS]
 #include "BenchLayer.h"
+#include "app/Settings.h"
 #include "db/Connection.h"
+#include "db/Query.h"
+#include "db/Unit.h"
+#include "product/CentralCopy.h"
 #include "product/ProductDatasets.h"
 #include "product/ProductSearch.h"
 #include "stock/ExchangeClosing.h"
@@ -242,6 +246,7 @@ struct Figure
     quint64 statements = 0; // the statements the command sent, as the connection records them
     double ms = 0;          // median of the runs
     QStringList sent;       // those statements, of the last run
+    bool counted = true;    // false: the command's connections are not the bench's to record
 };
 
 // One measured step of a command; `prepare` runs before it, unmeasured (what the window posts before
@@ -281,7 +286,8 @@ Figure measure(const Step& step, db::Connection& c, DelayProxy& proxy, int runs)
         last = sent;
     }
     std::sort(times.begin(), times.end());
-    return {trips, statements, times[times.size() / 2], last};
+    return {trips, statements, times[times.size() / 2], last,
+            !step.connections || !step.connections().empty()};
 }
 
 stock::ExchangeContext exchangeContext()
@@ -351,14 +357,16 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s CLIENT_INI DATABASE [DELAY_MS_EACH_WAY] [RUNS]\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s CLIENT_INI DATABASE MANAGEMENT_DATABASE [DELAY_MS_EACH_WAY] [RUNS]\n",
+                     argv[0]);
         return 2;
     }
     const bench::Server server = bench::readServer(QString::fromLocal8Bit(argv[1]));
     const QString database = QString::fromLocal8Bit(argv[2]);
-    const int delay = argc > 3 ? std::max(1, QString::fromLocal8Bit(argv[3]).toInt()) : 20;
-    const int runs = argc > 4 ? std::max(1, QString::fromLocal8Bit(argv[4]).toInt()) : 5;
+    const QString managementDatabase = QString::fromLocal8Bit(argv[3]);
+    const int delay = argc > 4 ? std::max(1, QString::fromLocal8Bit(argv[4]).toInt()) : 20;
+    const int runs = argc > 5 ? std::max(1, QString::fromLocal8Bit(argv[5]).toInt()) : 5;
     try {
         DelayProxy proxy(server.port);
         db::ConnectionParams params = bench::layerParams(server, database);
@@ -393,6 +401,13 @@ int main(int argc, char** argv)
         std::unique_ptr<stock::TransferCancellation> cancellation;
         int order = 0;
         const QDate day = QDate::currentDate();
+        // The store's and the management database's sections, both through the proxy, for the forwarder
+        // of the central copies (a thread and connections of its own).
+        app::Settings settings;
+        settings.LOCAL = {params.port, params.host, database, params.user, params.password};
+        settings.GERENCIA = {params.port, params.host, managementDatabase, params.user, params.password};
+        std::unique_ptr<product::CopyForwarder> forwarder;
+        int saved = 0;
         // The exchange's notes between its two buttons.
         qint64 note = 0;
         qint64 outgoing = 0;
@@ -484,6 +499,47 @@ int main(int argc, char** argv)
              [&] {
                  return std::vector<db::Connection*>{&cancellation->working(), &cancellation->store()};
              }},
+            {"product save: the row and its copy request", nullptr,
+             [&saved](db::Connection& s) {
+                 // As the product form's save stores it: the row, then its copy request, in one unit.
+                 const int code = 500 + (saved++ % 50);
+                 db::runUnit(s, u"gravar o produto"_s, [&] {
+                     s.execute(
+                         u"REPLACE INTO produto (controle, CodigoProduto, Descricao, UN, codigoquelvo, "
+                         "codigofilial, filial, ncm, codbarra) VALUES (%1, %1, 'ARMACAO %1', 'UN', '7', 7, "
+                         "'LOJA SETE', '90031100', '78910001%2')"_s.arg(code)
+                             .arg(code, 5, 10, QLatin1Char('0')));
+                     db::Query product(&s);
+                     product.setSql(u"select * from produto where CodigoProduto = "_s +
+                                    QString::number(code));
+                     product.open();
+                     if (product::CentralCopy::queue(s, product, u"Loja Sete"_s) !=
+                         product::CentralCopy::Queued::Yes)
+                         throw std::runtime_error("the product does not go to the management database");
+                 });
+             }},
+            {"central copy: forwarded to the management db",
+             [&](db::Connection& s) {
+                 if (!forwarder) {
+                     forwarder = std::make_unique<product::CopyForwarder>(settings);
+                     forwarder->waitForRound(60000);
+                 }
+                 s.execute(u"REPLACE INTO produto (controle, CodigoProduto, Descricao, UN, codigoquelvo, "
+                           "codigofilial, filial, ncm, codbarra) VALUES (600, 600, 'LENTE', 'UN', '7', 7, "
+                           "'LOJA SETE', '90031100', '7891000100600')"_s);
+                 db::Query product(&s);
+                 product.setSql(u"select * from produto where CodigoProduto = 600"_s);
+                 product.open();
+                 product::CentralCopy::queue(s, product, u"Loja Sete"_s);
+             },
+             [&](db::Connection&) {
+                 // A round of the forwarder's thread, asked for as a save asks for it.
+                 while (forwarder->waitForRound(60000) && forwarder->status().waiting > 0) {
+                 }
+                 if (forwarder->status().waiting > 0)
+                     throw std::runtime_error("the copy did not arrive");
+             },
+             [] { return std::vector<db::Connection*>{}; }},
             {"manufacture, 3 components", nullptr,
              [](db::Connection& s) {
                  stock::ManufactureOrder o;
@@ -501,9 +557,9 @@ int main(int argc, char** argv)
 
         std::printf("slow link: each stock command through a delay proxy on loopback, median of %d runs\n",
                     runs);
-        std::printf("%-42s %6s %10s %10s %10s %12s %12s\n", "command", "trips", "statements", "0 ms",
+        std::printf("%-46s %6s %10s %10s %10s %12s %12s\n", "command", "trips", "statements", "0 ms",
                     "delayed", "floor", "over floor");
-        std::printf("%-42s %6s %10s %10s %10s %12s %12s\n", "", "", "", "(ms)", "(ms)", "(trips x 2d)",
+        std::printf("%-46s %6s %10s %10s %10s %12s %12s\n", "", "", "", "(ms)", "(ms)", "(trips x 2d)",
                     "(ms)");
         for (const Step& step : steps) {
             proxy.setDelayMs(0);
@@ -511,10 +567,10 @@ int main(int argc, char** argv)
             proxy.setDelayMs(delay);
             const Figure slow = measure(step, c, proxy, runs);
             const double floor = static_cast<double>(slow.trips) * 2.0 * delay;
-            std::printf("%-42s %6llu %10llu %10.1f %10.1f %12.1f %12.1f\n", step.name,
-                        static_cast<unsigned long long>(slow.trips),
-                        static_cast<unsigned long long>(slow.statements), direct.ms, slow.ms, floor,
-                        slow.ms - direct.ms - floor);
+            const QByteArray statements = slow.counted ? QByteArray::number(slow.statements) : "-";
+            std::printf("%-46s %6llu %10s %10.1f %10.1f %12.1f %12.1f\n", step.name,
+                        static_cast<unsigned long long>(slow.trips), statements.constData(), direct.ms,
+                        slow.ms, floor, slow.ms - direct.ms - floor);
             // ARDENO_SLOW_LINK_STATEMENTS=1: what each command sent, one statement a line.
             if (qEnvironmentVariableIntValue("ARDENO_SLOW_LINK_STATEMENTS") == 1)
                 for (const QString& statement : std::as_const(slow.sent))
@@ -525,6 +581,7 @@ int main(int argc, char** argv)
                     "and a ping "
                     "before each COMMIT, a ping before a write after an idle second)\n",
                     delay, 2 * delay);
+        forwarder.reset();
         c.disconnect();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "slow link: %s\n", e.what());

@@ -24,4 +24,7 @@ done
 mariadb --no-defaults --socket="$sock" -uroot -e \
   "CREATE DATABASE oticasestoque CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"
 mariadb --no-defaults --socket="$sock" -uroot oticasestoque <schema/cancellation.sql
-"$build/bench/bench_slow_link" "$work/server/client.ini" bench_slow "$delay" "$runs"
+mariadb --no-defaults --socket="$sock" -uroot -e \
+  "CREATE DATABASE bench_slow_mgmt CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"
+mariadb --no-defaults --socket="$sock" -uroot bench_slow_mgmt <schema/management.sql
+QT_QPA_PLATFORM=offscreen "$build/bench/bench_slow_link" "$work/server/client.ini" bench_slow bench_slow_mgmt "$delay" "$runs"
