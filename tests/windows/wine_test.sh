@@ -146,15 +146,17 @@ start_program() {
 }
 # The position of a control on the screen, measured on this test's pictures (1366x768, openbox, the
 # main window maximised, the program's DejaVu Sans 9): each window opens at the same place every time.
-click() { xdotool mousemove --sync "$1" "$2" click "${3:-1}"; sleep 0.6; }
+# (No --sync: a move to where the pointer already is would wait for a motion that never comes.)
+click() { xdotool mousemove "$1" "$2" sleep 0.3 click "${3:-1}"; sleep 1; }
 ROW1_X=500 ROW1_Y=372                    # the list's first row, after a search
 RELATORIO_X=450 RELATORIO_Y=289          # the tool bar's "Relatorio" (its menu)
 SAVEPDF_X=750 SAVEPDF_Y=44               # the preview's "Salvar PDF"
 CLOSEPREVIEW_X=925 CLOSEPREVIEW_Y=44     # the preview's "Fechar"
 TROCA_X=907 TROCA_Y=289                  # the tool bar's "Troca"
 FECHARENTRADA_X=1047 FECHARENTRADA_Y=376 # the exchange's "Fechar Entrada", with one item being entered
-keys() { xdotool key --delay 120 "$@"; sleep 0.6; }
-typed() { xdotool type --delay 60 "$1"; sleep 0.4; }
+# The pauses leave a loaded machine time to open what a key or click asked for.
+keys() { xdotool key --delay 150 "$@"; sleep 1; }
+typed() { xdotool type --delay 60 "$1"; sleep 0.6; }
 shot() { [ -n "$pictures" ] && import -window root "$pictures/$1" || true; }
 # The window whose caption is $1 (the top-most one), waited for.
 window() { wait_for 30 xdotool search --name "$1" && xdotool search --name "$1" | tail -n 1; }
