@@ -1,5 +1,8 @@
 #include "app/IniFile.h"
 #include "app/TDM.h"
+#include "db/Query.h"
+#include "db/Unit.h"
+#include "product/CentralCopy.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestCertificates.h"
 #include "support/TestDatabase.h"
@@ -34,6 +37,7 @@ struct Chain
     TestCertificates::Issued workstation;
     test::TlsTestServer server;
     QString database;
+    QString management; // the chain's management database, on the same server
     QString workstationPassword = u"C41xa-S3gura"_s;
 };
 
@@ -58,7 +62,8 @@ QString everySection(const QString& keys)
 {
     QString ini;
     for (const char* name : {"LOCAL", "LOJA", "GERENCIA", "TARSIO"})
-        ini += section(QString::fromLatin1(name), chain->server.params(), chain->database, keys);
+        ini += section(QString::fromLatin1(name), chain->server.params(),
+                       QByteArrayView(name) == "GERENCIA" ? chain->management : chain->database, keys);
     return ini;
 }
 
@@ -97,6 +102,13 @@ protected:
         admin->setDatabase(chain->database);
         admin->executeBatch(TestDatabase::schema(u"store.sql"_s));
         admin->execute(u"INSERT INTO configuracao (Nome) VALUES ('ÓTICA SEGURA')"_s);
+        chain->management = chain->database + u"_mgmt"_s;
+        admin->execute(u"DROP DATABASE IF EXISTS "_s + chain->management);
+        admin->execute(u"CREATE DATABASE "_s + chain->management +
+                       u" CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci"_s);
+        admin->setDatabase(chain->management);
+        admin->executeBatch(TestDatabase::schema(u"management.sql"_s));
+        admin->setDatabase(chain->database);
         admin->execute(u"DROP USER IF EXISTS 'caixa'@'127.0.0.1'"_s);
         admin->execute(u"CREATE USER 'caixa'@'127.0.0.1' IDENTIFIED BY "_s +
                        admin->quote(chain->workstationPassword) + u" REQUIRE X509"_s);
@@ -105,6 +117,9 @@ protected:
 
     static void TearDownTestSuite()
     {
+        auto admin = chain->server.admin();
+        admin->execute(u"DROP DATABASE IF EXISTS "_s + chain->database);
+        admin->execute(u"DROP DATABASE IF EXISTS "_s + chain->management);
         delete chain;
         chain = nullptr;
     }
@@ -132,7 +147,8 @@ protected:
 // With TLS=S and the chain's authority in every section the program works on a server that refuses clear
 // text (require_secure_transport): each of the four connections is encrypted (the server's Ssl_cipher
 // and the client's agree), and so are the short-lived session that stops a statement and the group
-// correction's and the cancellation's own connections, which take [LOCAL]'s keys. Without the keys the
+// correction's and the cancellation's own connections, which take [LOCAL]'s keys, and the forwarder that
+// copies a saved product to the management database on connections of its own. Without the keys the
 // program connects as it always did, in clear text.
 TEST_F(SecureConnection, EveryConnectionIsEncryptedWhenTheSectionsAskForIt)
 {
@@ -151,6 +167,18 @@ TEST_F(SecureConnection, EveryConnectionIsEncryptedWhenTheSectionsAskForIt)
         SCOPED_TRACE(c.name);
         chain->server.admin()->execute(
             u"SET GLOBAL require_secure_transport = %1"_s.arg(c.serverRefusesClearText ? u"ON"_s : u"OFF"_s));
+        {
+            // The premise: a session in clear text is refused by this server, or taken.
+            db::Connection clear(u"clear"_s);
+            clear.setParams(chain->server.params());
+            bool opened = true;
+            try {
+                clear.connect();
+            } catch (const db::Error&) {
+                opened = false;
+            }
+            EXPECT_EQ(opened, !c.serverRefusesClearText);
+        }
         test::ScriptedMessages messages;
         app::TDM dm;
         ASSERT_TRUE(dm.start(writeIni(everySection(c.keys)))) << messages.texts().join(u'\n').toStdString();
@@ -169,6 +197,29 @@ TEST_F(SecureConnection, EveryConnectionIsEncryptedWhenTheSectionsAskForIt)
             ASSERT_NO_THROW(connection.connect());
             EXPECT_EQ(!sessionCipher(connection).isEmpty(), c.encrypted);
         }
+
+        // A product saved with its copy request; the forwarder's round reads the outbox and sends the copy.
+        db::runUnit(dm.MyConnection1, u"gravar o produto"_s, [&] {
+            dm.MyConnection1.execute(
+                u"REPLACE INTO produto (controle, CodigoProduto, Descricao, UN, codigoquelvo, codigofilial, "
+                "filial, ncm, codbarra) VALUES (10, 10, 'ARMACAO', 'UN', '7', 7, 'LOJA SETE', '90031100', "
+                "'7891000100103')"_s);
+            db::Query product(&dm.MyConnection1);
+            product.setSql(u"select * from produto where CodigoProduto = 10"_s);
+            product.open();
+            ASSERT_EQ(product::CentralCopy::queue(dm.MyConnection1, product, u"Loja Sete"_s),
+                      product::CentralCopy::Queued::Yes);
+        });
+        product::CopyForwarder forwarder(dm.settings);
+        ASSERT_TRUE(forwarder.waitForRound(60000));
+        const product::CopyForwarder::Status status = forwarder.status();
+        EXPECT_TRUE(status.outboxProblem.isEmpty()) << status.outboxProblem.toStdString();
+        EXPECT_EQ(status.waiting, 0) << status.waitingReason.toStdString();
+        EXPECT_EQ(chain->server.admin()
+                      ->selectValue(u"SELECT COUNT(*) FROM %1.produto WHERE codbarra = '7891000100103'"_s.arg(
+                          chain->management))
+                      .toInt(),
+                  1);
     }
 }
 
