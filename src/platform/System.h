@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The program's seams with the operating system. Each function has one implementation per system
 // (SystemLinux.cpp, SystemWindows.cpp); the rest of the program is the same everywhere.
@@ -28,6 +29,10 @@ bool readable(const QString& path);
 
 // The local group whose members may read Admin.ini (it holds the database and mail passwords).
 QString configurationGroup();
+
+// The file names a sibling program of the suite, known by its Windows name ("Fendral.exe"), may have
+// beside this one: that name, and on Linux also the name without ".exe".
+QStringList programFileNames(const QString& windowsName);
 
 // Sends bytes unchanged to the voucher printer named in Admin.ini: on Linux a device or file path, or
 // "lp:QUEUE" for a spooler queue; on Windows a port ("LPT1", "COM2"), a printer installed on the

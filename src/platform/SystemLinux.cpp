@@ -47,6 +47,14 @@ QString configurationGroup()
     return u"ardeno"_s;
 }
 
+QStringList programFileNames(const QString& windowsName)
+{
+    QStringList names{windowsName};
+    if (windowsName.endsWith(u".exe"_s, Qt::CaseInsensitive))
+        names.append(windowsName.chopped(4));
+    return names;
+}
+
 void writeRaw(const QByteArray& bytes, const QString& printer)
 {
     if (printer.startsWith(u"lp:"_s)) {

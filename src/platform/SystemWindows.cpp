@@ -165,6 +165,11 @@ QString configurationGroup()
     return u"Ardeno"_s;
 }
 
+QStringList programFileNames(const QString& windowsName)
+{
+    return {windowsName};
+}
+
 void writeRaw(const QByteArray& bytes, const QString& printer)
 {
     if (printer.startsWith(u"lp:"_s)) {

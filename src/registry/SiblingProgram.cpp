@@ -1,5 +1,6 @@
 #include "SiblingProgram.h"
 
+#include "platform/System.h"
 #include "ui/Command.h"
 #include "ui/Messages.h"
 
@@ -69,12 +70,7 @@ void SiblingProgram::setProgramDirectory(const QString& directory)
 QString SiblingProgram::locate() const
 {
     const QDir dir(programDirectory());
-    QStringList candidates{m_fileName};
-#ifndef Q_OS_WIN
-    if (m_fileName.endsWith(u".exe"_s, Qt::CaseInsensitive))
-        candidates.append(m_fileName.chopped(4));
-#endif
-    for (const QString& name : candidates) {
+    for (const QString& name : platform::programFileNames(m_fileName)) {
         const QFileInfo file(dir.filePath(name));
         if (file.isFile())
             return file.absoluteFilePath();
