@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -364,6 +365,8 @@ double TFrmDevolucao01::outgoingTotal() const
 
 void TFrmDevolucao01::updateTotals()
 {
+    if (m_totalsHeld > 0)
+        return;
     const auto reopen = [](db::Query& total, db::Query& header) {
         const QVariant code = header.hasCurrentRow() ? header.field(u"Codigonota").value() : QVariant();
         total.close();
@@ -402,6 +405,10 @@ void TFrmDevolucao01::refreshAfterUnknownOutcome()
 
 void TFrmDevolucao01::reopenCreated()
 {
+    // Each header and item list opened again would read both totals anew, a round trip apiece; every
+    // caller reads them once afterwards.
+    ++m_totalsHeld;
+    const auto release = qScopeGuard([this] { --m_totalsHeld; });
     const auto list = [](const QList<qint64>& codes) {
         QStringList texts;
         for (qint64 c : codes)

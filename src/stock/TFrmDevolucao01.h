@@ -106,6 +106,9 @@ private:
 
     QList<qint64> m_createdNotes;
     QList<qint64> m_createdSales;
+    // > 0 while the headers and their item lists are opened again: their signals do not read the totals
+    // each time; the caller reads them once when they stand.
+    int m_totalsHeld = 0;
     QHash<qint64, qint64> m_incomingOf; // the note each created sale belongs to
     // The product the outgoing list stood on when it was last closed: a cancelled list fills the item
     // with it, as before.

@@ -628,3 +628,34 @@ TEST_F(ExchangeWindowTest, Screenshots)
     });
     w->BitBtn2Click();
 }
+
+// After each close the window shows both totals read once: the headers it opens again and their item
+// lists would each have read them anew (one round trip apiece, each a wait on a distant server).
+TEST_F(ExchangeWindowTest, AfterEachCloseEachTotalIsReadOnce)
+{
+    auto w = open();
+    startWithReturned(*w, {{1001, 3}, {1002, 1}});
+    w->itensNota().post();
+    const auto totalsRead = [](const QStringList& sent) {
+        QStringList totals;
+        for (const QString& statement : sent)
+            if (statement.startsWith(u"SELECT Codigonota, SUM("_s))
+                totals << statement.section(u'\n', 1, 1);
+        return totals;
+    };
+    test::StatementLog sent(m_dm.MyConnection1);
+    m_messages.answerYes();
+    w->SpeedButton1Click();
+    ASSERT_EQ(stock(1001), 13);
+    EXPECT_EQ(totalsRead(sent), (QStringList{u"FROM Itensnota"_s, u"FROM ItensSaida"_s}));
+    EXPECT_EQ(w->form().lblTotalEntrada->text(), u"R$ 530,00"_s);
+
+    enterTaken(*w, {{1002, 2}});
+    w->itensSaida().post();
+    sent.clear();
+    m_messages.answerYes();
+    w->BitBtn1Click();
+    ASSERT_EQ(w->saida().field(u"Fechada").asString(), u"1"_s);
+    EXPECT_EQ(totalsRead(sent), (QStringList{u"FROM Itensnota"_s, u"FROM ItensSaida"_s}));
+    EXPECT_EQ(w->form().lblTotalSaida->text(), u"R$ 160,00"_s);
+}
