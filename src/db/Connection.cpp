@@ -2,6 +2,7 @@
 
 #include "ReadMonitor.h"
 #include "SqlText.h"
+#include "platform/TlsFailure.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -80,19 +81,20 @@ struct PendingConnect
 QString secureRefusalReason(const QString& driverText, const QString& host)
 {
     const auto says = [&driverText](std::initializer_list<QStringView> words) {
-        return std::any_of(words.begin(), words.end(),
-                           [&](QStringView w) { return driverText.contains(w, Qt::CaseInsensitive); });
+        return platform::mentions(driverText, words);
     };
     if (says({u"does not support", u"not support ssl", u"not support tls"}))
         return u"o servidor não oferece conexão segura (TLS), que a seção exige (TLS=S)"_s;
-    if (says({u"Validation of SSL server certificate", u"host name", u"hostname", u"does not match",
-              u"WRONG_PRINCIPAL", u"CN_NO_MATCH"}))
+    switch (platform::tlsFailure(driverText)) {
+    case platform::TlsFailure::HostName:
         return u"o nome do servidor (%1) não confere com o do certificado que ele apresentou"_s.arg(host);
-    if (says({u"expired", u"not yet valid", u"CERT_E_EXPIRED"}))
+    case platform::TlsFailure::Expired:
         return u"o certificado do servidor está vencido ou ainda não está valendo"_s;
-    if (says({u"self-signed", u"self signed", u"issuer", u"verify failed", u"untrusted", u"UNTRUSTED_ROOT",
-              u"CERT_E_CHAINING", u"unknown ca", u"certificate chain"}))
+    case platform::TlsFailure::Untrusted:
         return u"o certificado do servidor não é de uma autoridade confiável (TLSCA)"_s;
+    case platform::TlsFailure::Other:
+        break;
+    }
     if (says({u"key values mismatch", u"no certificate", u"certificate or crl", u"not found", u"PEM"}))
         return u"os arquivos de certificado da seção não puderam ser usados (TLSCA, TLSCERTIFICADO, "
                "TLSCHAVE)"_s;

@@ -3,6 +3,7 @@
 #include "app/Routines.h"
 #include "app/TDM.h"
 #include "db/Field.h"
+#include "platform/TlsFailure.h"
 #include "ui/BackgroundWork.h"
 #include "ui/Messages.h"
 #include "ui/StatusNotes.h"
@@ -214,22 +215,20 @@ QString timedOut(const SmtpConfig& config)
 QString secureRefusal(CURLcode code, const QString& text, const SmtpConfig& config)
 {
     const auto says = [&text](std::initializer_list<QStringView> words) {
-        return std::any_of(words.begin(), words.end(),
-                           [&](QStringView w) { return text.contains(w, Qt::CaseInsensitive); });
+        return platform::mentions(text, words);
     };
     if (code == CURLE_USE_SSL_FAILED)
         return u"o servidor não oferece STARTTLS, que TLS=1 da seção [GERAL] do Admin.ini exige"_s;
     if (code == CURLE_SSL_CACERT_BADFILE)
         return u"o arquivo de autoridades %1 (CERTIFICADOS da seção [SMTP] do Admin.ini) não pôde ser lido"_s
             .arg(config.caFile);
-    if (says({u"host name", u"hostname", u"subject name", u"CN_NO_MATCH", u"WRONG_PRINCIPAL"}))
+    const platform::TlsFailure failure = platform::tlsFailure(text);
+    if (failure == platform::TlsFailure::HostName)
         return u"o nome do servidor (%1, SERVIDOR da seção [SMTP] do Admin.ini) não confere com o do "
                "certificado que ele apresentou"_s.arg(config.host);
-    if (says({u"expired", u"not yet valid", u"CERT_E_EXPIRED"}))
+    if (failure == platform::TlsFailure::Expired)
         return u"o certificado do servidor está vencido ou ainda não está valendo"_s;
-    if (code == CURLE_PEER_FAILED_VERIFICATION ||
-        says({u"self-signed", u"self signed", u"issuer", u"verify failed", u"untrusted", u"UNTRUSTED_ROOT",
-              u"CERT_E_CHAINING", u"unknown ca"}))
+    if (code == CURLE_PEER_FAILED_VERIFICATION || failure == platform::TlsFailure::Untrusted)
         return u"o certificado do servidor não é de uma autoridade confiável (CERTIFICADOS da seção [SMTP] "
                u"do "
                "Admin.ini; vazio: as autoridades do sistema)"_s;
