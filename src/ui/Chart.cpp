@@ -182,8 +182,12 @@ Chart::Layout Chart::layout() const
         qreal x = area.left() + (area.width() - rowWidths[r]) / 2;
         for (int i : rows[r]) {
             const qreal textWidth = metrics.horizontalAdvance(m_series[i].name);
-            out.texts << ChartText{ChartText::Role::Legend, m_series[i].name,
-                                   QRectF(x + swatchWidth + 4, legendTop + r * line, textWidth, line), base};
+            out.texts << ChartText{ChartText::Role::Legend,
+                                   m_series[i].name,
+                                   QRectF(x + swatchWidth + 4, legendTop + r * line, textWidth, line),
+                                   base,
+                                   0,
+                                   i};
             x += swatchWidth + 4 + textWidth + legendGap;
         }
     }
@@ -201,10 +205,9 @@ Chart::Layout Chart::layout() const
     qreal bottomHeight = line;
     QFont captionFont = base;
     QStringList captions;
-    qreal band = 0;
+    const qreal band = bottomLabels.isEmpty() ? 0 : plotWidth / bottomLabels.size();
+    const qreal room = std::max<qreal>(1, band - 2 * captionPadding); // a caption's width in its band
     if (categories && !bottomLabels.isEmpty()) {
-        band = plotWidth / bottomLabels.size();
-        const qreal room = std::max<qreal>(1, band - 2 * captionPadding);
         QStringList words;
         for (const QString& c : bottomLabels)
             words << c.split(u' ', Qt::SkipEmptyParts);
@@ -237,7 +240,6 @@ Chart::Layout Chart::layout() const
     const qreal below = plot.bottom() + tickLength + 2;
     if (categories) {
         for (int i = 0; i < captions.size(); ++i) {
-            const qreal room = std::max<qreal>(1, band - 2 * captionPadding);
             out.texts << ChartText{ChartText::Role::Caption, captions[i],
                                    QRectF(plot.left() + i * band + captionPadding, below, room, bottomHeight),
                                    captionFont, room};
@@ -344,7 +346,6 @@ void Chart::paintEvent(QPaintEvent* /*event*/)
         p.restore();
     }
 
-    int legendIndex = 0;
     for (const ChartText& t : l.texts) {
         p.setFont(t.font);
         p.setPen(Qt::black);
@@ -365,11 +366,7 @@ void Chart::paintEvent(QPaintEvent* /*event*/)
             p.restore();
             break;
         case ChartText::Role::Legend: {
-            while (legendIndex < m_series.size() && m_series[legendIndex].name.isEmpty())
-                ++legendIndex;
-            if (legendIndex >= m_series.size())
-                break;
-            const ChartSeries& s = m_series[legendIndex++];
+            const ChartSeries& s = m_series[t.series];
             const QRectF swatch(t.rect.left() - swatchWidth - 4, t.rect.center().y() - 5, swatchWidth, 10);
             if (s.kind == ChartSeries::Kind::Line) {
                 QPen pen(s.color);

@@ -79,6 +79,7 @@ struct ChartText
     QRectF rect;
     QFont font;
     double room = 0; // for a caption: the width of its band
+    int series = -1; // for a legend entry: the series it names
 };
 
 // A small chart painted with QPainter: a title, a left value axis, a bottom axis (values, dates or
