@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the demo need (skipped when present).
+# Installs the Debian 12 packages the build, the tests and the demo need (skipped when present); with
+# package names as arguments, those instead.
+#   scripts/install-deps.sh [PACKAGE...]
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang-tidy-22 clang-22 ccache mold
@@ -14,6 +16,7 @@ packages=(
   poppler-utils zbar-tools lintian adduser
   python3 python3-aiosmtpd
 )
+[ $# -gt 0 ] && packages=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

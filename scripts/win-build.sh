@@ -12,17 +12,13 @@ shopt -s inherit_errexit
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ARDENO_WIN_BUILD:-$root/build/win}
 triplet=x86_64-w64-mingw32
-sudo=""
-[ "$(id -u)" = 0 ] || sudo="sudo"
 
 if ! prefix=$(bash "$root/scripts/win-toolchain.sh" prefix); then
   echo "The Windows libraries are not built on this machine yet: building them (about an hour)."
   bash "$root/scripts/win-toolchain.sh" build
   prefix=$(bash "$root/scripts/win-toolchain.sh" prefix)
 fi
-if ! command -v makensis >/dev/null; then
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends nsis >/dev/null
-fi
+bash "$root/scripts/install-deps.sh" nsis
 
 cmake -G Ninja -S "$root" -B "$build" -Wno-dev \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DARDENO_WIN_PREFIX="$prefix" \

@@ -8,15 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 pictures=${1:-$root/build/win/wine-test/pictures}
 sudo=""
 [ "$(id -u)" = 0 ] || sudo="sudo"
-packages=(wine64 wine nsis xvfb x11-utils openbox xdotool imagemagick poppler-utils locales)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash "$root/scripts/install-deps.sh" wine64 wine nsis xvfb x11-utils openbox xdotool imagemagick poppler-utils locales
 # The store desktops' locale, which Wine takes from the Unix one.
 if [[ $(locale -a 2>/dev/null) != *pt_BR.utf8* ]]; then
   $sudo localedef -i pt_BR -f UTF-8 pt_BR.UTF-8
