@@ -28,6 +28,15 @@ std::vector<std::shared_ptr<BackgroundJob>>& registry()
     return jobs;
 }
 
+// The registry's own reference to a job, while it holds one.
+std::shared_ptr<BackgroundJob> registered(const BackgroundJob* job)
+{
+    for (const auto& held : registry())
+        if (held.get() == job)
+            return held;
+    return {};
+}
+
 } // namespace
 
 BackgroundJob::BackgroundJob(QString description)
@@ -80,7 +89,10 @@ void BackgroundJob::run(const Work& work)
     if (QCoreApplication* application = QCoreApplication::instance(); application && !then.isEmpty())
         QMetaObject::invokeMethod(
             application,
-            [then = std::move(then)] {
+            [this, then = std::move(then)] {
+                // The first call takes the job off the registry, which may hold its last reference:
+                // the job lives until every call has run (the later ones read its outcome).
+                const std::shared_ptr<BackgroundJob> alive = registered(this);
                 for (const auto& [context, call] : then)
                     if (context)
                         call();

@@ -5,6 +5,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/Widgets.h"
 #include "ui/Accelerators.h"
+#include "ui/BackgroundWork.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
 #include "ui/ModalRunner.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -794,4 +796,27 @@ TEST(WindowMechanics, SharedAcceleratorPressesTheFirstButton)
     QTest::qWait(200);
     EXPECT_EQ(letterPressed, 0);
     EXPECT_EQ(search->text(), u"abc"_s);
+}
+
+// A job nobody waits for any more (the clerk stopped waiting, the window went) is still alive when its
+// later end calls run and read its outcome: the registry's call that lets it go runs first.
+TEST(BackgroundWork, AnAbandonedJobLivesThroughEveryCallAtItsEnd)
+{
+    bool ended = false;
+    std::exception_ptr seen;
+    QObject context;
+    {
+        auto job = ui::BackgroundJob::start(
+            u"teste"_s, [](const std::atomic<bool>&) { throw std::runtime_error("falhou"); });
+        job->whenFinished(&context, [&ended, &seen, raw = job.get()] {
+            seen = raw->failure();
+            ended = true;
+        });
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (!ended && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(seen);
 }
