@@ -10,7 +10,7 @@
 // Prints one line of key=value figures with total_ms and peak_kib.
 #include "BenchLayer.h"
 #include "db/Query.h"
-#include "reports/PosicaoEstoqueCalculo.h"
+#include "reports/position/PosicaoEstoqueCalculo.h"
 
 #include <QCoreApplication>
 #include <QDate>

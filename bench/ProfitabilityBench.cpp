@@ -7,7 +7,7 @@
 #include "BenchCommon.h"
 #include "BenchLayer.h"
 #include "db/Connection.h"
-#include "reports/TOpRentabilidadeEstoque.h"
+#include "reports/profitability/TOpRentabilidadeEstoque.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -12,11 +12,11 @@
 #include "product/CentralCopy.h"
 #include "product/ProductDatasets.h"
 #include "product/ProductSearch.h"
-#include "stock/ExchangeClosing.h"
-#include "stock/Manufacture.h"
-#include "stock/StockAdjustment.h"
-#include "stock/StoreTransfer.h"
-#include "stock/TransferCancellation.h"
+#include "stock/adjustment/StockAdjustment.h"
+#include "stock/exchange/ExchangeClosing.h"
+#include "stock/manufacture/Manufacture.h"
+#include "stock/transfer/StoreTransfer.h"
+#include "stock/transfer/TransferCancellation.h"
 
 #include <QApplication>
 #include <QDate>

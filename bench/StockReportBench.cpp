@@ -8,9 +8,9 @@
 // Each prints one line: key=value figures with total_ms and peak_kib.
 #include "BenchLayer.h"
 #include "db/Query.h"
-#include "reports/TRptRelatorioZerado01.h"
 #include "reports/engine/ReportOutput.h"
 #include "reports/engine/ReportPreview.h"
+#include "reports/product/TRptRelatorioZerado01.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,6 +1,6 @@
 // The stock-change e-mail: whatever the user typed and whatever the settings hold, the body carries
 // each value escaped, never as markup.
-#include "stock/StockMail.h"
+#include "stock/mail/StockMail.h"
 
 #include <QLocale>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "ReportModules.h"
 
-#include "TFrmRelatoriosPreco.h"
-#include "TOpPosicaoestoquecontador.h"
-#include "TRptRelatorioFechamentoEstoque.h"
 #include "app/TDM.h"
 #include "product/MainProduct.h"
+#include "reports/closing/TRptRelatorioFechamentoEstoque.h"
+#include "reports/position/TOpPosicaoestoquecontador.h"
+#include "reports/product/TFrmRelatoriosPreco.h"
 #include "ui/ModalRunner.h"
 
 namespace ardeno::reports {

@@ -1,17 +1,17 @@
 #include "StockModules.h"
 
-#include "ProductDeletion.h"
-#include "QuantityAdjustmentWindow.h"
-#include "ReleaseWindow.h"
-#include "TFrmDevolucao01.h"
-#include "TFrmFabricacao.h"
-#include "TFrmmontagem.h"
 #include "app/Routines.h"
 #include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "product/MainProduct.h"
+#include "stock/adjustment/ProductDeletion.h"
+#include "stock/adjustment/QuantityAdjustmentWindow.h"
+#include "stock/adjustment/ReleaseWindow.h"
+#include "stock/exchange/TFrmDevolucao01.h"
+#include "stock/manufacture/TFrmFabricacao.h"
+#include "stock/manufacture/TFrmmontagem.h"
 #include "ui/Messages.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TFrmTransfereciaSaidaEntrada.h"
 #include "product/ModuleContext.h"
+#include "stock/transfer/TFrmTransfereciaSaidaEntrada.h"
 
 namespace ardeno::db {
 class Dataset;

@@ -1,7 +1,7 @@
 #include "fiscal/FiscalChecks.h"
-#include "../reports/PdfCheck.h"
 #include "reports/engine/ReportPreview.h"
 #include "support/ModalScript.h"
+#include "support/PdfCheck.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"

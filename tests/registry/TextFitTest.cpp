@@ -9,7 +9,7 @@
 #include "catalogue/TFrmAlteracaoGrife.h"
 #include "catalogue/TfrmL_Grupo1.h"
 #include "registry/Modules.h"
-#include "stock/ExchangePickLists.h"
+#include "stock/exchange/ExchangePickLists.h"
 #include "ui/ModalRunner.h"
 
 #include <QAbstractButton>

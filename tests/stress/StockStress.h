@@ -8,10 +8,10 @@
 #include "app/TDM.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
-#include "stock/ExchangeClosing.h"
-#include "stock/Manufacture.h"
-#include "stock/StockAdjustment.h"
-#include "stock/StoreTransfer.h"
+#include "stock/adjustment/StockAdjustment.h"
+#include "stock/exchange/ExchangeClosing.h"
+#include "stock/manufacture/Manufacture.h"
+#include "stock/transfer/StoreTransfer.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>

@@ -8,7 +8,7 @@
 
 namespace ardeno::test {
 
-// A real SMTP server on 127.0.0.1 for the e-mail tests (aiosmtpd, started by tests/stock/smtp_server.py):
+// A real SMTP server on 127.0.0.1 for the e-mail tests (aiosmtpd, started by tests/support/smtp_server.py):
 // implicit TLS, STARTTLS and plain listeners with AUTH for one account, a throwaway certificate made by
 // openssl or the one given. Each delivered message is read back as {from, to, data}.
 class SmtpTestServer

@@ -1,4 +1,4 @@
-#include "TRptRelatorioFechamentoEstoque.h"
+#include "reports/closing/TRptRelatorioFechamentoEstoque.h"
 
 #include "db/SqlText.h"
 

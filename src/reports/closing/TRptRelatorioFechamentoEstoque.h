@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportWindow.h"
+#include "reports/ReportWindow.h"
 
 namespace ardeno::reports {
 

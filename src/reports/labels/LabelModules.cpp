@@ -1,4 +1,4 @@
-#include "LabelModules.h"
+#include "reports/labels/LabelModules.h"
 
 #include "ui/ModalRunner.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TFrmRelCodBarra1.h"
 #include "product/ModuleContext.h"
+#include "reports/labels/TFrmRelCodBarra1.h"
 
 namespace ardeno::reports {
 

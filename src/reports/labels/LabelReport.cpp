@@ -1,4 +1,4 @@
-#include "LabelReport.h"
+#include "reports/labels/LabelReport.h"
 
 #include "reports/engine/ReportOutput.h"
 #include "reports/engine/ReportPreview.h"

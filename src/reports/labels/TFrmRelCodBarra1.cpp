@@ -1,8 +1,8 @@
-#include "TFrmRelCodBarra1.h"
+#include "reports/labels/TFrmRelCodBarra1.h"
 
-#include "TRptCodigoBarra.h"
-#include "TRptEtiquetaZebra.h"
-#include "TRptRelatorioA4.h"
+#include "reports/labels/TRptCodigoBarra.h"
+#include "reports/labels/TRptEtiquetaZebra.h"
+#include "reports/labels/TRptRelatorioA4.h"
 
 #include "app/Branding.h"
 #include "app/Routines.h"

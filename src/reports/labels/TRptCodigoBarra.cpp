@@ -1,4 +1,4 @@
-#include "TRptCodigoBarra.h"
+#include "reports/labels/TRptCodigoBarra.h"
 
 namespace ardeno::reports {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LabelReport.h"
+#include "reports/labels/LabelReport.h"
 
 namespace ardeno::reports {
 

@@ -1,4 +1,4 @@
-#include "TRptEtiquetaZebra.h"
+#include "reports/labels/TRptEtiquetaZebra.h"
 
 #include "ui/Barcode.h"
 

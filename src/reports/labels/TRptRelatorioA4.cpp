@@ -1,4 +1,4 @@
-#include "TRptRelatorioA4.h"
+#include "reports/labels/TRptRelatorioA4.h"
 
 namespace ardeno::reports {
 

@@ -1,4 +1,4 @@
-#include "PosicaoEstoqueCalculo.h"
+#include "reports/position/PosicaoEstoqueCalculo.h"
 
 #include "db/ReadMonitor.h"
 #include "db/SqlText.h"

@@ -1,8 +1,8 @@
-#include "TOpPosicaoestoquecontador.h"
+#include "reports/position/TOpPosicaoestoquecontador.h"
 
-#include "TRptPosicaoestoquecontador.h"
 #include "app/TDM.h"
 #include "db/Field.h"
+#include "reports/position/TRptPosicaoestoquecontador.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"

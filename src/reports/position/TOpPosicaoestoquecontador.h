@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PosicaoEstoqueCalculo.h"
 #include "db/Query.h"
+#include "reports/position/PosicaoEstoqueCalculo.h"
 
 #include <QDate>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "TRptPosicaoestoquecontador.h"
+#include "reports/position/TRptPosicaoestoquecontador.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "TRptGrife.h"
+#include "reports/product/TRptGrife.h"
 
 namespace ardeno::reports {
 

@@ -1,4 +1,4 @@
-#include "TRptProdutoMinimo.h"
+#include "reports/product/TRptProdutoMinimo.h"
 
 namespace ardeno::reports {
 

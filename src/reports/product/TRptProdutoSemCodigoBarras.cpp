@@ -1,4 +1,4 @@
-#include "TRptProdutoSemCodigoBarras.h"
+#include "reports/product/TRptProdutoSemCodigoBarras.h"
 
 namespace ardeno::reports {
 

@@ -1,4 +1,4 @@
-#include "TRptProdutoSemCusto.h"
+#include "reports/product/TRptProdutoSemCusto.h"
 
 namespace ardeno::reports {
 

@@ -1,4 +1,4 @@
-#include "TRptRelatorioCustoMedio.h"
+#include "reports/product/TRptRelatorioCustoMedio.h"
 
 namespace ardeno::reports {
 

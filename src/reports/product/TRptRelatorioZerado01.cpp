@@ -1,4 +1,4 @@
-#include "TRptRelatorioZerado01.h"
+#include "reports/product/TRptRelatorioZerado01.h"
 
 namespace ardeno::reports {
 

@@ -1,4 +1,4 @@
-#include "TRptRelatorioZeradoCusto01.h"
+#include "reports/product/TRptRelatorioZeradoCusto01.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "TRptRelatorioprodutoCusto.h"
+#include "reports/product/TRptRelatorioprodutoCusto.h"
 
 namespace ardeno::reports {
 

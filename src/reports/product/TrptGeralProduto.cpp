@@ -1,4 +1,4 @@
-#include "TrptGeralProduto.h"
+#include "reports/product/TrptGeralProduto.h"
 
 namespace ardeno::reports {
 

@@ -1,4 +1,4 @@
-#include "TrptGrupoProd.h"
+#include "reports/product/TrptGrupoProd.h"
 
 namespace ardeno::reports {
 

@@ -1,4 +1,4 @@
-#include "TrptProdFor.h"
+#include "reports/product/TrptProdFor.h"
 
 namespace ardeno::reports {
 

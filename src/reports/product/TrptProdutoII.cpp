@@ -1,4 +1,4 @@
-#include "TrptProdutoII.h"
+#include "reports/product/TrptProdutoII.h"
 
 namespace ardeno::reports {
 

@@ -1,4 +1,4 @@
-#include "TrptProdutoIII.h"
+#include "reports/product/TrptProdutoIII.h"
 
 namespace ardeno::reports {
 

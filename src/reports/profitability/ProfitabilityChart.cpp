@@ -1,7 +1,7 @@
-#include "ProfitabilityChart.h"
+#include "reports/profitability/ProfitabilityChart.h"
 
-#include "TRptRelatorioZeradoCusto01.h"
 #include "db/Dataset.h"
+#include "reports/product/TRptRelatorioZeradoCusto01.h"
 #include "ui/Chart.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "TOpRentabilidadeEstoque.h"
+#include "reports/profitability/TOpRentabilidadeEstoque.h"
 
-#include "ProfitabilityChart.h"
-#include "TRptRelatorioZeradoCusto01.h"
 #include "app/TDM.h"
 #include "db/Field.h"
 #include "db/Unit.h"
+#include "reports/product/TRptRelatorioZeradoCusto01.h"
+#include "reports/profitability/ProfitabilityChart.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"

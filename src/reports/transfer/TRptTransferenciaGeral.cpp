@@ -1,4 +1,4 @@
-#include "TRptTransferenciaGeral.h"
+#include "reports/transfer/TRptTransferenciaGeral.h"
 
 #include "db/Dataset.h"
 #include "reports/engine/ReportOutput.h"

@@ -1,4 +1,4 @@
-#include "ProductDeletion.h"
+#include "stock/adjustment/ProductDeletion.h"
 
 #include "app/Settings.h"
 #include "db/Query.h"

@@ -1,7 +1,5 @@
-#include "QuantityAdjustmentWindow.h"
+#include "stock/adjustment/QuantityAdjustmentWindow.h"
 
-#include "StockAdjustment.h"
-#include "StockMail.h"
 #include "app/Branding.h"
 #include "app/Routines.h"
 #include "app/TDM.h"
@@ -9,6 +7,8 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "product/MainProduct.h"
+#include "stock/adjustment/StockAdjustment.h"
+#include "stock/mail/StockMail.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"

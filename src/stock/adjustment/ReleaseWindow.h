@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StockMail.h"
+#include "stock/mail/StockMail.h"
 
 #include <QDialog>
 #include <QString>

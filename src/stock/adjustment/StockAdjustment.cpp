@@ -1,4 +1,4 @@
-#include "StockAdjustment.h"
+#include "stock/adjustment/StockAdjustment.h"
 
 #include "db/SqlText.h"
 #include "db/Stock.h"

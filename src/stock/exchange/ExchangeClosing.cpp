@@ -1,4 +1,4 @@
-#include "ExchangeClosing.h"
+#include "stock/exchange/ExchangeClosing.h"
 
 #include "db/Query.h"
 #include "db/SqlText.h"

@@ -1,4 +1,4 @@
-#include "ExchangeGrid.h"
+#include "stock/exchange/ExchangeGrid.h"
 
 #include "db/Error.h"
 #include "ui/Command.h"

@@ -1,4 +1,4 @@
-#include "ExchangePickLists.h"
+#include "stock/exchange/ExchangePickLists.h"
 
 #include "db/SqlText.h"
 #include "ui/Messages.h"

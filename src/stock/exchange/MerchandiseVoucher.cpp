@@ -1,4 +1,4 @@
-#include "MerchandiseVoucher.h"
+#include "stock/exchange/MerchandiseVoucher.h"
 
 #include "db/Error.h"
 #include "platform/System.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextPage.h"
+#include "stock/exchange/TextPage.h"
 
 #include <QDate>
 #include <QDialog>

@@ -1,13 +1,13 @@
-#include "TFrmDevolucao01.h"
+#include "stock/exchange/TFrmDevolucao01.h"
 
-#include "ExchangeGrid.h"
+#include "stock/exchange/ExchangeGrid.h"
 
-#include "MerchandiseVoucher.h"
 #include "app/Routines.h"
 #include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/Field.h"
 #include "db/SqlText.h"
+#include "stock/exchange/MerchandiseVoucher.h"
 #include "ui/CellEditors.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"

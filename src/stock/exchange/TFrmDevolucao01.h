@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ExchangeClosing.h"
-#include "ExchangePickLists.h"
 #include "db/Query.h"
+#include "stock/exchange/ExchangeClosing.h"
+#include "stock/exchange/ExchangePickLists.h"
 
 #include <QDialog>
 #include <QHash>

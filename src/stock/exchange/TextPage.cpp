@@ -1,4 +1,4 @@
-#include "TextPage.h"
+#include "stock/exchange/TextPage.h"
 
 #include <QFont>
 #include <QFontMetricsF>

@@ -1,4 +1,4 @@
-#include "StockMail.h"
+#include "stock/mail/StockMail.h"
 
 #include "app/Routines.h"
 #include "app/TDM.h"

@@ -1,4 +1,4 @@
-#include "Manufacture.h"
+#include "stock/manufacture/Manufacture.h"
 
 #include "app/Routines.h"
 #include "db/Field.h"

@@ -1,4 +1,4 @@
-#include "TFrmFabricacao.h"
+#include "stock/manufacture/TFrmFabricacao.h"
 
 #include "ui/TypedSearch.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Manufacture.h"
 #include "db/Query.h"
+#include "stock/manufacture/Manufacture.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "TFrmL_ProdutoAcabado.h"
+#include "stock/manufacture/TFrmL_ProdutoAcabado.h"
 
 #include "ui/TypedSearch.h"
 

@@ -1,8 +1,8 @@
-#include "TFrmL_ProdutoMateria.h"
+#include "stock/manufacture/TFrmL_ProdutoMateria.h"
 
-#include "TechnicalSheet.h"
 #include "app/Routines.h"
 #include "app/UserRights.h"
+#include "stock/manufacture/TechnicalSheet.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"

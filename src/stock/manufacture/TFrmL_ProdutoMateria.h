@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TFrmL_ProdutoAcabado.h"
 #include "db/MemTable.h"
+#include "stock/manufacture/TFrmL_ProdutoAcabado.h"
 
 class QDoubleSpinBox;
 class QTableView;

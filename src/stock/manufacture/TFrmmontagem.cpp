@@ -1,10 +1,10 @@
-#include "TFrmmontagem.h"
+#include "stock/manufacture/TFrmmontagem.h"
 
-#include "TFrmL_ProdutoAcabado.h"
-#include "TFrmL_ProdutoMateria.h"
 #include "app/Branding.h"
 #include "app/TDM.h"
 #include "db/SqlText.h"
+#include "stock/manufacture/TFrmL_ProdutoAcabado.h"
+#include "stock/manufacture/TFrmL_ProdutoMateria.h"
 #include "ui/Command.h"
 #include "ui/DatasetShortcuts.h"
 #include "ui/FieldBinder.h"

@@ -1,4 +1,4 @@
-#include "TechnicalSheet.h"
+#include "stock/manufacture/TechnicalSheet.h"
 
 #include "db/Field.h"
 #include "db/Query.h"

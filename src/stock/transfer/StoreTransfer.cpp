@@ -1,4 +1,4 @@
-#include "StoreTransfer.h"
+#include "stock/transfer/StoreTransfer.h"
 
 #include "db/Field.h"
 #include "db/Query.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "StoreTransfer.h"
 #include "db/Query.h"
+#include "stock/transfer/StoreTransfer.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "TfrmL_CancelamentoEntrada.h"
+#include "stock/transfer/TfrmL_CancelamentoEntrada.h"
 
 #include "app/Branding.h"
 #include "app/TDM.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "TransferCancellation.h"
 #include "db/Query.h"
+#include "stock/transfer/TransferCancellation.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "TransferCancellation.h"
+#include "stock/transfer/TransferCancellation.h"
 
 #include "db/Field.h"
 #include "db/Query.h"

@@ -1,8 +1,8 @@
-#include "PdfCheck.h"
 #include "db/MemTable.h"
 #include "reports/engine/Report.h"
 #include "reports/engine/ReportPreview.h"
 #include "support/ModalScript.h"
+#include "support/PdfCheck.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedMessages.h"
 

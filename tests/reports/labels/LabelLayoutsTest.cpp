@@ -1,12 +1,12 @@
 // The three label layouts rendered to PDF: paper, labels per page, texts and the bar codes read back
 // from the printed page.
-#include "PdfCheck.h"
 #include "app/Routines.h"
 #include "db/MemTable.h"
-#include "reports/TFrmRelCodBarra1.h"
-#include "reports/TRptCodigoBarra.h"
-#include "reports/TRptEtiquetaZebra.h"
-#include "reports/TRptRelatorioA4.h"
+#include "reports/labels/TFrmRelCodBarra1.h"
+#include "reports/labels/TRptCodigoBarra.h"
+#include "reports/labels/TRptEtiquetaZebra.h"
+#include "reports/labels/TRptRelatorioA4.h"
+#include "support/PdfCheck.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>

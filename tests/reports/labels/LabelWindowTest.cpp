@@ -1,11 +1,11 @@
 // The label window: its searches, the labels added for a product and for a range of codes, the batch and
 // its status bar.
-#include "PdfCheck.h"
 #include "app/Branding.h"
-#include "reports/TFrmRelCodBarra1.h"
-#include "reports/TRptRelatorioA4.h"
 #include "reports/engine/ReportPreview.h"
+#include "reports/labels/TFrmRelCodBarra1.h"
+#include "reports/labels/TRptRelatorioA4.h"
 #include "support/ModalScript.h"
+#include "support/PdfCheck.h"
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"

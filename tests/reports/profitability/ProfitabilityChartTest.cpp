@@ -1,4 +1,4 @@
-#include "reports/ProfitabilityChart.h"
+#include "reports/profitability/ProfitabilityChart.h"
 #include "db/MemTable.h"
 #include "ui/Chart.h"
 

@@ -1,12 +1,12 @@
 // The transfers window driven as a user would: an exit and an entry with their stock, the messages of
 // the lookups and of the listing, the listing by period, and "&Imprimir" printing the summary transfer
 // report, read back from its PDF.
-#include "PdfCheck.h"
 #include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/Query.h"
-#include "reports/TRptTransferenciaGeral.h"
-#include "stock/TFrmTransfereciaSaidaEntrada.h"
+#include "reports/transfer/TRptTransferenciaGeral.h"
+#include "stock/transfer/TFrmTransfereciaSaidaEntrada.h"
+#include "support/PdfCheck.h"
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"

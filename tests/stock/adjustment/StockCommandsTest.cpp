@@ -1,7 +1,7 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
-#include "stock/ProductDeletion.h"
-#include "stock/StockAdjustment.h"
+#include "stock/adjustment/ProductDeletion.h"
+#include "stock/adjustment/StockAdjustment.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "stock/ExchangeClosing.h"
+#include "stock/exchange/ExchangeClosing.h"
 #include "db/Query.h"
 #include "support/TestDatabase.h"
 

@@ -1,8 +1,8 @@
 // The exchange window "Troca de Produtos" driven as the user drives it, against the server.
 #include "app/TDM.h"
 #include "app/UserRights.h"
-#include "stock/MerchandiseVoucher.h"
-#include "stock/TFrmDevolucao01.h"
+#include "stock/exchange/MerchandiseVoucher.h"
+#include "stock/exchange/TFrmDevolucao01.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"

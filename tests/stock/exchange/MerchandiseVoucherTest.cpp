@@ -1,4 +1,4 @@
-#include "stock/MerchandiseVoucher.h"
+#include "stock/exchange/MerchandiseVoucher.h"
 #include "support/ModalScript.h"
 #include "support/QtPrinters.h"
 

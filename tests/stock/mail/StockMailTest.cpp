@@ -1,4 +1,4 @@
-#include "stock/StockMail.h"
+#include "stock/mail/StockMail.h"
 #include "support/SmtpTestServer.h"
 #include "support/StallingSmtpRelay.h"
 #include "support/TestCertificates.h"

@@ -1,8 +1,8 @@
 // The technical sheet's "Transferir" and the manufacture of finished products, driven as commands.
-#include "stock/Manufacture.h"
+#include "stock/manufacture/Manufacture.h"
 #include "db/MemTable.h"
 #include "db/Query.h"
-#include "stock/TechnicalSheet.h"
+#include "stock/manufacture/TechnicalSheet.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 // Transfers between stores as commands against the server: the transfer number, the scratch list of
 // each session, both confirmations column by column with their stock, all-or-nothing, and a sale of
 // another workstation running at the same time.
-#include "stock/StoreTransfer.h"
+#include "stock/transfer/StoreTransfer.h"
 #include "db/Query.h"
 #include "db/Stock.h"
 #include "support/TestDatabase.h"

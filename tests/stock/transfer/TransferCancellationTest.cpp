@@ -1,9 +1,9 @@
 // The cancellation of a transfer across the chain's store databases, against the server: the working
 // list built by the script, the stock given back in every store, the typed number never run as SQL,
 // each store all-or-nothing, and each session's own working list.
-#include "stock/TransferCancellation.h"
+#include "stock/transfer/TransferCancellation.h"
 #include "db/Query.h"
-#include "stock/TfrmL_CancelamentoEntrada.h"
+#include "stock/transfer/TfrmL_CancelamentoEntrada.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestDatabase.h"
 #include "ui_TfrmL_CancelamentoEntrada.h"
