@@ -12,9 +12,9 @@
 #include "fiscal/FiscalModules.h"
 #include "product/ProductDuplication.h"
 #include "product/StockHistory.h"
-#include "reports/LabelModules.h"
 #include "reports/ReportModules.h"
-#include "reports/TRptTransferenciaGeral.h"
+#include "reports/labels/LabelModules.h"
+#include "reports/transfer/TRptTransferenciaGeral.h"
 #include "stock/StockModules.h"
 
 #include <algorithm>
@@ -121,7 +121,8 @@ void openModule(Module module, const product::MainProduct& product, QWidget* par
 {
     const ModuleEntry& entry = moduleEntry(module);
     requireServers(module);
-    entry.open(ModuleContext{product, parent, entry.trim});
+    app::TDM& dm = app::dm();
+    entry.open(ModuleContext{product, parent, entry.trim, {dm.MyConnection1, dm.MyLoja, dm.MyTarsioEstoque}});
 }
 
 } // namespace ardeno::registry
