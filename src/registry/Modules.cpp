@@ -117,12 +117,17 @@ void requireServers(Module module)
     }
 }
 
+ModuleContext moduleContext(const product::MainProduct& product, QWidget* parent, ui::Trim trim)
+{
+    app::TDM& dm = app::dm();
+    return ModuleContext{product, parent, trim, {dm.MyConnection1, dm.MyLoja, dm.MyTarsioEstoque}};
+}
+
 void openModule(Module module, const product::MainProduct& product, QWidget* parent)
 {
     const ModuleEntry& entry = moduleEntry(module);
     requireServers(module);
-    app::TDM& dm = app::dm();
-    entry.open(ModuleContext{product, parent, entry.trim, {dm.MyConnection1, dm.MyLoja, dm.MyTarsioEstoque}});
+    entry.open(moduleContext(product, parent, entry.trim));
 }
 
 } // namespace ardeno::registry

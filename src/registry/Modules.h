@@ -58,4 +58,7 @@ void requireServers(Module module);
 // Opens the module's window through its opener, once the servers it needs are there.
 void openModule(Module module, const product::MainProduct& product, QWidget* parent);
 
+// The context a module's opener is given: the connections are the data module's.
+ModuleContext moduleContext(const product::MainProduct& product, QWidget* parent, ui::Trim trim);
+
 } // namespace ardeno::registry

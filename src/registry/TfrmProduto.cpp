@@ -894,7 +894,7 @@ bool TfrmProduto::deleteKey(db::Dataset& dataset)
         return true;
     }
     // A row of a stock history: a question, and the release of a product's deletion.
-    stock::deleteHistoryLine({m_mainProduct, this, ui::Trim::Yes}, dataset);
+    stock::deleteHistoryLine(moduleContext(m_mainProduct, this, ui::Trim::Yes), dataset);
     return true;
 }
 
