@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QString>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace ardeno::test {
 
@@ -23,6 +26,25 @@ inline void typeAndClick(QLineEdit* box, QPushButton* button, const QString& typ
     box->clear();
     QTest::keyClicks(box, typed);
     QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// The window's control of that object name (its name in the window's form) and type, as a clerk finds
+// it on the screen. A test that asks for a control the window does not have fails there, naming it.
+template <class T> T* child(const QObject& window, const QString& name)
+{
+    T* found = window.findChild<T*>(name);
+    if (found == nullptr)
+        throw std::logic_error(
+            QStringLiteral("%1 has no %2 named \"%3\"")
+                .arg(window.objectName(), QString::fromLatin1(T::staticMetaObject.className()), name)
+                .toStdString());
+    return found;
+}
+
+// Clicks the window's button of that object name with the mouse, as the clerk does.
+inline void press(const QObject& window, const QString& name)
+{
+    QTest::mouseClick(child<QAbstractButton>(window, name), Qt::LeftButton);
 }
 
 } // namespace ardeno::test
