@@ -253,19 +253,4 @@ void runUnitKeeping(Connection& connection, const QString& operation, const QLis
     }
 }
 
-QList<double> lockProducts(Connection& connection, QList<double> codes)
-{
-    std::sort(codes.begin(), codes.end());
-    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
-    // One statement per product: each takes its row lock through the product-code index, so the order
-    // is the order of the statements whatever plan the server would choose for a list. The rows it
-    // returns (counted) tell whether the product exists.
-    QList<double> found;
-    for (const double code : std::as_const(codes))
-        if (connection.execute(u"SELECT CodigoProduto FROM produto WHERE CodigoProduto = "_s +
-                               sql::literal(code) + u" FOR UPDATE"_s) > 0)
-            found << code;
-    return found;
-}
-
 } // namespace ardeno::db

@@ -128,10 +128,4 @@ auto runUnit(Connection& connection, const QString& operation, Work&& work,
 void runUnitKeeping(Connection& connection, const QString& operation, const QList<Dataset*>& datasets,
                     const std::function<void()>& work);
 
-// Locks the stock rows of these products (FOR UPDATE), in ascending code, each once: a command that
-// changes several products' stock calls it first inside its unit, so that two commands over the same
-// products wait for each other instead of deadlocking. Returns the codes that have a product (locked,
-// so none of them can go before the unit ends).
-QList<double> lockProducts(Connection& connection, QList<double> codes);
-
 } // namespace ardeno::db

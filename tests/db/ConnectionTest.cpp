@@ -1,6 +1,5 @@
 #include "db/Connection.h"
 #include "db/Query.h"
-#include "db/Stock.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 
@@ -232,31 +231,6 @@ TEST_F(ConnectionTest, TransactionIsAllOrNothing)
         t.commit();
     }
     EXPECT_EQ(conn->selectValue(u"SELECT COUNT(*) FROM nota"_s).toInt(), 1);
-}
-
-TEST_F(ConnectionTest, AtomicStockChangesFromTwoWorkstationsAddUp)
-{
-    constexpr int kChanges = 200;
-    auto worker = [](double delta) {
-        auto c = TestDatabase::connect(TestDatabase::Kind::Store, u"ws"_s);
-        for (int i = 0; i < kChanges; ++i)
-            db::adjustStock(*c, 1, delta);
-    };
-    std::thread a(worker, 1.0);
-    std::thread b(worker, -0.5);
-    a.join();
-    b.join();
-    EXPECT_DOUBLE_EQ(
-        conn->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = 1"_s).toDouble(),
-        10 + kChanges * 1.0 - kChanges * 0.5);
-    EXPECT_DOUBLE_EQ(db::adjustStock(*conn, 2, 2.5), 7.5);
-    EXPECT_DOUBLE_EQ(db::adjustStock(*conn, 3, -1), -1);
-    EXPECT_THROW(db::adjustStock(*conn, 99, 1), db::Error);
-    // Two rows with one code: nothing changes.
-    conn->execute(u"INSERT INTO produto (CodigoProduto, Quantidade) VALUES (2, 1)"_s);
-    EXPECT_THROW(db::adjustStock(*conn, 2, 1), db::Error);
-    EXPECT_EQ(conn->selectValue(u"SELECT SUM(Quantidade) FROM produto WHERE CodigoProduto = 2"_s).toDouble(),
-              8.5);
 }
 
 TEST_F(ConnectionTest, LocalWorkTableShadowsTheSharedOneAndSurvivesReconnect)

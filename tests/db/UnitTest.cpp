@@ -1,6 +1,6 @@
 #include "db/Unit.h"
+#include "db/Error.h"
 #include "db/Query.h"
-#include "db/Stock.h"
 #include "support/TestDatabase.h"
 
 #include <QDeadlineTimer>
@@ -14,6 +14,19 @@ using namespace ardeno;
 using ardeno::test::TestDatabase;
 
 namespace {
+
+// A stock change as the stock commands make one: a unit of its own (part of the caller's when it runs in
+// one) of one UPDATE; a code without a product raises.
+void addStock(db::Connection& c, double code, double delta)
+{
+    db::runUnit(c, u"alterar o estoque"_s, [&] {
+        if (c.execute(
+                u"UPDATE produto SET Quantidade = COALESCE(Quantidade, 0) + %1 WHERE CodigoProduto = %2"_s
+                    .arg(delta)
+                    .arg(code)) == 0)
+            throw db::Error(u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(code));
+    });
+}
 
 class UnitTest : public ::testing::Test
 {
@@ -78,12 +91,12 @@ TEST_F(UnitTest, DeadlockVictimRunsItsWholeUnitAgain)
         db::runUnit(c, u"lançar a nota"_s, [&] {
             ++runs;
             c.execute(u"INSERT INTO nota (Notafiscal) VALUES ('%1')"_s.arg(mark));
-            db::adjustStock(c, first, 1);
+            addStock(c, first, 1);
             if (std::exchange(firstAttempt, false)) {
                 mine = true;
                 waitFor(theirs); // both hold their first row: the next update closes the cycle
             }
-            db::adjustStock(c, second, 1);
+            addStock(c, second, 1);
         });
     };
     std::exception_ptr failure;
@@ -116,7 +129,7 @@ TEST_F(UnitTest, LockWaitTimeoutRollsBackAndRunsAgainThenGivesUp)
     const auto entry = [&](const QString& mark) {
         db::runUnit(*conn, u"lançar a entrada"_s, [&] {
             conn->execute(u"INSERT INTO nota (Notafiscal) VALUES ('%1')"_s.arg(mark));
-            db::adjustStock(*conn, 1, 5);
+            addStock(*conn, 1, 5);
         });
     };
 
@@ -175,7 +188,7 @@ TEST_F(UnitTest, LostBeforeCommitRunsAgainOnce)
             conn->execute(u"INSERT INTO nota (Notafiscal) VALUES ('%1')"_s.arg(mark));
             if (runs == 1 && c.killBeforeLastStatement)
                 TestDatabase::killSession(conn->threadId());
-            db::adjustStock(*conn, 2, 1);
+            addStock(*conn, 2, 1);
             if (runs == 1 && !c.killBeforeLastStatement)
                 TestDatabase::killSession(conn->threadId());
         });
@@ -189,7 +202,7 @@ TEST_F(UnitTest, LostBeforeCommitRunsAgainOnce)
         db::runUnit(*conn, u"lançar a nota"_s, [&] {
             conn->execute(u"INSERT INTO nota (Notafiscal) VALUES ('DUAS VEZES')"_s);
             TestDatabase::killSession(conn->threadId());
-            db::adjustStock(*conn, 2, 1);
+            addStock(*conn, 2, 1);
         });
         FAIL() << "no error";
     } catch (const db::TransactionLostError& e) {
@@ -273,7 +286,7 @@ TEST_F(UnitTest, InnerUnitJoinsTheOuterOne)
     EXPECT_THROW(db::runUnit(*conn, u"lançar a nota"_s,
                              [&] {
                                  conn->execute(u"INSERT INTO nota (Notafiscal) VALUES ('FORA')"_s);
-                                 db::adjustStock(*conn, 99, 1); // no such product
+                                 addStock(*conn, 99, 1); // no such product
                              }),
                  db::Error);
     EXPECT_EQ(notes(u"FORA"_s), 0);

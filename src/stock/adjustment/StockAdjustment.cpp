@@ -1,8 +1,8 @@
 #include "stock/adjustment/StockAdjustment.h"
 
 #include "db/SqlText.h"
-#include "db/Stock.h"
 #include "db/Unit.h"
+#include "stock/ProductStock.h"
 
 using namespace Qt::StringLiterals;
 
@@ -54,7 +54,7 @@ QuantityChange StockAdjustment::addQuantity(db::Connection& connection, double p
         if (!previous.isValid())
             throw db::Error(u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(
                 db::sql::literal(productCode)));
-        const double stored = db::adjustStock(connection, productCode, amount);
+        const double stored = adjustStock(connection, productCode, amount);
         return QuantityChange{previous.toDouble(), stored};
     });
 }

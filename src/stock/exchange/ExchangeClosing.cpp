@@ -2,9 +2,11 @@
 
 #include "db/Query.h"
 #include "db/SqlText.h"
-#include "db/Stock.h"
 #include "db/Unit.h"
+#include "stock/ProductStock.h"
 
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -123,46 +125,54 @@ QVariant lockedClosedMark(db::Connection& connection, const QString& table, qint
     return q.field(u"Fechada").asString();
 }
 
-// Changes the stock of every item's product on the server; items whose product does not exist change
-// nothing and are returned.
-QList<double> changeStock(db::Connection& connection, const std::vector<Item>& rows, double sign)
+// Locks the items' products (ProductStock: one read each, which also gives the values the item rows copy)
+// and changes their stock; items whose product does not exist change nothing and are returned.
+QList<double> changeStock(ProductStock& products, const std::vector<Item>& rows, double sign)
+{
+    QList<double> missing;
+    for (const Item& item : rows)
+        if (!products.add(item.product, sign * item.quantity))
+            missing << item.product;
+    return missing;
+}
+
+QList<double> productCodes(const std::vector<Item>& rows)
 {
     QList<double> codes;
     for (const Item& item : rows)
         codes << item.product;
-    // The lock tells which products exist: no second look-up per item.
-    const QList<double> found = db::lockProducts(connection, codes);
-    QList<double> missing;
-    for (const Item& item : rows) {
-        if (!found.contains(item.product)) {
-            missing << item.product;
-            continue;
-        }
-        db::addToStock(connection, item.product, sign * item.quantity);
-    }
-    return missing;
+    return codes;
 }
 
-// The product as stored now, read fresh for an item (empty when there is none: every value null).
-class FreshProduct
+// How both closes open: the half's header locked and checked, then its items. Sets result.outcome and
+// returns nothing when the close stops here: the header already closed, `beforeItems` (a check of the
+// half itself) not passed, no items, or an item without a quantity. A missing header is `missing`'s.
+std::optional<std::vector<Item>> openClose(db::Connection& connection, const QString& header,
+                                           const QString& itemTable, qint64 code, CloseResult& result,
+                                           const std::function<CloseOutcome()>& missing,
+                                           const std::function<CloseOutcome()>& beforeItems)
 {
-public:
-    FreshProduct(db::Connection& connection, double code)
-        : m_query(&connection)
-    {
-        m_query.setSql(u"SELECT * FROM produto WHERE codigoproduto = "_s + db::sql::literal(code));
-        m_query.open();
+    const QVariant closed = lockedClosedMark(connection, header, code);
+    if (closed.isNull())
+        result.outcome = missing();
+    else if (closed.toString() == u"1"_s)
+        result.outcome = CloseOutcome::AlreadyClosed;
+    else
+        result.outcome = beforeItems();
+    if (result.outcome != CloseOutcome::Closed)
+        return std::nullopt;
+    std::vector<Item> rows = items(connection, itemTable, code);
+    if (rows.empty()) {
+        result.outcome = CloseOutcome::NoItems;
+        return std::nullopt;
     }
-    QVariant operator()(QAnyStringView field)
-    {
-        if (m_query.isEmpty())
-            return {};
-        return m_query.field(field).value();
+    if (const Item* bad = firstWithoutQuantity(rows)) {
+        result.outcome = CloseOutcome::BadQuantity;
+        result.badProduct = bad->product;
+        return std::nullopt;
     }
-
-private:
-    db::Query m_query;
-};
+    return rows;
+}
 
 double total(db::Connection& connection, const QString& table, qint64 noteCode)
 {
@@ -218,31 +228,20 @@ CloseResult ExchangeClosing::closeIncoming(db::Connection& connection, const Inc
 {
     return db::runUnit(connection, u"fechar a entrada da troca"_s, [&] {
         CloseResult result;
-        const QVariant closed = lockedClosedMark(connection, u"nota"_s, half.noteCode);
-        if (closed.isNull())
-            throw db::Error(u"Nota %1 não encontrada; a entrada não foi fechada."_s.arg(half.noteCode));
-        if (closed.toString() == u"1"_s) {
-            result.outcome = CloseOutcome::AlreadyClosed;
+        const auto opened = openClose(
+            connection, u"nota"_s, u"itensnota"_s, half.noteCode, result,
+            [&]() -> CloseOutcome {
+                throw db::Error(u"Nota %1 não encontrada; a entrada não foi fechada."_s.arg(half.noteCode));
+            },
+            // Every exchange is a customer's: a walk-in customer is chosen as the store registers one.
+            [&] { return half.customerCode <= 0 ? CloseOutcome::NoCustomer : CloseOutcome::Closed; });
+        if (!opened)
             return result;
-        }
-        // Every exchange is a customer's: a walk-in customer is chosen as the store registers one.
-        if (half.customerCode <= 0) {
-            result.outcome = CloseOutcome::NoCustomer;
-            return result;
-        }
-        const std::vector<Item> rows = items(connection, u"itensnota"_s, half.noteCode);
-        if (rows.empty()) {
-            result.outcome = CloseOutcome::NoItems;
-            return result;
-        }
-        if (const Item* bad = firstWithoutQuantity(rows)) {
-            result.outcome = CloseOutcome::BadQuantity;
-            result.badProduct = bad->product;
-            return result;
-        }
+        const std::vector<Item>& rows = *opened;
 
         // Stock: the returned goods go back.
-        result.missingProducts = changeStock(connection, rows, +1);
+        ProductStock products(connection, productCodes(rows));
+        result.missingProducts = changeStock(products, rows, +1);
 
         // Header.
         result.incomingTotal = incomingTotal(connection, half.noteCode);
@@ -270,7 +269,7 @@ CloseResult ExchangeClosing::closeIncoming(db::Connection& connection, const Inc
 
         // Items, each with its product as stored after the stock change.
         for (const Item& item : rows) {
-            FreshProduct product(connection, item.product);
+            const auto product = [&](QAnyStringView column) { return products.value(item.product, column); };
             connection.execute(
                 Columns(connection)
                     .text(u"fechada"_s, u"1"_s, 1)
@@ -334,28 +333,16 @@ CloseResult ExchangeClosing::closeExchange(db::Connection& connection, const Out
     }
     return db::runUnit(connection, u"fechar a troca"_s, [&] {
         CloseResult result;
-        const QVariant closed = lockedClosedMark(connection, u"saida"_s, half.outgoingCode);
-        if (closed.isNull()) {
-            result.outcome = CloseOutcome::NotStarted;
+        const auto opened = openClose(
+            connection, u"saida"_s, u"itenssaida"_s, half.outgoingCode, result,
+            [] { return CloseOutcome::NotStarted; }, [] { return CloseOutcome::Closed; });
+        if (!opened)
             return result;
-        }
-        if (closed.toString() == u"1"_s) {
-            result.outcome = CloseOutcome::AlreadyClosed;
-            return result;
-        }
-        const std::vector<Item> rows = items(connection, u"itenssaida"_s, half.outgoingCode);
-        if (rows.empty()) {
-            result.outcome = CloseOutcome::NoItems;
-            return result;
-        }
-        if (const Item* bad = firstWithoutQuantity(rows)) {
-            result.outcome = CloseOutcome::BadQuantity;
-            result.badProduct = bad->product;
-            return result;
-        }
+        const std::vector<Item>& rows = *opened;
 
         // Stock: the goods taken leave.
-        result.missingProducts = changeStock(connection, rows, -1);
+        ProductStock products(connection, productCodes(rows));
+        result.missingProducts = changeStock(products, rows, -1);
 
         // The store of the exchange is the one its incoming half was closed in.
         db::Query incoming(&connection);
@@ -409,7 +396,7 @@ CloseResult ExchangeClosing::closeExchange(db::Connection& connection, const Out
 
         // Items, each with its product as stored after the stock change.
         for (const Item& item : rows) {
-            FreshProduct product(connection, item.product);
+            const auto product = [&](QAnyStringView column) { return products.value(item.product, column); };
             connection.execute(Columns(connection)
                                    .text(u"fechada"_s, u"1"_s, 1)
                                    .text(u"Hora"_s, context.timeText, 15)

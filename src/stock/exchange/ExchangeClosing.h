@@ -66,7 +66,7 @@ struct CloseResult
 };
 
 // The two closes of the exchange window, one entry point per user action. Each runs in one unit of work
-// on the connection: the header is locked and checked first, stock changes through db::adjustStock
+// on the connection: the header is locked and checked first, stock changes through ProductStock
 // (another workstation's sale in between is kept), every row carries the settlement marker, and
 // `estoqueanterior` is the quantity the server stored. Any error rolls everything back and raises;
 // nothing of that close is then stored, and the same close may simply be tried again.

@@ -4,8 +4,8 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
-#include "db/Stock.h"
 #include "db/Unit.h"
+#include "stock/ProductStock.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -185,7 +185,7 @@ std::optional<ManufactureResult> Manufacture::confirm(db::Connection& connection
         std::stable_sort(changes.begin(), changes.end(),
                          [](const Change& a, const Change& b) { return a.code < b.code; });
         for (const Change& change : changes) {
-            const double stored = db::adjustStock(connection, change.code, change.delta);
+            const double stored = adjustStock(connection, change.code, change.delta);
             if (change.finished)
                 result.finishedStock = stored;
         }

@@ -52,7 +52,7 @@ struct ManufactureResult
 // The manufacture of finished products: the stock check, then, in one unit of work, the entry note (tipo
 // "E") with one item for the finished product, the exit note (tipo "S") with one item per sheet row, and
 // last the finished product raised by N and each sheet row's component lowered by its quantity per unit
-// times N. Every stock change runs on the server (db::adjustStock), in ascending product code, so that
+// times N. Every stock change runs on the server (adjustStock), in ascending product code, so that
 // manufactures sharing components wait for one another instead of deadlocking or losing changes. A
 // failure at any point stores nothing.
 class Manufacture

@@ -3,8 +3,8 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
-#include "db/Stock.h"
 #include "db/Unit.h"
+#include "stock/ProductStock.h"
 
 using namespace Qt::StringLiterals;
 
@@ -173,7 +173,7 @@ TransferResult StoreTransfer::confirm(TransferMovement movement, const TransferH
         QList<double> codes;
         for (const ScratchRow& row : std::as_const(rows))
             codes << row.code;
-        db::lockProducts(m_store, codes);
+        ProductStock products(m_store, codes);
         // The header carries the date of the last product added, as the list stands on it.
         const QDate date = rows.isEmpty() ? h.now.date() : rows.last().date;
 
@@ -203,14 +203,10 @@ TransferResult StoreTransfer::confirm(TransferMovement movement, const TransferH
         items.setSql(u"select * from itenstransferencia where Contador < 0"_s);
         items.open();
         for (const ScratchRow& row : std::as_const(rows)) {
-            const bool exists =
-                m_store.selectValue(u"SELECT count(*) from produto WHERE Codigoproduto = "_s + code(row.code))
-                    .toInt() > 0;
-            if (!exists) {
+            if (!products.add(row.code, exit ? -row.quantity : row.quantity)) {
                 result.missing.append(row.code);
                 continue;
             }
-            db::addToStock(m_store, row.code, exit ? -row.quantity : row.quantity);
             items.append();
             items.field(u"Preco").setValue(row.costPrice);
             items.field(u"Custo").setValue(row.costPrice);

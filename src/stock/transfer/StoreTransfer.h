@@ -71,7 +71,7 @@ struct TransferResult
 // temporary table shadowing the shared one), so workstations preparing transfers at once never see or
 // empty each other's rows; the connection keeps its rows across sessions (keepWorkTableRows), so a list
 // being prepared goes on on the new session after a reconnect or a failover. A confirmation writes the
-// header, one item per scratch row and every stock change (db::adjustStock) in one unit of work: a failure
+// header, one item per scratch row and every stock change (ProductStock) in one unit of work: a failure
 // stores nothing.
 class StoreTransfer
 {

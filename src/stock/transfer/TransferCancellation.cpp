@@ -3,8 +3,8 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
-#include "db/Stock.h"
 #include "db/Unit.h"
+#include "stock/ProductStock.h"
 
 #include <QRegularExpression>
 
@@ -211,7 +211,7 @@ StoreCancellation TransferCancellation::cancelSide(const ChainStore& store, cons
         QList<double> codes;
         for (items.first(); !items.eof(); items.next())
             codes << items.field(u"Codigoproduto").asFloat();
-        db::lockProducts(*m_store, codes);
+        ProductStock products(*m_store, codes);
         for (items.first(); !items.eof(); items.next()) {
             const QString key = QString::number(items.field(u"Contador").asInteger());
             // Only a row this transaction deletes gives its stock back: a second cancellation, or one
@@ -220,17 +220,13 @@ StoreCancellation TransferCancellation::cancelSide(const ChainStore& store, cons
                 continue;
             ++result.items;
             const double product = items.field(u"Codigoproduto").asFloat();
-            const bool active =
-                m_store
-                    ->selectValue(u"Select count(*) From Produto Where Ativo='S' and Codigoproduto = "_s +
-                                  db::sql::literal(product))
-                    .toInt() > 0;
-            if (!active) {
+            // Only an active product of this store takes its stock back.
+            if (!products.active(product)) {
                 result.inactive.append(product);
                 continue;
             }
             const double qt = items.field(u"Qt").asFloat();
-            db::addToStock(*m_store, product, origin == u"SAIDA" ? qt : -qt);
+            products.add(product, origin == u"SAIDA" ? qt : -qt);
         }
         for (headers.first(); !headers.eof(); headers.next())
             result.headers +=

@@ -3,7 +3,7 @@
 // another workstation running at the same time.
 #include "stock/transfer/StoreTransfer.h"
 #include "db/Query.h"
-#include "db/Stock.h"
+#include "stock/ProductStock.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -343,7 +343,7 @@ TEST_F(StoreTransferTest, ConcurrentSaleOfTheSameProductKeepsExactStock)
         auto other = TestDatabase::connect();
         for (int r = 0; r < rounds; ++r) {
             try {
-                db::adjustStock(*other, 10, -1);
+                stock::adjustStock(*other, 10, -1);
             } catch (const db::Error&) {
                 ++failures;
             }
