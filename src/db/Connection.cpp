@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "ConnectionDetail.h"
 #include "ReadMonitor.h"
 #include "SqlText.h"
 #include "platform/TlsFailure.h"
@@ -18,6 +19,9 @@
 using namespace Qt::StringLiterals;
 
 namespace ardeno::db {
+
+using detail::FlagScope;
+using detail::readCancelled;
 
 namespace {
 
@@ -160,34 +164,6 @@ struct StatementDeleter
     }
 };
 
-// Raises a flag of the session for the life of the scope and puts back what it was.
-struct FlagScope
-{
-    explicit FlagScope(bool& flag)
-        : m_flag(flag)
-        , m_was(flag)
-    {
-        m_flag = true;
-    }
-    ~FlagScope() { m_flag = m_was; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-    bool& m_flag;
-    bool m_was;
-};
-
-ReadCancelledError readCancelled(qint64 rows)
-{
-    return ReadCancelledError(u"Leitura cancelada: a consulta foi interrompida no servidor depois de %1 "
-                              "registros, e a tabela ficou fechada."_s.arg(rows));
-}
-
-std::shared_ptr<ReadMonitor>& monitorSlot()
-{
-    static std::shared_ptr<ReadMonitor> monitor;
-    return monitor;
-}
-
 } // namespace
 
 ConnectFailure connectFailure(unsigned code)
@@ -238,32 +214,6 @@ QString connectFailureDetail(const Error& error)
     if (detail.startsWith(u'(') && detail.endsWith(u')'))
         detail = detail.mid(1, detail.size() - 2);
     return detail;
-}
-
-std::shared_ptr<ReadMonitor> installReadMonitor(std::shared_ptr<ReadMonitor> monitor)
-{
-    std::swap(monitorSlot(), monitor);
-    return monitor;
-}
-
-std::shared_ptr<ReadMonitor> readMonitor()
-{
-    return monitorSlot();
-}
-
-bool ReadMonitor::servesHere() const
-{
-    return servesWhileWaiting() && QCoreApplication::instance() &&
-           QThread::currentThread() == QCoreApplication::instance()->thread();
-}
-
-ScopedReadMonitor::ScopedReadMonitor(std::shared_ptr<ReadMonitor> monitor)
-    : m_previous(installReadMonitor(std::move(monitor)))
-{}
-
-ScopedReadMonitor::~ScopedReadMonitor()
-{
-    installReadMonitor(std::move(m_previous));
 }
 
 void ResultDeleter::operator()(st_mysql_res* res) const noexcept
@@ -797,113 +747,6 @@ void Connection::describeRows(const QString& statement, RowSink& sink)
         throw;
     }
     m_sink = nullptr;
-}
-
-bool Connection::sendWatched(const QString& statement, Kind kind, ResultPtr& result, unsigned& err,
-                             QString& message, ReadMonitor& monitor)
-{
-    // The session is the worker's until it ends: a window or timer served meanwhile that wants this
-    // connection is refused (run) or waits (Dataset::isBusy).
-    const FlagScope busy(m_busy);
-    const FlagScope watched(m_watched);
-    m_rowsRead = 0;
-    m_stopRequested = false;
-    const unsigned long id = threadId();
-    if (kind != Kind::Stream)
-        monitor.started(statement); // a read is announced by selectRows
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool done = false;
-    bool ok = false;
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            ok = sendOnce(statement, kind, result, err, message);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        const std::lock_guard<std::mutex> lock(mutex);
-        done = true;
-        ended.notify_one();
-    });
-    const auto stop = [&] {
-        m_stopRequested = true;
-        try {
-            killQuery(id);
-        } catch (const Error&) {
-            // Without the second session the statement runs to its end; a read drops its rows.
-        }
-    };
-    try {
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                if (ended.wait_for(lock, std::chrono::milliseconds(kWaitTickMs), [&] { return done; }))
-                    break;
-            }
-            if (!m_stopRequested.load() && !monitor.progress(m_rowsRead.load(std::memory_order_relaxed)))
-                stop();
-        }
-    } catch (...) {
-        // The monitor failed: the worker still owns the session, so stop it and wait for it.
-        if (!m_stopRequested.load())
-            stop();
-        worker.join();
-        throw;
-    }
-    worker.join();
-    if (kind != Kind::Stream)
-        monitor.finished();
-    if (failure)
-        std::rethrow_exception(failure);
-    // A statement that ended before the stop reached the server stands; one that was stopped did nothing.
-    if (!ok && m_stopRequested.load() && !isLostError(err)) {
-        if (kind == Kind::Stream)
-            throw readCancelled(m_rowsRead.load());
-        throw ReadCancelledError(u"Operação cancelada: a instrução foi interrompida no servidor e nada "
-                                 "dela foi gravado."_s);
-    }
-    return ok;
-}
-
-void Connection::killRunningQuery()
-{
-    killQuery(threadId());
-}
-
-void Connection::killQuery(unsigned long id) const
-{
-    kill(id, u"KILL QUERY "_s);
-}
-
-void Connection::killSession(unsigned long id) const
-{
-    kill(id, u"KILL "_s);
-}
-
-void Connection::kill(unsigned long id, const QString& what) const
-{
-    if (id == 0)
-        return;
-    Connection killer(m_name + u" (cancelamento)"_s);
-    killer.m_unwatched = true; // sent at once, never itself waited on
-    ConnectionParams params = m_params;
-    if (params.connectTimeout <= 0)
-        params.connectTimeout = 5;
-    // Session ids are a node's own: the KILL goes to the node this session is on.
-    const QList<Endpoint> nodes = endpoints();
-    if (m_node >= 0 && m_node < nodes.size() && params.unixSocket.isEmpty()) {
-        params.host = nodes[m_node].host;
-        params.port = nodes[m_node].port;
-    }
-    killer.setParams(params);
-    killer.connect();
-    killer.execute(what + QString::number(id));
-}
-
-std::shared_ptr<ReadMonitor> Connection::monitor() const
-{
-    return m_unwatched ? nullptr : readMonitor();
 }
 
 QVariant Connection::selectValue(const QString& statement)

@@ -6,6 +6,7 @@
 #include "app/TfrmAguarde.h"
 #include "ui/Accelerators.h"
 #include "ui/FieldBinder.h"
+#include "ui/InputRules.h"
 #include "ui/ReadProgressWindow.h"
 #include "ui/Translations.h"
 

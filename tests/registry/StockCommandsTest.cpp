@@ -7,6 +7,7 @@
 #include "support/StallingSmtpRelay.h"
 #include "ui/BackgroundWork.h"
 #include "ui/FieldBinder.h"
+#include "ui/InputRules.h"
 #include "ui/ReadProgressWindow.h"
 #include "ui/StatusNotes.h"
 #include "ui_QuantityAdjustmentWindow.h"

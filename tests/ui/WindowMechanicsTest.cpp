@@ -8,6 +8,7 @@
 #include "ui/BackgroundWork.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
+#include "ui/InputRules.h"
 #include "ui/ModalRunner.h"
 #include "ui/PickListDialog.h"
 #include "ui/Translations.h"
