@@ -4,6 +4,7 @@
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
 #include <cmath>
@@ -310,11 +311,19 @@ TEST_F(RowReadTest, CancelledReadStopsTheServerAndLeavesTheDatasetClosed)
     EXPECT_FALSE(conn->isBusy());
 
     // The server is no longer running the statement, and the session answers the next one.
+    // (KILL QUERY is answered before the killed statement has wound down: a loaded server may still list
+    // it for a moment.)
     auto admin = TestDatabase::connect(TestDatabase::Kind::Store, u"admin"_s);
-    const QVariant running =
-        admin->selectValue(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "_s +
-                           QString::number(thread) + u" AND COMMAND = 'Query'"_s);
-    EXPECT_EQ(running.toInt(), 0);
+    const auto running = [&] {
+        return admin
+            ->selectValue(u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = "_s +
+                          QString::number(thread) + u" AND COMMAND = 'Query'"_s)
+            .toInt();
+    };
+    const QDeadlineTimer windDown(5'000);
+    while (running() != 0 && !windDown.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(running(), 0);
     EXPECT_EQ(conn->threadId(), thread); // the same session, not a reconnect
     EXPECT_EQ(conn->selectValue(u"SELECT 41 + 1"_s).toInt(), 42);
 
