@@ -49,21 +49,20 @@ public:
     explicit TFrmRelCodBarra1(ProductRegistryOpener registry = {}, QWidget* parent = nullptr);
     ~TFrmRelCodBarra1() override;
 
-    Ui::TFrmRelCodBarra1& form() { return *m_ui; }
+    // The product list of the searches and ranges.
     db::Query& products() { return qryEstEti; }
     // The batch, one row per label, in the order added; the print layouts read it.
     db::MemTable& labels() { return tbEtiqueta; }
-    QMenu* printMenu() const { return m_printMenu; }
-    // The entries of the print menu: "na Zebra ", "na Comum" and "A4".
-    QAction* printZebra() const { return m_printZebra; }
-    QAction* printComum() const { return m_printComum; }
-    QAction* printA4() const { return m_printA4; }
 
     // Declares the fields of a label table like tbEtiqueta (the print layouts read these).
     static void declareLabelTable(db::MemTable& table);
     // The statement of a search for the typed text (blanks around it dropped).
     static QString statementFor(Search search, const QString& typed);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     void FormShow();
     void search(Search search);
     void btnGerarClick();
@@ -72,10 +71,6 @@ public:
     void btnCadastroClick();
     void AtualizaBotoes(); // the print and clear buttons and the status bar follow the batch
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     // The preview of the batch in a label layout.
     template <typename Layout> void print();
     void declareFields();
@@ -94,6 +89,7 @@ private:
     db::MemTable tbEtiqueta;
     int m_nextCounter = 1;
     QLabel* m_total = nullptr; // the status bar's first panel
+    // The entries of "&Imprimir": "na Zebra ", "na Comum" and "A4".
     QMenu* m_printMenu = nullptr;
     QAction* m_printZebra = nullptr;
     QAction* m_printComum = nullptr;

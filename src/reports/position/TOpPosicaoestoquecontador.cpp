@@ -99,11 +99,6 @@ QDate TOpPosicaoestoquecontador::dataAte() const
     return m_ui->dtDataAte->date();
 }
 
-void TOpPosicaoestoquecontador::setDataAte(const QDate& date)
-{
-    m_ui->dtDataAte->setDate(date);
-}
-
 QString TOpPosicaoestoquecontador::gridStatement()
 {
     return u"Select * from VirtualEstoque\nOrder By Descricao"_s;

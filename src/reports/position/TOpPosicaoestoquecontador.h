@@ -29,8 +29,16 @@ public:
     db::Query qryVirtualEstoque;
     PosicaoEstoqueCalculo& calculo() { return m_calculo; }
 
+    // The grid's statements.
+    static QString gridStatement();       // after a computation
+    static QString gridFilterStatement(); // then, for the grid
+    static QString optionStatement(int option);
+
+protected:
+    void done(int result) override;
+
+private:
     QDate dataAte() const;
-    void setDataAte(const QDate& date);
 
     // "OK": computes the position, shows the grid and the negative-product message.
     void OKClick();
@@ -43,15 +51,6 @@ public:
     // "Deleta Registro": deletes the grid's current row from the work table after the question.
     void DeletaRegistroClick();
 
-    // The grid's statements.
-    static QString gridStatement();       // after a computation
-    static QString gridFilterStatement(); // then, for the grid
-    static QString optionStatement(int option);
-
-protected:
-    void done(int result) override;
-
-private:
     bool showStep(const QString& step);
     void setComputing(bool on);
     void reopenGrid(const QString& statement);

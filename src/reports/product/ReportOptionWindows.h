@@ -41,19 +41,14 @@ class ListOptionWindow : public ReportOptionWindow
 public:
     ~ListOptionWindow() override;
 
-    Ui::ListOptionWindow& form() { return *m_ui; }
-
     // The list, open while the window is shown.
     db::Query lista;
-
-    // Chooses the row whose description is `text` as choosing it in the lookup box does.
-    bool choose(const QString& text);
-    // The key of the current row of the list (the first row when nothing was chosen).
-    QVariant chosenKey();
 
 protected:
     ListOptionWindow(QWidget* parent, const QString& caption, const QString& label, const QString& statement,
                      const QString& keyField, const QString& shownField);
+    // The key of the current row of the list (the first row when nothing was chosen).
+    QVariant chosenKey();
     // The text of the lookup box.
     QString chosenText() const;
     void showEvent(QShowEvent* event) override;
@@ -61,6 +56,9 @@ protected:
 
 private:
     void openList();
+    // Chooses the row whose description is `text` (the text typed into the lookup box).
+    bool choose(const QString& text);
+
     std::unique_ptr<Ui::ListOptionWindow> m_ui;
     QString m_keyField;
     QString m_shownField;
@@ -119,8 +117,6 @@ public:
     explicit TOpRelatorioZerado1(QWidget* parent = nullptr);
     ~TOpRelatorioZerado1() override;
 
-    Ui::TOpRelatorioZerado1& form() { return *m_ui; }
-
 protected:
     void confirmed() override;
 
@@ -136,8 +132,6 @@ class TOpRelatorioZerado : public ReportOptionWindow
 public:
     explicit TOpRelatorioZerado(QWidget* parent = nullptr);
     ~TOpRelatorioZerado() override;
-
-    Ui::TOpRelatorioZerado& form() { return *m_ui; }
 
 protected:
     void confirmed() override;

@@ -24,23 +24,15 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::reports {
 
-namespace {
-
-using Action = void (TFrmRelatoriosPreco::*)();
-
-} // namespace
-
 // What each option of "Filtros para o Relatorios" runs, in the group's order.
-struct OptionRow
+struct TFrmRelatoriosPreco::Option
 {
     QRadioButton* Ui::TFrmRelatoriosPreco::*button;
-    Action run;
+    void (TFrmRelatoriosPreco::*run)();
 };
 
-namespace {
-
 // Direct reports preview at once; the other options open their window.
-const OptionRow optionRows[] = {
+const TFrmRelatoriosPreco::Option TFrmRelatoriosPreco::options[] = {
     {&Ui::TFrmRelatoriosPreco::rbOpcao0, &TFrmRelatoriosPreco::relatorioProdutoCusto},
     {&Ui::TFrmRelatoriosPreco::rbOpcao1, &TFrmRelatoriosPreco::geralProduto},
     {&Ui::TFrmRelatoriosPreco::rbOpcao2, &TFrmRelatoriosPreco::tabelaPreco},
@@ -56,6 +48,8 @@ const OptionRow optionRows[] = {
     {&Ui::TFrmRelatoriosPreco::rbOpcao12, &TFrmRelatoriosPreco::relatorioCustoMedio},
     {&Ui::TFrmRelatoriosPreco::rbOpcao13, &TFrmRelatoriosPreco::produtoSemCusto},
 };
+
+namespace {
 
 db::Connection& store()
 {
@@ -74,7 +68,7 @@ TFrmRelatoriosPreco::TFrmRelatoriosPreco(QWidget* parent, WindowOpener fiscalChe
     setWindowTitle(app::companyCaption());
     m_options = new QButtonGroup(this);
     for (int i = 0; i < optionCount(); ++i)
-        m_options->addButton((*m_ui).*(optionRows[i].button), i);
+        m_options->addButton((*m_ui).*(options[i].button), i);
     connect(m_options, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             ui::runCommand([this, id] { RadioGroup1Click(id); });
@@ -86,13 +80,7 @@ TFrmRelatoriosPreco::~TFrmRelatoriosPreco() = default;
 
 int TFrmRelatoriosPreco::optionCount()
 {
-    return static_cast<int>(std::size(optionRows));
-}
-
-void TFrmRelatoriosPreco::choose(int option)
-{
-    if (QAbstractButton* button = m_options->button(option))
-        button->click();
+    return static_cast<int>(std::size(options));
 }
 
 int TFrmRelatoriosPreco::chosen() const
@@ -104,8 +92,7 @@ void TFrmRelatoriosPreco::RadioGroup1Click(int option)
 {
     if (option < 0 || option >= optionCount())
         return;
-    const Action run = optionRows[option].run;
-    (this->*run)();
+    (this->*options[option].run)();
 }
 
 void TFrmRelatoriosPreco::relatorioProdutoCusto()

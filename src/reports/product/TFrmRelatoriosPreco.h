@@ -27,13 +27,17 @@ public:
     explicit TFrmRelatoriosPreco(QWidget* parent = nullptr, WindowOpener fiscalCheck = {});
     ~TFrmRelatoriosPreco() override;
 
-    // Chooses an option as a click on it does (nothing when it is already chosen).
-    void choose(int option);
+    // The option chosen last (-1 before the first), and how many options the group has.
     int chosen() const;
     static int optionCount();
 
     // The entries grouped by product for the average cost report.
     db::Query qryEntradas;
+
+private:
+    // What each option of the group runs, in the group's order.
+    struct Option;
+    static const Option options[];
 
     // What the options run. The direct reports:
     void relatorioProdutoCusto();
@@ -52,7 +56,6 @@ public:
     void grife();
     void fiscalErrado();
 
-private:
     void RadioGroup1Click(int option);
 
     WindowOpener m_fiscalCheck;

@@ -29,18 +29,6 @@ public:
     db::MemTable tbGrupoSelecionado; // the groups chosen: CodigoGrupo, descricaoGrupo
     db::Query tbProdutoTemp;         // the work table, as the second grid shows it
 
-    // The form: the group box (cbGrupo), the buttons, the two grids, the chart of the work table's stock
-    // per group at cost and at the cash price (chtGrupos) and the progress bar.
-    Ui::TOpRentabilidadeEstoque& form() { return *m_ui; }
-
-    // The button actions.
-    void inserirGrupos();
-    void todosGrupos();
-    void limparDados();
-    void gerarRelatorios();
-    // The first grid's "Excluir Registro".
-    void excluirRegistro();
-
     // The statements that pick the products of one group and of every group.
     static QString groupStatement();
     static QString allGroupsStatement();
@@ -65,6 +53,16 @@ protected:
     void done(int result) override;
 
 private:
+    // The button actions.
+    void inserirGrupos();
+    void todosGrupos();
+    void limparDados();
+    void gerarRelatorios();
+    // The first grid's "Excluir Registro".
+    void excluirRegistro();
+
+    // The form: the group box (cbGrupo), the buttons, the two grids, the chart of the work table's stock
+    // per group at cost and at the cash price (chtGrupos) and the progress bar.
     std::unique_ptr<Ui::TOpRentabilidadeEstoque> m_ui;
     db::SessionRows m_copied; // the work table's rows, which live in the session that copied them
 

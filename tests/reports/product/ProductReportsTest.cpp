@@ -4,13 +4,14 @@
 #include "reports/engine/ReportPreview.h"
 #include "reports/product/TFrmRelatoriosPreco.h"
 #include "reports/product/TRptRelatorioZerado01.h"
+#include "reports/support/RadioClick.h"
 #include "support/ModalScript.h"
 #include "support/PdfCheck.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
-#include "ui_TFrmRelatoriosPreco.h"
+#include "support/Widgets.h"
 
 #include <QDate>
 #include <QLocale>
@@ -72,8 +73,15 @@ protected:
             return int(QDialog::Rejected);
         });
         m_sent.clear();
-        window.choose(option);
+        press(window, option);
         return pdf;
+    }
+
+    // Clicks the option's radio button, as the clerk does.
+    static void press(TFrmRelatoriosPreco& window, int option)
+    {
+        window.show();
+        test::clickRadio(window, u"rbOpcao%1"_s.arg(option));
     }
 
     QStringList selects() const
@@ -219,7 +227,7 @@ TEST_F(ProductReports, SelectorOptions)
         test::ModalScript modals;
         modals.on(className, [](QDialog&) { return int(QDialog::Rejected); });
         m_sent.clear();
-        window.choose(option);
+        press(window, option);
         EXPECT_EQ(modals.opened(), QStringList{className}) << option;
         EXPECT_TRUE(selects().isEmpty()) << option;
     }
@@ -230,7 +238,7 @@ TEST_F(ProductReports, SelectorOptions)
     EXPECT_TRUE(choose(window, 0));
 
     window.show();
-    window.findChild<QPushButton*>(u"pnlFechar"_s)->click();
+    test::press(window, u"pnlFechar"_s);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.result(), QDialog::Rejected);
 }
