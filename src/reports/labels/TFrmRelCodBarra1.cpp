@@ -6,7 +6,6 @@
 
 #include "app/Branding.h"
 #include "app/Routines.h"
-#include "app/TDM.h"
 #include "db/SqlText.h"
 #include "ui/Accelerators.h"
 #include "ui/Command.h"
@@ -101,11 +100,11 @@ protected:
 
 } // namespace
 
-TFrmRelCodBarra1::TFrmRelCodBarra1(ProductRegistryOpener registry, QWidget* parent)
+TFrmRelCodBarra1::TFrmRelCodBarra1(db::Connection& store, ProductRegistryOpener registry, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmRelCodBarra1>())
     , m_registry(std::move(registry))
-    , qryEstEti(&app::dm().MyConnection1)
+    , qryEstEti(&store)
 {
     m_ui->setupUi(this);
     setWindowTitle(app::companyCaption());

@@ -46,7 +46,9 @@ public:
     // A batch never grows beyond this many labels (about half a gigabyte of rows).
     static constexpr qint64 batchLimit = 1000000;
 
-    explicit TFrmRelCodBarra1(ProductRegistryOpener registry = {}, QWidget* parent = nullptr);
+    // The searches and ranges read the store's products on `store`.
+    explicit TFrmRelCodBarra1(db::Connection& store, ProductRegistryOpener registry = {},
+                              QWidget* parent = nullptr);
     ~TFrmRelCodBarra1() override;
 
     // The product list of the searches and ranges.

@@ -22,7 +22,8 @@ class TOpPosicaoestoquecontador : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TOpPosicaoestoquecontador(QWidget* parent = nullptr);
+    // The movements and products are read on `store`; the work table lives on `closings`.
+    TOpPosicaoestoquecontador(db::Connection& store, db::Connection& closings, QWidget* parent = nullptr);
     ~TOpPosicaoestoquecontador() override;
 
     // The grid's dataset: the work table on the closings connection.
@@ -55,6 +56,8 @@ private:
     void setComputing(bool on);
     void reopenGrid(const QString& statement);
 
+    db::Connection& m_store;
+    db::Connection& m_closings;
     std::unique_ptr<Ui::TOpPosicaoestoquecontador> m_ui;
     PosicaoEstoqueCalculo m_calculo;
     QButtonGroup* m_options = nullptr;

@@ -27,11 +27,14 @@ public:
     ~ReportOptionWindow() override;
 
 protected:
-    explicit ReportOptionWindow(QWidget* parent);
+    ReportOptionWindow(db::Connection& store, QWidget* parent);
     // The caption, the title band and the buttons of the form set up on this window.
     void setUpFrame(const QString& caption, QLabel* band, QPushButton* ok, QPushButton* cancel);
     // What OK does before the window closes.
     virtual void confirmed() = 0;
+
+    // The store's database, which the list and the reports read.
+    db::Connection& m_store;
 };
 
 // An option window choosing one row of a list by its description.
@@ -45,8 +48,8 @@ public:
     db::Query lista;
 
 protected:
-    ListOptionWindow(QWidget* parent, const QString& caption, const QString& label, const QString& statement,
-                     const QString& keyField, const QString& shownField);
+    ListOptionWindow(db::Connection& store, QWidget* parent, const QString& caption, const QString& label,
+                     const QString& statement, const QString& keyField, const QString& shownField);
     // The key of the current row of the list (the first row when nothing was chosen).
     QVariant chosenKey();
     // The text of the lookup box.
@@ -69,7 +72,7 @@ class TOpTabelaPreco : public ListOptionWindow
 {
     Q_OBJECT
 public:
-    explicit TOpTabelaPreco(QWidget* parent = nullptr);
+    explicit TOpTabelaPreco(db::Connection& store, QWidget* parent = nullptr);
 
 protected:
     void confirmed() override;
@@ -80,7 +83,7 @@ class TOPGrupoProd : public ListOptionWindow
 {
     Q_OBJECT
 public:
-    explicit TOPGrupoProd(QWidget* parent = nullptr);
+    explicit TOPGrupoProd(db::Connection& store, QWidget* parent = nullptr);
 
 protected:
     void confirmed() override;
@@ -91,7 +94,7 @@ class TOPFornecedor : public ListOptionWindow
 {
     Q_OBJECT
 public:
-    explicit TOPFornecedor(QWidget* parent = nullptr);
+    explicit TOPFornecedor(db::Connection& store, QWidget* parent = nullptr);
 
 protected:
     void confirmed() override;
@@ -102,7 +105,7 @@ class TOPGrife : public ListOptionWindow
 {
     Q_OBJECT
 public:
-    explicit TOPGrife(QWidget* parent = nullptr);
+    explicit TOPGrife(db::Connection& store, QWidget* parent = nullptr);
 
 protected:
     void confirmed() override;
@@ -114,7 +117,7 @@ class TOpRelatorioZerado1 : public ReportOptionWindow
 {
     Q_OBJECT
 public:
-    explicit TOpRelatorioZerado1(QWidget* parent = nullptr);
+    explicit TOpRelatorioZerado1(db::Connection& store, QWidget* parent = nullptr);
     ~TOpRelatorioZerado1() override;
 
 protected:
@@ -130,7 +133,7 @@ class TOpRelatorioZerado : public ReportOptionWindow
 {
     Q_OBJECT
 public:
-    explicit TOpRelatorioZerado(QWidget* parent = nullptr);
+    explicit TOpRelatorioZerado(db::Connection& store, QWidget* parent = nullptr);
     ~TOpRelatorioZerado() override;
 
 protected:

@@ -4,7 +4,6 @@
 #include "reports/profitability/TOpRentabilidadeEstoque.h"
 
 #include "app/Branding.h"
-#include "app/TDM.h"
 #include "reports/product/TRptProdutoMinimo.h"
 #include "reports/product/TRptProdutoSemCodigoBarras.h"
 #include "reports/product/TRptProdutoSemCusto.h"
@@ -49,18 +48,10 @@ const TFrmRelatoriosPreco::Option TFrmRelatoriosPreco::options[] = {
     {&Ui::TFrmRelatoriosPreco::rbOpcao13, &TFrmRelatoriosPreco::produtoSemCusto},
 };
 
-namespace {
-
-db::Connection& store()
-{
-    return app::dm().MyConnection1;
-}
-
-} // namespace
-
-TFrmRelatoriosPreco::TFrmRelatoriosPreco(QWidget* parent, WindowOpener fiscalCheck)
+TFrmRelatoriosPreco::TFrmRelatoriosPreco(db::Connection& store, QWidget* parent, WindowOpener fiscalCheck)
     : QDialog(parent)
-    , qryEntradas(&store())
+    , qryEntradas(&store)
+    , m_store(store)
     , m_fiscalCheck(std::move(fiscalCheck))
     , m_ui(std::make_unique<Ui::TFrmRelatoriosPreco>())
 {
@@ -97,22 +88,22 @@ void TFrmRelatoriosPreco::RadioGroup1Click(int option)
 
 void TFrmRelatoriosPreco::relatorioProdutoCusto()
 {
-    showReport<TRptRelatorioprodutoCusto>(this, store());
+    showReport<TRptRelatorioprodutoCusto>(this, m_store);
 }
 
 void TFrmRelatoriosPreco::geralProduto()
 {
-    showReport<TrptGeralProduto>(this, store());
+    showReport<TrptGeralProduto>(this, m_store);
 }
 
 void TFrmRelatoriosPreco::produtoSemCodigoBarras()
 {
-    showReport<TRptProdutoSemCodigoBarras>(this, store());
+    showReport<TRptProdutoSemCodigoBarras>(this, m_store);
 }
 
 void TFrmRelatoriosPreco::produtoMinimo()
 {
-    showReport<TRptProdutoMinimo>(this, store());
+    showReport<TRptProdutoMinimo>(this, m_store);
 }
 
 void TFrmRelatoriosPreco::relatorioCustoMedio()
@@ -120,47 +111,47 @@ void TFrmRelatoriosPreco::relatorioCustoMedio()
     qryEntradas.close();
     qryEntradas.setSql(TRptRelatorioCustoMedio::entriesStatement());
     qryEntradas.open();
-    showReport<TRptRelatorioCustoMedio>(this, store(), qryEntradas);
+    showReport<TRptRelatorioCustoMedio>(this, m_store, qryEntradas);
 }
 
 void TFrmRelatoriosPreco::produtoSemCusto()
 {
-    showReport<TRptProdutoSemCusto>(this, store());
+    showReport<TRptProdutoSemCusto>(this, m_store);
 }
 
 void TFrmRelatoriosPreco::tabelaPreco()
 {
-    ui::openModal<TOpTabelaPreco>(ui::Trim::No, this);
+    ui::openModal<TOpTabelaPreco>(ui::Trim::No, m_store, this);
 }
 
 void TFrmRelatoriosPreco::grupoProd()
 {
-    ui::openModal<TOPGrupoProd>(ui::Trim::No, this);
+    ui::openModal<TOPGrupoProd>(ui::Trim::No, m_store, this);
 }
 
 void TFrmRelatoriosPreco::relatorioZerado1()
 {
-    ui::openModal<TOpRelatorioZerado1>(ui::Trim::No, this);
+    ui::openModal<TOpRelatorioZerado1>(ui::Trim::No, m_store, this);
 }
 
 void TFrmRelatoriosPreco::relatorioZerado()
 {
-    ui::openModal<TOpRelatorioZerado>(ui::Trim::No, this);
+    ui::openModal<TOpRelatorioZerado>(ui::Trim::No, m_store, this);
 }
 
 void TFrmRelatoriosPreco::rentabilidadeEstoque()
 {
-    ui::openModal<TOpRentabilidadeEstoque>(ui::Trim::No, this);
+    ui::openModal<TOpRentabilidadeEstoque>(ui::Trim::No, m_store, this);
 }
 
 void TFrmRelatoriosPreco::fornecedor()
 {
-    ui::openModal<TOPFornecedor>(ui::Trim::No, this);
+    ui::openModal<TOPFornecedor>(ui::Trim::No, m_store, this);
 }
 
 void TFrmRelatoriosPreco::grife()
 {
-    ui::openModal<TOPGrife>(ui::Trim::No, this);
+    ui::openModal<TOPGrife>(ui::Trim::No, m_store, this);
 }
 
 void TFrmRelatoriosPreco::fiscalErrado()

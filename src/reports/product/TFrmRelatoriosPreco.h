@@ -24,7 +24,9 @@ public:
     // subsystem's; the module table hands its opener down).
     using WindowOpener = std::function<void(QWidget* parent)>;
 
-    explicit TFrmRelatoriosPreco(QWidget* parent = nullptr, WindowOpener fiscalCheck = {});
+    // The reports and the option windows read the store's database through `store`.
+    explicit TFrmRelatoriosPreco(db::Connection& store, QWidget* parent = nullptr,
+                                 WindowOpener fiscalCheck = {});
     ~TFrmRelatoriosPreco() override;
 
     // The option chosen last (-1 before the first), and how many options the group has.
@@ -58,6 +60,7 @@ private:
 
     void RadioGroup1Click(int option);
 
+    db::Connection& m_store;
     WindowOpener m_fiscalCheck;
     std::unique_ptr<Ui::TFrmRelatoriosPreco> m_ui;
     QButtonGroup* m_options = nullptr;

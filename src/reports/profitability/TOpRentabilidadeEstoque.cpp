@@ -1,6 +1,5 @@
 #include "reports/profitability/TOpRentabilidadeEstoque.h"
 
-#include "app/TDM.h"
 #include "db/Field.h"
 #include "db/Unit.h"
 #include "reports/product/TRptRelatorioZeradoCusto01.h"
@@ -20,11 +19,6 @@ namespace ardeno::reports {
 
 namespace {
 
-db::Connection& store()
-{
-    return app::dm().MyConnection1;
-}
-
 const QString workTable = u"produtotemp"_s;
 const QString allGroups = u"GERAL"_s;
 
@@ -40,17 +34,18 @@ QString TOpRentabilidadeEstoque::allGroupsStatement()
     return u"select * from produto where (descricao <> \"\") and (quantidade > 0) order by descricaogrupo,descricao"_s;
 }
 
-TOpRentabilidadeEstoque::TOpRentabilidadeEstoque(QWidget* parent)
+TOpRentabilidadeEstoque::TOpRentabilidadeEstoque(db::Connection& store, QWidget* parent)
     : QDialog(parent)
-    , tbGrupo(&store())
-    , tbProdutoTemp(&store())
+    , tbGrupo(&store)
+    , tbProdutoTemp(&store)
     , m_ui(std::make_unique<Ui::TOpRentabilidadeEstoque>())
-    , m_copied(store(), lostRowsMessage())
+    , m_store(store)
+    , m_copied(store, lostRowsMessage())
 {
     m_ui->setupUi(this);
     ui::styleTitleBand(m_ui->lblBanda);
     // This session's own work table, from here on.
-    store().useLocalWorkTable(workTable);
+    m_store.useLocalWorkTable(workTable);
 
     tbGrupo.setSql(u"select * from grupo order by Descricao"_s);
     tbGrupoSelecionado.defineField(u"CodigoGrupo"_s, db::FieldType::Float);
@@ -182,7 +177,7 @@ QString TOpRentabilidadeEstoque::lostRowsMessage()
 
 void TOpRentabilidadeEstoque::emptyWorkTable()
 {
-    store().execute(u"TRUNCATE TABLE "_s + workTable);
+    m_store.execute(u"TRUNCATE TABLE "_s + workTable);
     m_copied.emptied();
 }
 
@@ -239,7 +234,7 @@ void TOpRentabilidadeEstoque::showWorkTable()
 
 void TOpRentabilidadeEstoque::previewReport()
 {
-    TRptRelatorioZeradoCusto01 report(store());
+    TRptRelatorioZeradoCusto01 report(m_store);
     report.open();
     try {
         // Read on a session opened again after a loss, the report would lack every row copied before.
@@ -274,7 +269,7 @@ void TOpRentabilidadeEstoque::gerarRelatorios()
     }
     try {
         copyGroups(
-            store(), codes, clear, m_copied,
+            m_store, codes, clear, m_copied,
             [this](int copied) {
                 m_ui->pbProgresso->setValue(copied);
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -305,10 +300,10 @@ void TOpRentabilidadeEstoque::todosGrupos()
         m_ui->pbProgresso->setVisible(true);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         db::runUnit(
-            store(), u"copiar os produtos"_s,
+            m_store, u"copiar os produtos"_s,
             [&] {
                 emptyWorkTable();
-                copyProducts(store(), allGroupsStatement(), QVariant(),
+                copyProducts(m_store, allGroupsStatement(), QVariant(),
                              u" order by p.descricaogrupo,p.descricao"_s);
                 showWorkTable();
             },

@@ -22,7 +22,8 @@ class TOpRentabilidadeEstoque : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TOpRentabilidadeEstoque(QWidget* parent = nullptr);
+    // The groups, the products and the work table are the store's, on `store`.
+    explicit TOpRentabilidadeEstoque(db::Connection& store, QWidget* parent = nullptr);
     ~TOpRentabilidadeEstoque() override;
 
     db::Query tbGrupo;               // the groups, by description
@@ -64,6 +65,7 @@ private:
     // The form: the group box (cbGrupo), the buttons, the two grids, the chart of the work table's stock
     // per group at cost and at the cash price (chtGrupos) and the progress bar.
     std::unique_ptr<Ui::TOpRentabilidadeEstoque> m_ui;
+    db::Connection& m_store;
     db::SessionRows m_copied; // the work table's rows, which live in the session that copied them
 
     void chooseGroup(const QString& text);

@@ -55,8 +55,8 @@ protected:
         m_db = TestDatabase::connect();
         m_db->execute(products);
         ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_window =
-            std::make_unique<TFrmRelCodBarra1>([this](QWidget* over) { m_registryOpenedOver.append(over); });
+        m_window = std::make_unique<TFrmRelCodBarra1>(
+            m_dm.MyConnection1, [this](QWidget* over) { m_registryOpenedOver.append(over); });
         test::showActive(*m_window);
         m_sent.attach(m_dm.MyConnection1);
     }

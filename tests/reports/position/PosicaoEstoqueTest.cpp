@@ -237,7 +237,7 @@ TEST_F(PosicaoEstoque, WindowComputesWithItsStatements)
 {
     test::StatementLog store(m_dm.MyConnection1);
     test::StatementLog closings(m_dm.MyLoja);
-    TOpPosicaoestoquecontador window;
+    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
     EXPECT_EQ(window.windowTitle(), u"Opção de Posição de Estoque para o Contador"_s);
     EXPECT_EQ(test::child<QDateEdit>(window, u"dtDataAte"_s)->date(), QDate::currentDate());
     auto* grid = window.findChild<QTableView*>(u"DBGrid1"_s);
@@ -291,7 +291,7 @@ TEST_F(PosicaoEstoque, WindowComputesWithItsStatements)
 // inventory register.
 TEST_F(PosicaoEstoque, RadioGroupFilters)
 {
-    TOpPosicaoestoquecontador window;
+    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
     window.show();
     test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(kCut);
     test::press(window, u"btnOK"_s);
@@ -335,7 +335,7 @@ TEST_F(PosicaoEstoque, RadioGroupFilters)
 // Edits in the grid and "Deleta Registro" change the work table only.
 TEST_F(PosicaoEstoque, EditAndDeleteChangeOnlyTheWorkTable)
 {
-    TOpPosicaoestoquecontador window;
+    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
     window.show();
     test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(kCut);
     test::press(window, u"btnOK"_s);
@@ -460,7 +460,7 @@ TEST_F(PosicaoEstoque, CancellingInsideALongStatementStopsItOnTheServer)
 // The stock list and the inventory register read back from their PDF files (pt_BR formats).
 TEST_F(PosicaoEstoque, ReportsPrintTheirRows)
 {
-    TOpPosicaoestoquecontador window;
+    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
     window.show();
     test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(kCut);
     test::press(window, u"btnOK"_s);
@@ -513,7 +513,7 @@ TEST_F(PosicaoEstoque, Screenshots)
         GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
     TestDatabase::reset({u"produto"_s, u"configuracao"_s});
     TestDatabase::loadDemo();
-    TOpPosicaoestoquecontador window;
+    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
     window.resize(1280, 720);
     window.show();
     test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(QDate::currentDate().addDays(-30));

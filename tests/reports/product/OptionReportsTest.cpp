@@ -88,7 +88,7 @@ protected:
             pdf = std::make_unique<PdfCheck>([&](const QString& path) { return preview.savePdf(path); });
             return int(QDialog::Rejected);
         });
-        TFrmRelatoriosPreco selector;
+        TFrmRelatoriosPreco selector(m_dm.MyConnection1);
         selector.show();
         test::clickRadio(selector, u"rbOpcao%1"_s.arg(option));
         m_opened = modals.opened();

@@ -175,7 +175,7 @@ TEST_F(ProductReports, DirectReportsPrintTheirRows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
-        TFrmRelatoriosPreco window;
+        TFrmRelatoriosPreco window(m_dm.MyConnection1);
         const auto pdf = choose(window, c.option);
         ASSERT_TRUE(pdf && pdf->written());
         EXPECT_EQ(m_caption, c.caption);
@@ -197,7 +197,7 @@ TEST_F(ProductReports, PaperOfTheReports)
     const std::pair<int, bool> cases[] = {{0, false}, {1, false}, {4, true},
                                           {7, false}, {12, true}, {13, false}};
     for (const auto& [option, landscape] : cases) {
-        TFrmRelatoriosPreco window;
+        TFrmRelatoriosPreco window(m_dm.MyConnection1);
         const auto pdf = choose(window, option);
         ASSERT_TRUE(pdf);
         const QSizeF size = pdf->pageSizeMm();
@@ -210,7 +210,8 @@ TEST_F(ProductReports, PaperOfTheReports)
 // choosing the option already chosen does nothing; "X" closes the window.
 TEST_F(ProductReports, SelectorOptions)
 {
-    TFrmRelatoriosPreco window(nullptr, &fiscal::openCamposForaDoPadrao); // as the module table opens it
+    TFrmRelatoriosPreco window(m_dm.MyConnection1, nullptr,
+                               &fiscal::openCamposForaDoPadrao); // as the module table opens it
     EXPECT_EQ(window.chosen(), -1);
     EXPECT_EQ(TFrmRelatoriosPreco::optionCount(), 14);
     const std::pair<int, QString> windows[] = {
@@ -247,7 +248,7 @@ TEST_F(ProductReports, SelectorOptions)
 TEST_F(ProductReports, DatabaseErrorShowsNoReport)
 {
     m_db->execute(u"ALTER TABLE produto CHANGE QtMinima QtMinimaX DOUBLE"_s);
-    TFrmRelatoriosPreco window;
+    TFrmRelatoriosPreco window(m_dm.MyConnection1);
     const auto pdf = choose(window, 7);
     m_db->execute(u"ALTER TABLE produto CHANGE QtMinimaX QtMinima DOUBLE"_s);
     EXPECT_FALSE(pdf);

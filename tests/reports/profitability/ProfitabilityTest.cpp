@@ -127,7 +127,7 @@ const QStringList costedLines{
 // the products in stock that have a description, then the report at once.
 TEST_F(Profitability, AllGroupsAtOnce)
 {
-    TOpRentabilidadeEstoque window;
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
     window.show();
     EXPECT_EQ(window.windowTitle(), u"Opção de Relatório Rentabilidade de Produto"_s);
     EXPECT_EQ(test::child<QComboBox>(window, u"cbGrupo"_s)->currentText(), u"GERAL"_s);
@@ -174,7 +174,7 @@ TEST_F(Profitability, LongDescriptionsAndLargeFiguresPrintWhole)
         u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, PrecoCusto, bPercIPItPrd, Preco, "
         "CodigoGrupo, Descricaogrupo) VALUES (12345678, '%1', 1234, 9876.5, 10, 12345.67, 4, "
         "'PERFUMARIA E HIGIENE')"_s.arg(widest));
-    TOpRentabilidadeEstoque window;
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
     window.show();
     test::press(window, u"btnTodos"_s);
     ASSERT_TRUE(m_pdf);
@@ -199,7 +199,7 @@ TEST_F(Profitability, LongDescriptionsAndLargeFiguresPrintWhole)
 // group; "No" to emptying keeps the rows of the earlier run.
 TEST_F(Profitability, ChosenGroups)
 {
-    TOpRentabilidadeEstoque window;
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
     window.show();
     for (const QString& group : {u"ESTOJOS"_s, u"LENTES"_s, u"ARMACOES"_s}) {
         typeGroup(window, group);
@@ -255,7 +255,7 @@ TEST_F(Profitability, WorkstationsKeepTheirOwnRows)
     other->execute(u"INSERT INTO produtotemp (codigoproduto, descricao, descricaogrupo, quantidade) VALUES "
                    "(77, 'DA OUTRA ESTACAO', 'ARMACOES', 1)"_s);
 
-    TOpRentabilidadeEstoque window;
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
     window.show();
     test::press(window, u"btnTodos"_s);
     ASSERT_TRUE(m_pdf);
@@ -274,7 +274,7 @@ TEST_F(Profitability, WorkstationsKeepTheirOwnRows)
 // A reconnect of the store connection brings this workstation's work table back before anything runs.
 TEST_F(Profitability, WorkTableSurvivesAReconnect)
 {
-    TOpRentabilidadeEstoque window;
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
     window.show();
     TestDatabase::killSession(m_dm.MyConnection1.threadId());
     EXPECT_EQ(m_dm.MyConnection1.selectValue(u"SELECT 1"_s).toInt(), 1);
@@ -290,7 +290,7 @@ TEST_F(Profitability, WorkTableSurvivesAReconnect)
 // a report without them.
 TEST_F(Profitability, ALostSessionNeverLeavesTheReportWithoutEarlierGroups)
 {
-    TOpRentabilidadeEstoque window;
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
     window.show();
     for (const QString& group : {u"ESTOJOS"_s, u"ARMACOES"_s}) {
         typeGroup(window, group);
@@ -349,7 +349,7 @@ TEST_F(Profitability, Screenshot)
     const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
     if (folder.isEmpty())
         GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
-    TOpRentabilidadeEstoque window;
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
     window.show();
     test::press(window, u"btnTodos"_s);
     QTest::qWait(300); // the chart lays its axes out on later events
