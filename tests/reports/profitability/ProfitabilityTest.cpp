@@ -1,3 +1,4 @@
+#include "reports/profitability/Profitability.h"
 #include "reports/engine/ReportPreview.h"
 #include "reports/profitability/TOpRentabilidadeEstoque.h"
 #include "support/ModalScript.h"
@@ -135,9 +136,9 @@ TEST_F(Profitability, AllGroupsAtOnce)
     m_sent.clear();
     test::press(window, u"btnTodos"_s);
     EXPECT_EQ(writes(), (QStringList{u"TRUNCATE TABLE produtotemp"_s,
-                                     fillPrefix + TOpRentabilidadeEstoque::allGroupsStatement() +
+                                     fillPrefix + reports::Profitability::allGroupsStatement() +
                                          u") as p order by p.descricaogrupo,p.descricao"_s}));
-    EXPECT_EQ(TOpRentabilidadeEstoque::allGroupsStatement(),
+    EXPECT_EQ(reports::Profitability::allGroupsStatement(),
               u"select * from produto where (descricao <> \"\") and (quantidade > 0) order by "
               "descricaogrupo,descricao"_s);
     ASSERT_TRUE(m_pdf && m_pdf->written());
@@ -213,7 +214,7 @@ TEST_F(Profitability, ChosenGroups)
     m_sent.clear();
     test::press(window, u"btnGerar"_s);
     const QString one =
-        fillPrefix + TOpRentabilidadeEstoque::groupStatement().replace(u":Mgrupo"_s, u"%1"_s) + u") as p"_s;
+        fillPrefix + reports::Profitability::groupStatement().replace(u":Mgrupo"_s, u"%1"_s) + u") as p"_s;
     EXPECT_EQ(writes(), (QStringList{u"TRUNCATE TABLE produtotemp"_s, one.arg(3), one.arg(1), one.arg(2)}));
     ASSERT_EQ(m_messages.shown().size(), 2);
     EXPECT_EQ(m_messages.shown()[0].text, u"Deseja limpar o arquivo?"_s);
@@ -269,6 +270,32 @@ TEST_F(Profitability, WorkstationsKeepTheirOwnRows)
               u"78"_s);
     EXPECT_EQ(m_db->selectValue(u"SELECT group_concat(codigoproduto) FROM produtotemp"_s).toString(),
               u"99"_s);
+}
+
+// The copy runs without any window, on a connection of its own: the chosen groups' products in stock in
+// the order the groups were chosen, the progress per group and the rows copied counted; kept rows stay
+// under a second copy; every group at once goes by group and description. The shared table is left alone.
+TEST_F(Profitability, CopyRunsWithoutAWindow)
+{
+    using reports::Profitability;
+    const auto store = TestDatabase::connect();
+    Profitability::useOwnWorkTable(*store);
+    db::SessionRows copied(*store, Profitability::lostRowsMessage());
+    const QString codes = u"SELECT GROUP_CONCAT(codigoproduto ORDER BY id) FROM produtotemp"_s;
+
+    QList<int> progress;
+    const auto chosen =
+        Profitability::copyGroups(*store, {{3, 2}, true}, copied, [&](int done) { progress << done; });
+    EXPECT_EQ(chosen.rows, 3u);
+    EXPECT_EQ(progress, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(store->selectValue(codes).toString(), u"31,10,11"_s);
+
+    EXPECT_EQ(Profitability::copyGroups(*store, {{2}, false}, copied).rows, 2u);
+    EXPECT_EQ(store->selectValue(codes).toString(), u"31,10,11,10,11"_s);
+
+    EXPECT_EQ(Profitability::copyAllGroups(*store, copied).rows, 3u);
+    EXPECT_EQ(store->selectValue(codes).toString(), u"10,11,31"_s);
+    EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produtotemp"_s).toInt(), 0);
 }
 
 // A reconnect of the store connection brings this workstation's work table back before anything runs.
@@ -337,7 +364,7 @@ TEST_F(Profitability, ALostSessionNeverLeavesTheReportWithoutEarlierGroups)
     m_messages.answerNo(); // keep them
     test::press(window, u"btnGerar"_s);
     EXPECT_EQ(m_messages.texts(),
-              (QStringList{u"Deseja limpar o arquivo?"_s, TOpRentabilidadeEstoque::lostRowsMessage()}));
+              (QStringList{u"Deseja limpar o arquivo?"_s, reports::Profitability::lostRowsMessage()}));
     EXPECT_FALSE(m_pdf);
     EXPECT_EQ(window.tbProdutoTemp.rowCount(), 0);
 }
