@@ -2,6 +2,7 @@
 
 #include "db/MemTable.h"
 #include "db/Query.h"
+#include "reports/labels/LabelBatch.h"
 
 #include <QDialog>
 #include <functional>
@@ -24,7 +25,8 @@ using ProductRegistryOpener = std::function<void(QWidget* over)>;
 // The bar-code labels: products are found with the searches, labels are added for the current product
 // ("&Gerar", asking for the price and the number of labels) or for a range of codes ("Por Sequencia",
 // one label per unit of non-fiscal stock), the batch is reviewed in the lower grid and printed in one of
-// three layouts. The batch lives only in the label table tbEtiqueta and is lost when the window closes.
+// three layouts. The batch lives only in the label table tbEtiqueta (built by LabelBatch) and is lost
+// when the window closes.
 class TFrmRelCodBarra1 : public QDialog
 {
     Q_OBJECT
@@ -41,11 +43,6 @@ public:
         Valor,
     };
 
-    // Above this many labels a range asks before it adds them.
-    static constexpr qint64 largeBatch = 10000;
-    // A batch never grows beyond this many labels (about half a gigabyte of rows).
-    static constexpr qint64 batchLimit = 1000000;
-
     // The searches and ranges read the store's products on `store`.
     explicit TFrmRelCodBarra1(db::Connection& store, ProductRegistryOpener registry = {},
                               QWidget* parent = nullptr);
@@ -56,8 +53,6 @@ public:
     // The batch, one row per label, in the order added; the print layouts read it.
     db::MemTable& labels() { return tbEtiqueta; }
 
-    // Declares the fields of a label table like tbEtiqueta (the print layouts read these).
-    static void declareLabelTable(db::MemTable& table);
     // The statement of a search for the typed text (blanks around it dropped).
     static QString statementFor(Search search, const QString& typed);
 
@@ -78,9 +73,9 @@ private:
     void declareFields();
     void setUpGrids();
     void connectCommands();
-    // Appends `count` labels of the current product with these prices and unit; with a progress window
-    // that can stop it when the count is large. Returns false when the user stopped it.
-    bool appendLabels(qint64 count, double preVista, double prePrazo, const QString& un);
+    // Appends the run's labels to the batch (LabelBatch), numbered on; with a progress window that can
+    // stop it when the run is long. Returns false when the user stopped it.
+    bool appendLabels(LabelRun run);
     // The labels a range would add (the non-fiscal stock of each product, rounded), or -1 when the user
     // declines a large batch or the batch would pass its limit.
     qint64 confirmRange();
