@@ -12,7 +12,7 @@ namespace ardeno::reports {
 void openRelatorioProdutosEstoquePreco(const product::ModuleContext& context,
                                        const std::function<void(QWidget* parent)>& fiscalCheck)
 {
-    ui::openModal<TFrmRelatoriosPreco>(context.trim, context.parent, fiscalCheck);
+    ui::openModal<TFrmRelatoriosPreco>(context.trim, context.connections.store, context.parent, fiscalCheck);
 }
 
 void openRelatorioFechamento(const product::ModuleContext& context)
@@ -26,9 +26,8 @@ void openRelatorioFechamento(const product::ModuleContext& context)
                 ui::TrimWorkingSet();
         }
     } trimAtEnd{context.trim};
-    app::TDM& dm = app::dm();
-    TRptRelatorioFechamentoEstoque report(dm.MyConnection1, dm.MyLoja);
-    report.setProduct(dm.settings.TABELAESTOQUE, context.product.searchText());
+    TRptRelatorioFechamentoEstoque report(context.connections.store, context.connections.closings);
+    report.setProduct(app::dm().settings.TABELAESTOQUE, context.product.searchText());
     report.open();
     report.preview(context.parent);
     report.close();
@@ -36,7 +35,8 @@ void openRelatorioFechamento(const product::ModuleContext& context)
 
 void openPosicaoEstoque(const product::ModuleContext& context)
 {
-    ui::openModal<TOpPosicaoestoquecontador>(context.trim, context.parent);
+    ui::openModal<TOpPosicaoestoquecontador>(context.trim, context.connections.store,
+                                             context.connections.closings, context.parent);
 }
 
 } // namespace ardeno::reports

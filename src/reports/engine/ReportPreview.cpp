@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -130,13 +131,25 @@ ReportPreview::ReportPreview(Report& report, const QString& caption, QWidget* pa
         m_zoomBox->addItem(u"%1%"_s.arg(qRound(z * 100)), z);
     m_zoomBox->setCurrentIndex(2);
     bar->addWidget(m_zoomBox);
-    bar->addAction(u"Largura"_s, this, &ReportPreview::fitWidth);
+    QAction* width = bar->addAction(u"Largura"_s, this, &ReportPreview::fitWidth);
     bar->addSeparator();
-    bar->addAction(u"&Imprimir"_s, this, &ReportPreview::printAsked);
-    bar->addAction(u"Salvar &PDF"_s, this, &ReportPreview::savePdfAsked);
-    bar->addAction(u"Salvar P&lanilha"_s, this, &ReportPreview::saveSpreadsheetAsked);
+    QAction* print = bar->addAction(u"&Imprimir"_s, this, &ReportPreview::printAsked);
+    QAction* pdf = bar->addAction(u"Salvar &PDF"_s, this, &ReportPreview::savePdfAsked);
+    QAction* spreadsheet = bar->addAction(u"Salvar P&lanilha"_s, this, &ReportPreview::saveSpreadsheetAsked);
     bar->addSeparator();
-    bar->addAction(u"&Fechar"_s, this, &QDialog::reject);
+    QAction* close = bar->addAction(u"&Fechar"_s, this, &QDialog::reject);
+    // The toolbar's buttons and boxes by name, as the other windows' controls.
+    const std::pair<QAction*, QString> named[] = {
+        {m_first, u"btnPrimeira"_s}, {m_previous, u"btnAnterior"_s},
+        {m_next, u"btnProxima"_s},   {m_last, u"btnUltima"_s},
+        {width, u"btnLargura"_s},    {print, u"btnImprimir"_s},
+        {pdf, u"btnSalvarPdf"_s},    {spreadsheet, u"btnSalvarPlanilha"_s},
+        {close, u"btnFechar"_s},
+    };
+    for (const auto& [action, name] : named)
+        bar->widgetForAction(action)->setObjectName(name);
+    m_pageBox->setObjectName(u"edtPagina"_s);
+    m_zoomBox->setObjectName(u"cbZoom"_s);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -28,7 +28,18 @@ public:
     int currentPage() const { return m_page; }
     double zoom() const { return m_zoom; }
 
-    // Navigation and zoom (also the toolbar's).
+    // Saves every page as a PDF file, with progress; false when cancelled or failed.
+    bool savePdf(const QString& path);
+    // Saves the report's lines as a spreadsheet (XLSX), with progress; false when cancelled or failed
+    // (the error shown).
+    bool saveSpreadsheet(const QString& path);
+    // The page as shown (for tests and screenshots).
+    const QImage& pageImage() const { return m_image; }
+
+private:
+    // The toolbar: navigation ("btnPrimeira", "btnAnterior", the page box "edtPagina", "btnProxima",
+    // "btnUltima"), zoom (the box "cbZoom", "btnLargura"), and the commands that ask the user first (file
+    // name, see askSavePath; printer): "btnImprimir", "btnSalvarPdf", "btnSalvarPlanilha"; "btnFechar".
     void showPage(int index);
     void firstPage() { showPage(0); }
     void previousPage() { showPage(m_page - 1); }
@@ -36,21 +47,10 @@ public:
     void lastPage(); // lays out every page (with progress)
     void setZoom(double factor);
     void fitWidth();
-
-    // Saves every page as a PDF file, with progress; false when cancelled or failed.
-    bool savePdf(const QString& path);
-    // Saves the report's lines as a spreadsheet (XLSX), with progress; false when cancelled or failed
-    // (the error shown).
-    bool saveSpreadsheet(const QString& path);
-    // The toolbar commands that ask the user first (file name, see askSavePath; printer).
     void savePdfAsked();
     void saveSpreadsheetAsked();
     void printAsked();
 
-    // The page as shown (for tests and screenshots).
-    const QImage& pageImage() const { return m_image; }
-
-private:
     void render();
     void updateNavigation();
 

@@ -6,7 +6,7 @@ namespace ardeno::reports {
 
 void openEtiquetas(const product::ModuleContext& context, const ProductRegistryOpener& registry)
 {
-    ui::openModal<TFrmRelCodBarra1>(context.trim, registry, context.parent);
+    ui::openModal<TFrmRelCodBarra1>(context.trim, context.connections.store, registry, context.parent);
 }
 
 } // namespace ardeno::reports

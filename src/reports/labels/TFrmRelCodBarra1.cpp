@@ -1,12 +1,12 @@
 #include "reports/labels/TFrmRelCodBarra1.h"
 
+#include "reports/labels/LabelBatch.h"
 #include "reports/labels/TRptCodigoBarra.h"
 #include "reports/labels/TRptEtiquetaZebra.h"
 #include "reports/labels/TRptRelatorioA4.h"
 
 #include "app/Branding.h"
 #include "app/Routines.h"
-#include "app/TDM.h"
 #include "db/SqlText.h"
 #include "ui/Accelerators.h"
 #include "ui/Command.h"
@@ -21,8 +21,8 @@
 #include <QMenu>
 #include <QProgressDialog>
 #include <QShowEvent>
-#include <QSignalBlocker>
 #include <QStyledItemDelegate>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -101,11 +101,11 @@ protected:
 
 } // namespace
 
-TFrmRelCodBarra1::TFrmRelCodBarra1(ProductRegistryOpener registry, QWidget* parent)
+TFrmRelCodBarra1::TFrmRelCodBarra1(db::Connection& store, ProductRegistryOpener registry, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmRelCodBarra1>())
     , m_registry(std::move(registry))
-    , qryEstEti(&app::dm().MyConnection1)
+    , qryEstEti(&store)
 {
     m_ui->setupUi(this);
     setWindowTitle(app::companyCaption());
@@ -160,21 +160,7 @@ void TFrmRelCodBarra1::declareFields()
         d.field(u"vista").setValue(d.field(u"preconaofiscal").asFloat() / 4);
     };
 
-    declareLabelTable(tbEtiqueta);
-}
-
-void TFrmRelCodBarra1::declareLabelTable(db::MemTable& table)
-{
-    using db::FieldType;
-    table.defineField(u"CONTADOR"_s, FieldType::Integer);
-    table.defineField(u"CODBAR"_s, FieldType::String, 20);
-    table.defineField(u"Codigo"_s, FieldType::Integer);
-    table.defineField(u"descri"_s, FieldType::String, 30);
-    table.defineField(u"DESCRUP"_s, FieldType::String, 37);
-    table.defineField(u"PreVista"_s, FieldType::Float).displayFormat = priceFormat;
-    table.defineField(u"preprazo"_s, FieldType::Float).displayFormat = priceFormat;
-    table.defineField(u"Referencia"_s, FieldType::String, 25);
-    table.defineField(u"un"_s, FieldType::String, 10);
+    LabelBatch::declareLabelTable(tbEtiqueta);
 }
 
 void TFrmRelCodBarra1::setUpGrids()
@@ -281,12 +267,11 @@ void TFrmRelCodBarra1::btnGerarClick()
     }
     const bool cashPrice =
         ui::ask(u"Imprimir etiqueta com o Preço a Vista do Produto?"_s, u"Diferença de Preço"_s);
-    const double price = qryEstEti.field(cashPrice ? u"Preco" : u"PrecoVenda").asFloat();
     const int count = app::AskNumber(u"Código de Barras"_s, u"Quant.:"_s, 4, false);
     if (count > 0) {
         if (!tbEtiqueta.isActive())
             tbEtiqueta.open();
-        appendLabels(count, price, price, qryEstEti.field(u"un").asString());
+        appendLabels(LabelBatch::productRun(qryEstEti, count, cashPrice));
     }
     qryEstEti.refresh();
     AtualizaBotoes();
@@ -294,23 +279,15 @@ void TFrmRelCodBarra1::btnGerarClick()
 
 qint64 TFrmRelCodBarra1::confirmRange()
 {
-    qint64 total = 0;
-    const int quantity = qryEstEti.fieldIndex(u"quantidadenaofiscal");
-    for (int row = 0; row < qryEstEti.rowCount(); ++row) {
-        const qint64 count = app::RoundToInt(qryEstEti.value(row, quantity).toDouble());
-        if (count > 0)
-            total += count;
-        if (total > batchLimit)
-            break;
-    }
+    const qint64 total = LabelBatch::rangeCount(qryEstEti);
     const QLocale locale;
-    if (tbEtiqueta.rowCount() + total > batchLimit) {
+    if (tbEtiqueta.rowCount() + total > LabelBatch::batchLimit) {
         ui::showMessage(u"As etiquetas desta sequência passam do limite de %1 etiquetas por impressão. "
-                        "Gere a sequência em partes menores."_s.arg(locale.toString(batchLimit)),
+                        "Gere a sequência em partes menores."_s.arg(locale.toString(LabelBatch::batchLimit)),
                         u"Atenção"_s, QMessageBox::Warning);
         return -1;
     }
-    if (total > largeBatch &&
+    if (total > LabelBatch::largeBatch &&
         !ui::ask(u"A sequência gera %1 etiquetas (uma por unidade em estoque não fiscal). Gerar todas?"_s.arg(
                      locale.toString(total)),
                  u"Atenção"_s))
@@ -335,67 +312,40 @@ void TFrmRelCodBarra1::btnSequenciaClick()
     if (!tbEtiqueta.isActive())
         tbEtiqueta.open();
     for (qryEstEti.first(); !qryEstEti.eof(); qryEstEti.next()) {
-        const qint64 count = app::RoundToInt(qryEstEti.field(u"quantidadenaofiscal").asFloat());
-        if (count <= 0)
+        const LabelRun run = LabelBatch::rangeRun(qryEstEti);
+        if (run.count <= 0)
             continue;
-        if (!appendLabels(count, qryEstEti.field(u"preconaofiscal").asFloat(),
-                          qryEstEti.field(u"vista").asFloat(), QString()))
+        if (!appendLabels(run))
             break;
     }
     qryEstEti.refresh();
     AtualizaBotoes();
 }
 
-bool TFrmRelCodBarra1::appendLabels(qint64 count, double preVista, double prePrazo, const QString& un)
+bool TFrmRelCodBarra1::appendLabels(LabelRun run)
 {
-    const QString codbar = qryEstEti.field(u"codbarra").asString();
-    const qint64 code = app::RoundToInt(qryEstEti.field(u"CodigoProduto").asFloat());
-    const QString descri = qryEstEti.field(u"Descricao").asString().left(30);
-    const QString descrup = qryEstEti.field(u"Descricaogrupo").asString().left(37);
-    const QString referencia = qryEstEti.field(u"Referencia").asString();
-
-    // Long runs: the grid hears of the new rows once, and a progress window can stop the run.
-    constexpr qint64 step = 2000;
+    run.firstCounter = m_nextCounter;
+    // Long runs: a progress window can stop the run.
     std::unique_ptr<QProgressDialog> progress;
-    if (count > step) {
-        progress = std::make_unique<QProgressDialog>(u"Gerando etiquetas de %1..."_s.arg(descri),
-                                                     u"Cancelar"_s, 0, static_cast<int>(count / step), this);
+    std::function<bool(qint64)> keepGoing;
+    if (run.count > LabelBatch::progressStep) {
+        progress = std::make_unique<QProgressDialog>(
+            u"Gerando etiquetas de %1..."_s.arg(run.descri.left(30)), u"Cancelar"_s, 0,
+            static_cast<int>(run.count / LabelBatch::progressStep), this);
         progress->setWindowTitle(app::companyCaption());
         progress->setWindowModality(Qt::WindowModal);
         progress->setMinimumDuration(500); // shown only when the run will take longer
         progress->setValue(0);
+        keepGoing = [&progress](qint64 added) {
+            progress->setValue(static_cast<int>(added / LabelBatch::progressStep));
+            return !progress->wasCanceled();
+        };
     }
-    bool stopped = false;
-    {
-        const QSignalBlocker quiet(count > step ? &tbEtiqueta : nullptr);
-        for (qint64 i = 0; i < count; ++i) {
-            tbEtiqueta.append();
-            tbEtiqueta.field(u"CONTADOR").setValue(m_nextCounter++);
-            tbEtiqueta.field(u"CODBAR").setValue(codbar);
-            tbEtiqueta.field(u"Codigo").setValue(code);
-            tbEtiqueta.field(u"descri").setValue(descri);
-            tbEtiqueta.field(u"DESCRUP").setValue(descrup);
-            tbEtiqueta.field(u"PreVista").setValue(preVista);
-            tbEtiqueta.field(u"preprazo").setValue(prePrazo);
-            tbEtiqueta.field(u"Referencia").setValue(referencia);
-            tbEtiqueta.field(u"un").setValue(un);
-            tbEtiqueta.post();
-            if (progress && (i + 1) % step == 0) {
-                progress->setValue(static_cast<int>((i + 1) / step));
-                if (progress->wasCanceled()) {
-                    stopped = true;
-                    break;
-                }
-            }
-        }
-    }
-    if (count > step) {
-        emit tbEtiqueta.stateChanged();
-        emit tbEtiqueta.rowsReset();
-        emit tbEtiqueta.currentRowChanged();
+    const LabelRunOutcome outcome = LabelBatch::append(tbEtiqueta, run, keepGoing);
+    m_nextCounter = outcome.nextCounter;
+    if (progress)
         m_ui->grdEtiquetas->scrollToBottom();
-    }
-    return !stopped;
+    return !outcome.stopped;
 }
 
 void TFrmRelCodBarra1::AtualizaBotoes()

@@ -2,6 +2,7 @@
 
 #include "db/MemTable.h"
 #include "db/Query.h"
+#include "reports/labels/LabelBatch.h"
 
 #include <QDialog>
 #include <functional>
@@ -24,7 +25,8 @@ using ProductRegistryOpener = std::function<void(QWidget* over)>;
 // The bar-code labels: products are found with the searches, labels are added for the current product
 // ("&Gerar", asking for the price and the number of labels) or for a range of codes ("Por Sequencia",
 // one label per unit of non-fiscal stock), the batch is reviewed in the lower grid and printed in one of
-// three layouts. The batch lives only in the label table tbEtiqueta and is lost when the window closes.
+// three layouts. The batch lives only in the label table tbEtiqueta (built by LabelBatch) and is lost
+// when the window closes.
 class TFrmRelCodBarra1 : public QDialog
 {
     Q_OBJECT
@@ -41,29 +43,23 @@ public:
         Valor,
     };
 
-    // Above this many labels a range asks before it adds them.
-    static constexpr qint64 largeBatch = 10000;
-    // A batch never grows beyond this many labels (about half a gigabyte of rows).
-    static constexpr qint64 batchLimit = 1000000;
-
-    explicit TFrmRelCodBarra1(ProductRegistryOpener registry = {}, QWidget* parent = nullptr);
+    // The searches and ranges read the store's products on `store`.
+    explicit TFrmRelCodBarra1(db::Connection& store, ProductRegistryOpener registry = {},
+                              QWidget* parent = nullptr);
     ~TFrmRelCodBarra1() override;
 
-    Ui::TFrmRelCodBarra1& form() { return *m_ui; }
+    // The product list of the searches and ranges.
     db::Query& products() { return qryEstEti; }
     // The batch, one row per label, in the order added; the print layouts read it.
     db::MemTable& labels() { return tbEtiqueta; }
-    QMenu* printMenu() const { return m_printMenu; }
-    // The entries of the print menu: "na Zebra ", "na Comum" and "A4".
-    QAction* printZebra() const { return m_printZebra; }
-    QAction* printComum() const { return m_printComum; }
-    QAction* printA4() const { return m_printA4; }
 
-    // Declares the fields of a label table like tbEtiqueta (the print layouts read these).
-    static void declareLabelTable(db::MemTable& table);
     // The statement of a search for the typed text (blanks around it dropped).
     static QString statementFor(Search search, const QString& typed);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     void FormShow();
     void search(Search search);
     void btnGerarClick();
@@ -72,18 +68,14 @@ public:
     void btnCadastroClick();
     void AtualizaBotoes(); // the print and clear buttons and the status bar follow the batch
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     // The preview of the batch in a label layout.
     template <typename Layout> void print();
     void declareFields();
     void setUpGrids();
     void connectCommands();
-    // Appends `count` labels of the current product with these prices and unit; with a progress window
-    // that can stop it when the count is large. Returns false when the user stopped it.
-    bool appendLabels(qint64 count, double preVista, double prePrazo, const QString& un);
+    // Appends the run's labels to the batch (LabelBatch), numbered on; with a progress window that can
+    // stop it when the run is long. Returns false when the user stopped it.
+    bool appendLabels(LabelRun run);
     // The labels a range would add (the non-fiscal stock of each product, rounded), or -1 when the user
     // declines a large batch or the batch would pass its limit.
     qint64 confirmRange();
@@ -94,6 +86,7 @@ private:
     db::MemTable tbEtiqueta;
     int m_nextCounter = 1;
     QLabel* m_total = nullptr; // the status bar's first panel
+    // The entries of "&Imprimir": "na Zebra ", "na Comum" and "A4".
     QMenu* m_printMenu = nullptr;
     QAction* m_printZebra = nullptr;
     QAction* m_printComum = nullptr;

@@ -43,11 +43,15 @@ const QList<ui::DatasetModel::Column>& gridColumns()
 
 } // namespace
 
-TOpPosicaoestoquecontador::TOpPosicaoestoquecontador(QWidget* parent)
+TOpPosicaoestoquecontador::TOpPosicaoestoquecontador(db::Connection& store, db::Connection& closings,
+                                                     QWidget* parent)
     : QDialog(parent)
-    , qryVirtualEstoque(&app::dm().MyLoja)
+    , qryVirtualEstoque(&closings)
+    , m_store(store)
+    , m_closings(closings)
     , m_ui(std::make_unique<Ui::TOpPosicaoestoquecontador>())
-    , m_calculo(app::dm().MyConnection1, app::dm().MyLoja, app::dm().tbEntrada, app::dm().tbSaida)
+    // The movements are read into the data module's shared entry and exit datasets.
+    , m_calculo(store, closings, app::dm().tbEntrada, app::dm().tbSaida)
 {
     m_ui->setupUi(this);
     m_ui->dtDataAte->setDate(QDate::currentDate());
@@ -97,11 +101,6 @@ TOpPosicaoestoquecontador::~TOpPosicaoestoquecontador() = default;
 QDate TOpPosicaoestoquecontador::dataAte() const
 {
     return m_ui->dtDataAte->date();
-}
-
-void TOpPosicaoestoquecontador::setDataAte(const QDate& date)
-{
-    m_ui->dtDataAte->setDate(date);
 }
 
 QString TOpPosicaoestoquecontador::gridStatement()
@@ -190,16 +189,13 @@ void TOpPosicaoestoquecontador::choose(int option)
     if (QAbstractButton* button = m_options->button(option); button && !button->isChecked())
         button->setChecked(true);
     reopenGrid(optionStatement(option));
-    if (option == 2) {
-        app::TDM& dm = app::dm();
-        showReport<TRptPosicaoestoquecontador01>(this, dm.MyConnection1, dm.MyLoja, optionStatement(2));
-    }
+    if (option == 2)
+        showReport<TRptPosicaoestoquecontador01>(this, m_store, m_closings, optionStatement(2));
 }
 
 void TOpPosicaoestoquecontador::ImprimirClick()
 {
-    app::TDM& dm = app::dm();
-    showReport<TRptPosicaoestoquecontador>(this, dm.MyConnection1, dm.MyLoja, qryVirtualEstoque.sql(),
+    showReport<TRptPosicaoestoquecontador>(this, m_store, m_closings, qryVirtualEstoque.sql(),
                                            m_computedDate);
 }
 

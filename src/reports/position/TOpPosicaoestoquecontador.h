@@ -22,15 +22,24 @@ class TOpPosicaoestoquecontador : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TOpPosicaoestoquecontador(QWidget* parent = nullptr);
+    // The movements and products are read on `store`; the work table lives on `closings`.
+    TOpPosicaoestoquecontador(db::Connection& store, db::Connection& closings, QWidget* parent = nullptr);
     ~TOpPosicaoestoquecontador() override;
 
     // The grid's dataset: the work table on the closings connection.
     db::Query qryVirtualEstoque;
     PosicaoEstoqueCalculo& calculo() { return m_calculo; }
 
+    // The grid's statements.
+    static QString gridStatement();       // after a computation
+    static QString gridFilterStatement(); // then, for the grid
+    static QString optionStatement(int option);
+
+protected:
+    void done(int result) override;
+
+private:
     QDate dataAte() const;
-    void setDataAte(const QDate& date);
 
     // "OK": computes the position, shows the grid and the negative-product message.
     void OKClick();
@@ -43,19 +52,12 @@ public:
     // "Deleta Registro": deletes the grid's current row from the work table after the question.
     void DeletaRegistroClick();
 
-    // The grid's statements.
-    static QString gridStatement();       // after a computation
-    static QString gridFilterStatement(); // then, for the grid
-    static QString optionStatement(int option);
-
-protected:
-    void done(int result) override;
-
-private:
     bool showStep(const QString& step);
     void setComputing(bool on);
     void reopenGrid(const QString& statement);
 
+    db::Connection& m_store;
+    db::Connection& m_closings;
     std::unique_ptr<Ui::TOpPosicaoestoquecontador> m_ui;
     PosicaoEstoqueCalculo m_calculo;
     QButtonGroup* m_options = nullptr;

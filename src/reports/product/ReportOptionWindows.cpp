@@ -1,7 +1,6 @@
 #include "reports/product/ReportOptionWindows.h"
 
 #include "app/Branding.h"
-#include "app/TDM.h"
 #include "reports/product/TRptGrife.h"
 #include "reports/product/TRptRelatorioZerado01.h"
 #include "reports/product/TrptGrupoProd.h"
@@ -18,17 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::reports {
 
-namespace {
-
-db::Connection& store()
-{
-    return app::dm().MyConnection1;
-}
-
-} // namespace
-
-ReportOptionWindow::ReportOptionWindow(QWidget* parent)
+ReportOptionWindow::ReportOptionWindow(db::Connection& store, QWidget* parent)
     : QDialog(parent)
+    , m_store(store)
 {}
 
 ReportOptionWindow::~ReportOptionWindow() = default;
@@ -49,11 +40,11 @@ void ReportOptionWindow::setUpFrame(const QString& caption, QLabel* band, QPushB
 
 // --- a row of a list
 
-ListOptionWindow::ListOptionWindow(QWidget* parent, const QString& caption, const QString& label,
-                                   const QString& statement, const QString& keyField,
+ListOptionWindow::ListOptionWindow(db::Connection& store, QWidget* parent, const QString& caption,
+                                   const QString& label, const QString& statement, const QString& keyField,
                                    const QString& shownField)
-    : ReportOptionWindow(parent)
-    , lista(&store())
+    : ReportOptionWindow(store, parent)
+    , lista(&store)
     , m_ui(std::make_unique<Ui::ListOptionWindow>())
     , m_keyField(keyField)
     , m_shownField(shownField)
@@ -144,52 +135,53 @@ QString ListOptionWindow::chosenText() const
     return m_ui->cbLista->currentText();
 }
 
-TOpTabelaPreco::TOpTabelaPreco(QWidget* parent)
-    : ListOptionWindow(parent, u"Opção de Tabela de Preço"_s, u"Descrição do Grupo"_s,
+TOpTabelaPreco::TOpTabelaPreco(db::Connection& store, QWidget* parent)
+    : ListOptionWindow(store, parent, u"Opção de Tabela de Preço"_s, u"Descrição do Grupo"_s,
                        u"select * from grupo order by descricao"_s, u"CodigoGrupo"_s, u"Descricao"_s)
 {}
 
 void TOpTabelaPreco::confirmed()
 {
-    showReport<TrptProdutoII>(this, store(), chosenKey(), chosenText());
+    showReport<TrptProdutoII>(this, m_store, chosenKey(), chosenText());
 }
 
-TOPGrupoProd::TOPGrupoProd(QWidget* parent)
-    : ListOptionWindow(parent, u"Opção de Relatorio Contas a Receber Individual "_s, u"Descrição do Grupo"_s,
-                       u"SELECT * from grupo\nOrder By descricao"_s, u"CodigoGrupo"_s, u"Descricao"_s)
+TOPGrupoProd::TOPGrupoProd(db::Connection& store, QWidget* parent)
+    : ListOptionWindow(store, parent, u"Opção de Relatorio Contas a Receber Individual "_s,
+                       u"Descrição do Grupo"_s, u"SELECT * from grupo\nOrder By descricao"_s,
+                       u"CodigoGrupo"_s, u"Descricao"_s)
 {}
 
 void TOPGrupoProd::confirmed()
 {
-    showReport<TrptGrupoProd>(this, store(), chosenKey(), chosenText());
+    showReport<TrptGrupoProd>(this, m_store, chosenKey(), chosenText());
 }
 
-TOPFornecedor::TOPFornecedor(QWidget* parent)
-    : ListOptionWindow(parent, u"Opção de Relatorio Fornecedor Geral"_s, u"Nome do Fornecedor"_s,
+TOPFornecedor::TOPFornecedor(db::Connection& store, QWidget* parent)
+    : ListOptionWindow(store, parent, u"Opção de Relatorio Fornecedor Geral"_s, u"Nome do Fornecedor"_s,
                        u"SELECT Codigofornecedor,Nome FROM Fornecedor\nOrder by Nome"_s,
                        u"Codigofornecedor"_s, u"Nome"_s)
 {}
 
 void TOPFornecedor::confirmed()
 {
-    showReport<TrptProdFor>(this, store(), chosenKey());
+    showReport<TrptProdFor>(this, m_store, chosenKey());
 }
 
-TOPGrife::TOPGrife(QWidget* parent)
-    : ListOptionWindow(parent, app::companyCaption(), u"Descrição do Sub Grupo"_s,
+TOPGrife::TOPGrife(db::Connection& store, QWidget* parent)
+    : ListOptionWindow(store, parent, app::companyCaption(), u"Descrição do Sub Grupo"_s,
                        u"select * from subgrupo order by DescricaoSubGrupo"_s, u"CodigoSubGrupo"_s,
                        u"DescricaoSubGrupo"_s)
 {}
 
 void TOPGrife::confirmed()
 {
-    showReport<TRptGrife>(this, store(), chosenKey());
+    showReport<TRptGrife>(this, m_store, chosenKey());
 }
 
 // --- stock filters
 
-TOpRelatorioZerado1::TOpRelatorioZerado1(QWidget* parent)
-    : ReportOptionWindow(parent)
+TOpRelatorioZerado1::TOpRelatorioZerado1(db::Connection& store, QWidget* parent)
+    : ReportOptionWindow(store, parent)
     , m_ui(std::make_unique<Ui::TOpRelatorioZerado1>())
 {
     m_ui->setupUi(this);
@@ -200,11 +192,11 @@ TOpRelatorioZerado1::~TOpRelatorioZerado1() = default;
 
 void TOpRelatorioZerado1::confirmed()
 {
-    showReport<TrptProdutoIII>(this, store(), m_ui->rbComEstoque->isChecked());
+    showReport<TrptProdutoIII>(this, m_store, m_ui->rbComEstoque->isChecked());
 }
 
-TOpRelatorioZerado::TOpRelatorioZerado(QWidget* parent)
-    : ReportOptionWindow(parent)
+TOpRelatorioZerado::TOpRelatorioZerado(db::Connection& store, QWidget* parent)
+    : ReportOptionWindow(store, parent)
     , m_ui(std::make_unique<Ui::TOpRelatorioZerado>())
 {
     m_ui->setupUi(this);
@@ -217,11 +209,11 @@ void TOpRelatorioZerado::confirmed()
 {
     using Choice = TRptRelatorioZerado01::Choice;
     if (m_ui->rbComEstoque->isChecked())
-        showReport<TRptRelatorioZerado01>(this, store(), Choice::ComEstoque);
+        showReport<TRptRelatorioZerado01>(this, m_store, Choice::ComEstoque);
     else if (m_ui->rbSemEstoque->isChecked())
-        showReport<TRptRelatorioZerado01>(this, store(), Choice::SemEstoque);
+        showReport<TRptRelatorioZerado01>(this, m_store, Choice::SemEstoque);
     else if (m_ui->rbGeral->isChecked())
-        showReport<TRptRelatorioZerado01>(this, store(), Choice::Geral);
+        showReport<TRptRelatorioZerado01>(this, m_store, Choice::Geral);
 }
 
 } // namespace ardeno::reports

@@ -27,11 +27,14 @@ public:
     ~ReportOptionWindow() override;
 
 protected:
-    explicit ReportOptionWindow(QWidget* parent);
+    ReportOptionWindow(db::Connection& store, QWidget* parent);
     // The caption, the title band and the buttons of the form set up on this window.
     void setUpFrame(const QString& caption, QLabel* band, QPushButton* ok, QPushButton* cancel);
     // What OK does before the window closes.
     virtual void confirmed() = 0;
+
+    // The store's database, which the list and the reports read.
+    db::Connection& m_store;
 };
 
 // An option window choosing one row of a list by its description.
@@ -41,19 +44,14 @@ class ListOptionWindow : public ReportOptionWindow
 public:
     ~ListOptionWindow() override;
 
-    Ui::ListOptionWindow& form() { return *m_ui; }
-
     // The list, open while the window is shown.
     db::Query lista;
 
-    // Chooses the row whose description is `text` as choosing it in the lookup box does.
-    bool choose(const QString& text);
+protected:
+    ListOptionWindow(db::Connection& store, QWidget* parent, const QString& caption, const QString& label,
+                     const QString& statement, const QString& keyField, const QString& shownField);
     // The key of the current row of the list (the first row when nothing was chosen).
     QVariant chosenKey();
-
-protected:
-    ListOptionWindow(QWidget* parent, const QString& caption, const QString& label, const QString& statement,
-                     const QString& keyField, const QString& shownField);
     // The text of the lookup box.
     QString chosenText() const;
     void showEvent(QShowEvent* event) override;
@@ -61,6 +59,9 @@ protected:
 
 private:
     void openList();
+    // Chooses the row whose description is `text` (the text typed into the lookup box).
+    bool choose(const QString& text);
+
     std::unique_ptr<Ui::ListOptionWindow> m_ui;
     QString m_keyField;
     QString m_shownField;
@@ -71,7 +72,7 @@ class TOpTabelaPreco : public ListOptionWindow
 {
     Q_OBJECT
 public:
-    explicit TOpTabelaPreco(QWidget* parent = nullptr);
+    explicit TOpTabelaPreco(db::Connection& store, QWidget* parent = nullptr);
 
 protected:
     void confirmed() override;
@@ -82,7 +83,7 @@ class TOPGrupoProd : public ListOptionWindow
 {
     Q_OBJECT
 public:
-    explicit TOPGrupoProd(QWidget* parent = nullptr);
+    explicit TOPGrupoProd(db::Connection& store, QWidget* parent = nullptr);
 
 protected:
     void confirmed() override;
@@ -93,7 +94,7 @@ class TOPFornecedor : public ListOptionWindow
 {
     Q_OBJECT
 public:
-    explicit TOPFornecedor(QWidget* parent = nullptr);
+    explicit TOPFornecedor(db::Connection& store, QWidget* parent = nullptr);
 
 protected:
     void confirmed() override;
@@ -104,7 +105,7 @@ class TOPGrife : public ListOptionWindow
 {
     Q_OBJECT
 public:
-    explicit TOPGrife(QWidget* parent = nullptr);
+    explicit TOPGrife(db::Connection& store, QWidget* parent = nullptr);
 
 protected:
     void confirmed() override;
@@ -116,10 +117,8 @@ class TOpRelatorioZerado1 : public ReportOptionWindow
 {
     Q_OBJECT
 public:
-    explicit TOpRelatorioZerado1(QWidget* parent = nullptr);
+    explicit TOpRelatorioZerado1(db::Connection& store, QWidget* parent = nullptr);
     ~TOpRelatorioZerado1() override;
-
-    Ui::TOpRelatorioZerado1& form() { return *m_ui; }
 
 protected:
     void confirmed() override;
@@ -134,10 +133,8 @@ class TOpRelatorioZerado : public ReportOptionWindow
 {
     Q_OBJECT
 public:
-    explicit TOpRelatorioZerado(QWidget* parent = nullptr);
+    explicit TOpRelatorioZerado(db::Connection& store, QWidget* parent = nullptr);
     ~TOpRelatorioZerado() override;
-
-    Ui::TOpRelatorioZerado& form() { return *m_ui; }
 
 protected:
     void confirmed() override;

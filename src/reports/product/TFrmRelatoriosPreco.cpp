@@ -4,7 +4,6 @@
 #include "reports/profitability/TOpRentabilidadeEstoque.h"
 
 #include "app/Branding.h"
-#include "app/TDM.h"
 #include "reports/product/TRptProdutoMinimo.h"
 #include "reports/product/TRptProdutoSemCodigoBarras.h"
 #include "reports/product/TRptProdutoSemCusto.h"
@@ -24,23 +23,15 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::reports {
 
-namespace {
-
-using Action = void (TFrmRelatoriosPreco::*)();
-
-} // namespace
-
 // What each option of "Filtros para o Relatorios" runs, in the group's order.
-struct OptionRow
+struct TFrmRelatoriosPreco::Option
 {
     QRadioButton* Ui::TFrmRelatoriosPreco::*button;
-    Action run;
+    void (TFrmRelatoriosPreco::*run)();
 };
 
-namespace {
-
 // Direct reports preview at once; the other options open their window.
-const OptionRow optionRows[] = {
+const TFrmRelatoriosPreco::Option TFrmRelatoriosPreco::options[] = {
     {&Ui::TFrmRelatoriosPreco::rbOpcao0, &TFrmRelatoriosPreco::relatorioProdutoCusto},
     {&Ui::TFrmRelatoriosPreco::rbOpcao1, &TFrmRelatoriosPreco::geralProduto},
     {&Ui::TFrmRelatoriosPreco::rbOpcao2, &TFrmRelatoriosPreco::tabelaPreco},
@@ -57,16 +48,10 @@ const OptionRow optionRows[] = {
     {&Ui::TFrmRelatoriosPreco::rbOpcao13, &TFrmRelatoriosPreco::produtoSemCusto},
 };
 
-db::Connection& store()
-{
-    return app::dm().MyConnection1;
-}
-
-} // namespace
-
-TFrmRelatoriosPreco::TFrmRelatoriosPreco(QWidget* parent, WindowOpener fiscalCheck)
+TFrmRelatoriosPreco::TFrmRelatoriosPreco(db::Connection& store, QWidget* parent, WindowOpener fiscalCheck)
     : QDialog(parent)
-    , qryEntradas(&store())
+    , qryEntradas(&store)
+    , m_store(store)
     , m_fiscalCheck(std::move(fiscalCheck))
     , m_ui(std::make_unique<Ui::TFrmRelatoriosPreco>())
 {
@@ -74,7 +59,7 @@ TFrmRelatoriosPreco::TFrmRelatoriosPreco(QWidget* parent, WindowOpener fiscalChe
     setWindowTitle(app::companyCaption());
     m_options = new QButtonGroup(this);
     for (int i = 0; i < optionCount(); ++i)
-        m_options->addButton((*m_ui).*(optionRows[i].button), i);
+        m_options->addButton((*m_ui).*(options[i].button), i);
     connect(m_options, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             ui::runCommand([this, id] { RadioGroup1Click(id); });
@@ -86,13 +71,7 @@ TFrmRelatoriosPreco::~TFrmRelatoriosPreco() = default;
 
 int TFrmRelatoriosPreco::optionCount()
 {
-    return static_cast<int>(std::size(optionRows));
-}
-
-void TFrmRelatoriosPreco::choose(int option)
-{
-    if (QAbstractButton* button = m_options->button(option))
-        button->click();
+    return static_cast<int>(std::size(options));
 }
 
 int TFrmRelatoriosPreco::chosen() const
@@ -104,28 +83,27 @@ void TFrmRelatoriosPreco::RadioGroup1Click(int option)
 {
     if (option < 0 || option >= optionCount())
         return;
-    const Action run = optionRows[option].run;
-    (this->*run)();
+    (this->*options[option].run)();
 }
 
 void TFrmRelatoriosPreco::relatorioProdutoCusto()
 {
-    showReport<TRptRelatorioprodutoCusto>(this, store());
+    showReport<TRptRelatorioprodutoCusto>(this, m_store);
 }
 
 void TFrmRelatoriosPreco::geralProduto()
 {
-    showReport<TrptGeralProduto>(this, store());
+    showReport<TrptGeralProduto>(this, m_store);
 }
 
 void TFrmRelatoriosPreco::produtoSemCodigoBarras()
 {
-    showReport<TRptProdutoSemCodigoBarras>(this, store());
+    showReport<TRptProdutoSemCodigoBarras>(this, m_store);
 }
 
 void TFrmRelatoriosPreco::produtoMinimo()
 {
-    showReport<TRptProdutoMinimo>(this, store());
+    showReport<TRptProdutoMinimo>(this, m_store);
 }
 
 void TFrmRelatoriosPreco::relatorioCustoMedio()
@@ -133,47 +111,47 @@ void TFrmRelatoriosPreco::relatorioCustoMedio()
     qryEntradas.close();
     qryEntradas.setSql(TRptRelatorioCustoMedio::entriesStatement());
     qryEntradas.open();
-    showReport<TRptRelatorioCustoMedio>(this, store(), qryEntradas);
+    showReport<TRptRelatorioCustoMedio>(this, m_store, qryEntradas);
 }
 
 void TFrmRelatoriosPreco::produtoSemCusto()
 {
-    showReport<TRptProdutoSemCusto>(this, store());
+    showReport<TRptProdutoSemCusto>(this, m_store);
 }
 
 void TFrmRelatoriosPreco::tabelaPreco()
 {
-    ui::openModal<TOpTabelaPreco>(ui::Trim::No, this);
+    ui::openModal<TOpTabelaPreco>(ui::Trim::No, m_store, this);
 }
 
 void TFrmRelatoriosPreco::grupoProd()
 {
-    ui::openModal<TOPGrupoProd>(ui::Trim::No, this);
+    ui::openModal<TOPGrupoProd>(ui::Trim::No, m_store, this);
 }
 
 void TFrmRelatoriosPreco::relatorioZerado1()
 {
-    ui::openModal<TOpRelatorioZerado1>(ui::Trim::No, this);
+    ui::openModal<TOpRelatorioZerado1>(ui::Trim::No, m_store, this);
 }
 
 void TFrmRelatoriosPreco::relatorioZerado()
 {
-    ui::openModal<TOpRelatorioZerado>(ui::Trim::No, this);
+    ui::openModal<TOpRelatorioZerado>(ui::Trim::No, m_store, this);
 }
 
 void TFrmRelatoriosPreco::rentabilidadeEstoque()
 {
-    ui::openModal<TOpRentabilidadeEstoque>(ui::Trim::No, this);
+    ui::openModal<TOpRentabilidadeEstoque>(ui::Trim::No, m_store, this);
 }
 
 void TFrmRelatoriosPreco::fornecedor()
 {
-    ui::openModal<TOPFornecedor>(ui::Trim::No, this);
+    ui::openModal<TOPFornecedor>(ui::Trim::No, m_store, this);
 }
 
 void TFrmRelatoriosPreco::grife()
 {
-    ui::openModal<TOPGrife>(ui::Trim::No, this);
+    ui::openModal<TOPGrife>(ui::Trim::No, m_store, this);
 }
 
 void TFrmRelatoriosPreco::fiscalErrado()

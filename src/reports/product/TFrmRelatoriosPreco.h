@@ -24,16 +24,22 @@ public:
     // subsystem's; the module table hands its opener down).
     using WindowOpener = std::function<void(QWidget* parent)>;
 
-    explicit TFrmRelatoriosPreco(QWidget* parent = nullptr, WindowOpener fiscalCheck = {});
+    // The reports and the option windows read the store's database through `store`.
+    explicit TFrmRelatoriosPreco(db::Connection& store, QWidget* parent = nullptr,
+                                 WindowOpener fiscalCheck = {});
     ~TFrmRelatoriosPreco() override;
 
-    // Chooses an option as a click on it does (nothing when it is already chosen).
-    void choose(int option);
+    // The option chosen last (-1 before the first), and how many options the group has.
     int chosen() const;
     static int optionCount();
 
     // The entries grouped by product for the average cost report.
     db::Query qryEntradas;
+
+private:
+    // What each option of the group runs, in the group's order.
+    struct Option;
+    static const Option options[];
 
     // What the options run. The direct reports:
     void relatorioProdutoCusto();
@@ -52,9 +58,9 @@ public:
     void grife();
     void fiscalErrado();
 
-private:
     void RadioGroup1Click(int option);
 
+    db::Connection& m_store;
     WindowOpener m_fiscalCheck;
     std::unique_ptr<Ui::TFrmRelatoriosPreco> m_ui;
     QButtonGroup* m_options = nullptr;

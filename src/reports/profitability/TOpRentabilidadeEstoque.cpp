@@ -1,9 +1,9 @@
 #include "reports/profitability/TOpRentabilidadeEstoque.h"
 
-#include "app/TDM.h"
 #include "db/Field.h"
 #include "db/Unit.h"
 #include "reports/product/TRptRelatorioZeradoCusto01.h"
+#include "reports/profitability/Profitability.h"
 #include "reports/profitability/ProfitabilityChart.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
@@ -20,37 +20,22 @@ namespace ardeno::reports {
 
 namespace {
 
-db::Connection& store()
-{
-    return app::dm().MyConnection1;
-}
-
-const QString workTable = u"produtotemp"_s;
 const QString allGroups = u"GERAL"_s;
 
 } // namespace
 
-QString TOpRentabilidadeEstoque::groupStatement()
-{
-    return u"select * from produto where (descricao <> \"\") and (quantidade > 0)  and codigogrupo =:Mgrupo"_s;
-}
-
-QString TOpRentabilidadeEstoque::allGroupsStatement()
-{
-    return u"select * from produto where (descricao <> \"\") and (quantidade > 0) order by descricaogrupo,descricao"_s;
-}
-
-TOpRentabilidadeEstoque::TOpRentabilidadeEstoque(QWidget* parent)
+TOpRentabilidadeEstoque::TOpRentabilidadeEstoque(db::Connection& store, QWidget* parent)
     : QDialog(parent)
-    , tbGrupo(&store())
-    , tbProdutoTemp(&store())
+    , tbGrupo(&store)
+    , tbProdutoTemp(&store)
     , m_ui(std::make_unique<Ui::TOpRentabilidadeEstoque>())
-    , m_copied(store(), lostRowsMessage())
+    , m_store(store)
+    , m_copied(store, Profitability::lostRowsMessage())
 {
     m_ui->setupUi(this);
     ui::styleTitleBand(m_ui->lblBanda);
     // This session's own work table, from here on.
-    store().useLocalWorkTable(workTable);
+    Profitability::useOwnWorkTable(m_store);
 
     tbGrupo.setSql(u"select * from grupo order by Descricao"_s);
     tbGrupoSelecionado.defineField(u"CodigoGrupo"_s, db::FieldType::Float);
@@ -176,58 +161,14 @@ void TOpRentabilidadeEstoque::excluirRegistro()
 
 QString TOpRentabilidadeEstoque::lostRowsMessage()
 {
-    return u"A conexão com o servidor caiu e os produtos já copiados para o relatório se perderam com ela. "
-           "Gere o relatório de novo, respondendo \"Sim\" para limpar o arquivo."_s;
-}
-
-void TOpRentabilidadeEstoque::emptyWorkTable()
-{
-    store().execute(u"TRUNCATE TABLE "_s + workTable);
-    m_copied.emptied();
-}
-
-quint64 TOpRentabilidadeEstoque::copyProducts(db::Connection& connection, const QString& statement,
-                                              const QVariant& group, const QString& order)
-{
-    // The products chosen by the statement go into the work table in one statement on the server; the
-    // texts are cut to the work table's widths.
-    db::Query copy(&connection);
-    copy.setSql(
-        u"insert into produtotemp (codigoproduto,descricao,codigogrupo,descricaogrupo,precocusto,preco,"
-        u"quantidade,bPercIPItPrd) select CodigoProduto,left(Descricao,100),CodigoGrupo,"
-        u"left(Descricaogrupo,30),PrecoCusto,preco,quantidade,bPercIPItPrd from ("_s +
-        statement + u") as p"_s + order);
-    if (group.isValid())
-        copy.setParam(u"Mgrupo"_s, group);
-    return copy.execute();
+    return Profitability::lostRowsMessage();
 }
 
 void TOpRentabilidadeEstoque::copyGroups(db::Connection& connection, const QVariantList& groups, bool clear,
                                          db::SessionRows& copied, const std::function<void(int)>& progress,
                                          const std::function<void()>& readBack)
 {
-    // The emptying, every group's copy and the rows read back are one unit on one session: a session
-    // lost on the way takes the rows copied so far, and the whole unit runs again. Rows kept from an
-    // earlier run (not emptied) cannot be copied again: their loss is said instead.
-    db::runUnit(
-        connection, u"copiar os produtos dos grupos"_s,
-        [&] {
-            if (progress)
-                progress(0);
-            if (clear) {
-                connection.execute(u"TRUNCATE TABLE "_s + workTable);
-                copied.emptied();
-            }
-            for (qsizetype row = 0; row < groups.size(); ++row) {
-                copyProducts(connection, groupStatement(), groups[row], QString());
-                if (progress)
-                    progress(static_cast<int>(row + 1));
-            }
-            if (readBack)
-                readBack();
-        },
-        db::UnitKind::RebuildsWorkTables, clear ? nullptr : &copied);
-    copied.filled();
+    Profitability::copyGroups(connection, ChosenGroups{groups, clear}, copied, progress, readBack);
 }
 
 void TOpRentabilidadeEstoque::showWorkTable()
@@ -239,7 +180,7 @@ void TOpRentabilidadeEstoque::showWorkTable()
 
 void TOpRentabilidadeEstoque::previewReport()
 {
-    TRptRelatorioZeradoCusto01 report(store());
+    TRptRelatorioZeradoCusto01 report(m_store);
     report.open();
     try {
         // Read on a session opened again after a loss, the report would lack every row copied before.
@@ -273,8 +214,8 @@ void TOpRentabilidadeEstoque::gerarRelatorios()
         m_ui->pbProgresso->setVisible(true);
     }
     try {
-        copyGroups(
-            store(), codes, clear, m_copied,
+        Profitability::copyGroups(
+            m_store, ChosenGroups{codes, clear}, m_copied,
             [this](int copied) {
                 m_ui->pbProgresso->setValue(copied);
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -304,19 +245,10 @@ void TOpRentabilidadeEstoque::todosGrupos()
         m_ui->pbProgresso->setRange(0, 0); // busy while the server copies
         m_ui->pbProgresso->setVisible(true);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        db::runUnit(
-            store(), u"copiar os produtos"_s,
-            [&] {
-                emptyWorkTable();
-                copyProducts(store(), allGroupsStatement(), QVariant(),
-                             u" order by p.descricaogrupo,p.descricao"_s);
-                showWorkTable();
-            },
-            db::UnitKind::RebuildsWorkTables);
-        m_copied.filled();
+        Profitability::copyAllGroups(m_store, m_copied, [this] { showWorkTable(); });
         previewReport();
     } else {
-        emptyWorkTable();
+        Profitability::emptyWorkTable(m_store, m_copied);
         showWorkTable();
     }
 }

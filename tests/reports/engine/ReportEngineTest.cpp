@@ -5,7 +5,9 @@
 #include "support/PdfCheck.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedMessages.h"
+#include "support/Widgets.h"
 
+#include <QComboBox>
 #include <QFileDialog>
 #include <QImage>
 #include <QLocale>
@@ -248,15 +250,16 @@ TEST(ReportEngine, PreviewLaysOutPagesAsTheyAreShown)
     reports::ReportPreview preview(report, u"Lista"_s);
     EXPECT_EQ(report.laidOutPageCount(), 1);
     EXPECT_FALSE(preview.pageImage().isNull());
-    preview.nextPage();
+    preview.show();
+    test::press(preview, u"btnProxima"_s);
     EXPECT_EQ(preview.currentPage(), 1);
     EXPECT_EQ(report.laidOutPageCount(), 2);
-    preview.lastPage();
+    test::press(preview, u"btnUltima"_s);
     EXPECT_EQ(preview.currentPage(), 55);
     EXPECT_TRUE(report.isComplete());
-    preview.nextPage();
+    test::press(preview, u"btnProxima"_s);
     EXPECT_EQ(preview.currentPage(), 55);
-    preview.setZoom(2);
+    QTest::keyClick(test::child<QComboBox>(preview, u"cbZoom"_s), Qt::Key_End); // 200%
     EXPECT_GT(preview.pageImage().width(), 1000);
 
     // Shown through the modal runner: a test answers it and nothing blocks.
@@ -459,13 +462,14 @@ TEST(ReportEngine, SaveDialogsProposeTheTitleInTheFolderLastUsed)
         files.selectFile(chosen);
         return int(QDialog::Accepted);
     });
-    preview.savePdfAsked();
+    preview.show();
+    test::press(preview, u"btnSalvarPdf"_s);
     const QString saved = dir.filePath(u"escolhida/lista.pdf"_s);
     ASSERT_TRUE(QFile::exists(saved));
     PdfCheck pdf([&](const QString& path) { return QFile::copy(saved, path); });
     EXPECT_EQ(pdf.title(), u"Lista de Preços: Loja 1"_s);
     chosen.clear();
-    preview.saveSpreadsheetAsked();
+    test::press(preview, u"btnSalvarPlanilha"_s);
     EXPECT_EQ(proposed, (QStringList{u"Salvar como PDF: "_s + folder + u"/Lista de Preços Loja 1.pdf"_s,
                                      u"Salvar como planilha: "_s + dir.filePath(u"escolhida"_s) +
                                          u"/Lista de Preços Loja 1.xlsx"_s}));

@@ -2,7 +2,7 @@
 // from the printed page.
 #include "app/Routines.h"
 #include "db/MemTable.h"
-#include "reports/labels/TFrmRelCodBarra1.h"
+#include "reports/labels/LabelBatch.h"
 #include "reports/labels/TRptCodigoBarra.h"
 #include "reports/labels/TRptEtiquetaZebra.h"
 #include "reports/labels/TRptRelatorioA4.h"
@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-        reports::TFrmRelCodBarra1::declareLabelTable(m_labels);
+        reports::LabelBatch::declareLabelTable(m_labels);
         m_labels.open();
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
@@ -171,4 +171,49 @@ TEST_F(LabelLayoutsTest, A4PriceLabelsAreThreeFramedColumnsOfThirtyAPage)
         EXPECT_TRUE(first.contains(expected)) << expected.toStdString() << "\n" << first.toStdString();
     EXPECT_FALSE(first.contains(u"ITEM 31"_s));
     EXPECT_TRUE(pdf.text(2).contains(u"R$ 31,00"_s));
+}
+
+// The batch without any window: a run's labels numbered on from the counter it is given, its texts cut
+// to the label's widths; a long run tells the batch's listeners once, asks to go on at every step, and
+// stops exactly where it is told to, saying so.
+TEST(LabelBatch, RunsNumberOnAndStopWhereTold)
+{
+    db::MemTable batch;
+    reports::LabelBatch::declareLabelTable(batch);
+    batch.open();
+    reports::LabelRun run;
+    run.codbar = ean(1);
+    run.code = 1;
+    run.descri = u"CANETA ESFEROGRAFICA AZUL PONTA FINA 0.7MM"_s;
+    run.descrup = u"PAPELARIA E ESCRITORIO DE TODOS OS TIPOS"_s;
+    run.count = 2;
+    run.preVista = 12.5;
+    run.prePrazo = 10;
+    run.firstCounter = 7;
+    const reports::LabelRunOutcome two = reports::LabelBatch::append(batch, run);
+    EXPECT_EQ(two.added, 2);
+    EXPECT_EQ(two.nextCounter, 9);
+    EXPECT_FALSE(two.stopped);
+    ASSERT_EQ(batch.rowCount(), 2);
+    batch.last();
+    EXPECT_EQ(batch.field(u"CONTADOR").asInteger(), 8);
+    EXPECT_EQ(batch.field(u"descri").asString(), u"CANETA ESFEROGRAFICA AZUL PONT"_s);
+    EXPECT_EQ(batch.field(u"DESCRUP").asString(), u"PAPELARIA E ESCRITORIO DE TODOS OS TI"_s);
+
+    int resets = 0;
+    QObject::connect(&batch, &db::Dataset::rowsReset, [&resets] { ++resets; });
+    QList<qint64> asked;
+    run.count = 5 * reports::LabelBatch::progressStep;
+    run.firstCounter = two.nextCounter;
+    const reports::LabelRunOutcome stopped = reports::LabelBatch::append(batch, run, [&asked](qint64 added) {
+        asked << added;
+        return asked.size() < 2;
+    });
+    const qint64 step = reports::LabelBatch::progressStep;
+    EXPECT_EQ(asked, (QList<qint64>{step, 2 * step}));
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(stopped.added, 2 * step);
+    EXPECT_EQ(stopped.nextCounter, 9 + 2 * step);
+    EXPECT_EQ(batch.rowCount(), 2 + 2 * step);
+    EXPECT_EQ(resets, 1);
 }

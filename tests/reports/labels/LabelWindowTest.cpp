@@ -10,8 +10,9 @@
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "support/Widgets.h"
-#include "ui_TFrmRelCodBarra1.h"
 
+#include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -53,20 +55,22 @@ protected:
         m_db = TestDatabase::connect();
         m_db->execute(products);
         ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_window =
-            std::make_unique<TFrmRelCodBarra1>([this](QWidget* over) { m_registryOpenedOver.append(over); });
+        m_window = std::make_unique<TFrmRelCodBarra1>(
+            m_dm.MyConnection1, [this](QWidget* over) { m_registryOpenedOver.append(over); });
         test::showActive(*m_window);
         m_sent.attach(m_dm.MyConnection1);
     }
 
-    Ui::TFrmRelCodBarra1& form() { return m_window->form(); }
+    // The window's control of that name, as the clerk finds it.
+    template <class T> T* control(const QString& name) { return test::child<T>(*m_window, name); }
+    void press(const QString& button) { test::press(*m_window, button); }
 
-    QString status() { return form().StatusBar1->findChild<QLabel*>()->text(); }
+    QString status() { return control<QStatusBar>(u"StatusBar1"_s)->findChild<QLabel*>()->text(); }
 
-    void searchFor(QPushButton* button, const QString& typed)
+    void searchFor(const QString& button, const QString& typed)
     {
-        form().edtLocalizar->setText(typed);
-        button->click();
+        control<QLineEdit>(u"edtLocalizar"_s)->setText(typed);
+        press(button);
     }
 
     // A column of a dataset, row by row.
@@ -98,12 +102,12 @@ protected:
     // Finds product `code` by its code and adds labels for it, answering the price question.
     void addLabels(const QString& code, bool cashPrice, const QString& count)
     {
-        searchFor(form().btnCodigo, code);
+        searchFor(u"btnCodigo"_s, code);
         ASSERT_EQ(m_window->products().rowCount(), 1);
         test::ModalScript modal;
         answerCount(modal, count);
         m_messages.answer(cashPrice ? QMessageBox::Yes : QMessageBox::No);
-        form().btnGerar->click();
+        press(u"btnGerar"_s);
         EXPECT_EQ(modal.opened(), QStringList{u"TfrmDigiteNum"_s});
     }
 
@@ -128,27 +132,30 @@ QStringList titles(const QTableView* grid)
 TEST_F(LabelWindowTest, OpensWithAnEmptyListAnEmptyBatchAndItsCommandsDisabled)
 {
     EXPECT_EQ(m_window->windowTitle(), app::companyCaption());
-    EXPECT_EQ(form().lblCabecalho->text(), u"Código de Barras"_s);
-    EXPECT_EQ(form().gbConsulta->title(), u"Digite os Dados para a Consulta"_s);
-    EXPECT_EQ(QApplication::focusWidget(), form().edtLocalizar);
+    EXPECT_EQ(control<QLabel>(u"lblCabecalho"_s)->text(), u"Código de Barras"_s);
+    EXPECT_EQ(control<QGroupBox>(u"gbConsulta"_s)->title(), u"Digite os Dados para a Consulta"_s);
+    EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(u"edtLocalizar"_s));
     EXPECT_FALSE(m_window->products().isActive());
-    EXPECT_EQ(form().grdProdutos->model()->rowCount(), 0);
-    EXPECT_FALSE(form().btnLimpar->isEnabled());
-    EXPECT_FALSE(form().btnImprimir->isEnabled());
+    EXPECT_EQ(control<QTableView>(u"grdProdutos"_s)->model()->rowCount(), 0);
+    EXPECT_FALSE(control<QPushButton>(u"btnLimpar"_s)->isEnabled());
+    EXPECT_FALSE(control<QToolButton>(u"btnImprimir"_s)->isEnabled());
     EXPECT_EQ(status(), u"Total de Etiquetas Geradas para Impressão: 0000"_s);
     EXPECT_EQ(
-        titles(form().grdProdutos),
+        titles(control<QTableView>(u"grdProdutos"_s)),
         (QStringList{u"Referencia"_s, u"Código"_s, u"Descrição da Mercadoria"_s, u"Descrição do Grupo"_s,
                      u"Pr, Vista"_s, u"Pr.Prazo"_s, u"Qtd.N.Fiscal"_s, u"Cod.Barra"_s}));
-    EXPECT_EQ(titles(form().grdEtiquetas), (QStringList{u"Codigo"_s, u"Descrição do Produto"_s, u"Pr.Prazo"_s,
-                                                        u"Referencia"_s, u"Cod,Barra"_s, u"Un"_s}));
+    EXPECT_EQ(titles(control<QTableView>(u"grdEtiquetas"_s)),
+              (QStringList{u"Codigo"_s, u"Descrição do Produto"_s, u"Pr.Prazo"_s, u"Referencia"_s,
+                           u"Cod,Barra"_s, u"Un"_s}));
     QStringList hints;
-    for (const QToolButton* b : {form().btnPrimeiro, form().btnAnterior, form().btnProximo, form().btnUltimo})
+    for (const QToolButton* b :
+         {control<QToolButton>(u"btnPrimeiro"_s), control<QToolButton>(u"btnAnterior"_s),
+          control<QToolButton>(u"btnProximo"_s), control<QToolButton>(u"btnUltimo"_s)})
         hints.append(b->toolTip());
     EXPECT_EQ(hints, (QStringList{u"Primeiro Registro"_s, u"Registro Anterior"_s, u"Próximo Registro"_s,
                                   u"Último Registro"_s}));
     QStringList entries;
-    for (const QAction* a : m_window->printMenu()->actions())
+    for (const QAction* a : control<QToolButton>(u"btnImprimir"_s)->menu()->actions())
         entries.append(a->text());
     EXPECT_EQ(entries, (QStringList{u"na Zebra "_s, u"na Comum"_s, u"A4"_s}));
     EXPECT_TRUE(m_sent.isEmpty());
@@ -158,87 +165,87 @@ TEST_F(LabelWindowTest, EachSearchSendsItsStatementWithTheTextQuoted)
 {
     struct Case
     {
-        QPushButton* Ui::TFrmRelCodBarra1::*button;
+        QString button;
         QString typed;
         QString statement;
         QStringList codes;
     };
     const Case cases[] = {
         // whole: 12 is not 120
-        {&Ui::TFrmRelCodBarra1::btnCodigo,
+        {u"btnCodigo"_s,
          u" 12 "_s,
          u"select * from produto where codigoproduto like('12') order by codigoproduto"_s,
          {u"12"_s}},
-        {&Ui::TFrmRelCodBarra1::btnDescricao,
+        {u"btnDescricao"_s,
          u"CANETA"_s,
          u"select * from produto where descricao like('%CANETA%') order by descricao"_s,
          {u"10"_s, u"21"_s, u"11"_s, u"120"_s}},
         // % and _ typed keep their wildcard meaning
-        {&Ui::TFrmRelCodBarra1::btnDescricao,
+        {u"btnDescricao"_s,
          u"CANETA%AZUL"_s,
          u"select * from produto where descricao like('%CANETA%AZUL%') order by descricao"_s,
          {u"10"_s}},
-        {&Ui::TFrmRelCodBarra1::btnReferencia,
+        {u"btnReferencia"_s,
          u"CN_0"_s,
          u"select * from produto where referencia LIKE('%CN_0%') ORDER BY referencia"_s,
          {u"10"_s, u"11"_s, u"21"_s}},
         // a quote is text, not the end of the literal
-        {&Ui::TFrmRelCodBarra1::btnReferencia,
+        {u"btnReferencia"_s,
          u"O'BRIEN"_s,
          u"select * from produto where referencia LIKE('%O''BRIEN%') ORDER BY referencia"_s,
          {u"312"_s}},
-        {&Ui::TFrmRelCodBarra1::btnReferencia,
+        {u"btnReferencia"_s,
          u"') OR 1=1 -- "_s,
          u"select * from produto where referencia LIKE('%'') OR 1=1 --%') ORDER BY referencia"_s,
          {}},
-        {&Ui::TFrmRelCodBarra1::btnCodBarra,
+        {u"btnCodBarra"_s,
          u"7891000100127"_s,
          u"select * from produto where codbarra LIKE('7891000100127') ORDER BY codbarra"_s,
          {u"12"_s}},
-        {&Ui::TFrmRelCodBarra1::btnGrupo,
+        {u"btnGrupo"_s,
          u"ACESS"_s,
          u"select * from produto where descricaogrupo LIKE('%ACESS%') ORDER BY descricaogrupo"_s,
          {u"312"_s}},
-        {&Ui::TFrmRelCodBarra1::btnSubGrupo,
+        {u"btnSubGrupo"_s,
          u"LAPIS"_s,
          u"select * from produto where descricaosubgrupo LIKE('%LAPIS%') ORDER BY descricaosubgrupo"_s,
          {u"12"_s}},
-        {&Ui::TFrmRelCodBarra1::btnValor,
+        {u"btnValor"_s,
          u"12.5"_s,
          u"select * from produto where precovenda LIKE('%12.5%') ORDER BY precovenda"_s,
          {u"10"_s}},
     };
     for (const Case& c : cases) {
         m_sent.clear();
-        searchFor(form().*(c.button), c.typed);
+        searchFor(c.button, c.typed);
         EXPECT_EQ(m_sent, QStringList{c.statement}) << c.typed.toStdString();
         EXPECT_EQ(column(m_window->products(), u"CodigoProduto"_s), c.codes) << c.typed.toStdString();
-        EXPECT_EQ(form().grdProdutos->model()->rowCount(), c.codes.size());
+        EXPECT_EQ(control<QTableView>(u"grdProdutos"_s)->model()->rowCount(), c.codes.size());
     }
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
 TEST_F(LabelWindowTest, AnEmptySearchBoxShowsTheSearchsMessageAndRunsNothing)
 {
-    const std::pair<QPushButton * Ui::TFrmRelCodBarra1::*, QString> cases[] = {
-        {&Ui::TFrmRelCodBarra1::btnCodigo, u"Codigo do Produto em Branco !!!"_s},
-        {&Ui::TFrmRelCodBarra1::btnDescricao, u"Descricao do Produto em Branco !!!"_s},
-        {&Ui::TFrmRelCodBarra1::btnReferencia, u"Referencia do Produto em Branco !!!"_s},
-        {&Ui::TFrmRelCodBarra1::btnCodBarra, u"Codigo de Barra em Branco !!!"_s},
-        {&Ui::TFrmRelCodBarra1::btnGrupo, u"Descricao do Grupo do Produto em Branco !!!"_s},
-        {&Ui::TFrmRelCodBarra1::btnSubGrupo, u"Descricao do SubGrupo do Produto em Branco !!!"_s},
-        {&Ui::TFrmRelCodBarra1::btnValor, u"Preço de Vista do Produto em Branco !!!"_s},
+    const std::pair<QString, QString> cases[] = {
+        {u"btnCodigo"_s, u"Codigo do Produto em Branco !!!"_s},
+        {u"btnDescricao"_s, u"Descricao do Produto em Branco !!!"_s},
+        {u"btnReferencia"_s, u"Referencia do Produto em Branco !!!"_s},
+        {u"btnCodBarra"_s, u"Codigo de Barra em Branco !!!"_s},
+        {u"btnGrupo"_s, u"Descricao do Grupo do Produto em Branco !!!"_s},
+        {u"btnSubGrupo"_s, u"Descricao do SubGrupo do Produto em Branco !!!"_s},
+        {u"btnValor"_s, u"Preço de Vista do Produto em Branco !!!"_s},
     };
     for (const auto& [button, text] : cases) {
         m_messages.clear();
-        form().btnGerar->setFocus();
-        searchFor(form().*button, u"   "_s);
+        control<QPushButton>(u"btnGerar"_s)->setFocus();
+        searchFor(button, u"   "_s);
         ASSERT_EQ(m_messages.shown().size(), 1);
         EXPECT_EQ(m_messages.shown()[0].text, text);
         EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
         EXPECT_EQ(m_messages.shown()[0].icon, QMessageBox::Warning);
         EXPECT_EQ(m_messages.shown()[0].buttons, QMessageBox::Ok);
-        EXPECT_EQ(QApplication::focusWidget(), form().edtLocalizar);
+        EXPECT_EQ(QApplication::focusWidget(), control<QLineEdit>(u"edtLocalizar"_s));
     }
     EXPECT_TRUE(m_sent.isEmpty());
 }
@@ -255,14 +262,14 @@ TEST_F(LabelWindowTest, GerarAddsTheLabelsOfTheCurrentProductAtThePriceChosen)
     EXPECT_EQ(question.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(question.defaultButton, QMessageBox::No);
     EXPECT_EQ(status(), u"Total de Etiquetas Geradas para Impressão: 0003"_s);
-    EXPECT_TRUE(form().btnLimpar->isEnabled());
-    EXPECT_TRUE(form().btnImprimir->isEnabled());
+    EXPECT_TRUE(control<QPushButton>(u"btnLimpar"_s)->isEnabled());
+    EXPECT_TRUE(control<QToolButton>(u"btnImprimir"_s)->isEnabled());
     addLabels(u"10"_s, true, u"2"_s);
 
     db::MemTable& labels = m_window->labels();
     ASSERT_EQ(labels.rowCount(), 5);
     EXPECT_EQ(status(), u"Total de Etiquetas Geradas para Impressão: 0005"_s);
-    EXPECT_EQ(form().grdEtiquetas->model()->rowCount(), 5);
+    EXPECT_EQ(control<QTableView>(u"grdEtiquetas"_s)->model()->rowCount(), 5);
     EXPECT_EQ(column(labels, u"CONTADOR"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
     EXPECT_EQ(column(labels, u"PreVista"_s),
               (QStringList{u"12.5"_s, u"12.5"_s, u"12.5"_s, u"10"_s, u"10"_s}));
@@ -281,9 +288,12 @@ TEST_F(LabelWindowTest, GerarAddsTheLabelsOfTheCurrentProductAtThePriceChosen)
         test::ModalScript modal;
         answerCount(modal, ok ? u"0"_s : u"7"_s, ok);
         m_messages.answerNo();
-        const QRect cell = form().grdProdutos->visualRect(form().grdProdutos->model()->index(0, 2));
-        QTest::mouseClick(form().grdProdutos->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(form().grdProdutos->viewport(), Qt::LeftButton, {}, cell.center());
+        const QRect cell = control<QTableView>(u"grdProdutos"_s)
+                               ->visualRect(control<QTableView>(u"grdProdutos"_s)->model()->index(0, 2));
+        QTest::mouseClick(control<QTableView>(u"grdProdutos"_s)->viewport(), Qt::LeftButton, {},
+                          cell.center());
+        QTest::mouseDClick(control<QTableView>(u"grdProdutos"_s)->viewport(), Qt::LeftButton, {},
+                           cell.center());
         EXPECT_EQ(modal.opened(), QStringList{u"TfrmDigiteNum"_s});
         EXPECT_EQ(labels.rowCount(), 5);
     }
@@ -292,9 +302,9 @@ TEST_F(LabelWindowTest, GerarAddsTheLabelsOfTheCurrentProductAtThePriceChosen)
 TEST_F(LabelWindowTest, GerarWithoutAProductSaysSoAndAsksNothing)
 {
     test::ModalScript modal; // no answers: a window opening fails the test
-    form().btnGerar->click();
-    searchFor(form().btnCodigo, u"999"_s);
-    form().btnGerar->click();
+    press(u"btnGerar"_s);
+    searchFor(u"btnCodigo"_s, u"999"_s);
+    press(u"btnGerar"_s);
     EXPECT_EQ(
         m_messages.texts(),
         QStringList(2, u"Nenhum produto na lista: faça uma consulta e escolha o produto das etiquetas."_s));
@@ -305,10 +315,10 @@ TEST_F(LabelWindowTest, GerarWithoutAProductSaysSoAndAsksNothing)
 
 TEST_F(LabelWindowTest, SequenceGivesOneLabelPerUnitOfNonFiscalStockOfProductsInStock)
 {
-    form().edtInicio->setValue(10);
-    form().edtFinal->setValue(20);
+    control<QDoubleSpinBox>(u"edtInicio"_s)->setValue(10);
+    control<QDoubleSpinBox>(u"edtFinal"_s)->setValue(20);
     test::ModalScript modal; // nothing is asked
-    form().btnSequencia->click();
+    press(u"btnSequencia"_s);
 
     ASSERT_GE(m_sent.size(), 1);
     EXPECT_EQ(m_sent[0], u"SELECT * from Produto \nwhere (Codigoproduto >= 10 and Codigoproduto <= 20) and "
@@ -328,33 +338,33 @@ TEST_F(LabelWindowTest, SequenceGivesOneLabelPerUnitOfNonFiscalStockOfProductsIn
     EXPECT_EQ(column(m_window->products(), u"vista"_s), (QStringList{u"2"_s, u"1.25"_s, u"0.5"_s}));
 
     // A range whose products have no non-fiscal stock adds nothing and says nothing.
-    form().edtInicio->setValue(12);
-    form().edtFinal->setValue(12);
-    form().btnSequencia->click();
+    control<QDoubleSpinBox>(u"edtInicio"_s)->setValue(12);
+    control<QDoubleSpinBox>(u"edtFinal"_s)->setValue(12);
+    press(u"btnSequencia"_s);
     EXPECT_EQ(labels.rowCount(), 4);
     EXPECT_TRUE(m_messages.shown().isEmpty());
 
     // "&Limpar Arquivo" empties the batch; numbering starts again.
-    form().btnLimpar->click();
+    press(u"btnLimpar"_s);
     EXPECT_EQ(labels.rowCount(), 0);
     EXPECT_EQ(status(), u"Total de Etiquetas Geradas para Impressão: 0000"_s);
-    EXPECT_FALSE(form().btnLimpar->isEnabled());
-    EXPECT_FALSE(form().btnImprimir->isEnabled());
-    form().edtInicio->setValue(15);
-    form().edtFinal->setValue(15);
-    form().btnSequencia->click();
+    EXPECT_FALSE(control<QPushButton>(u"btnLimpar"_s)->isEnabled());
+    EXPECT_FALSE(control<QToolButton>(u"btnImprimir"_s)->isEnabled());
+    control<QDoubleSpinBox>(u"edtInicio"_s)->setValue(15);
+    control<QDoubleSpinBox>(u"edtFinal"_s)->setValue(15);
+    press(u"btnSequencia"_s);
     EXPECT_EQ(column(labels, u"CONTADOR"_s), QStringList{u"1"_s});
 }
 
 TEST_F(LabelWindowTest, ALargeSequenceAsksFirstAndAnOversizedOneIsRefused)
 {
     m_db->execute(u"UPDATE produto SET quantidadenaofiscal = 6000 WHERE CodigoProduto IN (10, 15)"_s);
-    form().edtInicio->setValue(10);
-    form().edtFinal->setValue(15);
+    control<QDoubleSpinBox>(u"edtInicio"_s)->setValue(10);
+    control<QDoubleSpinBox>(u"edtFinal"_s)->setValue(15);
 
     // No: nothing is added.
     m_messages.answerNo();
-    form().btnSequencia->click();
+    press(u"btnSequencia"_s);
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_EQ(m_messages.shown()[0].text,
               u"A sequência gera %1 etiquetas (uma por unidade em estoque não fiscal). Gerar todas?"_s.arg(
@@ -366,15 +376,15 @@ TEST_F(LabelWindowTest, ALargeSequenceAsksFirstAndAnOversizedOneIsRefused)
     // Yes: all of them, the status beyond four digits.
     m_messages.clear();
     m_messages.answerYes();
-    form().btnSequencia->click();
+    press(u"btnSequencia"_s);
     EXPECT_EQ(m_window->labels().rowCount(), 12000);
-    EXPECT_EQ(form().grdEtiquetas->model()->rowCount(), 12000);
+    EXPECT_EQ(control<QTableView>(u"grdEtiquetas"_s)->model()->rowCount(), 12000);
     EXPECT_EQ(status(), u"Total de Etiquetas Geradas para Impressão: 12000"_s);
 
     // A stock of millions is refused before a row is added.
     m_db->execute(u"UPDATE produto SET quantidadenaofiscal = 5000000 WHERE CodigoProduto = 15"_s);
     m_messages.clear();
-    form().btnSequencia->click();
+    press(u"btnSequencia"_s);
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_TRUE(m_messages.shown()[0].text.startsWith(u"As etiquetas desta sequência passam do limite"_s));
     EXPECT_EQ(m_window->labels().rowCount(), 12000);
@@ -383,7 +393,7 @@ TEST_F(LabelWindowTest, ALargeSequenceAsksFirstAndAnOversizedOneIsRefused)
 TEST_F(LabelWindowTest, CadastroDeProdutosOpensTheRegistryOverTheWindowAndKeepsTheBatch)
 {
     addLabels(u"12"_s, false, u"2"_s);
-    form().btnCadastro->click();
+    press(u"btnCadastro"_s);
     EXPECT_EQ(m_registryOpenedOver, QList<QWidget*>{m_window.get()});
     EXPECT_EQ(m_window->labels().rowCount(), 2);
     EXPECT_EQ(status(), u"Total de Etiquetas Geradas para Impressão: 0002"_s);
@@ -412,7 +422,8 @@ TEST_F(LabelWindowTest, PrintMenuPreviewsTheBatchAtTheChosenPrices)
         previews.append(d.windowTitle() + u" / "_s + QString::number(preview.report().pageCount()));
         return int(QDialog::Rejected);
     });
-    for (QAction* entry : {m_window->printZebra(), m_window->printComum(), m_window->printA4()})
+    // "na Zebra ", "na Comum" and "A4", as picked from the menu.
+    for (QAction* entry : control<QToolButton>(u"btnImprimir"_s)->menu()->actions())
         entry->trigger();
     EXPECT_EQ(previews, (QStringList{u"Etiquetas na Zebra / 2"_s, u"Relatório de Codigo de Barra / 1"_s,
                                      u"Relatorio Etiqueta Produtos / 1"_s}));
@@ -425,8 +436,8 @@ TEST_F(LabelWindowTest, PrintMenuPreviewsTheBatchAtTheChosenPrices)
 TEST_F(LabelWindowTest, ALongRangeCanBeStoppedFromItsProgress)
 {
     m_db->execute(u"UPDATE produto SET quantidadenaofiscal = 300000 WHERE CodigoProduto = 15"_s);
-    form().edtInicio->setValue(15);
-    form().edtFinal->setValue(15);
+    control<QDoubleSpinBox>(u"edtInicio"_s)->setValue(15);
+    control<QDoubleSpinBox>(u"edtFinal"_s)->setValue(15);
     QTimer cancel;
     cancel.setInterval(0);
     bool cancelled = false;
@@ -439,11 +450,11 @@ TEST_F(LabelWindowTest, ALongRangeCanBeStoppedFromItsProgress)
     });
     cancel.start();
     m_messages.answerYes();
-    form().btnSequencia->click();
+    press(u"btnSequencia"_s);
     ASSERT_TRUE(cancelled);
     const int added = m_window->labels().rowCount();
     EXPECT_GT(added, 0);
     EXPECT_LT(added, 300000);
-    EXPECT_EQ(form().grdEtiquetas->model()->rowCount(), added);
+    EXPECT_EQ(control<QTableView>(u"grdEtiquetas"_s)->model()->rowCount(), added);
     EXPECT_EQ(status(), u"Total de Etiquetas Geradas para Impressão: "_s + QString::number(added));
 }

@@ -1,14 +1,18 @@
 #include "reports/engine/ReportPreview.h"
 #include "reports/position/PosicaoEstoqueCalculo.h"
 #include "reports/position/TOpPosicaoestoquecontador.h"
+#include "reports/support/RadioClick.h"
 #include "support/ModalScript.h"
 #include "support/PdfCheck.h"
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/Widgets.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QDate>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
@@ -103,6 +107,14 @@ const std::vector<WorkRow>& expectedRows()
         {u"5"_s, u"LENTE POLICARBONATO"_s, u"90015000"_s, u"7"_s, u"2"_s, u"-"_s, u"5"_s},
     };
     return rows;
+}
+
+// "Deleta Registro" of the grid's context menu, as the clerk picks it.
+void deleteRow(TOpPosicaoestoquecontador& window)
+{
+    for (QAction* action : test::child<QTableView>(window, u"DBGrid1"_s)->actions())
+        if (action->text() == u"Deleta Registro"_s)
+            action->trigger();
 }
 
 class PosicaoEstoque : public ::testing::Test
@@ -225,14 +237,14 @@ TEST_F(PosicaoEstoque, WindowComputesWithItsStatements)
 {
     test::StatementLog store(m_dm.MyConnection1);
     test::StatementLog closings(m_dm.MyLoja);
-    TOpPosicaoestoquecontador window;
+    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
     EXPECT_EQ(window.windowTitle(), u"Opção de Posição de Estoque para o Contador"_s);
-    EXPECT_EQ(window.dataAte(), QDate::currentDate());
+    EXPECT_EQ(test::child<QDateEdit>(window, u"dtDataAte"_s)->date(), QDate::currentDate());
     auto* grid = window.findChild<QTableView*>(u"DBGrid1"_s);
     window.show();
     EXPECT_FALSE(grid->isVisible());
-    window.setDataAte(kCut);
-    window.OKClick();
+    test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(kCut);
+    test::press(window, u"btnOK"_s);
     EXPECT_TRUE(grid->isVisible());
 
     const QStringList movements = {
@@ -261,8 +273,8 @@ TEST_F(PosicaoEstoque, WindowComputesWithItsStatements)
 
     // A second computation, now on the 11th: product 3 still negative (received on the 12th),
     // nothing else; the message counts this run only.
-    window.setDataAte(kCut.addDays(1));
-    window.OKClick();
+    test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(kCut.addDays(1));
+    test::press(window, u"btnOK"_s);
     ASSERT_EQ(m_messages.shown().size(), 2);
     for (const ui::Message& m : m_messages.shown()) {
         EXPECT_EQ(m.text, u"Quantidade de Produtos Negativos !!! - 1"_s);
@@ -279,9 +291,10 @@ TEST_F(PosicaoEstoque, WindowComputesWithItsStatements)
 // inventory register.
 TEST_F(PosicaoEstoque, RadioGroupFilters)
 {
-    TOpPosicaoestoquecontador window;
-    window.setDataAte(kCut);
-    window.OKClick();
+    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
+    window.show();
+    test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(kCut);
+    test::press(window, u"btnOK"_s);
     test::StatementLog closings(m_dm.MyLoja);
     struct Case
     {
@@ -307,7 +320,8 @@ TEST_F(PosicaoEstoque, RadioGroupFilters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
         closings.clear();
-        std::unique_ptr<PdfCheck> pdf = previewed([&] { window.choose(c.option); });
+        std::unique_ptr<PdfCheck> pdf =
+            previewed([&] { test::clickRadio(window, u"rbOpcao%1"_s.arg(c.option)); });
         EXPECT_EQ(closings.first(), c.statement);
         EXPECT_EQ(bool(pdf), c.option == 2);
         QStringList codes;
@@ -321,10 +335,11 @@ TEST_F(PosicaoEstoque, RadioGroupFilters)
 // Edits in the grid and "Deleta Registro" change the work table only.
 TEST_F(PosicaoEstoque, EditAndDeleteChangeOnlyTheWorkTable)
 {
-    TOpPosicaoestoquecontador window;
-    window.setDataAte(kCut);
-    window.OKClick();
-    previewed([&] { window.choose(2); });
+    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
+    window.show();
+    test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(kCut);
+    test::press(window, u"btnOK"_s);
+    previewed([&] { test::clickRadio(window, u"rbOpcao2"_s); });
     auto* grid = window.findChild<QTableView*>(u"DBGrid1"_s);
     QAbstractItemModel* model = grid->model();
     EXPECT_FALSE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable); // descricao
@@ -340,10 +355,10 @@ TEST_F(PosicaoEstoque, EditAndDeleteChangeOnlyTheWorkTable)
               u"45.5/90031100"_s);
 
     m_messages.answerNo();
-    window.DeletaRegistroClick();
+    deleteRow(window);
     EXPECT_EQ(m_dm.MyLoja.selectValue(u"SELECT COUNT(*) FROM virtualestoque"_s).toInt(), 5);
     m_messages.answerYes();
-    window.DeletaRegistroClick();
+    deleteRow(window);
     ASSERT_EQ(m_messages.shown().size(), 3);
     const ui::Message& question = m_messages.shown()[1];
     EXPECT_EQ(question.text, u"Deseja excluir o Registro?"_s);
@@ -445,11 +460,12 @@ TEST_F(PosicaoEstoque, CancellingInsideALongStatementStopsItOnTheServer)
 // The stock list and the inventory register read back from their PDF files (pt_BR formats).
 TEST_F(PosicaoEstoque, ReportsPrintTheirRows)
 {
-    TOpPosicaoestoquecontador window;
-    window.setDataAte(kCut);
-    window.OKClick();
-    previewed([&] { window.choose(2); });
-    auto list = previewed([&] { window.ImprimirClick(); });
+    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
+    window.show();
+    test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(kCut);
+    test::press(window, u"btnOK"_s);
+    previewed([&] { test::clickRadio(window, u"rbOpcao2"_s); });
+    auto list = previewed([&] { test::press(window, u"btnImprimir"_s); });
     ASSERT_TRUE(list && list->written());
     const QSizeF letter = list->pageSizeMm();
     EXPECT_NEAR(letter.width(), 215.9, 1);
@@ -468,7 +484,7 @@ TEST_F(PosicaoEstoque, ReportsPrintTheirRows)
                                  u"Quantidade de Lançamentos => 4 11,00 137,75"_s,
                              }));
 
-    auto register_ = previewed([&] { window.choose(2); });
+    auto register_ = previewed([&] { test::clickRadio(window, u"rbOpcao2"_s); });
     ASSERT_TRUE(register_ && register_->written());
     EXPECT_EQ(register_->lines(), (QStringList{
                                       u"Data : "_s + today,
@@ -497,11 +513,11 @@ TEST_F(PosicaoEstoque, Screenshots)
         GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
     TestDatabase::reset({u"produto"_s, u"configuracao"_s});
     TestDatabase::loadDemo();
-    TOpPosicaoestoquecontador window;
+    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
     window.resize(1280, 720);
     window.show();
-    window.setDataAte(QDate::currentDate().addDays(-30));
-    window.OKClick();
+    test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(QDate::currentDate().addDays(-30));
+    test::press(window, u"btnOK"_s);
     QTest::qWait(300);
     window.grab().save(folder + u"/posicao-window.png"_s);
     const auto shoot = [&](const QString& name, const std::function<void()>& action) {
@@ -515,8 +531,8 @@ TEST_F(PosicaoEstoque, Screenshots)
         });
         action();
     };
-    shoot(u"posicao-stock-list.png"_s, [&] { window.ImprimirClick(); });
-    shoot(u"posicao-inventory-register.png"_s, [&] { window.choose(2); });
+    shoot(u"posicao-stock-list.png"_s, [&] { test::press(window, u"btnImprimir"_s); });
+    shoot(u"posicao-inventory-register.png"_s, [&] { test::clickRadio(window, u"rbOpcao2"_s); });
     QTest::qWait(300);
     window.grab().save(folder + u"/posicao-review-grid.png"_s);
 }

@@ -1,17 +1,20 @@
 #include "reports/engine/ReportPreview.h"
 #include "reports/product/ReportOptionWindows.h"
 #include "reports/product/TFrmRelatoriosPreco.h"
+#include "reports/support/RadioClick.h"
 #include "support/ModalScript.h"
 #include "support/PdfCheck.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
-#include "ui_ListOptionWindow.h"
+#include "support/Widgets.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +24,16 @@ using test::PdfCheck;
 using test::TestDatabase;
 
 namespace {
+
+// Types `text` into the option window's lookup box as the clerk does; true when the box then shows the
+// row of that description.
+bool typeInList(QDialog& window, const QString& text)
+{
+    window.show(); // the list opens with the window
+    auto* box = test::child<QComboBox>(window, u"cbLista"_s);
+    QTest::keyClicks(box->lineEdit(), text);
+    return box->currentIndex() >= 0 && box->itemText(box->currentIndex()) == text.toUpper();
+}
 
 // Products of three groups and two subgroups, one supplier with references and one without.
 class OptionReports : public ::testing::Test
@@ -66,7 +79,7 @@ protected:
             m_windowCaption = window.windowTitle();
             fill(window);
             m_sent.clear();
-            dialog.findChild<QPushButton*>(u"btnOk"_s)->click();
+            test::press(dialog, u"btnOk"_s);
             return window.result();
         });
         modals.on(u"ReportPreview"_s, [&](QDialog& dialog) {
@@ -75,8 +88,9 @@ protected:
             pdf = std::make_unique<PdfCheck>([&](const QString& path) { return preview.savePdf(path); });
             return int(QDialog::Rejected);
         });
-        TFrmRelatoriosPreco selector;
-        selector.choose(option);
+        TFrmRelatoriosPreco selector(m_dm.MyConnection1);
+        selector.show();
+        test::clickRadio(selector, u"rbOpcao%1"_s.arg(option));
         m_opened = modals.opened();
         return pdf;
     }
@@ -107,8 +121,9 @@ TEST_F(OptionReports, ListOptionsPrintTheChosenRows)
 {
     {
         SCOPED_TRACE("price list of a group");
-        const auto pdf = run<reports::TOpTabelaPreco>(
-            2, u"TOpTabelaPreco"_s, [](reports::TOpTabelaPreco& w) { EXPECT_TRUE(w.choose(u"armacoes"_s)); });
+        const auto pdf = run<reports::TOpTabelaPreco>(2, u"TOpTabelaPreco"_s, [](reports::TOpTabelaPreco& w) {
+            EXPECT_TRUE(typeInList(w, u"armacoes"_s));
+        });
         ASSERT_TRUE(pdf && pdf->written());
         EXPECT_EQ(m_windowCaption, u"Opção de Tabela de Preço"_s);
         EXPECT_EQ(m_caption, u"Tebela de Preço"_s);
@@ -126,7 +141,7 @@ TEST_F(OptionReports, ListOptionsPrintTheChosenRows)
     {
         SCOPED_TRACE("products of a group");
         const auto pdf = run<reports::TOPGrupoProd>(
-            3, u"TOPGrupoProd"_s, [](reports::TOPGrupoProd& w) { EXPECT_TRUE(w.choose(u"LENTES"_s)); });
+            3, u"TOPGrupoProd"_s, [](reports::TOPGrupoProd& w) { EXPECT_TRUE(typeInList(w, u"LENTES"_s)); });
         ASSERT_TRUE(pdf && pdf->written());
         EXPECT_EQ(m_windowCaption, u"Opção de Relatorio Contas a Receber Individual "_s);
         EXPECT_EQ(m_caption, u"Relatorio Geral de Produto Por Grupo"_s);
@@ -144,7 +159,7 @@ TEST_F(OptionReports, ListOptionsPrintTheChosenRows)
     {
         SCOPED_TRACE("stock of a supplier");
         const auto pdf = run<reports::TOPFornecedor>(9, u"TOPFornecedor"_s, [](reports::TOPFornecedor& w) {
-            EXPECT_TRUE(w.choose(u"VISAO DISTRIBUIDORA"_s));
+            EXPECT_TRUE(typeInList(w, u"VISAO DISTRIBUIDORA"_s));
         });
         ASSERT_TRUE(pdf && pdf->written());
         EXPECT_EQ(m_windowCaption, u"Opção de Relatorio Fornecedor Geral"_s);
@@ -167,7 +182,7 @@ TEST_F(OptionReports, ListOptionsPrintTheChosenRows)
     {
         SCOPED_TRACE("stock of a subgroup");
         const auto pdf = run<reports::TOPGrife>(
-            10, u"TOPGrife"_s, [](reports::TOPGrife& w) { EXPECT_TRUE(w.choose(u"GRAU"_s)); });
+            10, u"TOPGrife"_s, [](reports::TOPGrife& w) { EXPECT_TRUE(typeInList(w, u"GRAU"_s)); });
         ASSERT_TRUE(pdf && pdf->written());
         EXPECT_EQ(m_caption, u"Relatorio de Produto Por Grife"_s);
         EXPECT_EQ(selects(),
@@ -189,8 +204,8 @@ TEST_F(OptionReports, ListOptionsPrintTheChosenRows)
 TEST_F(OptionReports, SupplierWithoutReferencesAndNoChoice)
 {
     const auto pdf = run<reports::TOPFornecedor>(9, u"TOPFornecedor"_s, [](reports::TOPFornecedor& w) {
-        EXPECT_TRUE(w.choose(u"sem referencias ltda"_s));
-        EXPECT_EQ(w.form().cbLista->currentText(), u"SEM REFERENCIAS LTDA"_s);
+        EXPECT_TRUE(typeInList(w, u"sem referencias ltda"_s));
+        EXPECT_EQ(test::child<QComboBox>(w, u"cbLista"_s)->currentText(), u"SEM REFERENCIAS LTDA"_s);
     });
     ASSERT_TRUE(pdf && pdf->written());
     EXPECT_TRUE(selects().value(0).contains(u"WHERE (pf.CodigoFornecedor =2) "_s));

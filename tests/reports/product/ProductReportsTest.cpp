@@ -4,13 +4,14 @@
 #include "reports/engine/ReportPreview.h"
 #include "reports/product/TFrmRelatoriosPreco.h"
 #include "reports/product/TRptRelatorioZerado01.h"
+#include "reports/support/RadioClick.h"
 #include "support/ModalScript.h"
 #include "support/PdfCheck.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
-#include "ui_TFrmRelatoriosPreco.h"
+#include "support/Widgets.h"
 
 #include <QDate>
 #include <QLocale>
@@ -72,8 +73,15 @@ protected:
             return int(QDialog::Rejected);
         });
         m_sent.clear();
-        window.choose(option);
+        press(window, option);
         return pdf;
+    }
+
+    // Clicks the option's radio button, as the clerk does.
+    static void press(TFrmRelatoriosPreco& window, int option)
+    {
+        window.show();
+        test::clickRadio(window, u"rbOpcao%1"_s.arg(option));
     }
 
     QStringList selects() const
@@ -167,7 +175,7 @@ TEST_F(ProductReports, DirectReportsPrintTheirRows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
-        TFrmRelatoriosPreco window;
+        TFrmRelatoriosPreco window(m_dm.MyConnection1);
         const auto pdf = choose(window, c.option);
         ASSERT_TRUE(pdf && pdf->written());
         EXPECT_EQ(m_caption, c.caption);
@@ -189,7 +197,7 @@ TEST_F(ProductReports, PaperOfTheReports)
     const std::pair<int, bool> cases[] = {{0, false}, {1, false}, {4, true},
                                           {7, false}, {12, true}, {13, false}};
     for (const auto& [option, landscape] : cases) {
-        TFrmRelatoriosPreco window;
+        TFrmRelatoriosPreco window(m_dm.MyConnection1);
         const auto pdf = choose(window, option);
         ASSERT_TRUE(pdf);
         const QSizeF size = pdf->pageSizeMm();
@@ -202,7 +210,8 @@ TEST_F(ProductReports, PaperOfTheReports)
 // choosing the option already chosen does nothing; "X" closes the window.
 TEST_F(ProductReports, SelectorOptions)
 {
-    TFrmRelatoriosPreco window(nullptr, &fiscal::openCamposForaDoPadrao); // as the module table opens it
+    TFrmRelatoriosPreco window(m_dm.MyConnection1, nullptr,
+                               &fiscal::openCamposForaDoPadrao); // as the module table opens it
     EXPECT_EQ(window.chosen(), -1);
     EXPECT_EQ(TFrmRelatoriosPreco::optionCount(), 14);
     const std::pair<int, QString> windows[] = {
@@ -219,7 +228,7 @@ TEST_F(ProductReports, SelectorOptions)
         test::ModalScript modals;
         modals.on(className, [](QDialog&) { return int(QDialog::Rejected); });
         m_sent.clear();
-        window.choose(option);
+        press(window, option);
         EXPECT_EQ(modals.opened(), QStringList{className}) << option;
         EXPECT_TRUE(selects().isEmpty()) << option;
     }
@@ -230,7 +239,7 @@ TEST_F(ProductReports, SelectorOptions)
     EXPECT_TRUE(choose(window, 0));
 
     window.show();
-    window.findChild<QPushButton*>(u"pnlFechar"_s)->click();
+    test::press(window, u"pnlFechar"_s);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(window.result(), QDialog::Rejected);
 }
@@ -239,7 +248,7 @@ TEST_F(ProductReports, SelectorOptions)
 TEST_F(ProductReports, DatabaseErrorShowsNoReport)
 {
     m_db->execute(u"ALTER TABLE produto CHANGE QtMinima QtMinimaX DOUBLE"_s);
-    TFrmRelatoriosPreco window;
+    TFrmRelatoriosPreco window(m_dm.MyConnection1);
     const auto pdf = choose(window, 7);
     m_db->execute(u"ALTER TABLE produto CHANGE QtMinimaX QtMinima DOUBLE"_s);
     EXPECT_FALSE(pdf);

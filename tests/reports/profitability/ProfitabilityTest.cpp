@@ -1,3 +1,4 @@
+#include "reports/profitability/Profitability.h"
 #include "reports/engine/ReportPreview.h"
 #include "reports/profitability/TOpRentabilidadeEstoque.h"
 #include "support/ModalScript.h"
@@ -6,14 +7,18 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
-#include "ui_TOpRentabilidadeEstoque.h"
+#include "support/Widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -79,6 +84,29 @@ protected:
     QString m_caption;
 };
 
+// Types the group's description into the group box, as the clerk does.
+void typeGroup(TOpRentabilidadeEstoque& window, const QString& group)
+{
+    QLineEdit* edit = test::child<QComboBox>(window, u"cbGrupo"_s)->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, group);
+}
+
+// "Excluir Registro" from the chosen groups' grid's context menu, as the clerk picks it.
+void removeChosenGroup(TOpRentabilidadeEstoque& window)
+{
+    auto* grid = test::child<QTableView>(window, u"grdGrupos"_s);
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        ASSERT_EQ(menu->actions().size(), 1);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions()[0]).center());
+    });
+    const QPoint at = grid->viewport()->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &event);
+}
+
 // The costed report's lines for the products in stock of ARMACOES and ESTOJOS: the unit cost with IPI,
 // the totals per line, and sub-totals and totals on the cost without IPI.
 const QStringList costedLines{
@@ -100,17 +128,17 @@ const QStringList costedLines{
 // the products in stock that have a description, then the report at once.
 TEST_F(Profitability, AllGroupsAtOnce)
 {
-    TOpRentabilidadeEstoque window;
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
     window.show();
     EXPECT_EQ(window.windowTitle(), u"Opção de Relatório Rentabilidade de Produto"_s);
-    EXPECT_EQ(window.form().cbGrupo->currentText(), u"GERAL"_s);
-    EXPECT_FALSE(window.form().pbProgresso->isVisible());
+    EXPECT_EQ(test::child<QComboBox>(window, u"cbGrupo"_s)->currentText(), u"GERAL"_s);
+    EXPECT_FALSE(test::child<QProgressBar>(window, u"pbProgresso"_s)->isVisible());
     m_sent.clear();
-    window.form().btnTodos->click();
+    test::press(window, u"btnTodos"_s);
     EXPECT_EQ(writes(), (QStringList{u"TRUNCATE TABLE produtotemp"_s,
-                                     fillPrefix + TOpRentabilidadeEstoque::allGroupsStatement() +
+                                     fillPrefix + reports::Profitability::allGroupsStatement() +
                                          u") as p order by p.descricaogrupo,p.descricao"_s}));
-    EXPECT_EQ(TOpRentabilidadeEstoque::allGroupsStatement(),
+    EXPECT_EQ(reports::Profitability::allGroupsStatement(),
               u"select * from produto where (descricao <> \"\") and (quantidade > 0) order by "
               "descricaogrupo,descricao"_s);
     ASSERT_TRUE(m_pdf && m_pdf->written());
@@ -123,15 +151,16 @@ TEST_F(Profitability, AllGroupsAtOnce)
     EXPECT_EQ(lines[1], u"OTICA MODELO LTDA Página: 1"_s);
     EXPECT_EQ(lines.mid(2), costedLines);
     EXPECT_EQ(window.tbProdutoTemp.rowCount(), 3);
-    EXPECT_TRUE(window.form().btnTodos->isEnabled() && window.form().btnInserir->isEnabled() &&
-                window.form().btnGerar->isEnabled());
+    EXPECT_TRUE(test::child<QPushButton>(window, u"btnTodos"_s)->isEnabled() &&
+                test::child<QPushButton>(window, u"btnInserir"_s)->isEnabled() &&
+                test::child<QPushButton>(window, u"btnGerar"_s)->isEnabled());
     EXPECT_TRUE(m_messages.shown().isEmpty());
 
     // Another description in the box: the work table is only emptied.
     m_pdf.reset();
-    window.form().cbGrupo->setEditText(u"LENTES"_s);
+    test::child<QComboBox>(window, u"cbGrupo"_s)->setEditText(u"LENTES"_s);
     m_sent.clear();
-    window.form().btnTodos->click();
+    test::press(window, u"btnTodos"_s);
     EXPECT_EQ(writes(), QStringList{u"TRUNCATE TABLE produtotemp"_s});
     EXPECT_FALSE(m_pdf);
     EXPECT_EQ(window.tbProdutoTemp.rowCount(), 0);
@@ -146,9 +175,9 @@ TEST_F(Profitability, LongDescriptionsAndLargeFiguresPrintWhole)
         u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, PrecoCusto, bPercIPItPrd, Preco, "
         "CodigoGrupo, Descricaogrupo) VALUES (12345678, '%1', 1234, 9876.5, 10, 12345.67, 4, "
         "'PERFUMARIA E HIGIENE')"_s.arg(widest));
-    TOpRentabilidadeEstoque window;
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
     window.show();
-    window.form().btnTodos->click();
+    test::press(window, u"btnTodos"_s);
     ASSERT_TRUE(m_pdf);
     const QStringList lines = m_pdf->lines();
     // A cut text ends in an ellipsis, read back as three dots.
@@ -171,22 +200,21 @@ TEST_F(Profitability, LongDescriptionsAndLargeFiguresPrintWhole)
 // group; "No" to emptying keeps the rows of the earlier run.
 TEST_F(Profitability, ChosenGroups)
 {
-    TOpRentabilidadeEstoque window;
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
     window.show();
     for (const QString& group : {u"ESTOJOS"_s, u"LENTES"_s, u"ARMACOES"_s}) {
-        window.form().cbGrupo->setEditText(group);
-        window.form().cbGrupo->lineEdit()->textEdited(group);
-        window.form().btnInserir->click();
+        typeGroup(window, group);
+        test::press(window, u"btnInserir"_s);
     }
-    EXPECT_FALSE(window.form().btnTodos->isEnabled());
+    EXPECT_FALSE(test::child<QPushButton>(window, u"btnTodos"_s)->isEnabled());
     EXPECT_EQ(window.tbGrupoSelecionado.rowCount(), 3);
 
     m_messages.answerYes(); // empty the work table
     m_messages.answerYes(); // print
     m_sent.clear();
-    window.form().btnGerar->click();
+    test::press(window, u"btnGerar"_s);
     const QString one =
-        fillPrefix + TOpRentabilidadeEstoque::groupStatement().replace(u":Mgrupo"_s, u"%1"_s) + u") as p"_s;
+        fillPrefix + reports::Profitability::groupStatement().replace(u":Mgrupo"_s, u"%1"_s) + u") as p"_s;
     EXPECT_EQ(writes(), (QStringList{u"TRUNCATE TABLE produtotemp"_s, one.arg(3), one.arg(1), one.arg(2)}));
     ASSERT_EQ(m_messages.shown().size(), 2);
     EXPECT_EQ(m_messages.shown()[0].text, u"Deseja limpar o arquivo?"_s);
@@ -195,25 +223,24 @@ TEST_F(Profitability, ChosenGroups)
     EXPECT_EQ(m_messages.shown()[1].text, u"Deseja imprmir o relatorio?"_s);
     ASSERT_TRUE(m_pdf);
     EXPECT_EQ(m_pdf->lines().mid(2), costedLines);
-    EXPECT_TRUE(window.form().btnTodos->isEnabled());
-    EXPECT_FALSE(window.form().pbProgresso->isVisible());
+    EXPECT_TRUE(test::child<QPushButton>(window, u"btnTodos"_s)->isEnabled());
+    EXPECT_FALSE(test::child<QProgressBar>(window, u"pbProgresso"_s)->isVisible());
 
     // Keeping the earlier rows lists the group's products twice; no report.
     m_pdf.reset();
-    window.limparDados();
-    window.form().cbGrupo->setEditText(u"ARMACOES"_s);
-    window.form().cbGrupo->lineEdit()->textEdited(u"ARMACOES"_s);
-    window.form().btnInserir->click();
+    test::press(window, u"btnLimpar"_s);
+    typeGroup(window, u"ARMACOES"_s);
+    test::press(window, u"btnInserir"_s);
     m_messages.answerNo();
     m_messages.answerNo();
-    window.form().btnGerar->click();
+    test::press(window, u"btnGerar"_s);
     EXPECT_FALSE(m_pdf);
     EXPECT_EQ(window.tbProdutoTemp.rowCount(), 5);
 
     // "Excluir Registro" asks, and removes the row on Yes.
     m_messages.clear();
     m_messages.answerYes();
-    window.excluirRegistro();
+    removeChosenGroup(window);
     EXPECT_EQ(m_messages.shown().value(0).text, u"Deseja excluir o Registro?"_s);
     EXPECT_EQ(window.tbGrupoSelecionado.rowCount(), 0);
 }
@@ -229,9 +256,9 @@ TEST_F(Profitability, WorkstationsKeepTheirOwnRows)
     other->execute(u"INSERT INTO produtotemp (codigoproduto, descricao, descricaogrupo, quantidade) VALUES "
                    "(77, 'DA OUTRA ESTACAO', 'ARMACOES', 1)"_s);
 
-    TOpRentabilidadeEstoque window;
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
     window.show();
-    window.form().btnTodos->click();
+    test::press(window, u"btnTodos"_s);
     ASSERT_TRUE(m_pdf);
     EXPECT_EQ(m_pdf->lines().mid(2), costedLines);
 
@@ -245,14 +272,40 @@ TEST_F(Profitability, WorkstationsKeepTheirOwnRows)
               u"99"_s);
 }
 
+// The copy runs without any window, on a connection of its own: the chosen groups' products in stock in
+// the order the groups were chosen, the progress per group and the rows copied counted; kept rows stay
+// under a second copy; every group at once goes by group and description. The shared table is left alone.
+TEST_F(Profitability, CopyRunsWithoutAWindow)
+{
+    using reports::Profitability;
+    const auto store = TestDatabase::connect();
+    Profitability::useOwnWorkTable(*store);
+    db::SessionRows copied(*store, Profitability::lostRowsMessage());
+    const QString codes = u"SELECT GROUP_CONCAT(codigoproduto ORDER BY id) FROM produtotemp"_s;
+
+    QList<int> progress;
+    const auto chosen =
+        Profitability::copyGroups(*store, {{3, 2}, true}, copied, [&](int done) { progress << done; });
+    EXPECT_EQ(chosen.rows, 3u);
+    EXPECT_EQ(progress, (QList<int>{0, 1, 2}));
+    EXPECT_EQ(store->selectValue(codes).toString(), u"31,10,11"_s);
+
+    EXPECT_EQ(Profitability::copyGroups(*store, {{2}, false}, copied).rows, 2u);
+    EXPECT_EQ(store->selectValue(codes).toString(), u"31,10,11,10,11"_s);
+
+    EXPECT_EQ(Profitability::copyAllGroups(*store, copied).rows, 3u);
+    EXPECT_EQ(store->selectValue(codes).toString(), u"10,11,31"_s);
+    EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produtotemp"_s).toInt(), 0);
+}
+
 // A reconnect of the store connection brings this workstation's work table back before anything runs.
 TEST_F(Profitability, WorkTableSurvivesAReconnect)
 {
-    TOpRentabilidadeEstoque window;
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
     window.show();
     TestDatabase::killSession(m_dm.MyConnection1.threadId());
     EXPECT_EQ(m_dm.MyConnection1.selectValue(u"SELECT 1"_s).toInt(), 1);
-    window.form().btnTodos->click();
+    test::press(window, u"btnTodos"_s);
     EXPECT_TRUE(m_messages.shown().isEmpty());
     ASSERT_TRUE(m_pdf);
     EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produtotemp"_s).toInt(), 0);
@@ -264,12 +317,11 @@ TEST_F(Profitability, WorkTableSurvivesAReconnect)
 // a report without them.
 TEST_F(Profitability, ALostSessionNeverLeavesTheReportWithoutEarlierGroups)
 {
-    TOpRentabilidadeEstoque window;
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
     window.show();
     for (const QString& group : {u"ESTOJOS"_s, u"ARMACOES"_s}) {
-        window.form().cbGrupo->setEditText(group);
-        window.form().cbGrupo->lineEdit()->textEdited(group);
-        window.form().btnInserir->click();
+        typeGroup(window, group);
+        test::press(window, u"btnInserir"_s);
     }
     db::Connection& connection = m_dm.MyConnection1;
     const struct
@@ -296,7 +348,7 @@ TEST_F(Profitability, ALostSessionNeverLeavesTheReportWithoutEarlierGroups)
         });
         m_messages.answerYes(); // empty the work table
         m_messages.answerYes(); // print
-        window.form().btnGerar->click();
+        test::press(window, u"btnGerar"_s);
         connection.setRecorder(nullptr);
         EXPECT_TRUE(killed);
         EXPECT_EQ(m_messages.texts(),
@@ -310,9 +362,9 @@ TEST_F(Profitability, ALostSessionNeverLeavesTheReportWithoutEarlierGroups)
     m_pdf.reset();
     m_messages.clear();
     m_messages.answerNo(); // keep them
-    window.form().btnGerar->click();
+    test::press(window, u"btnGerar"_s);
     EXPECT_EQ(m_messages.texts(),
-              (QStringList{u"Deseja limpar o arquivo?"_s, TOpRentabilidadeEstoque::lostRowsMessage()}));
+              (QStringList{u"Deseja limpar o arquivo?"_s, reports::Profitability::lostRowsMessage()}));
     EXPECT_FALSE(m_pdf);
     EXPECT_EQ(window.tbProdutoTemp.rowCount(), 0);
 }
@@ -324,9 +376,9 @@ TEST_F(Profitability, Screenshot)
     const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
     if (folder.isEmpty())
         GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
-    TOpRentabilidadeEstoque window;
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
     window.show();
-    window.form().btnTodos->click();
+    test::press(window, u"btnTodos"_s);
     QTest::qWait(300); // the chart lays its axes out on later events
     window.grab().save(folder + u"/rentabilidade.png"_s);
 }
