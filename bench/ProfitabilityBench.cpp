@@ -7,7 +7,7 @@
 #include "BenchCommon.h"
 #include "BenchLayer.h"
 #include "db/Connection.h"
-#include "reports/profitability/TOpRentabilidadeEstoque.h"
+#include "reports/profitability/Profitability.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,7 +15,7 @@
 #include <mysql.h>
 
 using namespace Qt::StringLiterals;
-using ardeno::reports::TOpRentabilidadeEstoque;
+using ardeno::reports::Profitability;
 
 namespace {
 
@@ -26,7 +26,7 @@ QString fillStatement()
     return u"insert into produtotemp (codigoproduto,descricao,codigogrupo,descricaogrupo,precocusto,preco,"
            u"quantidade,bPercIPItPrd) select CodigoProduto,left(Descricao,100),CodigoGrupo,"
            u"left(Descricaogrupo,30),PrecoCusto,preco,quantidade,bPercIPItPrd from ("_s +
-           TOpRentabilidadeEstoque::allGroupsStatement() + u") as p"_s + order;
+           Profitability::allGroupsStatement() + u") as p"_s + order;
 }
 
 int runFloor(const bench::Server& server, const QString& database)
@@ -81,8 +81,8 @@ int main(int argc, char** argv)
         QElapsedTimer total;
         total.start();
         conn.execute(u"TRUNCATE TABLE produtotemp"_s);
-        const quint64 rows = TOpRentabilidadeEstoque::copyProducts(
-            conn, TOpRentabilidadeEstoque::allGroupsStatement(), {}, order);
+        const quint64 rows =
+            Profitability::copyProducts(conn, Profitability::allGroupsStatement(), {}, order);
         std::printf("window (layer, own work table): rows=%llu total_ms=%lld\n",
                     static_cast<unsigned long long>(rows), static_cast<long long>(total.elapsed()));
     } catch (const std::exception& e) {

@@ -72,6 +72,14 @@ void upperCaseInput(QLineEdit* edit)
     });
 }
 
+void upperCaseInput(QComboBox* box, const std::function<void(const QString& upper)>& typed)
+{
+    QLineEdit* edit = box->lineEdit();
+    upperCaseInput(edit); // connected first: the box shows the upper case before the search runs
+    QObject::connect(edit, &QLineEdit::textEdited, box,
+                     [typed](const QString& text) { typed(text.toUpper()); });
+}
+
 void refuseForbiddenCharacters(QLineEdit* edit)
 {
     static const char* const before = "ardenoTextBefore";

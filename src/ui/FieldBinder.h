@@ -35,6 +35,9 @@ db::Dataset* datasetOf(const QWidget* widget);
 
 // Turns letters typed into the field to upper case, keeping the cursor where it was.
 void upperCaseInput(QLineEdit* edit);
+// The same for the text typed into an editable drop-down, then `typed` runs with the upper-case text on
+// every edit (the box's own search as the clerk types).
+void upperCaseInput(QComboBox* box, const std::function<void(const QString& upper)>& typed);
 // A text field stored without a bound field to refuse what it cannot take (a reason, a service order): a
 // control or text-direction character typed or pasted is refused as a bound field refuses it, with the
 // same message, and the text before it stays.

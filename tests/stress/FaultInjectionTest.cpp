@@ -4,7 +4,7 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "reports/position/PosicaoEstoqueCalculo.h"
-#include "reports/profitability/TOpRentabilidadeEstoque.h"
+#include "reports/profitability/Profitability.h"
 #include "stock/adjustment/ProductDeletion.h"
 #include "stock/adjustment/StockAdjustment.h"
 #include "stock/exchange/ExchangeClosing.h"
@@ -544,8 +544,7 @@ CommandUnderFault profitabilityCopy()
             p.copied.reset();
             p.store = TestDatabase::connect();
             p.store->useLocalWorkTable(u"produtotemp"_s);
-            p.copied = std::make_unique<db::SessionRows>(*p.store,
-                                                         reports::TOpRentabilidadeEstoque::lostRowsMessage());
+            p.copied = std::make_unique<db::SessionRows>(*p.store, reports::Profitability::lostRowsMessage());
             p.done = false;
         },
         [](FaultPoint& point) {
@@ -554,7 +553,7 @@ CommandUnderFault profitabilityCopy()
             p.done = false;
             db::Query shown(p.store.get());
             shown.setSql(u"select * from produtotemp order by id"_s);
-            reports::TOpRentabilidadeEstoque::copyGroups(*p.store, {2, 3}, true, *p.copied, {}, [&] {
+            reports::Profitability::copyGroups(*p.store, {{2, 3}, true}, *p.copied, {}, [&] {
                 shown.close();
                 shown.open();
             });

@@ -8,6 +8,7 @@
 #include "reports/product/TrptProdutoII.h"
 #include "reports/product/TrptProdutoIII.h"
 #include "ui/Command.h"
+#include "ui/FieldBinder.h"
 #include "ui/TitleBand.h"
 #include "ui_ListOptionWindow.h"
 #include "ui_TOpRelatorioZerado.h"
@@ -57,15 +58,7 @@ ListOptionWindow::ListOptionWindow(db::Connection& store, QWidget* parent, const
     lista.setSql(statement);
     QComboBox* box = m_ui->cbLista;
     // The lookup box shows and takes upper case.
-    connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int cursor = box->lineEdit()->cursorPosition();
-            box->lineEdit()->setText(upper);
-            box->lineEdit()->setCursorPosition(cursor);
-        }
-        choose(upper);
-    });
+    ui::upperCaseInput(box, [this](const QString& upper) { choose(upper); });
     connect(box, &QComboBox::activated, this, [this](int index) {
         if (lista.isActive() && index >= 0 && index < lista.rowCount())
             lista.moveTo(index);

@@ -67,15 +67,8 @@ TOpRentabilidadeEstoque::TOpRentabilidadeEstoque(db::Connection& store, QWidget*
     QComboBox* box = m_ui->cbGrupo;
     connect(box, &QComboBox::activated, this,
             [this, box](int) { ui::runCommand([this, box] { chooseGroup(box->currentText()); }); });
-    connect(box->lineEdit(), &QLineEdit::textEdited, this, [this, box](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int cursor = box->lineEdit()->cursorPosition();
-            box->lineEdit()->setText(upper);
-            box->lineEdit()->setCursorPosition(cursor);
-        }
-        ui::runCommand([this, upper] { chooseGroup(upper); });
-    });
+    ui::upperCaseInput(
+        box, [this](const QString& upper) { ui::runCommand([this, upper] { chooseGroup(upper); }); });
     ui::onCommand(m_ui->btnInserir, &QPushButton::clicked, this, &TOpRentabilidadeEstoque::inserirGrupos);
     ui::onCommand(m_ui->btnTodos, &QPushButton::clicked, this, &TOpRentabilidadeEstoque::todosGrupos);
     ui::onCommand(m_ui->btnLimpar, &QPushButton::clicked, this, &TOpRentabilidadeEstoque::limparDados);
@@ -157,18 +150,6 @@ void TOpRentabilidadeEstoque::excluirRegistro()
         return;
     if (ui::ask(u"Deseja excluir o Registro?"_s, u"Exclusão"_s))
         tbGrupoSelecionado.remove();
-}
-
-QString TOpRentabilidadeEstoque::lostRowsMessage()
-{
-    return Profitability::lostRowsMessage();
-}
-
-void TOpRentabilidadeEstoque::copyGroups(db::Connection& connection, const QVariantList& groups, bool clear,
-                                         db::SessionRows& copied, const std::function<void(int)>& progress,
-                                         const std::function<void()>& readBack)
-{
-    Profitability::copyGroups(connection, ChosenGroups{groups, clear}, copied, progress, readBack);
 }
 
 void TOpRentabilidadeEstoque::showWorkTable()

@@ -29,12 +29,6 @@ public:
     db::MemTable tbGrupoSelecionado; // the groups chosen: CodigoGrupo, descricaoGrupo
     db::Query tbProdutoTemp;         // the work table, as the second grid shows it
 
-    // --- the copy as tests/stress drives it, without the window (see Profitability::copyGroups)
-    static void copyGroups(db::Connection& connection, const QVariantList& groups, bool clear,
-                           db::SessionRows& copied, const std::function<void(int)>& progress = {},
-                           const std::function<void()>& readBack = {});
-    static QString lostRowsMessage();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
