@@ -34,7 +34,6 @@ public:
     explicit TFrmDevolucao01(QWidget* parent = nullptr);
     ~TFrmDevolucao01() override;
 
-    Ui::TFrmDevolucao01& form() { return *m_ui; }
     db::Query& nota() { return tbNota; }
     db::Query& itensNota() { return tbItensNota; }
     db::Query& saida() { return tbSaida; }
@@ -44,7 +43,10 @@ public:
     static constexpr int incomingHeight = 380;
     static constexpr int fullHeight = 716;
 
-    // --- the user's actions (public for the tests)
+    void done(int result) override;
+
+private:
+    // --- the clerk's actions
     void btnIncluirClick();          // "&Incluir"
     void SpeedButton1Click();        // "Fechar Entrada"
     void BitBtn2Click();             // "&Calcular"
@@ -56,14 +58,11 @@ public:
     void DBGrid1Enter();             // entering the incoming grid: the header is posted
     void DBGrid2Enter();             // entering the outgoing grid
     void DBGrid2Exit();              // leaving it for another control: a pending item row is stored
-    void appendIncomingItem();       // a new row in the incoming grid
+    void appendIncomingItem();       // a new row in the incoming grid (Insert, or Down on the last row)
     void appendOutgoingItem();       // a new row in the outgoing grid
-    void ExcluirItemClick();         // "Excluir Item"
-    void ExcluirSaidaItemClick();    // "Excluir"
+    void ExcluirItemClick();         // "Excluir Item" (the incoming grid's pop-up)
+    void ExcluirSaidaItemClick();    // "Excluir" (the outgoing grid's pop-up)
 
-    void done(int result) override;
-
-private:
     void FormShow();
     void showBars();
     void setHalves(bool both);
