@@ -38,8 +38,13 @@ public:
     explicit TFrmTransfereciaSaidaEntrada(TransferReportPrinter printer = nullptr, QWidget* parent = nullptr);
     ~TFrmTransfereciaSaidaEntrada() override;
 
-    Ui::TFrmTransfereciaSaidaEntrada& form() { return *m_ui; }
+    // The window's datasets: the scratch list, the product found, the listing and its items.
+    db::Query tbItensSaida;
+    db::Query tbProduto;
+    db::Query tbTransferenciaLoja;
+    db::Query tbItensTransferenciaLoja;
 
+private:
     // The two halves of the maintenance tab.
     enum class Side
     {
@@ -47,6 +52,7 @@ public:
         Entry,
     };
 
+    // --- the clerk's actions
     void IncluirClick();
     void F1CodigoProdutoClick();
     void LabelClick(Side side);    // the half's "F1 - Localizar Produto Por Codigo"
@@ -60,12 +66,6 @@ public:
     void ImprimirClick();
     void CancelamentoClick();
 
-    db::Query tbItensSaida;
-    db::Query tbProduto;
-    db::Query tbTransferenciaLoja;
-    db::Query tbItensTransferenciaLoja;
-
-private:
     // One half of the maintenance tab: its widgets in the form, and the product found in it.
     struct Half
     {
