@@ -33,13 +33,13 @@ public:
     explicit TFrmFabricacao(QWidget* parent = nullptr);
     ~TFrmFabricacao() override;
 
-    Ui::TFrmFabricacao& form() { return *m_ui; }
     db::Query& products() { return m_products; }
     db::Query& sheet() { return m_sheet; }
 
     // Every close ("&Fechar", the "X", Escape) closes the datasets.
     void done(int result) override;
 
+private:
     // --- handlers, each run as a command (errors shown)
     void search(const FinishedProductSearch& definition);
     void productClicked(int row); // a cell of the product grid: that product's sheet
@@ -48,7 +48,6 @@ public:
     // The order the confirmation sends: the sheet's rows and the quantity typed.
     ManufactureOrder currentOrder();
 
-private:
     void setQuantityControlsVisible(bool visible);
     void resetSearch();
     void loadSheet(const QString& statement);

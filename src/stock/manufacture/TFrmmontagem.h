@@ -27,12 +27,15 @@ public:
     explicit TFrmmontagem(QWidget* parent = nullptr);
     ~TFrmmontagem() override;
 
-    Ui::TFrmmontagem& form() { return *m_ui; }
     db::Query& sheet() { return m_sheet; }
 
     // Every close ("&Fechar", the "X", Escape) closes the sheet, discarding a row being inserted or edited.
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     // --- handlers, each run as a command (errors shown)
     void incluirClicked();
     void salvarClicked();
@@ -43,10 +46,6 @@ public:
     void materiaPrimaClicked();     // "Lozalizar os Produtos de Materia Prima": the component list
     void search(const SheetSearch& definition);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void showBrowseLayout();
     void showEditLayout();
     void navigate(void (db::Dataset::*move)());
