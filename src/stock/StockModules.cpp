@@ -132,22 +132,25 @@ void deleteHistoryLine(const product::ModuleContext& context, db::Dataset& line)
 
 void openMontagem(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmmontagem>(context.trim, context.parent);
+    ui::openModal<TFrmmontagem>(context.trim, context.connections.store, context.parent);
 }
 
 void openFabricacao(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmFabricacao>(context.trim, context.parent);
+    ui::openModal<TFrmFabricacao>(context.trim, context.connections.store, context.parent);
 }
 
 void openTrocaProdutos(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmDevolucao01>(context.trim, context.parent);
+    ui::openModal<TFrmDevolucao01>(context.trim, context.connections.store, app::dm().currentStore(),
+                                   app::dm().settings.IMPRESSORAVALE, context.parent);
 }
 
 void openTransferencia(const product::ModuleContext& context, TransferReportPrinter printer)
 {
-    ui::openModal<TFrmTransfereciaSaidaEntrada>(context.trim, printer, context.parent);
+    ui::openModal<TFrmTransfereciaSaidaEntrada>(context.trim, context.connections.store,
+                                                context.connections.closings, app::dm().currentStore(),
+                                                printer, context.parent);
 }
 
 } // namespace ardeno::stock

@@ -70,15 +70,18 @@ QString badQuantity(double product)
 
 // --- the window
 
-TFrmDevolucao01::TFrmDevolucao01(QWidget* parent)
+TFrmDevolucao01::TFrmDevolucao01(db::Connection& connection, app::TDM::Store store, QString voucherPrinter,
+                                 QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmDevolucao01>())
+    , m_connection(connection)
+    , m_store(std::move(store))
+    , m_voucherPrinter(std::move(voucherPrinter))
 {
     m_ui->setupUi(this);
-    db::Connection* connection = &app::dm().MyConnection1;
     for (db::Query* q : {&tbNota, &tbItensNota, &tbSaida, &tbItensSaida, &QryTotalEntrada, &QryTotalSaida,
                          &tbProduto, &tbProdutoS, &tbFornecedor, &tbFuncionario, &tbConfiguracao, &m_product})
-        q->setConnection(connection);
+        q->setConnection(&m_connection);
 
     tbNota.setSql(QStringList{u"select * from nota"_s, u"where codigonota < 0"_s, u"order by codigonota"_s});
     tbItensNota.setSql(u"Select * from ItensNota"_s);
@@ -124,10 +127,10 @@ TFrmDevolucao01::TFrmDevolucao01(QWidget* parent)
         const QVariant code = note.field(u"Codigonota").value();
         if (code.isNull())
             return;
-        tbNota.connection()->execute(u"UPDATE itensnota SET CodigoFornecedor = "_s +
-                                     db::sql::literal(note.field(u"Codigofornecedor").value()) +
-                                     u", Data = "_s + db::sql::literal(note.field(u"Data").value()) +
-                                     u" WHERE Codigonota = "_s + db::sql::literal(code));
+        m_connection.execute(u"UPDATE itensnota SET CodigoFornecedor = "_s +
+                             db::sql::literal(note.field(u"Codigofornecedor").value()) + u", Data = "_s +
+                             db::sql::literal(note.field(u"Data").value()) + u" WHERE Codigonota = "_s +
+                             db::sql::literal(code));
         if (tbItensNota.isActive() && !tbItensNota.isEditing() && !tbItensNota.isEmpty())
             tbItensNota.refresh();
     };
@@ -320,7 +323,7 @@ void TFrmDevolucao01::done(int result)
         if (tbItensSaida.isEditing())
             tbItensSaida.post();
         for (const qint64 code : std::as_const(m_createdSales))
-            ExchangeClosing::dropEmptyOutgoing(*tbSaida.connection(), code);
+            ExchangeClosing::dropEmptyOutgoing(m_connection, code);
     });
     for (db::Query* q : {&tbItensNota, &tbFuncionario, &tbConfiguracao, &tbFornecedor, &tbNota, &tbProduto,
                          &QryTotalEntrada, &QryTotalSaida, &tbProdutoS, &tbSaida, &tbItensSaida, &m_product})
@@ -386,9 +389,8 @@ ExchangeContext TFrmDevolucao01::context() const
 {
     ExchangeContext c;
     c.login = app::loginName();
-    const app::TDM::Store store = app::dm().currentStore();
-    c.storeCode = store.code;
-    c.storeName = store.name;
+    c.storeCode = m_store.code;
+    c.storeName = m_store.name;
     c.today = QDate::currentDate();
     c.now = QTime::currentTime();
     c.timeText = app::TimeText();
@@ -490,7 +492,7 @@ void TFrmDevolucao01::btnExcluirClick()
     // The note and its items go together (another workstation may have closed it meanwhile).
     const qint64 note = tbNota.field(u"Codigonota").asInteger();
     const CloseOutcome outcome = ui::refreshingOnUnknownOutcome(
-        [&] { return ExchangeClosing::deleteIncomingNote(*tbNota.connection(), note); },
+        [&] { return ExchangeClosing::deleteIncomingNote(m_connection, note); },
         [this] { refreshAfterUnknownOutcome(); });
     if (outcome == CloseOutcome::AlreadyClosed)
         ui::showMessage(u"Nota já Foi Fechada"_s);
@@ -706,7 +708,7 @@ void TFrmDevolucao01::SpeedButton1Click()
                             tbNota.field(u"Codigofornecedor").asFloat(),
                             tbNota.field(u"fornecedor").asString()};
     const CloseResult result = ui::refreshingOnUnknownOutcome(
-        [&] { return ExchangeClosing::closeIncoming(*tbNota.connection(), half, context()); },
+        [&] { return ExchangeClosing::closeIncoming(m_connection, half, context()); },
         [this] { refreshAfterUnknownOutcome(); });
     switch (result.outcome) {
     case CloseOutcome::AlreadyClosed:
@@ -782,7 +784,7 @@ void TFrmDevolucao01::printVoucherFor(double incoming, double outgoing)
     data.timeText = app::TimeText();
     data.incomingTotal = incoming;
     data.outgoingTotal = outgoing;
-    printVoucher(merchandiseVoucher(data), app::dm().settings.IMPRESSORAVALE, this);
+    printVoucher(merchandiseVoucher(data), m_voucherPrinter, this);
 }
 
 void TFrmDevolucao01::BitBtn1Click()
@@ -816,7 +818,7 @@ void TFrmDevolucao01::BitBtn1Click()
     half.employeeName = m_ui->DBLookupComboBox2->currentText();
     half.paymentType = m_ui->ComboBox1->currentText();
     const CloseResult result = ui::refreshingOnUnknownOutcome(
-        [&] { return ExchangeClosing::closeExchange(*tbSaida.connection(), half, context()); },
+        [&] { return ExchangeClosing::closeExchange(m_connection, half, context()); },
         [this] { refreshAfterUnknownOutcome(); });
     switch (result.outcome) {
     case CloseOutcome::AlreadyClosed:

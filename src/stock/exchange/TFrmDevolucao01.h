@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TDM.h"
 #include "db/Query.h"
 #include "stock/exchange/ExchangeClosing.h"
 #include "stock/exchange/ExchangePickLists.h"
@@ -31,7 +32,10 @@ class TFrmDevolucao01 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmDevolucao01(QWidget* parent = nullptr);
+    // The window works on the store's database, for the store it runs in, and prints the merchandise
+    // voucher on the voucher printer (Admin.ini's IMPRESSORAVALE; none: a preview).
+    TFrmDevolucao01(db::Connection& connection, app::TDM::Store store, QString voucherPrinter,
+                    QWidget* parent = nullptr);
     ~TFrmDevolucao01() override;
 
     db::Query& nota() { return tbNota; }
@@ -89,6 +93,9 @@ private:
     void commitCellEditors();
 
     std::unique_ptr<Ui::TFrmDevolucao01> m_ui;
+    db::Connection& m_connection;
+    app::TDM::Store m_store;
+    QString m_voucherPrinter;
     db::Query tbNota;
     db::Query tbItensNota;
     db::Query tbSaida;

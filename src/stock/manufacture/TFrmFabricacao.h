@@ -30,7 +30,8 @@ class TFrmFabricacao : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmFabricacao(QWidget* parent = nullptr);
+    // The window works on the store's database.
+    explicit TFrmFabricacao(db::Connection& connection, QWidget* parent = nullptr);
     ~TFrmFabricacao() override;
 
     db::Query& products() { return m_products; }
@@ -53,6 +54,7 @@ private:
     void loadSheet(const QString& statement);
 
     std::unique_ptr<Ui::TFrmFabricacao> m_ui;
+    db::Connection& m_connection;
     db::Query m_products;
     db::Query m_sheet;
 };

@@ -24,7 +24,8 @@ class TFrmmontagem : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmmontagem(QWidget* parent = nullptr);
+    // The window and its product lists work on the store's database.
+    explicit TFrmmontagem(db::Connection& connection, QWidget* parent = nullptr);
     ~TFrmmontagem() override;
 
     db::Query& sheet() { return m_sheet; }
@@ -51,6 +52,7 @@ private:
     void navigate(void (db::Dataset::*move)());
 
     std::unique_ptr<Ui::TFrmmontagem> m_ui;
+    db::Connection& m_connection;
     db::Query m_sheet;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TDM.h"
 #include "db/Query.h"
 #include "stock/transfer/StoreTransfer.h"
 
@@ -35,7 +36,10 @@ class TFrmTransfereciaSaidaEntrada : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFrmTransfereciaSaidaEntrada(TransferReportPrinter printer = nullptr, QWidget* parent = nullptr);
+    // The window works on the store's database and the closings' (the transfer numbers), for the store it
+    // runs in.
+    TFrmTransfereciaSaidaEntrada(db::Connection& store, db::Connection& closings, app::TDM::Store runningIn,
+                                 TransferReportPrinter printer = nullptr, QWidget* parent = nullptr);
     ~TFrmTransfereciaSaidaEntrada() override;
 
     // The window's datasets: the scratch list, the product found, the listing and its items.
@@ -95,6 +99,8 @@ private:
     void confirmMovement(TransferMovement movement);
 
     std::unique_ptr<Ui::TFrmTransfereciaSaidaEntrada> m_ui;
+    db::Connection& m_connection;
+    app::TDM::Store m_store;
     Half saida;
     Half entrada;
     std::unique_ptr<StoreTransfer> m_transfer;

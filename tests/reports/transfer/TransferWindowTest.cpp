@@ -89,7 +89,7 @@ protected:
 
 TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
 {
-    TFrmTransfereciaSaidaEntrada w(&printToPdf);
+    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore(), &printToPdf);
     test::showActive(w);
     test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
     test::press(w, u"btnIncluir"_s);
@@ -196,7 +196,7 @@ TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
 // quantity is refused.
 TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
 {
-    TFrmTransfereciaSaidaEntrada w;
+    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
     test::showActive(w);
     test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
     test::press(w, u"btnIncluir"_s);
@@ -264,7 +264,7 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
 // code typed cleared and nothing left to add.
 TEST_F(TransferWindowTest, AfterTheEntryTheWindowShowsWhatTheServerHolds)
 {
-    TFrmTransfereciaSaidaEntrada w;
+    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
     test::showActive(w);
     test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
     test::press(w, u"btnIncluir"_s);
@@ -311,7 +311,7 @@ TEST_F(TransferWindowTest, AfterTheEntryTheWindowShowsWhatTheServerHolds)
 // total counts every line, and the confirmation stores them all, without a message.
 TEST_F(TransferWindowTest, AScratchListOutlivesItsSession)
 {
-    TFrmTransfereciaSaidaEntrada w;
+    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
     test::showActive(w);
     test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
     test::press(w, u"btnIncluir"_s);
@@ -340,7 +340,7 @@ TEST_F(TransferWindowTest, AScratchListOutlivesItsSession)
 // Removing a scratch row asks first and lowers the running total by that row.
 TEST_F(TransferWindowTest, RemovingAScratchRowLowersTheRunningTotal)
 {
-    TFrmTransfereciaSaidaEntrada w;
+    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
     test::showActive(w);
     test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
     test::press(w, u"btnIncluir"_s);
@@ -367,7 +367,7 @@ TEST_F(TransferWindowTest, RemovingAScratchRowLowersTheRunningTotal)
 // Enter in the listing's service order box searches by it ("Por &OS" is the window's default button).
 TEST_F(TransferWindowTest, TheLabelFindsTheCodeAndEnterSearchesByServiceOrder)
 {
-    TFrmTransfereciaSaidaEntrada w;
+    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
     test::showActive(w);
     test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
     test::press(w, u"btnIncluir"_s);
@@ -396,7 +396,7 @@ TEST_F(TransferWindowTest, Screenshots)
     TestDatabase::reset({u"produto"_s, u"transferencia"_s, u"itenstransferencia"_s});
     TestDatabase::loadDemo();
 
-    TFrmTransfereciaSaidaEntrada w;
+    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
     test::showActive(w);
     test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
     test::press(w, u"btnIncluir"_s);

@@ -121,7 +121,8 @@ protected:
 
     std::unique_ptr<TFrmDevolucao01> open()
     {
-        auto w = std::make_unique<TFrmDevolucao01>();
+        auto w = std::make_unique<TFrmDevolucao01>(m_dm.MyConnection1, m_dm.currentStore(),
+                                                   m_dm.settings.IMPRESSORAVALE);
         test::showActive(*w);
         return w;
     }

@@ -108,7 +108,7 @@ protected:
 // by a double-click after a description search; "Transferir" writes the three rows.
 TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
 {
-    TFrmmontagem w;
+    TFrmmontagem w(m_dm.MyConnection1);
     test::showActive(w);
     EXPECT_EQ(w.windowTitle(), app::companyCaption());
     EXPECT_EQ(test::child<QLabel>(w, u"lblBanda"_s)->text(), u"MONTAGEM DA FICHA TÉCNICA"_s);
@@ -243,7 +243,7 @@ TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
 TEST_F(TechnicalSheetWindowsTest, AssemblySearches)
 {
     addSheet();
-    TFrmmontagem w;
+    TFrmmontagem w(m_dm.MyConnection1);
     test::showActive(w);
     struct Case
     {
@@ -410,7 +410,7 @@ TEST_F(TechnicalSheetWindowsTest, ProductListSearches)
 TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
 {
     addSheet();
-    TFrmmontagem w;
+    TFrmmontagem w(m_dm.MyConnection1);
     test::showActive(w);
     ASSERT_TRUE(w.sheet().isActive());
     TFrmL_ProdutoMateria list(w.sheet(), m_dm.MyConnection1);
@@ -443,7 +443,7 @@ TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
 TEST_F(TechnicalSheetWindowsTest, DeletingRemovesOneComponentAfterTheQuestion)
 {
     addSheet();
-    TFrmmontagem w;
+    TFrmmontagem w(m_dm.MyConnection1);
     test::showActive(w);
     w.sheet().moveTo(1);
     m_messages.answerNo();
@@ -467,7 +467,7 @@ TEST_F(TechnicalSheetWindowsTest, DeletingRemovesOneComponentAfterTheQuestion)
 TEST_F(TechnicalSheetWindowsTest, PendingComponentsAreDroppedOrLost)
 {
     addSheet();
-    TFrmmontagem w;
+    TFrmmontagem w(m_dm.MyConnection1);
     w.sheet().first(); // a row of 500: its finished product is kept for every component
     test::ModalScript modal;
     modal.on(u"TFrmL_ProdutoMateria"_s, [&](QDialog& d) {
@@ -497,7 +497,7 @@ TEST_F(TechnicalSheetWindowsTest, PendingComponentsAreDroppedOrLost)
 TEST_F(TechnicalSheetWindowsTest, ManufactureFromTheWindow)
 {
     addSheet();
-    TFrmFabricacao w;
+    TFrmFabricacao w(m_dm.MyConnection1);
     test::showActive(w);
     EXPECT_EQ(test::child<QLabel>(w, u"lblBanda"_s)->text(), u"FABRICAÇÃO DE MATERIAL ACABADO"_s);
     EXPECT_FALSE(test::child<QPushButton>(w, u"btnConfirma"_s)->isVisible());
@@ -581,7 +581,7 @@ TEST_F(TechnicalSheetWindowsTest, ManufactureFromTheWindow)
 TEST_F(TechnicalSheetWindowsTest, ShortStockIsAskedAbout)
 {
     addSheet();
-    TFrmFabricacao w;
+    TFrmFabricacao w(m_dm.MyConnection1);
     test::showActive(w);
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes);
@@ -621,7 +621,7 @@ TEST_F(TechnicalSheetWindowsTest, ShortStockIsAskedAbout)
 TEST_F(TechnicalSheetWindowsTest, EmptySheetIsRefused)
 {
     addSheet();
-    TFrmFabricacao w;
+    TFrmFabricacao w(m_dm.MyConnection1);
     test::showActive(w);
     test::typeAndClick(test::child<QLineEdit>(w, u"edtConsulta"_s),
                        test::child<QPushButton>(w, u"btnPorCodigo"_s), u"600"_s);
