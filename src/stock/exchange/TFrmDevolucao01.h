@@ -51,21 +51,53 @@ public:
 
 private:
     // --- the clerk's actions
-    void btnIncluirClick();          // "&Incluir"
-    void SpeedButton1Click();        // "Fechar Entrada"
-    void BitBtn2Click();             // "&Calcular"
-    void BitBtn1Click();             // "&Fechar"
-    void DBGrid1EditButtonClick();   // the ellipsis of the incoming "Codigo"
-    void DBGrid2EditButtonClick();   // the ellipsis of the outgoing "Codigo"
-    void DBGrid1ColExit(int column); // leaving a column of the incoming grid
-    void DBGrid2ColExit(int column); // leaving a column of the outgoing grid
-    void DBGrid1Enter();             // entering the incoming grid: the header is posted
-    void DBGrid2Enter();             // entering the outgoing grid
-    void DBGrid2Exit();              // leaving it for another control: a pending item row is stored
-    void appendIncomingItem();       // a new row in the incoming grid (Insert, or Down on the last row)
-    void appendOutgoingItem();       // a new row in the outgoing grid
-    void ExcluirItemClick();         // "Excluir Item" (the incoming grid's pop-up)
-    void ExcluirSaidaItemClick();    // "Excluir" (the outgoing grid's pop-up)
+    void btnIncluirClick();   // "&Incluir"
+    void SpeedButton1Click(); // "Fechar Entrada"
+    void BitBtn2Click();      // "&Calcular"
+    void BitBtn1Click();      // "&Fechar"
+
+    // A product chosen in a half's product list.
+    struct Chosen
+    {
+        double code = 0;
+        QString description;
+        double price = 0;
+        double cost = 0;
+    };
+
+    // One half of the exchange: the incoming (the note and the goods brought back, over the grid
+    // "DBGrid1") or the outgoing (the sale and the goods taken, "DBGrid2"). Each item operation below is
+    // written once and works on the half it is given; what differs between the halves is said here.
+    struct Half
+    {
+        db::Query& header; // the note, or the sale
+        db::Query& items;
+        db::Query& products; // the product list's rows
+        // Opens the half's product list ("Localizar Produto") over its products.
+        int (*openList)(db::Query& products, QWidget* parent);
+        // Entering the grid stores a header being inserted. The outgoing one of a new exchange is not:
+        // "Fechar Entrada" creates it.
+        bool storesNewHeader;
+        // Leaving a column up to this one looks the typed code up.
+        int lastLookupColumn;
+        // The description the look-up writes into the item, at most this long (0: none).
+        int lookupDescriptionLength;
+        // The description the product list writes into the item, at most this long.
+        int listDescriptionLength;
+        // The product list also writes the price and cost, and after Cancel fills the item with the product
+        // it chose last (the outgoing half).
+        bool listRemembersChoice;
+        QTableView* grid = nullptr;
+        std::optional<Chosen> lastChosen;
+    };
+
+    // --- the item grids, each operation over its half
+    void enterGrid(Half& half);              // the grid gets the focus: the header is stored
+    void leaveGrid(Half& half);              // it loses it to another control: a pending row is stored
+    void appendItem(Half& half);             // Insert, or Down on the last row: a new row
+    void columnExit(Half& half, int column); // leaving a column: the code typed is looked up
+    void chooseProduct(Half& half);          // the ellipsis of "Codigo": the product list
+    void removeItem(Half& half);             // the grid's pop-up "Excluir Item" / "Excluir"
 
     void FormShow();
     void showBars();
@@ -116,16 +148,8 @@ private:
     // each time; the caller reads them once when they stand.
     int m_totalsHeld = 0;
     QHash<qint64, qint64> m_incomingOf; // the note each created sale belongs to
-    // The product the outgoing list stood on when it was last closed: a cancelled list fills the item
-    // with it, as before.
-    struct Chosen
-    {
-        double code = 0;
-        QString description;
-        double price = 0;
-        double cost = 0;
-    };
-    std::optional<Chosen> m_lastOutgoingProduct;
+    Half m_incoming;
+    Half m_outgoing;
 };
 
 } // namespace ardeno::stock

@@ -10,6 +10,7 @@
 #include "support/Widgets.h"
 #include "ui/Command.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,11 +74,15 @@ void leaveColumn(QWidget& w, const QString& name, int column)
     QApplication::processEvents();
 }
 
-// The ellipsis of the current row's "Codigo" cell: its editor opened with F2, the button clicked.
+// The ellipsis of the current row's "Codigo" cell: the cell clicked, its editor opened with F2, the
+// button clicked.
 void pressEllipsis(QWidget& w, const QString& name)
 {
     QTableView* grid = test::child<QTableView>(w, name);
     grid->setFocus();
+    QApplication::processEvents();
+    const QModelIndex code = grid->model()->index(grid->currentIndex().row(), 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(code).center());
     QTest::keyClick(grid, Qt::Key_F2);
     QApplication::processEvents();
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -509,6 +514,48 @@ TEST_F(ExchangeWindowTest, PickListsSearchTheServer)
     EXPECT_EQ(m_messages.texts(), QStringList{u"Caracter Inválido"_s});
     EXPECT_EQ(w->itensNota().field(u"Codigoproduto").asFloat(), 1002);
     EXPECT_EQ(w->itensNota().field(u"produto").asString(), u"ARMACAO ACETATO"_s);
+}
+
+// The outgoing list fills the item with the product's description, price and cost; a list left with
+// Cancel fills the next row with the product chosen last. Each grid's pop-up removes its current item,
+// except from a closed note.
+TEST_F(ExchangeWindowTest, OutgoingListAndThePopUpsOfTheGrids)
+{
+    auto w = open();
+    startWithReturned(*w, {{2001, 1}});
+    m_messages.answerYes();
+    test::press(*w, u"SpeedButton1"_s);
+    m_messages.clear();
+    int answer = QDialog::Accepted; // on show the list stands on its first product by description
+    m_modal.on(u"TFrmL_DevolucaoSaida"_s, [&](QDialog&) { return answer; });
+    for (const int result : {int(QDialog::Accepted), int(QDialog::Rejected)}) {
+        SCOPED_TRACE(result);
+        answer = result;
+        newRow(*w, u"DBGrid2"_s);
+        pressEllipsis(*w, u"DBGrid2"_s);
+        EXPECT_EQ(w->itensSaida().field(u"Codigoproduto").asFloat(), 1002);
+        EXPECT_EQ(w->itensSaida().field(u"Produto").asString(), u"ARMACAO ACETATO"_s);
+        EXPECT_EQ(w->itensSaida().field(u"Preco").asFloat(), 80);
+        EXPECT_EQ(w->itensSaida().field(u"PrecoCusto").asFloat(), 30);
+    }
+    EXPECT_EQ(m_modal.opened(), (QStringList{u"TFrmL_DevolucaoSaida"_s, u"TFrmL_DevolucaoSaida"_s}));
+    w->itensSaida().post();
+    ASSERT_EQ(count(u"SELECT COUNT(*) FROM itenssaida WHERE codigoproduto = 1002 AND preco = 80"_s), 2);
+
+    const auto popUp = [&](const QString& grid, const QString& caption) {
+        for (QAction* action : test::child<QTableView>(*w, grid)->actions())
+            if (action->text() == caption)
+                return action;
+        ADD_FAILURE() << caption.toStdString();
+        return new QAction(w.get());
+    };
+    popUp(u"DBGrid2"_s, u"Excluir"_s)->trigger();
+    EXPECT_EQ(w->itensSaida().rowCount(), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itenssaida"_s), 1);
+    popUp(u"DBGrid1"_s, u"Excluir Item"_s)->trigger(); // the note is closed: its item stays
+    EXPECT_EQ(w->itensNota().rowCount(), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 1);
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
 }
 
 // The window's datasets reach the server with their statements; no product list is read whole, and a
