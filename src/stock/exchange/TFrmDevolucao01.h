@@ -74,19 +74,19 @@ private:
         db::Query& items;
         db::Query& products; // the product list's rows
         // Opens the half's product list ("Localizar Produto") over its products.
-        int (*openList)(db::Query& products, QWidget* parent);
+        int (*openList)(db::Query& products, QWidget* parent) = nullptr;
         // Entering the grid stores a header being inserted. The outgoing one of a new exchange is not:
         // "Fechar Entrada" creates it.
-        bool storesNewHeader;
+        bool storesNewHeader = false;
         // Leaving a column up to this one looks the typed code up.
-        int lastLookupColumn;
+        int lastLookupColumn = 0;
         // The description the look-up writes into the item, at most this long (0: none).
-        int lookupDescriptionLength;
+        int lookupDescriptionLength = 0;
         // The description the product list writes into the item, at most this long.
-        int listDescriptionLength;
+        int listDescriptionLength = 0;
         // The product list also writes the price and cost, and after Cancel fills the item with the product
         // it chose last (the outgoing half).
-        bool listRemembersChoice;
+        bool listRemembersChoice = false;
         QTableView* grid = nullptr;
         std::optional<Chosen> lastChosen;
     };
