@@ -12,6 +12,7 @@
 #include "stock/exchange/TFrmDevolucao01.h"
 #include "stock/manufacture/TFrmFabricacao.h"
 #include "stock/manufacture/TFrmmontagem.h"
+#include "ui/Command.h"
 #include "ui/Messages.h"
 
 using namespace Qt::StringLiterals;
@@ -105,7 +106,11 @@ void openExclusaoProduto(const product::ModuleContext& context)
     if (app::isYes(app::dm().settings.EXCLUSAOLIBERADAPRODUTO)) {
         if (!ui::ask(deletionQuestionFor(QRY1), u"Exclusão"_s))
             return;
-        deleteProductWithRecord(QRY1, app::loginName(), app::computerName());
+        const ProductToDelete product = productToDelete(QRY1, app::loginName(), app::computerName());
+        ui::refreshingOnUnknownOutcome(
+            [&] { return ProductDeletion::deleteWithRecord(context.connections.store, product); },
+            [&QRY1] { QRY1.refresh(); });
+        QRY1.refresh(); // the list stands on the product that followed
         return;
     }
     app::requireUserRight(app::GuardedOperation::DeleteProduct, context.parent);
@@ -132,22 +137,25 @@ void deleteHistoryLine(const product::ModuleContext& context, db::Dataset& line)
 
 void openMontagem(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmmontagem>(context.trim, context.parent);
+    ui::openModal<TFrmmontagem>(context.trim, context.connections.store, context.parent);
 }
 
 void openFabricacao(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmFabricacao>(context.trim, context.parent);
+    ui::openModal<TFrmFabricacao>(context.trim, context.connections.store, context.parent);
 }
 
 void openTrocaProdutos(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmDevolucao01>(context.trim, context.parent);
+    ui::openModal<TFrmDevolucao01>(context.trim, context.connections.store, app::dm().currentStore(),
+                                   app::dm().settings.IMPRESSORAVALE, context.parent);
 }
 
 void openTransferencia(const product::ModuleContext& context, TransferReportPrinter printer)
 {
-    ui::openModal<TFrmTransfereciaSaidaEntrada>(context.trim, printer, context.parent);
+    ui::openModal<TFrmTransfereciaSaidaEntrada>(context.trim, context.connections.store,
+                                                context.connections.closings, app::dm().currentStore(),
+                                                printer, context.parent);
 }
 
 } // namespace ardeno::stock

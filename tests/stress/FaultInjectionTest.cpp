@@ -437,7 +437,8 @@ CommandUnderFault deletion()
             if (list.isEmpty() || list.field(u"CodigoProduto").asFloat() != 1234)
                 throw db::Error(u"nothing to delete"_s);
             p.watch(*c);
-            stock::deleteProductWithRecord(list, u"GERENTE"_s, u"CAIXA01"_s);
+            stock::ProductDeletion::deleteWithRecord(
+                *c, stock::productToDelete(list, u"GERENTE"_s, u"CAIXA01"_s));
         },
         [] {
             Store& s = store();

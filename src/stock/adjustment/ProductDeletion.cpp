@@ -1,10 +1,10 @@
 #include "stock/adjustment/ProductDeletion.h"
 
 #include "app/Settings.h"
+#include "db/Error.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
-#include "ui/Command.h"
 
 #include <utility>
 
@@ -42,6 +42,8 @@ QString historyLineDeletionQuestion()
 
 namespace {
 
+const QString noProduct = u"Não há registro para excluir."_s;
+
 // After a failed deletion (on a new session when the old one was lost): removes the record when the
 // products with the code are as many as before the deletion. A failure here leaves the first error to
 // be reported.
@@ -59,44 +61,58 @@ void takeBackRecord(db::Connection& connection, const QString& sameCode, int bef
 
 } // namespace
 
-DeletedProduct deleteProductWithRecord(db::Query& products, const QString& user, const QString& computer)
+ProductToDelete productToDelete(db::Query& list, const QString& user, const QString& computer)
 {
-    if (!products.isActive())
-        products.open();
+    if (!list.isActive())
+        list.open();
+    if (list.isEditing())
+        list.cancel(); // as deleting the row from the list did
+    if (!list.hasCurrentRow())
+        throw db::Error(noProduct);
+    ProductToDelete product;
+    product.control = list.field(u"Controle").value();
+    product.code = list.field(u"CodigoProduto").asFloat();
+    product.description = list.field(u"Descricao").asString();
+    const QVariant salePrice = list.field(u"PrecoVenda").value();
+    product.salePrice = salePrice.isNull() ? list.field(u"Preco").value() : salePrice;
+    product.cost = list.field(u"PrecoCusto").value();
+    product.quantity = list.field(u"Quantidade").value();
+    product.user = user;
+    product.computer = computer;
+    return product;
+}
+
+DeletedProduct ProductDeletion::deleteWithRecord(db::Connection& connection, const ProductToDelete& product)
+{
+    if (product.control.isNull())
+        throw db::Error(noProduct);
     DeletedProduct row;
-    row.code = products.field(u"CodigoProduto").asFloat();
-    row.description = products.field(u"Descricao").asString();
-    const QVariant salePrice = products.field(u"PrecoVenda").value();
-    row.salePrice = salePrice.isNull() ? products.field(u"Preco").value() : salePrice;
-    row.cost = products.field(u"PrecoCusto").value();
-    row.quantity = products.field(u"Quantidade").value();
-    row.user = user;
-    row.computer = computer;
+    row.code = product.code;
+    row.description = product.description;
+    row.salePrice = product.salePrice;
+    row.cost = product.cost;
+    row.quantity = product.quantity;
+    row.user = product.user;
+    row.computer = product.computer;
     row.date = QDate::currentDate();
     row.time = QTime::currentTime();
 
-    db::Connection& connection = *products.connection();
     const QString sameCode =
         u"SELECT COUNT(*) FROM produto WHERE CodigoProduto = "_s + db::sql::literal(row.code);
     const int before = connection.selectValue(sameCode).toInt();
     quint64 record = 0;
     try {
-        // After a deletion of unknown outcome the list is read again, so that the clerk sees whether the
-        // product is gone.
-        ui::refreshingOnUnknownOutcome(
-            [&] {
-                db::runUnitKeeping(connection, u"excluir o produto"_s, {&products}, [&] {
-                    // The program creates the record table with MyISAM, which keeps its row whatever
-                    // happens to the transaction: the record of an attempt that was rolled back goes.
-                    if (record != 0)
-                        connection.execute(u"DELETE FROM "_s + app::Settings::deletedProductsTable() +
-                                           u" WHERE id = "_s + QString::number(std::exchange(record, 0)));
-                    products.remove();
-                    connection.execute(deletionRecordStatement(row));
-                    record = connection.lastInsertId();
-                });
-            },
-            [&products] { products.refresh(); });
+        db::runUnit(connection, u"excluir o produto"_s, [&] {
+            // The program creates the record table with MyISAM, which keeps its row whatever happens to
+            // the transaction: the record of an attempt that was rolled back goes.
+            if (record != 0)
+                connection.execute(u"DELETE FROM "_s + app::Settings::deletedProductsTable() +
+                                   u" WHERE id = "_s + QString::number(std::exchange(record, 0)));
+            connection.execute(u"DELETE FROM produto WHERE Controle = "_s +
+                               db::sql::literal(product.control));
+            connection.execute(deletionRecordStatement(row));
+            record = connection.lastInsertId();
+        });
     } catch (const db::Error&) {
         // When the product is still there the deletion was undone: so is its record.
         takeBackRecord(connection, sameCode, before, record);

@@ -6,8 +6,9 @@
 #include <QVariant>
 
 namespace ardeno::db {
+class Connection;
 class Query;
-}
+} // namespace ardeno::db
 
 namespace ardeno::stock {
 
@@ -26,13 +27,35 @@ struct DeletedProduct
     QTime time;
 };
 
-// Deletes the current product of the product list (QRY1) and records it in produtosexcluidos, in one
-// unit of work on the list's connection (db::runUnit): the product is deleted first and its record
-// written before the commit, so a failure at either step leaves both the product and the log as they
-// were. The list then shows the row that followed the deleted one. Returns the record written. The
-// record table is MyISAM (as the program creates it) and keeps its row through a rollback: an attempt
-// rolled back, or a deletion that fails, takes its record back when the product is still there.
-DeletedProduct deleteProductWithRecord(db::Query& products, const QString& user, const QString& computer);
+// What the deletion of a product needs: the row it deletes (produto's key, Controle) and what its
+// record keeps of it, with who deletes it and where.
+struct ProductToDelete
+{
+    QVariant control; // the row's key
+    double code = 0;
+    QString description;
+    QVariant salePrice; // PrecoVenda, or Preco when PrecoVenda is empty
+    QVariant cost;
+    QVariant quantity;
+    QString user;
+    QString computer;
+};
+
+// The current row of a product list (QRY1) as its deletion needs it; a list not yet open is opened first,
+// and the deletion is of its first product.
+ProductToDelete productToDelete(db::Query& list, const QString& user, const QString& computer);
+
+// Deletes a product and records it in produtosexcluidos, in one unit of work (db::runUnit): the product
+// is deleted first and its record written before the commit, so a failure at either step leaves both the
+// product and the log as they were. Returns the record written. The record table is MyISAM (as the
+// program creates it) and keeps its row through a rollback: an attempt rolled back, or a deletion that
+// fails, takes its record back when the product is still there. The caller reads its product list again
+// afterwards (and, through ui::refreshingOnUnknownOutcome, after a COMMIT of unknown outcome).
+class ProductDeletion
+{
+public:
+    static DeletedProduct deleteWithRecord(db::Connection& connection, const ProductToDelete& product);
+};
 
 // The record's INSERT.
 QString deletionRecordStatement(const DeletedProduct& row);

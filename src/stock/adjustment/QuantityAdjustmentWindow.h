@@ -42,8 +42,6 @@ public:
     void setUser(const QString& login);
     void setCurrentStock(double quantity);
 
-    Ui::QuantityAdjustmentWindow& form() { return *m_ui; }
-
 protected:
     QuantityAdjustmentWindow(Kind kind, const product::MainProduct& product, QWidget* parent);
 

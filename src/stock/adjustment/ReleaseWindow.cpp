@@ -110,8 +110,12 @@ void ReleaseWindow::releaseDeletion()
         return;
     }
     if (ui::ask(m_question, u"Exclusão"_s)) {
-        const DeletedProduct row =
-            deleteProductWithRecord(m_product.QRY1(), app::loginName(), app::computerName());
+        db::Query& list = m_product.QRY1();
+        const ProductToDelete product = productToDelete(list, app::loginName(), app::computerName());
+        const DeletedProduct row = ui::refreshingOnUnknownOutcome(
+            [&] { return ProductDeletion::deleteWithRecord(*list.connection(), product); },
+            [&list] { list.refresh(); });
+        list.refresh(); // the list stands on the product that followed
         app::TDM& dm = app::dm();
         if (stockMailEnabled(StockMailKind::ProductDeletion, dm.settings)) {
             if (!dm.tbConfiguracao.isActive())

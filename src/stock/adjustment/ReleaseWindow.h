@@ -39,14 +39,12 @@ public:
     // The stock release shows the product and the user it was opened for.
     void setProduct(const QString& code, const QString& description);
     void setUser(const QString& login);
-    // The deletion release's question (by default the Part's; one that names the product when the clerk
+    // The deletion release's question (by default the usual one; one that names the product when the clerk
     // could not see which one is current).
     void setDeletionQuestion(const QString& question) { m_question = question; }
     // The deletion release deletes this row of a stock history instead of the product, after the
     // question "Deseja excluir o Registro?": no record, no e-mail.
     void setHistoryLine(db::Dataset* line) { m_line = line; }
-
-    Ui::ReleaseWindow& form() { return *m_ui; }
 
 protected:
     ReleaseWindow(Kind kind, const product::MainProduct& product, QWidget* parent);

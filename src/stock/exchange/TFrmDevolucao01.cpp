@@ -66,19 +66,52 @@ QString badQuantity(double product)
         plainNumber(product));
 }
 
+// Opens a half's product list over its products.
+template <class List> int openList(db::Query& products, QWidget* parent)
+{
+    return ui::openModal<List>(ui::Trim::No, products, parent);
+}
+
 } // namespace
 
 // --- the window
 
-TFrmDevolucao01::TFrmDevolucao01(QWidget* parent)
+TFrmDevolucao01::TFrmDevolucao01(db::Connection& connection, app::TDM::Store store, QString voucherPrinter,
+                                 QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmDevolucao01>())
+    , m_connection(connection)
+    , m_store(std::move(store))
+    , m_voucherPrinter(std::move(voucherPrinter))
+    , m_incoming{.header = tbNota,
+                 .items = tbItensNota,
+                 .products = tbProduto,
+                 .openList = &openList<TFrmL_DevolucaoEntrada>,
+                 .storesNewHeader = true,
+                 .lastLookupColumn = 2,
+                 .lookupDescriptionLength = 0,
+                 .listDescriptionLength = 120,
+                 .listRemembersChoice = false,
+                 .grid = nullptr, // set once the form stands
+                 .lastChosen = std::nullopt}
+    , m_outgoing{.header = tbSaida,
+                 .items = tbItensSaida,
+                 .products = tbProdutoS,
+                 .openList = &openList<TFrmL_DevolucaoSaida>,
+                 .storesNewHeader = false,
+                 .lastLookupColumn = 1,
+                 .lookupDescriptionLength = 100,
+                 .listDescriptionLength = 100,
+                 .listRemembersChoice = true,
+                 .grid = nullptr,
+                 .lastChosen = std::nullopt}
 {
     m_ui->setupUi(this);
-    db::Connection* connection = &app::dm().MyConnection1;
+    m_incoming.grid = m_ui->DBGrid1;
+    m_outgoing.grid = m_ui->DBGrid2;
     for (db::Query* q : {&tbNota, &tbItensNota, &tbSaida, &tbItensSaida, &QryTotalEntrada, &QryTotalSaida,
                          &tbProduto, &tbProdutoS, &tbFornecedor, &tbFuncionario, &tbConfiguracao, &m_product})
-        q->setConnection(connection);
+        q->setConnection(&m_connection);
 
     tbNota.setSql(QStringList{u"select * from nota"_s, u"where codigonota < 0"_s, u"order by codigonota"_s});
     tbItensNota.setSql(u"Select * from ItensNota"_s);
@@ -124,10 +157,10 @@ TFrmDevolucao01::TFrmDevolucao01(QWidget* parent)
         const QVariant code = note.field(u"Codigonota").value();
         if (code.isNull())
             return;
-        tbNota.connection()->execute(u"UPDATE itensnota SET CodigoFornecedor = "_s +
-                                     db::sql::literal(note.field(u"Codigofornecedor").value()) +
-                                     u", Data = "_s + db::sql::literal(note.field(u"Data").value()) +
-                                     u" WHERE Codigonota = "_s + db::sql::literal(code));
+        m_connection.execute(u"UPDATE itensnota SET CodigoFornecedor = "_s +
+                             db::sql::literal(note.field(u"Codigofornecedor").value()) + u", Data = "_s +
+                             db::sql::literal(note.field(u"Data").value()) + u" WHERE Codigonota = "_s +
+                             db::sql::literal(code));
         if (tbItensNota.isActive() && !tbItensNota.isEditing() && !tbItensNota.isEmpty())
             tbItensNota.refresh();
     };
@@ -211,12 +244,12 @@ TFrmDevolucao01::TFrmDevolucao01(QWidget* parent)
     // Leaving the outgoing grid for another control of the window stores the row being typed, so the
     // totals count it at once. A pick list opened from the grid is not a departure.
     m_leavingGrid = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        const QTableView* grid = m_ui->DBGrid2;
+        const QTableView* grid = m_outgoing.grid;
         const auto inGrid = [grid](const QWidget* w) {
             return w != nullptr && (w == grid || grid->isAncestorOf(w));
         };
         if (inGrid(old) && !inGrid(now) && now != nullptr && now->window() == this)
-            ui::runCommand([this] { DBGrid2Exit(); });
+            ui::runCommand([this] { leaveGrid(m_outgoing); });
     });
 
     m_ui->lblFuncionario->setVisible(false);
@@ -257,10 +290,8 @@ void TFrmDevolucao01::setupGrids()
                           {u"Qt"_s, u"Qt"_s, 7},
                           {u"Preco"_s, u"Preço"_s, 10},
                           {u"total"_s, u"total"_s, 11}});
-    const auto setup = [this](QTableView* grid, ui::EditableDatasetModel* model,
-                              void (TFrmDevolucao01::*ellipsis)(), void (TFrmDevolucao01::*colExit)(int),
-                              void (TFrmDevolucao01::*entered)(), void (TFrmDevolucao01::*newRow)(),
-                              void (TFrmDevolucao01::*remove)(), const QString& removeCaption) {
+    const auto setup = [this](Half& half, ui::EditableDatasetModel* model, const QString& removeCaption) {
+        QTableView* grid = half.grid;
         grid->setModel(model);
         new ui::GridLink(grid, model);
         grid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -273,25 +304,21 @@ void TFrmDevolucao01::setupGrids()
         ui::stretchColumns(grid, {1});
         grid->setItemDelegate(new ui::NumberCellDelegate(grid));
         grid->setItemDelegateForColumn(
-            0, new CodeDelegate([this, ellipsis] { ui::runCommand([&] { (this->*ellipsis)(); }); }, grid));
+            0, new CodeDelegate([this, &half] { ui::runCommand([&] { chooseProduct(half); }); }, grid));
         connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this, colExit](const QModelIndex& current, const QModelIndex& previous) {
+                [this, &half](const QModelIndex& current, const QModelIndex& previous) {
                     if (previous.isValid() && current.column() != previous.column())
-                        ui::runCommand([&] { (this->*colExit)(previous.column()); });
+                        ui::runCommand([&] { columnExit(half, previous.column()); });
                 });
         new GridKeys(
-            grid, [this, entered] { (this->*entered)(); }, [this, newRow] { (this->*newRow)(); });
+            grid, [this, &half] { enterGrid(half); }, [this, &half] { appendItem(half); });
         grid->setContextMenuPolicy(Qt::ActionsContextMenu);
         auto* del = new QAction(removeCaption, grid);
         grid->addAction(del);
-        ui::onCommand(del, &QAction::triggered, this, remove);
+        ui::onCommand(del, &QAction::triggered, this, [this, &half] { removeItem(half); });
     };
-    setup(m_ui->DBGrid1, incoming, &TFrmDevolucao01::DBGrid1EditButtonClick, &TFrmDevolucao01::DBGrid1ColExit,
-          &TFrmDevolucao01::DBGrid1Enter, &TFrmDevolucao01::appendIncomingItem,
-          &TFrmDevolucao01::ExcluirItemClick, u"Excluir Item"_s);
-    setup(m_ui->DBGrid2, outgoing, &TFrmDevolucao01::DBGrid2EditButtonClick, &TFrmDevolucao01::DBGrid2ColExit,
-          &TFrmDevolucao01::DBGrid2Enter, &TFrmDevolucao01::appendOutgoingItem,
-          &TFrmDevolucao01::ExcluirSaidaItemClick, u"Excluir"_s);
+    setup(m_incoming, incoming, u"Excluir Item"_s);
+    setup(m_outgoing, outgoing, u"Excluir"_s);
 }
 
 void TFrmDevolucao01::FormShow()
@@ -320,7 +347,7 @@ void TFrmDevolucao01::done(int result)
         if (tbItensSaida.isEditing())
             tbItensSaida.post();
         for (const qint64 code : std::as_const(m_createdSales))
-            ExchangeClosing::dropEmptyOutgoing(*tbSaida.connection(), code);
+            ExchangeClosing::dropEmptyOutgoing(m_connection, code);
     });
     for (db::Query* q : {&tbItensNota, &tbFuncionario, &tbConfiguracao, &tbFornecedor, &tbNota, &tbProduto,
                          &QryTotalEntrada, &QryTotalSaida, &tbProdutoS, &tbSaida, &tbItensSaida, &m_product})
@@ -386,9 +413,8 @@ ExchangeContext TFrmDevolucao01::context() const
 {
     ExchangeContext c;
     c.login = app::loginName();
-    const app::TDM::Store store = app::dm().currentStore();
-    c.storeCode = store.code;
-    c.storeName = store.name;
+    c.storeCode = m_store.code;
+    c.storeName = m_store.name;
     c.today = QDate::currentDate();
     c.now = QTime::currentTime();
     c.timeText = app::TimeText();
@@ -490,7 +516,7 @@ void TFrmDevolucao01::btnExcluirClick()
     // The note and its items go together (another workstation may have closed it meanwhile).
     const qint64 note = tbNota.field(u"Codigonota").asInteger();
     const CloseOutcome outcome = ui::refreshingOnUnknownOutcome(
-        [&] { return ExchangeClosing::deleteIncomingNote(*tbNota.connection(), note); },
+        [&] { return ExchangeClosing::deleteIncomingNote(m_connection, note); },
         [this] { refreshAfterUnknownOutcome(); });
     if (outcome == CloseOutcome::AlreadyClosed)
         ui::showMessage(u"Nota já Foi Fechada"_s);
@@ -533,50 +559,32 @@ void TFrmDevolucao01::btnCancelarSClick()
 
 // --- item entry
 
-void TFrmDevolucao01::DBGrid1Enter()
+void TFrmDevolucao01::enterGrid(Half& half)
 {
-    if (tbNota.isEditing())
-        tbNota.post();
-}
-
-void TFrmDevolucao01::DBGrid2Enter()
-{
-    if (tbSaida.isEditing() && tbSaida.state() == db::DatasetState::Insert)
+    if (!half.header.isEditing())
+        return;
+    if (half.header.state() == db::DatasetState::Insert && !half.storesNewHeader)
         return; // the outgoing header of a new exchange is created by "Fechar Entrada"
-    if (tbSaida.isEditing())
-        tbSaida.post();
+    half.header.post();
 }
 
-void TFrmDevolucao01::DBGrid2Exit()
+void TFrmDevolucao01::leaveGrid(Half& half)
 {
-    if (tbItensSaida.isEditing())
-        tbItensSaida.post();
+    if (half.items.isEditing())
+        half.items.post();
 }
 
-void TFrmDevolucao01::appendIncomingItem()
+void TFrmDevolucao01::appendItem(Half& half)
 {
-    DBGrid1Enter();
-    if (!tbNota.hasCurrentRow() || tbNota.field(u"Codigonota").isNull() ||
-        tbNota.field(u"Fechada").asString() == closedMark)
+    enterGrid(half);
+    if (!half.header.hasCurrentRow() || half.header.field(u"Codigonota").isNull() ||
+        half.header.field(u"Fechada").asString() == closedMark)
         return;
-    if (tbItensNota.isEditing())
-        tbItensNota.post();
-    tbItensNota.append();
-    tbItensNota.post();
-    m_ui->DBGrid1->setCurrentIndex(m_ui->DBGrid1->model()->index(tbItensNota.currentRow(), 0));
-}
-
-void TFrmDevolucao01::appendOutgoingItem()
-{
-    DBGrid2Enter();
-    if (!tbSaida.hasCurrentRow() || tbSaida.field(u"Codigonota").isNull() ||
-        tbSaida.field(u"Fechada").asString() == closedMark)
-        return;
-    if (tbItensSaida.isEditing())
-        tbItensSaida.post();
-    tbItensSaida.append();
-    tbItensSaida.post();
-    m_ui->DBGrid2->setCurrentIndex(m_ui->DBGrid2->model()->index(tbItensSaida.currentRow(), 0));
+    if (half.items.isEditing())
+        half.items.post();
+    half.items.append();
+    half.items.post();
+    half.grid->setCurrentIndex(half.grid->model()->index(half.items.currentRow(), 0));
 }
 
 bool TFrmDevolucao01::findProduct(db::Query& product, double code)
@@ -598,85 +606,52 @@ void TFrmDevolucao01::stockWarning(QTableView* grid, double quantity, double sto
     ui::showMessage(u"Quantidade em Estoque é:"_s + plainNumber(stock));
 }
 
-void TFrmDevolucao01::DBGrid1ColExit(int column)
+void TFrmDevolucao01::columnExit(Half& half, int column)
 {
-    if (!tbItensNota.isEditing() || column < 0 || column > 2)
+    if (!half.items.isEditing() || column < 0 || column > half.lastLookupColumn)
         return;
-    if (!findProduct(m_product, tbItensNota.field(u"Codigoproduto").asFloat()))
+    if (!findProduct(m_product, half.items.field(u"Codigoproduto").asFloat()))
         return;
-    tbItensNota.field(u"Preco").setValue(m_product.field(u"PrecoVenda").value());
-    tbItensNota.field(u"Codigoproduto").setValue(m_product.field(u"CodigoProduto").value());
-    stockWarning(m_ui->DBGrid1, tbItensNota.field(u"Qt").asFloat(), m_product.field(u"quantidade").asFloat(),
-                 2);
+    half.items.field(u"Preco").setValue(m_product.field(u"PrecoVenda").value());
+    half.items.field(u"Codigoproduto").setValue(m_product.field(u"CodigoProduto").value());
+    if (half.lookupDescriptionLength > 0)
+        half.items.field(u"Produto")
+            .setValue(m_product.field(u"Descricao").asString().left(half.lookupDescriptionLength));
+    stockWarning(half.grid, half.items.field(u"Qt").asFloat(), m_product.field(u"quantidade").asFloat(), 2);
 }
 
-void TFrmDevolucao01::DBGrid2ColExit(int column)
+void TFrmDevolucao01::chooseProduct(Half& half)
 {
-    if (!tbItensSaida.isEditing() || column < 0 || column > 1)
-        return;
-    if (!findProduct(m_product, tbItensSaida.field(u"Codigoproduto").asFloat()))
-        return;
-    tbItensSaida.field(u"Preco").setValue(m_product.field(u"PrecoVenda").value());
-    tbItensSaida.field(u"Codigoproduto").setValue(m_product.field(u"CodigoProduto").value());
-    tbItensSaida.field(u"Produto").setValue(m_product.field(u"Descricao").asString().left(100));
-    stockWarning(m_ui->DBGrid2, tbItensSaida.field(u"Qt").asFloat(), m_product.field(u"quantidade").asFloat(),
-                 2);
-}
-
-void TFrmDevolucao01::DBGrid1EditButtonClick()
-{
-    if (m_ui->DBGrid1->currentIndex().column() > 0)
-        return;
-    if (ui::openModal<TFrmL_DevolucaoEntrada>(ui::Trim::No, tbProduto, this) != QDialog::Accepted ||
-        !tbProduto.hasCurrentRow())
-        return;
-    if (!tbItensNota.hasCurrentRow())
-        appendIncomingItem();
-    tbItensNota.edit();
-    tbItensNota.field(u"Codigoproduto").setValue(tbProduto.field(u"CodigoProduto").value());
-    tbItensNota.field(u"produto").setValue(tbProduto.field(u"Descricao").asString().left(120));
-    m_ui->DBGrid1->setCurrentIndex(m_ui->DBGrid1->model()->index(tbItensNota.currentRow(), 2));
-}
-
-void TFrmDevolucao01::DBGrid2EditButtonClick()
-{
-    if (m_ui->DBGrid2->currentIndex().column() > 0)
+    if (half.grid->currentIndex().column() > 0)
         return;
     const bool chosen =
-        ui::openModal<TFrmL_DevolucaoSaida>(ui::Trim::No, tbProdutoS, this) == QDialog::Accepted;
-    if (chosen && tbProdutoS.hasCurrentRow())
-        m_lastOutgoingProduct =
-            Chosen{tbProdutoS.field(u"CodigoProduto").asFloat(), tbProdutoS.field(u"Descricao").asString(),
-                   tbProdutoS.field(u"PrecoVenda").asFloat(), tbProdutoS.field(u"PrecoCusto").asFloat()};
-    // Chosen or not, the row gets the product the list stands on (after Cancel, the one before).
-    if (!m_lastOutgoingProduct)
+        half.openList(half.products, this) == QDialog::Accepted && half.products.hasCurrentRow();
+    if (chosen)
+        half.lastChosen = Chosen{
+            half.products.field(u"CodigoProduto").asFloat(), half.products.field(u"Descricao").asString(),
+            half.products.field(u"PrecoVenda").asFloat(), half.products.field(u"PrecoCusto").asFloat()};
+    // The outgoing row gets the product its list stands on, chosen or not (after Cancel, the one before).
+    if ((!chosen && !half.listRemembersChoice) || !half.lastChosen)
         return;
-    if (!tbItensSaida.hasCurrentRow())
-        appendOutgoingItem();
-    tbItensSaida.edit();
-    tbItensSaida.field(u"Produto").setValue(m_lastOutgoingProduct->description.left(100));
-    tbItensSaida.field(u"Preco").setValue(m_lastOutgoingProduct->price);
-    tbItensSaida.field(u"Codigoproduto").setValue(m_lastOutgoingProduct->code);
-    tbItensSaida.field(u"PrecoCusto").setValue(m_lastOutgoingProduct->cost);
-    m_ui->DBGrid2->setCurrentIndex(m_ui->DBGrid2->model()->index(tbItensSaida.currentRow(), 2));
+    if (!half.items.hasCurrentRow())
+        appendItem(half);
+    half.items.edit();
+    half.items.field(u"Produto").setValue(half.lastChosen->description.left(half.listDescriptionLength));
+    if (half.listRemembersChoice) {
+        half.items.field(u"Preco").setValue(half.lastChosen->price);
+        half.items.field(u"PrecoCusto").setValue(half.lastChosen->cost);
+    }
+    half.items.field(u"Codigoproduto").setValue(half.lastChosen->code);
+    half.grid->setCurrentIndex(half.grid->model()->index(half.items.currentRow(), 2));
 }
 
-void TFrmDevolucao01::ExcluirItemClick()
+void TFrmDevolucao01::removeItem(Half& half)
 {
-    if (tbItensNota.isEmpty() || tbNota.field(u"Fechada").asString() == closedMark)
+    if (half.items.isEmpty() || half.header.field(u"Fechada").asString() == closedMark)
         return;
-    if (tbItensNota.isEditing())
-        tbItensNota.cancel();
-    tbItensNota.remove();
-}
-
-void TFrmDevolucao01::ExcluirSaidaItemClick()
-{
-    if (tbItensSaida.isEmpty() || tbSaida.field(u"Fechada").asString() == closedMark)
-        return;
-    if (tbItensSaida.isEditing())
-        tbItensSaida.cancel();
-    tbItensSaida.remove();
+    if (half.items.isEditing())
+        half.items.cancel();
+    half.items.remove();
 }
 
 // --- the closes
@@ -688,7 +663,7 @@ void TFrmDevolucao01::SpeedButton1Click()
         return;
     }
     // What was typed is stored before the close reads it.
-    DBGrid1Enter();
+    enterGrid(m_incoming);
     if (tbItensNota.isEditing())
         tbItensNota.post();
     if (!tbNota.hasCurrentRow() || tbItensNota.isEmpty()) {
@@ -706,7 +681,7 @@ void TFrmDevolucao01::SpeedButton1Click()
                             tbNota.field(u"Codigofornecedor").asFloat(),
                             tbNota.field(u"fornecedor").asString()};
     const CloseResult result = ui::refreshingOnUnknownOutcome(
-        [&] { return ExchangeClosing::closeIncoming(*tbNota.connection(), half, context()); },
+        [&] { return ExchangeClosing::closeIncoming(m_connection, half, context()); },
         [this] { refreshAfterUnknownOutcome(); });
     switch (result.outcome) {
     case CloseOutcome::AlreadyClosed:
@@ -782,7 +757,7 @@ void TFrmDevolucao01::printVoucherFor(double incoming, double outgoing)
     data.timeText = app::TimeText();
     data.incomingTotal = incoming;
     data.outgoingTotal = outgoing;
-    printVoucher(merchandiseVoucher(data), app::dm().settings.IMPRESSORAVALE, this);
+    printVoucher(merchandiseVoucher(data), m_voucherPrinter, this);
 }
 
 void TFrmDevolucao01::BitBtn1Click()
@@ -816,7 +791,7 @@ void TFrmDevolucao01::BitBtn1Click()
     half.employeeName = m_ui->DBLookupComboBox2->currentText();
     half.paymentType = m_ui->ComboBox1->currentText();
     const CloseResult result = ui::refreshingOnUnknownOutcome(
-        [&] { return ExchangeClosing::closeExchange(*tbSaida.connection(), half, context()); },
+        [&] { return ExchangeClosing::closeExchange(m_connection, half, context()); },
         [this] { refreshAfterUnknownOutcome(); });
     switch (result.outcome) {
     case CloseOutcome::AlreadyClosed:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TDM.h"
 #include "db/Query.h"
 #include "stock/exchange/ExchangeClosing.h"
 #include "stock/exchange/ExchangePickLists.h"
@@ -31,10 +32,12 @@ class TFrmDevolucao01 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmDevolucao01(QWidget* parent = nullptr);
+    // The window works on the store's database, for the store it runs in, and prints the merchandise
+    // voucher on the voucher printer (Admin.ini's IMPRESSORAVALE; none: a preview).
+    TFrmDevolucao01(db::Connection& connection, app::TDM::Store store, QString voucherPrinter,
+                    QWidget* parent = nullptr);
     ~TFrmDevolucao01() override;
 
-    Ui::TFrmDevolucao01& form() { return *m_ui; }
     db::Query& nota() { return tbNota; }
     db::Query& itensNota() { return tbItensNota; }
     db::Query& saida() { return tbSaida; }
@@ -44,26 +47,58 @@ public:
     static constexpr int incomingHeight = 380;
     static constexpr int fullHeight = 716;
 
-    // --- the user's actions (public for the tests)
-    void btnIncluirClick();          // "&Incluir"
-    void SpeedButton1Click();        // "Fechar Entrada"
-    void BitBtn2Click();             // "&Calcular"
-    void BitBtn1Click();             // "&Fechar"
-    void DBGrid1EditButtonClick();   // the ellipsis of the incoming "Codigo"
-    void DBGrid2EditButtonClick();   // the ellipsis of the outgoing "Codigo"
-    void DBGrid1ColExit(int column); // leaving a column of the incoming grid
-    void DBGrid2ColExit(int column); // leaving a column of the outgoing grid
-    void DBGrid1Enter();             // entering the incoming grid: the header is posted
-    void DBGrid2Enter();             // entering the outgoing grid
-    void DBGrid2Exit();              // leaving it for another control: a pending item row is stored
-    void appendIncomingItem();       // a new row in the incoming grid
-    void appendOutgoingItem();       // a new row in the outgoing grid
-    void ExcluirItemClick();         // "Excluir Item"
-    void ExcluirSaidaItemClick();    // "Excluir"
-
     void done(int result) override;
 
 private:
+    // --- the clerk's actions
+    void btnIncluirClick();   // "&Incluir"
+    void SpeedButton1Click(); // "Fechar Entrada"
+    void BitBtn2Click();      // "&Calcular"
+    void BitBtn1Click();      // "&Fechar"
+
+    // A product chosen in a half's product list.
+    struct Chosen
+    {
+        double code = 0;
+        QString description;
+        double price = 0;
+        double cost = 0;
+    };
+
+    // One half of the exchange: the incoming (the note and the goods brought back, over the grid
+    // "DBGrid1") or the outgoing (the sale and the goods taken, "DBGrid2"). Each item operation below is
+    // written once and works on the half it is given; what differs between the halves is said here.
+    struct Half
+    {
+        db::Query& header; // the note, or the sale
+        db::Query& items;
+        db::Query& products; // the product list's rows
+        // Opens the half's product list ("Localizar Produto") over its products.
+        int (*openList)(db::Query& products, QWidget* parent) = nullptr;
+        // Entering the grid stores a header being inserted. The outgoing one of a new exchange is not:
+        // "Fechar Entrada" creates it.
+        bool storesNewHeader = false;
+        // Leaving a column up to this one looks the typed code up.
+        int lastLookupColumn = 0;
+        // The description the look-up writes into the item, at most this long (0: none).
+        int lookupDescriptionLength = 0;
+        // The description the product list writes into the item, at most this long.
+        int listDescriptionLength = 0;
+        // The product list also writes the price and cost, and after Cancel fills the item with the product
+        // it chose last (the outgoing half).
+        bool listRemembersChoice = false;
+        QTableView* grid = nullptr;
+        std::optional<Chosen> lastChosen;
+    };
+
+    // --- the item grids, each operation over its half
+    void enterGrid(Half& half);              // the grid gets the focus: the header is stored
+    void leaveGrid(Half& half);              // it loses it to another control: a pending row is stored
+    void appendItem(Half& half);             // Insert, or Down on the last row: a new row
+    void columnExit(Half& half, int column); // leaving a column: the code typed is looked up
+    void chooseProduct(Half& half);          // the ellipsis of "Codigo": the product list
+    void removeItem(Half& half);             // the grid's pop-up "Excluir Item" / "Excluir"
+
     void FormShow();
     void showBars();
     void setHalves(bool both);
@@ -90,6 +125,9 @@ private:
     void commitCellEditors();
 
     std::unique_ptr<Ui::TFrmDevolucao01> m_ui;
+    db::Connection& m_connection;
+    app::TDM::Store m_store;
+    QString m_voucherPrinter;
     db::Query tbNota;
     db::Query tbItensNota;
     db::Query tbSaida;
@@ -110,16 +148,8 @@ private:
     // each time; the caller reads them once when they stand.
     int m_totalsHeld = 0;
     QHash<qint64, qint64> m_incomingOf; // the note each created sale belongs to
-    // The product the outgoing list stood on when it was last closed: a cancelled list fills the item
-    // with it, as before.
-    struct Chosen
-    {
-        double code = 0;
-        QString description;
-        double price = 0;
-        double cost = 0;
-    };
-    std::optional<Chosen> m_lastOutgoingProduct;
+    Half m_incoming;
+    Half m_outgoing;
 };
 
 } // namespace ardeno::stock

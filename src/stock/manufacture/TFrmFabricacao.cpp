@@ -33,11 +33,12 @@ const QString productsHead =
 
 } // namespace
 
-TFrmFabricacao::TFrmFabricacao(QWidget* parent)
+TFrmFabricacao::TFrmFabricacao(db::Connection& connection, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmFabricacao>())
-    , m_products(&app::dm().MyConnection1)
-    , m_sheet(&app::dm().MyConnection1)
+    , m_connection(connection)
+    , m_products(&connection)
+    , m_sheet(&connection)
 {
     m_ui->setupUi(this);
     ui::styleTitleBand(m_ui->lblBanda);
@@ -206,7 +207,7 @@ void TFrmFabricacao::confirmaClicked()
     }
     const auto done = ui::refreshingOnUnknownOutcome(
         [&] {
-            return Manufacture::confirm(app::dm().MyConnection1, order, [](const Shortage& shortage) {
+            return Manufacture::confirm(m_connection, order, [](const Shortage& shortage) {
                 return ui::ask(Manufacture::shortageQuestion(shortage), u"Informação"_s);
             });
         },

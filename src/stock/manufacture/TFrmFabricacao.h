@@ -30,16 +30,17 @@ class TFrmFabricacao : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmFabricacao(QWidget* parent = nullptr);
+    // The window works on the store's database.
+    explicit TFrmFabricacao(db::Connection& connection, QWidget* parent = nullptr);
     ~TFrmFabricacao() override;
 
-    Ui::TFrmFabricacao& form() { return *m_ui; }
     db::Query& products() { return m_products; }
     db::Query& sheet() { return m_sheet; }
 
     // Every close ("&Fechar", the "X", Escape) closes the datasets.
     void done(int result) override;
 
+private:
     // --- handlers, each run as a command (errors shown)
     void search(const FinishedProductSearch& definition);
     void productClicked(int row); // a cell of the product grid: that product's sheet
@@ -48,12 +49,12 @@ public:
     // The order the confirmation sends: the sheet's rows and the quantity typed.
     ManufactureOrder currentOrder();
 
-private:
     void setQuantityControlsVisible(bool visible);
     void resetSearch();
     void loadSheet(const QString& statement);
 
     std::unique_ptr<Ui::TFrmFabricacao> m_ui;
+    db::Connection& m_connection;
     db::Query m_products;
     db::Query m_sheet;
 };

@@ -24,6 +24,7 @@ public:
     QPushButton* btnConfirma() const { return m_btnConfirma; }
     QTableView* pendingGrid() const { return m_pendingGrid; }
 
+private:
     // "Confirma": adds the selected product with the quantity typed, which one finished unit consumes.
     void confirmaClicked();
     // A double-click on the product grid: adds the product with the quantity, consuming nothing.
@@ -31,7 +32,6 @@ public:
     // "Excluir Registro" of the pending grid's pop-up menu.
     void excluirRegistroClicked();
 
-private:
     enum class Path
     {
         Confirma,

@@ -20,10 +20,11 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::stock {
 
-TFrmmontagem::TFrmmontagem(QWidget* parent)
+TFrmmontagem::TFrmmontagem(db::Connection& connection, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmmontagem>())
-    , m_sheet(&app::dm().MyConnection1)
+    , m_connection(connection)
+    , m_sheet(&connection)
 {
     m_ui->setupUi(this);
     ui::styleTitleBand(m_ui->lblBanda);
@@ -174,13 +175,13 @@ void TFrmmontagem::navigate(void (db::Dataset::*move)())
 
 void TFrmmontagem::localizarAcabadoClicked()
 {
-    ui::openModal<TFrmL_ProdutoAcabado>(ui::Trim::No, m_sheet, app::dm().MyConnection1, this);
+    ui::openModal<TFrmL_ProdutoAcabado>(ui::Trim::No, m_sheet, m_connection, this);
 }
 
 void TFrmmontagem::materiaPrimaClicked()
 {
     showBrowseLayout();
-    ui::openModal<TFrmL_ProdutoMateria>(ui::Trim::No, m_sheet, app::dm().MyConnection1, this);
+    ui::openModal<TFrmL_ProdutoMateria>(ui::Trim::No, m_sheet, m_connection, this);
 }
 
 // The search replaces the sheet's statement for the rest of the window's life. Rows found for a text

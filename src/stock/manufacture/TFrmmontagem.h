@@ -24,15 +24,19 @@ class TFrmmontagem : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmmontagem(QWidget* parent = nullptr);
+    // The window and its product lists work on the store's database.
+    explicit TFrmmontagem(db::Connection& connection, QWidget* parent = nullptr);
     ~TFrmmontagem() override;
 
-    Ui::TFrmmontagem& form() { return *m_ui; }
     db::Query& sheet() { return m_sheet; }
 
     // Every close ("&Fechar", the "X", Escape) closes the sheet, discarding a row being inserted or edited.
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     // --- handlers, each run as a command (errors shown)
     void incluirClicked();
     void salvarClicked();
@@ -43,15 +47,12 @@ public:
     void materiaPrimaClicked();     // "Lozalizar os Produtos de Materia Prima": the component list
     void search(const SheetSearch& definition);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void showBrowseLayout();
     void showEditLayout();
     void navigate(void (db::Dataset::*move)());
 
     std::unique_ptr<Ui::TFrmmontagem> m_ui;
+    db::Connection& m_connection;
     db::Query m_sheet;
 };
 

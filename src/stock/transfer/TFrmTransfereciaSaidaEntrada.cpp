@@ -67,15 +67,18 @@ private:
 
 } // namespace
 
-TFrmTransfereciaSaidaEntrada::TFrmTransfereciaSaidaEntrada(TransferReportPrinter printer, QWidget* parent)
+TFrmTransfereciaSaidaEntrada::TFrmTransfereciaSaidaEntrada(db::Connection& store, db::Connection& closings,
+                                                           app::TDM::Store runningIn,
+                                                           TransferReportPrinter printer, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmTransfereciaSaidaEntrada>())
+    , m_connection(store)
+    , m_store(std::move(runningIn))
     , m_printer(printer)
 {
-    app::TDM& dm = app::dm();
-    m_transfer = std::make_unique<StoreTransfer>(dm.MyConnection1, dm.MyLoja);
+    m_transfer = std::make_unique<StoreTransfer>(store, closings);
     for (db::Query* q : {&tbItensSaida, &tbProduto, &tbTransferenciaLoja, &tbItensTransferenciaLoja})
-        q->setConnection(&dm.MyConnection1);
+        q->setConnection(&store);
     tbItensSaida.setSql(u"select * from itenssaidatemp order by Contador"_s);
     tbTransferenciaLoja.setSql(u"Select * from transferencia"_s);
     tbItensTransferenciaLoja.setSql(u"Select * from ItensTransferencia"_s);
@@ -365,12 +368,11 @@ void TFrmTransfereciaSaidaEntrada::ExcluirProdutoClick()
 
 TransferHeader TFrmTransfereciaSaidaEntrada::header() const
 {
-    const app::TDM::Store store = app::dm().currentStore();
     TransferHeader h;
     h.serviceOrder = m_ui->edtOs->text();
     h.login = m_login;
-    h.storeCode = store.code;
-    h.storeName = store.name;
+    h.storeCode = m_store.code;
+    h.storeName = m_store.name;
     h.now = QDateTime::currentDateTime();
     return h;
 }
@@ -479,7 +481,7 @@ void TFrmTransfereciaSaidaEntrada::PorOsClick()
         warn(u"Nº da OS em Branco !!!"_s);
         return;
     }
-    const QString quoted = app::dm().MyConnection1.quote(number);
+    const QString quoted = m_connection.quote(number);
     tbTransferenciaLoja.close();
     tbTransferenciaLoja.setSql(u"SELECT * FROM transferencia WHERE OS ="_s + quoted);
     tbTransferenciaLoja.open();

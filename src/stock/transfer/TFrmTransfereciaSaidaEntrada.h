@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TDM.h"
 #include "db/Query.h"
 #include "stock/transfer/StoreTransfer.h"
 
@@ -35,11 +36,19 @@ class TFrmTransfereciaSaidaEntrada : public QDialog
     Q_OBJECT
 
 public:
-    explicit TFrmTransfereciaSaidaEntrada(TransferReportPrinter printer = nullptr, QWidget* parent = nullptr);
+    // The window works on the store's database and the closings' (the transfer numbers), for the store it
+    // runs in.
+    TFrmTransfereciaSaidaEntrada(db::Connection& store, db::Connection& closings, app::TDM::Store runningIn,
+                                 TransferReportPrinter printer = nullptr, QWidget* parent = nullptr);
     ~TFrmTransfereciaSaidaEntrada() override;
 
-    Ui::TFrmTransfereciaSaidaEntrada& form() { return *m_ui; }
+    // The window's datasets: the scratch list, the product found, the listing and its items.
+    db::Query tbItensSaida;
+    db::Query tbProduto;
+    db::Query tbTransferenciaLoja;
+    db::Query tbItensTransferenciaLoja;
 
+private:
     // The two halves of the maintenance tab.
     enum class Side
     {
@@ -47,6 +56,7 @@ public:
         Entry,
     };
 
+    // --- the clerk's actions
     void IncluirClick();
     void F1CodigoProdutoClick();
     void LabelClick(Side side);    // the half's "F1 - Localizar Produto Por Codigo"
@@ -60,12 +70,6 @@ public:
     void ImprimirClick();
     void CancelamentoClick();
 
-    db::Query tbItensSaida;
-    db::Query tbProduto;
-    db::Query tbTransferenciaLoja;
-    db::Query tbItensTransferenciaLoja;
-
-private:
     // One half of the maintenance tab: its widgets in the form, and the product found in it.
     struct Half
     {
@@ -95,6 +99,8 @@ private:
     void confirmMovement(TransferMovement movement);
 
     std::unique_ptr<Ui::TFrmTransfereciaSaidaEntrada> m_ui;
+    db::Connection& m_connection;
+    app::TDM::Store m_store;
     Half saida;
     Half entrada;
     std::unique_ptr<StoreTransfer> m_transfer;

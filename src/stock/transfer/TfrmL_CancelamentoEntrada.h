@@ -25,13 +25,6 @@ public:
     TfrmL_CancelamentoEntrada(const db::ConnectionParams& server, QWidget* parent);
     ~TfrmL_CancelamentoEntrada() override;
 
-    Ui::TfrmL_CancelamentoEntrada& form() { return *m_ui; }
-
-    // Choosing the store, "Nº da &OS" and "Confirna".
-    void cbLojaChange(int index);
-    void btnOsClick();
-    void btnConfirmaClick();
-
     // What the clerk reads when the stores' server cannot be reached (or refuses the account): every store
     // it holds is named, and that nothing was changed; and when one store's database cannot be used.
     static QString absentServerMessage(const db::Error& error);
@@ -43,6 +36,11 @@ public:
     db::Query tbItensTransferenciaTemp;
 
 private:
+    // Choosing the store, "Nº da &OS" and "Confirna".
+    void cbLojaChange(int index);
+    void btnOsClick();
+    void btnConfirmaClick();
+
     void build();
     std::unique_ptr<Ui::TfrmL_CancelamentoEntrada> m_ui;
     std::unique_ptr<TransferCancellation> m_cancellation;

@@ -11,9 +11,9 @@
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "support/Widgets.h"
-#include "ui_TFrmTransfereciaSaidaEntrada.h"
 
 #include "ui/Command.h"
+#include <QAction>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -31,7 +31,6 @@
 using namespace Qt::StringLiterals;
 using namespace ardeno;
 using stock::TFrmTransfereciaSaidaEntrada;
-using Side = TFrmTransfereciaSaidaEntrada::Side;
 using test::TestDatabase;
 
 namespace {
@@ -90,32 +89,33 @@ protected:
 
 TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
 {
-    TFrmTransfereciaSaidaEntrada w(&printToPdf);
-    w.form().pgc->setCurrentIndex(1);
-    w.IncluirClick();
-    EXPECT_FALSE(w.form().lblControle->text().isEmpty());
-    w.form().edtOs->setText(u"OS-5"_s);
+    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore(), &printToPdf);
+    test::showActive(w);
+    test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
+    test::press(w, u"btnIncluir"_s);
+    EXPECT_FALSE(test::child<QLabel>(w, u"lblControle"_s)->text().isEmpty());
+    test::child<QLineEdit>(w, u"edtOs"_s)->setText(u"OS-5"_s);
 
     // Exit: two frames, found by F1 at cost price.
-    w.form().edtQtdSaida->setValue(2);
-    w.form().edtCodigoSaida->setText(u"10"_s);
-    w.F1CodigoProdutoClick();
-    EXPECT_EQ(w.form().edtPrecoSaida->text(), u"40,00"_s);
-    EXPECT_EQ(w.form().edtTotalSaida->text(), u"80,00"_s);
-    w.ConfirmaClick(Side::Exit);
-    EXPECT_EQ(w.form().edtTotalTransferenciaSaida->text(), u"80,00"_s);
-    w.ConfirmaSaidaClick();
+    test::child<QDoubleSpinBox>(w, u"edtQtdSaida"_s)->setValue(2);
+    test::child<QLineEdit>(w, u"edtCodigoSaida"_s)->setText(u"10"_s);
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(test::child<QLineEdit>(w, u"edtPrecoSaida"_s)->text(), u"40,00"_s);
+    EXPECT_EQ(test::child<QLineEdit>(w, u"edtTotalSaida"_s)->text(), u"80,00"_s);
+    test::press(w, u"btnConfirmaProdutoSaida"_s);
+    EXPECT_EQ(test::child<QLineEdit>(w, u"edtTotalTransferenciaSaida"_s)->text(), u"80,00"_s);
+    test::press(w, u"btnConfirmaSaida"_s);
     EXPECT_EQ(stock(10), 18);
-    EXPECT_TRUE(w.form().gbEntrada->isVisibleTo(&w));
+    EXPECT_TRUE(test::child<QGroupBox>(w, u"gbEntrada"_s)->isVisibleTo(&w));
 
     // Entry: three lenses; the exit code box is empty now, so F1 fills the entry half.
-    w.form().edtQtdEntrada->setValue(3);
-    w.form().edtCodigoEntrada->setText(u"11"_s);
-    w.F1CodigoProdutoClick();
-    EXPECT_EQ(w.form().edtPrecoEntrada->text(), u"12,50"_s);
-    w.ConfirmaClick(Side::Entry);
-    EXPECT_EQ(w.form().edtTotalTransferenciaEntrada->text(), u"37,50"_s);
-    w.ConfirmaEntradaClick();
+    test::child<QDoubleSpinBox>(w, u"edtQtdEntrada"_s)->setValue(3);
+    test::child<QLineEdit>(w, u"edtCodigoEntrada"_s)->setText(u"11"_s);
+    QTest::keyClick(&w, Qt::Key_F1);
+    EXPECT_EQ(test::child<QLineEdit>(w, u"edtPrecoEntrada"_s)->text(), u"12,50"_s);
+    test::press(w, u"btnConfirmaProdutoEntrada"_s);
+    EXPECT_EQ(test::child<QLineEdit>(w, u"edtTotalTransferenciaEntrada"_s)->text(), u"37,50"_s);
+    test::press(w, u"btnConfirmaEntrada"_s);
     EXPECT_EQ(stock(11), 53);
     EXPECT_TRUE(m_messages.shown().isEmpty());
 
@@ -126,21 +126,25 @@ TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
         QString text;
     };
     const Case cases[] = {
-        {[&] { w.F1CodigoProdutoClick(); }, u"Codigo do Produto em Branco !!!"_s},
+        {[&] { QTest::keyClick(&w, Qt::Key_F1); }, u"Codigo do Produto em Branco !!!"_s},
         {[&] {
-             w.form().edtCodigoSaida->setText(u"999"_s);
-             w.F1CodigoProdutoClick();
-             w.form().edtCodigoSaida->clear();
+             test::child<QLineEdit>(w, u"edtCodigoSaida"_s)->setText(u"999"_s);
+             QTest::keyClick(&w, Qt::Key_F1);
+             test::child<QLineEdit>(w, u"edtCodigoSaida"_s)->clear();
          },
          u"Codigo não Encontrado!!!"_s},
-        {[&] { w.PorOsClick(); }, u"Nº da OS em Branco !!!"_s},
         {[&] {
-             w.form().edtOsConsulta->setText(u"OS-6"_s);
-             w.PorOsClick();
+             test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(0); // the listing
+             test::press(w, u"btnPorOs"_s);
+         },
+         u"Nº da OS em Branco !!!"_s},
+        {[&] {
+             test::child<QLineEdit>(w, u"edtOsConsulta"_s)->setText(u"OS-6"_s);
+             test::press(w, u"btnPorOs"_s);
          },
          u"Nº da OS não Encontrado!!!"_s},
     };
-    w.form().edtCodigoEntrada->clear();
+    test::child<QLineEdit>(w, u"edtCodigoEntrada"_s)->clear();
     for (const Case& c : cases) {
         m_messages.clear();
         c.run();
@@ -149,24 +153,24 @@ TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
     }
 
     // By service order: both movements, with their items.
-    w.form().edtOsConsulta->setText(u"OS-5"_s);
-    w.PorOsClick();
+    test::child<QLineEdit>(w, u"edtOsConsulta"_s)->setText(u"OS-5"_s);
+    test::press(w, u"btnPorOs"_s);
     EXPECT_EQ(w.tbTransferenciaLoja.rowCount(), 2);
     EXPECT_EQ(w.tbItensTransferenciaLoja.rowCount(), 2);
 
     // By period: only what falls in it.
     const QDate today = QDate::currentDate();
-    w.form().dtInicial->setDate(today.addDays(1));
-    w.form().dtFinal->setDate(today.addDays(9));
-    w.PorDataClick();
+    test::child<QDateEdit>(w, u"dtInicial"_s)->setDate(today.addDays(1));
+    test::child<QDateEdit>(w, u"dtFinal"_s)->setDate(today.addDays(9));
+    test::press(w, u"btnPorData"_s);
     EXPECT_EQ(w.tbTransferenciaLoja.rowCount(), 0);
-    w.form().dtInicial->setDate(today.addDays(-9));
-    w.form().dtFinal->setDate(today);
-    w.PorDataClick();
+    test::child<QDateEdit>(w, u"dtInicial"_s)->setDate(today.addDays(-9));
+    test::child<QDateEdit>(w, u"dtFinal"_s)->setDate(today);
+    test::press(w, u"btnPorData"_s);
     EXPECT_EQ(w.tbTransferenciaLoja.rowCount(), 2);
     ASSERT_EQ(w.tbItensTransferenciaLoja.rowCount(), 2);
 
-    w.ImprimirClick();
+    test::press(w, u"btnImprimir"_s);
     ASSERT_EQ(printed.calls, 1);
     const QLocale locale;
     const QString period = u"Relatório de Transferência no Período: "_s +
@@ -192,51 +196,52 @@ TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
 // quantity is refused.
 TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
 {
-    TFrmTransfereciaSaidaEntrada w;
-    w.form().pgc->setCurrentIndex(1);
-    w.IncluirClick();
-    w.form().edtOs->setText(u"OS-9"_s);
-    w.form().edtCodigoSaida->setText(u"10"_s);
-    w.F1CodigoProdutoClick();
-    w.ConfirmaClick(Side::Exit); // quantity 0
+    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
+    test::showActive(w);
+    test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
+    test::press(w, u"btnIncluir"_s);
+    test::child<QLineEdit>(w, u"edtOs"_s)->setText(u"OS-9"_s);
+    test::child<QLineEdit>(w, u"edtCodigoSaida"_s)->setText(u"10"_s);
+    QTest::keyClick(&w, Qt::Key_F1);
+    test::press(w, u"btnConfirmaProdutoSaida"_s); // quantity 0
     EXPECT_EQ(m_messages.texts(), QStringList{u"Quantidade Zerada !!!"_s});
     EXPECT_EQ(w.tbItensSaida.rowCount(), 0);
     m_messages.clear();
-    w.ConfirmaSaidaClick(); // nothing listed: no transfer without items is written
+    test::press(w, u"btnConfirmaSaida"_s); // nothing listed: no transfer without items is written
     EXPECT_EQ(
         m_messages.texts(),
         QStringList{
             u"Nenhum produto na lista desta transferência: inclua os produtos antes de confirmar !!!"_s});
     EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM transferencia"_s).toInt(), 0);
     m_messages.clear();
-    w.form().edtQtdSaida->setValue(2);
-    w.ConfirmaClick(Side::Exit);
-    w.ConfirmaClick(Side::Exit);
+    test::child<QDoubleSpinBox>(w, u"edtQtdSaida"_s)->setValue(2);
+    test::press(w, u"btnConfirmaProdutoSaida"_s);
+    test::press(w, u"btnConfirmaProdutoSaida"_s);
     EXPECT_EQ(w.tbItensSaida.rowCount(), 1);
-    w.ConfirmaSaidaClick();
-    w.ConfirmaSaidaClick();
+    test::press(w, u"btnConfirmaSaida"_s);
+    test::press(w, u"btnConfirmaSaida"_s);
     EXPECT_EQ(stock(10), 18);
 
     // An entry whose only line was taken out again is not confirmed (it wrote a header of no items).
-    w.form().edtQtdEntrada->setValue(1);
-    w.form().edtCodigoEntrada->setText(u"11"_s);
-    w.F1CodigoProdutoClick();
-    w.ConfirmaClick(Side::Entry);
+    test::child<QDoubleSpinBox>(w, u"edtQtdEntrada"_s)->setValue(1);
+    test::child<QLineEdit>(w, u"edtCodigoEntrada"_s)->setText(u"11"_s);
+    QTest::keyClick(&w, Qt::Key_F1);
+    test::press(w, u"btnConfirmaProdutoEntrada"_s);
     m_messages.answerYes();
-    w.ExcluirProdutoClick();
-    w.ConfirmaEntradaClick();
+    test::child<QAction>(w, u"actExcluirProdutoEntrada"_s)->trigger(); // the list's pop-up
+    test::press(w, u"btnConfirmaEntrada"_s);
     EXPECT_EQ(m_messages.texts().last(),
               u"Nenhum produto na lista desta transferência: inclua os produtos antes de confirmar !!!"_s);
     EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM transferencia"_s).toInt(), 1);
     m_messages.clear();
 
-    w.form().edtQtdEntrada->setValue(3);
-    w.form().edtCodigoEntrada->setText(u"11"_s);
-    w.F1CodigoProdutoClick();
-    w.ConfirmaClick(Side::Entry);
-    w.ConfirmaClick(Side::Entry);
-    w.ConfirmaEntradaClick();
-    w.ConfirmaEntradaClick();
+    test::child<QDoubleSpinBox>(w, u"edtQtdEntrada"_s)->setValue(3);
+    test::child<QLineEdit>(w, u"edtCodigoEntrada"_s)->setText(u"11"_s);
+    QTest::keyClick(&w, Qt::Key_F1);
+    test::press(w, u"btnConfirmaProdutoEntrada"_s);
+    test::press(w, u"btnConfirmaProdutoEntrada"_s);
+    test::press(w, u"btnConfirmaEntrada"_s);
+    test::press(w, u"btnConfirmaEntrada"_s);
     EXPECT_EQ(stock(11), 53);
     const auto count = [this](const QString& sql) { return m_db->selectValue(sql).toInt(); };
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM transferencia"_s), 2);
@@ -245,12 +250,12 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
     EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
 
     // The next transfer starts from "Incluir" as before.
-    w.IncluirClick();
-    w.form().edtQtdSaida->setValue(1);
-    w.form().edtCodigoSaida->setText(u"10"_s);
-    w.F1CodigoProdutoClick();
-    w.ConfirmaClick(Side::Exit);
-    w.ConfirmaSaidaClick();
+    test::press(w, u"btnIncluir"_s);
+    test::child<QDoubleSpinBox>(w, u"edtQtdSaida"_s)->setValue(1);
+    test::child<QLineEdit>(w, u"edtCodigoSaida"_s)->setText(u"10"_s);
+    QTest::keyClick(&w, Qt::Key_F1);
+    test::press(w, u"btnConfirmaProdutoSaida"_s);
+    test::press(w, u"btnConfirmaSaida"_s);
     EXPECT_EQ(stock(10), 17);
 }
 
@@ -259,44 +264,45 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
 // code typed cleared and nothing left to add.
 TEST_F(TransferWindowTest, AfterTheEntryTheWindowShowsWhatTheServerHolds)
 {
-    TFrmTransfereciaSaidaEntrada w;
+    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
     test::showActive(w);
-    w.form().pgc->setCurrentIndex(1);
-    w.IncluirClick();
-    w.form().edtOs->setText(u"OS-12"_s);
-    w.form().edtQtdSaida->setValue(2);
-    w.form().edtCodigoSaida->setText(u"10"_s);
-    w.F1CodigoProdutoClick();
-    w.ConfirmaClick(Side::Exit);
-    w.form().btnConfirmaSaida->click();
+    test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
+    test::press(w, u"btnIncluir"_s);
+    test::child<QLineEdit>(w, u"edtOs"_s)->setText(u"OS-12"_s);
+    test::child<QDoubleSpinBox>(w, u"edtQtdSaida"_s)->setValue(2);
+    test::child<QLineEdit>(w, u"edtCodigoSaida"_s)->setText(u"10"_s);
+    QTest::keyClick(&w, Qt::Key_F1);
+    test::press(w, u"btnConfirmaProdutoSaida"_s);
+    test::press(w, u"btnConfirmaSaida"_s);
     ASSERT_EQ(stock(10), 18);
 
     for (const auto& [code, quantity] : {std::pair{u"11"_s, 3.0}, std::pair{u"10"_s, 1.0}}) {
-        w.form().edtQtdEntrada->setValue(quantity);
-        w.form().edtCodigoEntrada->setText(code);
-        w.F1CodigoProdutoClick();
-        w.ConfirmaClick(Side::Entry);
-        w.ProximoClick(Side::Entry);
+        test::child<QDoubleSpinBox>(w, u"edtQtdEntrada"_s)->setValue(quantity);
+        test::child<QLineEdit>(w, u"edtCodigoEntrada"_s)->setText(code);
+        QTest::keyClick(&w, Qt::Key_F1);
+        test::press(w, u"btnConfirmaProdutoEntrada"_s);
+        test::press(w, u"btnProximoEntrada"_s);
     }
-    const QAbstractItemModel* products = w.form().grdProdutoEntrada->model();
-    w.form().edtCodigoEntrada->setText(u"10"_s); // looked up again, with its stock before the entry
-    w.F1CodigoProdutoClick();
+    const QAbstractItemModel* products = test::child<QTableView>(w, u"grdProdutoEntrada"_s)->model();
+    test::child<QLineEdit>(w, u"edtCodigoEntrada"_s)
+        ->setText(u"10"_s); // looked up again, with its stock before the entry
+    QTest::keyClick(&w, Qt::Key_F1);
     ASSERT_EQ(products->rowCount(), 1);
     ASSERT_EQ(products->index(0, 2).data().toString(), u"18,000"_s);
 
-    w.form().btnConfirmaEntrada->click();
+    test::press(w, u"btnConfirmaEntrada"_s);
     ASSERT_EQ(stock(10), 19);
     ASSERT_EQ(stock(11), 53);
-    EXPECT_TRUE(w.form().edtCodigoEntrada->text().isEmpty());
-    EXPECT_TRUE(w.form().grdProdutoEntrada->isVisible());
+    EXPECT_TRUE(test::child<QLineEdit>(w, u"edtCodigoEntrada"_s)->text().isEmpty());
+    EXPECT_TRUE(test::child<QTableView>(w, u"grdProdutoEntrada"_s)->isVisible());
     ASSERT_EQ(products->rowCount(), 2);
     const QStringList shown{
         products->index(0, 1).data().toString() + u' ' + products->index(0, 2).data().toString(),
         products->index(1, 1).data().toString() + u' ' + products->index(1, 2).data().toString()};
     EXPECT_EQ(shown, (QStringList{u"ARMACAO ACETATO 19,000"_s, u"LENTE CR39 53,000"_s}));
-    EXPECT_FALSE(w.form().btnConfirmaProdutoEntrada->isVisible());
-    EXPECT_EQ(w.form().grdItensEntrada->model()->rowCount(), 2);
-    EXPECT_TRUE(w.form().btnIncluir->isEnabled());
+    EXPECT_FALSE(test::child<QPushButton>(w, u"btnConfirmaProdutoEntrada"_s)->isVisible());
+    EXPECT_EQ(test::child<QTableView>(w, u"grdItensEntrada"_s)->model()->rowCount(), 2);
+    EXPECT_TRUE(test::child<QPushButton>(w, u"btnIncluir"_s)->isEnabled());
     EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
 }
 
@@ -305,26 +311,27 @@ TEST_F(TransferWindowTest, AfterTheEntryTheWindowShowsWhatTheServerHolds)
 // total counts every line, and the confirmation stores them all, without a message.
 TEST_F(TransferWindowTest, AScratchListOutlivesItsSession)
 {
-    TFrmTransfereciaSaidaEntrada w;
-    w.form().pgc->setCurrentIndex(1);
-    w.IncluirClick();
-    w.form().edtQtdSaida->setValue(2);
-    w.form().edtCodigoSaida->setText(u"10"_s);
-    w.F1CodigoProdutoClick();
-    w.ConfirmaClick(Side::Exit);
+    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
+    test::showActive(w);
+    test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
+    test::press(w, u"btnIncluir"_s);
+    test::child<QDoubleSpinBox>(w, u"edtQtdSaida"_s)->setValue(2);
+    test::child<QLineEdit>(w, u"edtCodigoSaida"_s)->setText(u"10"_s);
+    QTest::keyClick(&w, Qt::Key_F1);
+    test::press(w, u"btnConfirmaProdutoSaida"_s);
     ASSERT_EQ(w.tbItensSaida.rowCount(), 1);
-    EXPECT_EQ(w.form().edtTotalTransferenciaSaida->text(), u"80,00"_s);
+    EXPECT_EQ(test::child<QLineEdit>(w, u"edtTotalTransferenciaSaida"_s)->text(), u"80,00"_s);
 
     TestDatabase::killSession(m_dm.MyConnection1.threadId());
-    w.form().edtQtdSaida->setValue(1);
-    w.form().edtCodigoSaida->setText(u"11"_s);
-    w.F1CodigoProdutoClick();
-    EXPECT_TRUE(ui::runCommand([&] { w.ConfirmaClick(Side::Exit); }));
+    test::child<QDoubleSpinBox>(w, u"edtQtdSaida"_s)->setValue(1);
+    test::child<QLineEdit>(w, u"edtCodigoSaida"_s)->setText(u"11"_s);
+    QTest::keyClick(&w, Qt::Key_F1);
+    test::press(w, u"btnConfirmaProdutoSaida"_s); // no error box: the command ran to its end
     EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
     EXPECT_EQ(w.tbItensSaida.rowCount(), 2);
-    EXPECT_EQ(w.form().edtTotalTransferenciaSaida->text(), u"92,50"_s);
+    EXPECT_EQ(test::child<QLineEdit>(w, u"edtTotalTransferenciaSaida"_s)->text(), u"92,50"_s);
 
-    w.ConfirmaSaidaClick();
+    test::press(w, u"btnConfirmaSaida"_s);
     EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
     EXPECT_EQ(stock(10), 18);
     EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM itenstransferencia"_s).toInt(), 2);
@@ -333,48 +340,49 @@ TEST_F(TransferWindowTest, AScratchListOutlivesItsSession)
 // Removing a scratch row asks first and lowers the running total by that row.
 TEST_F(TransferWindowTest, RemovingAScratchRowLowersTheRunningTotal)
 {
-    TFrmTransfereciaSaidaEntrada w;
-    w.form().pgc->setCurrentIndex(1);
-    w.IncluirClick();
+    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
+    test::showActive(w);
+    test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
+    test::press(w, u"btnIncluir"_s);
     for (const auto& [code, qt] : {std::pair{u"10"_s, 1.0}, std::pair{u"11"_s, 4.0}}) {
-        w.form().edtQtdSaida->setValue(qt);
-        w.form().edtCodigoSaida->setText(code);
-        w.F1CodigoProdutoClick();
-        w.ConfirmaClick(Side::Exit);
-        w.ProximoClick(Side::Exit);
+        test::child<QDoubleSpinBox>(w, u"edtQtdSaida"_s)->setValue(qt);
+        test::child<QLineEdit>(w, u"edtCodigoSaida"_s)->setText(code);
+        QTest::keyClick(&w, Qt::Key_F1);
+        test::press(w, u"btnConfirmaProdutoSaida"_s);
+        test::press(w, u"btnProximoSaida"_s);
     }
-    EXPECT_EQ(w.form().edtTotalTransferenciaSaida->text(), u"90,00"_s);
+    EXPECT_EQ(test::child<QLineEdit>(w, u"edtTotalTransferenciaSaida"_s)->text(), u"90,00"_s);
     m_messages.answerNo();
-    w.ExcluirProdutoClick();
+    test::child<QAction>(w, u"actExcluirProdutoSaida"_s)->trigger(); // the list's pop-up
     EXPECT_EQ(w.tbItensSaida.rowCount(), 2);
     m_messages.answerYes();
-    w.ExcluirProdutoClick(); // the list stands on the last row added
+    test::child<QAction>(w, u"actExcluirProdutoSaida"_s)->trigger(); // the list stands on the last row added
     EXPECT_EQ(m_messages.shown()[1].text, u"Deseja excluir o Registro ?"_s);
     EXPECT_EQ(m_messages.shown()[1].title, u"Exclusão"_s);
     EXPECT_EQ(w.tbItensSaida.rowCount(), 1);
-    EXPECT_EQ(w.form().edtTotalTransferenciaSaida->text(), u"40,00"_s);
+    EXPECT_EQ(test::child<QLineEdit>(w, u"edtTotalTransferenciaSaida"_s)->text(), u"40,00"_s);
 }
 
 // Each half's "F1 - Localizar Produto Por Codigo" label, clicked, finds its own code at sale price;
 // Enter in the listing's service order box searches by it ("Por &OS" is the window's default button).
 TEST_F(TransferWindowTest, TheLabelFindsTheCodeAndEnterSearchesByServiceOrder)
 {
-    TFrmTransfereciaSaidaEntrada w;
-    w.show();
-    w.form().pgc->setCurrentIndex(1);
-    w.IncluirClick();
-    w.form().edtQtdSaida->setValue(2);
-    w.form().edtCodigoSaida->setText(u"10"_s);
-    QTest::mouseClick(w.form().lblF1Saida, Qt::LeftButton);
-    EXPECT_TRUE(w.form().grdProdutoSaida->isVisible());
-    EXPECT_EQ(w.form().edtPrecoSaida->text(), u"99,90"_s);
-    EXPECT_EQ(w.form().edtTotalSaida->text(), u"199,80"_s);
+    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
+    test::showActive(w);
+    test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
+    test::press(w, u"btnIncluir"_s);
+    test::child<QDoubleSpinBox>(w, u"edtQtdSaida"_s)->setValue(2);
+    test::child<QLineEdit>(w, u"edtCodigoSaida"_s)->setText(u"10"_s);
+    QTest::mouseClick(test::child<QLabel>(w, u"lblF1Saida"_s), Qt::LeftButton);
+    EXPECT_TRUE(test::child<QTableView>(w, u"grdProdutoSaida"_s)->isVisible());
+    EXPECT_EQ(test::child<QLineEdit>(w, u"edtPrecoSaida"_s)->text(), u"99,90"_s);
+    EXPECT_EQ(test::child<QLineEdit>(w, u"edtTotalSaida"_s)->text(), u"199,80"_s);
     EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
-    EXPECT_FALSE(w.form().btnProximoSaida->isDefault());
+    EXPECT_FALSE(test::child<QPushButton>(w, u"btnProximoSaida"_s)->isDefault());
 
-    w.form().pgc->setCurrentIndex(0);
-    w.form().edtOsConsulta->setFocus();
-    QTest::keyClick(w.form().edtOsConsulta, Qt::Key_Return);
+    test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(0);
+    test::child<QLineEdit>(w, u"edtOsConsulta"_s)->setFocus();
+    QTest::keyClick(test::child<QLineEdit>(w, u"edtOsConsulta"_s), Qt::Key_Return);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Nº da OS em Branco !!!"_s});
 }
 
@@ -388,45 +396,45 @@ TEST_F(TransferWindowTest, Screenshots)
     TestDatabase::reset({u"produto"_s, u"transferencia"_s, u"itenstransferencia"_s});
     TestDatabase::loadDemo();
 
-    TFrmTransfereciaSaidaEntrada w;
-    w.show();
-    w.form().pgc->setCurrentIndex(1);
-    w.IncluirClick();
-    w.form().edtOs->setText(u"OS-1207"_s);
+    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
+    test::showActive(w);
+    test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
+    test::press(w, u"btnIncluir"_s);
+    test::child<QLineEdit>(w, u"edtOs"_s)->setText(u"OS-1207"_s);
     for (const auto& [code, qt] :
          {std::pair{u"12"_s, 2.0}, std::pair{u"40"_s, 1.0}, std::pair{u"75"_s, 3.0}}) {
-        w.form().edtQtdSaida->setValue(qt);
-        w.form().edtCodigoSaida->setText(code);
-        w.F1CodigoProdutoClick();
-        w.ConfirmaClick(Side::Exit);
+        test::child<QDoubleSpinBox>(w, u"edtQtdSaida"_s)->setValue(qt);
+        test::child<QLineEdit>(w, u"edtCodigoSaida"_s)->setText(code);
+        QTest::keyClick(&w, Qt::Key_F1);
+        test::press(w, u"btnConfirmaProdutoSaida"_s);
         if (code != u"75")
-            w.ProximoClick(Side::Exit);
+            test::press(w, u"btnProximoSaida"_s);
     }
     QTest::qWait(300);
     w.grab().save(folder + u"/transfer-exit.png"_s);
-    w.ConfirmaSaidaClick();
+    test::press(w, u"btnConfirmaSaida"_s);
     for (const auto& [code, qt] : {std::pair{u"12"_s, 2.0}, std::pair{u"40"_s, 1.0}}) {
-        w.form().edtQtdEntrada->setValue(qt);
-        w.form().edtCodigoEntrada->setText(code);
-        w.F1CodigoProdutoClick();
-        w.ConfirmaClick(Side::Entry);
+        test::child<QDoubleSpinBox>(w, u"edtQtdEntrada"_s)->setValue(qt);
+        test::child<QLineEdit>(w, u"edtCodigoEntrada"_s)->setText(code);
+        QTest::keyClick(&w, Qt::Key_F1);
+        test::press(w, u"btnConfirmaProdutoEntrada"_s);
     }
     QTest::qWait(300);
     w.grab().save(folder + u"/transfer-entry.png"_s);
-    w.ConfirmaEntradaClick();
+    test::press(w, u"btnConfirmaEntrada"_s);
     QTest::qWait(300);
     w.grab().save(folder + u"/transfer-entry-stored.png"_s);
 
-    w.form().pgc->setCurrentIndex(0);
-    w.form().dtInicial->setDate(QDate::currentDate().addDays(-60));
-    w.form().dtFinal->setDate(QDate::currentDate());
-    w.PorDataClick();
+    test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(0);
+    test::child<QDateEdit>(w, u"dtInicial"_s)->setDate(QDate::currentDate().addDays(-60));
+    test::child<QDateEdit>(w, u"dtFinal"_s)->setDate(QDate::currentDate());
+    test::press(w, u"btnPorData"_s);
     QTest::qWait(300);
     w.grab().save(folder + u"/transfer-listing.png"_s);
 
     reports::TRptTransferenciaGeral report(w.tbItensTransferenciaLoja);
-    report.setPeriodLine(
-        reports::TRptTransferenciaGeral::periodLine(w.form().dtInicial->date(), w.form().dtFinal->date()));
+    report.setPeriodLine(reports::TRptTransferenciaGeral::periodLine(
+        test::child<QDateEdit>(w, u"dtInicial"_s)->date(), test::child<QDateEdit>(w, u"dtFinal"_s)->date()));
     report.setStoreLine(u"Loja : "_s);
     const QString pdf = folder + u"/transfer-report.pdf"_s;
     ASSERT_TRUE(report.savePdf(pdf));

@@ -132,7 +132,9 @@ TEST_F(StockCommands, KilledBetweenChangeAndLogStoresNeither)
     db::Query products(conn2.get());
     products.setSql(u"select * from produto order by CodigoProduto"_s);
     products.open();
-    EXPECT_THROW(stock::deleteProductWithRecord(products, u"GERENTE"_s, u"CAIXA01"_s), db::Error);
+    EXPECT_THROW(stock::ProductDeletion::deleteWithRecord(
+                     *conn2, stock::productToDelete(products, u"GERENTE"_s, u"CAIXA01"_s)),
+                 db::Error);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto WHERE CodigoProduto = 1234"_s), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM produtosexcluidos"_s), 0);
 }
@@ -143,7 +145,9 @@ TEST_F(StockCommands, DeletionWritesItsRecord)
     db::Query products(m_db.get());
     products.setSql(u"select * from produto order by CodigoProduto"_s);
     products.open();
-    const stock::DeletedProduct row = stock::deleteProductWithRecord(products, u"GERENTE"_s, u"CAIXA01"_s);
+    const stock::DeletedProduct row = stock::ProductDeletion::deleteWithRecord(
+        *m_db, stock::productToDelete(products, u"GERENTE"_s, u"CAIXA01"_s));
+    products.refresh(); // as the deleting window does
     EXPECT_EQ(row.salePrice.toDouble(), 99.9);
     EXPECT_EQ(products.field(u"CodigoProduto").asFloat(), 1235); // the next row
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto WHERE CodigoProduto = 1234"_s), 0);
@@ -171,7 +175,9 @@ TEST_F(StockCommands, DeletionRecordKeepsEmptyValuesEmpty)
     db::Query products(m_db.get());
     products.setSql(u"select * from produto order by CodigoProduto"_s);
     products.open();
-    const stock::DeletedProduct row = stock::deleteProductWithRecord(products, u"GERENTE"_s, u"CAIXA01"_s);
+    const stock::DeletedProduct row = stock::ProductDeletion::deleteWithRecord(
+        *m_db, stock::productToDelete(products, u"GERENTE"_s, u"CAIXA01"_s));
+    products.refresh(); // as the deleting window does
     EXPECT_TRUE(row.salePrice.isNull());
     EXPECT_EQ(
         count(u"SELECT COUNT(*) FROM produtosexcluidos WHERE codigoproduto = 1234 AND precovenda IS NULL "

@@ -9,14 +9,19 @@
 #include "support/TestDatabase.h"
 #include "support/Widgets.h"
 #include "ui/Command.h"
-#include "ui_TFrmDevolucao01.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +37,58 @@ void typeIntoCell(QTableView* grid, const QString& text)
     QTest::keyClicks(grid, text.left(1));
     QApplication::processEvents();
     QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+}
+
+// The grid gets the focus, as when the clerk clicks into it or tabs to it.
+void enterGrid(QWidget& w, const QString& grid)
+{
+    test::child<QTableView>(w, grid)->setFocus();
+    QApplication::processEvents();
+}
+
+// The grid's focus goes to another control of the window.
+void leaveGrid(QWidget& w, const QString& grid)
+{
+    test::child<QTableView>(w, grid)->setFocus();
+    QApplication::processEvents();
+    test::child<QPushButton>(w, u"BitBtn2"_s)->setFocus();
+    QApplication::processEvents();
+}
+
+// Insert in the grid: a new row.
+void newRow(QWidget& w, const QString& grid)
+{
+    QTest::keyClick(test::child<QTableView>(w, grid), Qt::Key_Insert);
+    QApplication::processEvents();
+}
+
+// Tab out of the current row's cell in that column: the column's exit runs. (The grid first settles
+// where the last exit put it.)
+void leaveColumn(QWidget& w, const QString& name, int column)
+{
+    QTableView* grid = test::child<QTableView>(w, name);
+    QApplication::processEvents();
+    if (grid->currentIndex().column() != column)
+        grid->setCurrentIndex(grid->model()->index(grid->currentIndex().row(), column));
+    QTest::keyClick(grid, Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+// The ellipsis of the current row's "Codigo" cell: the cell clicked, its editor opened with F2, the
+// button clicked.
+void pressEllipsis(QWidget& w, const QString& name)
+{
+    QTableView* grid = test::child<QTableView>(w, name);
+    grid->setFocus();
+    QApplication::processEvents();
+    const QModelIndex code = grid->model()->index(grid->currentIndex().row(), 0);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(code).center());
+    QTest::keyClick(grid, Qt::Key_F2);
+    QApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(test::child<QToolButton>(*editor, {}), Qt::LeftButton);
+    QApplication::processEvents(); // the list opens once the click has ended
 }
 
 class ExchangeWindowTest : public ::testing::Test
@@ -69,7 +126,8 @@ protected:
 
     std::unique_ptr<TFrmDevolucao01> open()
     {
-        auto w = std::make_unique<TFrmDevolucao01>();
+        auto w = std::make_unique<TFrmDevolucao01>(m_dm.MyConnection1, m_dm.currentStore(),
+                                                   m_dm.settings.IMPRESSORAVALE);
         test::showActive(*w);
         return w;
     }
@@ -77,26 +135,26 @@ protected:
     // "&Incluir", a customer, the header posted, and the returned goods entered as typed in the grid.
     static void startWithReturned(TFrmDevolucao01& w, const QList<std::pair<double, double>>& items)
     {
-        w.btnIncluirClick();
+        test::press(w, u"btnIncluir"_s);
         w.nota().field(u"Codigofornecedor").setValue(55);
         w.nota().field(u"Data").setValue(QDate::currentDate());
-        w.DBGrid1Enter();
+        enterGrid(w, u"DBGrid1"_s);
         for (const auto& [code, qt] : items) {
-            w.appendIncomingItem();
+            newRow(w, u"DBGrid1"_s);
             w.itensNota().edit();
             w.itensNota().field(u"Codigoproduto").setValue(code);
-            w.DBGrid1ColExit(0);
+            leaveColumn(w, u"DBGrid1"_s, 0);
             w.itensNota().field(u"Qt").setValue(qt);
-            w.DBGrid1ColExit(2);
+            leaveColumn(w, u"DBGrid1"_s, 2);
         }
     }
     static void enterTaken(TFrmDevolucao01& w, const QList<std::pair<double, double>>& items)
     {
         for (const auto& [code, qt] : items) {
-            w.appendOutgoingItem();
+            newRow(w, u"DBGrid2"_s);
             w.itensSaida().edit();
             w.itensSaida().field(u"Codigoproduto").setValue(code);
-            w.DBGrid2ColExit(0);
+            leaveColumn(w, u"DBGrid2"_s, 0);
             w.itensSaida().field(u"Qt").setValue(qt);
         }
     }
@@ -123,43 +181,43 @@ TEST_F(ExchangeWindowTest, AnExchangeFromStartToSettlement)
     auto w = open();
     EXPECT_EQ(w->windowTitle(), u"Troca de Produtos"_s);
     EXPECT_EQ(w->height(), TFrmDevolucao01::fullHeight);
-    EXPECT_FALSE(w->form().DBLookupComboBox2->isVisible());
-    EXPECT_FALSE(w->form().ComboBox1->isVisible());
-    EXPECT_TRUE(w->form().barEntradaBrowse->isVisible());
-    EXPECT_FALSE(w->form().barEntradaEdit->isVisible());
+    EXPECT_FALSE(test::child<QComboBox>(*w, u"DBLookupComboBox2"_s)->isVisible());
+    EXPECT_FALSE(test::child<QComboBox>(*w, u"ComboBox1"_s)->isVisible());
+    EXPECT_TRUE(test::child<QWidget>(*w, u"barEntradaBrowse"_s)->isVisible());
+    EXPECT_FALSE(test::child<QWidget>(*w, u"barEntradaEdit"_s)->isVisible());
 
-    w->btnIncluirClick();
+    test::press(*w, u"btnIncluir"_s);
     EXPECT_EQ(w->height(), TFrmDevolucao01::incomingHeight);
-    EXPECT_FALSE(w->form().gbSaida->isVisible());
-    EXPECT_TRUE(w->form().barEntradaEdit->isVisible());
-    EXPECT_FALSE(w->form().barEntradaNav->isVisible());
-    w->form().btnCancelar->click();
+    EXPECT_FALSE(test::child<QGroupBox>(*w, u"gbSaida"_s)->isVisible());
+    EXPECT_TRUE(test::child<QWidget>(*w, u"barEntradaEdit"_s)->isVisible());
+    EXPECT_FALSE(test::child<QWidget>(*w, u"barEntradaNav"_s)->isVisible());
+    test::press(*w, u"btnCancelar"_s);
     startWithReturned(*w, {{1001, 3}});
     EXPECT_EQ(w->itensNota().field(u"Preco").asFloat(), 150);
     EXPECT_TRUE(m_messages.texts().isEmpty());
     w->itensNota().post();
-    EXPECT_EQ(w->form().lblTotalEntrada->text(), u"R$ 450,00"_s);
+    EXPECT_EQ(test::child<QLabel>(*w, u"lblTotalEntrada"_s)->text(), u"R$ 450,00"_s);
     w->itensNota().edit();
 
     // More than the stock: a warning only (although a return raises the stock).
     w->itensNota().field(u"Qt").setValue(11);
-    w->DBGrid1ColExit(2);
+    leaveColumn(*w, u"DBGrid1"_s, 2);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Quantidade em Estoque é:10"_s});
     w->itensNota().field(u"Qt").setValue(3);
     m_messages.clear();
 
     m_messages.answerYes();
-    w->SpeedButton1Click();
+    test::press(*w, u"SpeedButton1"_s);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Confirma o Fechamento da Entrada da Troca?"_s});
     EXPECT_EQ(stock(1001), 13);
     EXPECT_EQ(w->height(), TFrmDevolucao01::fullHeight);
-    EXPECT_TRUE(w->form().gbSaida->isVisible());
-    EXPECT_TRUE(w->form().chkFechada->isChecked());
+    EXPECT_TRUE(test::child<QGroupBox>(*w, u"gbSaida"_s)->isVisible());
+    EXPECT_TRUE(test::child<QCheckBox>(*w, u"chkFechada"_s)->isChecked());
     EXPECT_EQ(w->saida().field(u"Cliente").asString(), u"MARIA DE SOUZA"_s);
-    EXPECT_FALSE(w->form().edtCodigoNotaS->text().isEmpty());
+    EXPECT_FALSE(test::child<QLineEdit>(*w, u"edtCodigoNotaS"_s)->text().isEmpty());
 
     m_messages.clear();
-    w->SpeedButton1Click();
+    test::press(*w, u"SpeedButton1"_s);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Nota já Foi Fechada"_s});
     EXPECT_EQ(stock(1001), 13);
 
@@ -176,7 +234,7 @@ TEST_F(ExchangeWindowTest, AnExchangeFromStartToSettlement)
             voucher << page.lineText(line);
         return int(QDialog::Rejected);
     });
-    w->BitBtn2Click();
+    test::press(*w, u"BitBtn2"_s);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Diferença de Valores"_s});
     ASSERT_EQ(voucher.size(), 34);
     EXPECT_EQ(voucher[0], u"        O T I C A   C E N T R O"_s);
@@ -187,24 +245,27 @@ TEST_F(ExchangeWindowTest, AnExchangeFromStartToSettlement)
 
     m_messages.clear();
     m_messages.answerYes();
-    w->BitBtn1Click();
+    test::press(*w, u"BitBtn1"_s);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Confirma o Fechamento da Saída da Troca?"_s});
     EXPECT_EQ(stock(1002), 3);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales WHERE Valor = 290"_s), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber WHERE Total = -290"_s), 1);
     EXPECT_EQ(w->saida().field(u"Fechada").asString(), u"1"_s);
-    EXPECT_FALSE(w->form().BitBtn1->isEnabled());
-    EXPECT_FALSE(w->form().BitBtn2->isEnabled());
+    EXPECT_FALSE(test::child<QPushButton>(*w, u"BitBtn1"_s)->isEnabled());
+    EXPECT_FALSE(test::child<QPushButton>(*w, u"BitBtn2"_s)->isEnabled());
 
+    // The button is off now; with it on again (the window turns it on for the next exchange, whose
+    // outgoing list reaches back to this closed sale), the close itself refuses the closed sale.
     m_messages.clear();
-    w->BitBtn1Click();
+    test::child<QPushButton>(*w, u"BitBtn1"_s)->setEnabled(true);
+    test::press(*w, u"BitBtn1"_s);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Troca já Foi Fechada"_s});
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 1);
 
     // The closed exchange's documents stay: neither half is deleted.
     m_messages.clear();
-    w->form().btnExcluir->click();
-    w->form().btnExcluirS->click();
+    test::press(*w, u"btnExcluir"_s);
+    test::press(*w, u"btnExcluirS"_s);
     EXPECT_EQ(m_messages.texts(), (QStringList{u"Nota já Foi Fechada"_s, u"Troca já Foi Fechada"_s}));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota"_s), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 1);
@@ -217,21 +278,21 @@ TEST_F(ExchangeWindowTest, CustomerPaysTheDifference)
     auto w = open();
     startWithReturned(*w, {{2001, 1}});
     m_messages.answerYes();
-    w->SpeedButton1Click();
+    test::press(*w, u"SpeedButton1"_s);
     enterTaken(*w, {{1002, 1}});
-    w->BitBtn2Click();
+    test::press(*w, u"BitBtn2"_s);
     EXPECT_TRUE(m_messages.texts().size() == 1); // only the closing question so far
-    EXPECT_TRUE(w->form().DBLookupComboBox2->isVisible());
-    EXPECT_TRUE(w->form().ComboBox1->isVisible());
+    EXPECT_TRUE(test::child<QComboBox>(*w, u"DBLookupComboBox2"_s)->isVisible());
+    EXPECT_TRUE(test::child<QComboBox>(*w, u"ComboBox1"_s)->isVisible());
     w->saida().edit();
     w->saida().field(u"CodigoFuncionario").setValue(3);
-    w->form().ComboBox1->setCurrentText(u"PIX"_s);
-    EXPECT_EQ(w->form().DBLookupComboBox2->currentText(), u"JOAO VENDEDOR"_s);
+    test::child<QComboBox>(*w, u"ComboBox1"_s)->setCurrentText(u"PIX"_s);
+    EXPECT_EQ(test::child<QComboBox>(*w, u"DBLookupComboBox2"_s)->currentText(), u"JOAO VENDEDOR"_s);
     // With ARDENO_SCREENSHOTS=<folder>, the window as the customer pays (not a check).
     if (const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS"); !folder.isEmpty())
         w->grab().save(folder + u"/troca-5-pagamento.png"_s);
     m_messages.answerYes();
-    w->BitBtn1Click();
+    test::press(*w, u"BitBtn1"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM caixa WHERE Credito = 67.5 AND especie = 'PIX' AND "
                     "CodigoFuncionario = 3 AND NomeFuncionario = 'JOAO VENDEDOR'"_s),
               1);
@@ -245,19 +306,19 @@ TEST_F(ExchangeWindowTest, EachSaleIsSettledAgainstItsOwnNote)
     auto w = open();
     startWithReturned(*w, {{1001, 1}});
     m_messages.answerYes();
-    w->SpeedButton1Click();
+    test::press(*w, u"SpeedButton1"_s);
     const qint64 first = w->nota().field(u"Codigonota").asInteger();
     startWithReturned(*w, {{2001, 4}});
     m_messages.answerYes();
-    w->SpeedButton1Click();
+    test::press(*w, u"SpeedButton1"_s);
     const qint64 second = w->nota().field(u"Codigonota").asInteger();
     ASSERT_NE(first, second);
     EXPECT_EQ(w->saida().rowCount(), 2);
     enterTaken(*w, {{2001, 1}});
-    w->form().btnPrimeiro->click();
+    test::press(*w, u"btnPrimeiro"_s);
     EXPECT_EQ(w->nota().field(u"Codigonota").asInteger(), first);
     m_messages.answerYes();
-    w->BitBtn1Click();
+    test::press(*w, u"BitBtn1"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales WHERE CodigoNota01 = %1 AND Valor = 37.5"_s.arg(second)), 1);
 }
 
@@ -266,11 +327,11 @@ TEST_F(ExchangeWindowTest, EachSaleIsSettledAgainstItsOwnNote)
 TEST_F(ExchangeWindowTest, RefusalsAndTheMissingProduct)
 {
     auto w = open();
-    w->BitBtn1Click(); // "&Fechar" before any exchange
-    w->btnIncluirClick();
+    test::press(*w, u"BitBtn1"_s); // "&Fechar" before any exchange
+    test::press(*w, u"btnIncluir"_s);
     w->nota().field(u"Codigofornecedor").setValue(56);
-    w->BitBtn1Click();      // "&Fechar" before "Fechar Entrada"
-    w->SpeedButton1Click(); // "Fechar Entrada" without items
+    test::press(*w, u"BitBtn1"_s);      // "&Fechar" before "Fechar Entrada"
+    test::press(*w, u"SpeedButton1"_s); // "Fechar Entrada" without items
     EXPECT_EQ(m_messages.texts(),
               (QStringList{u"Feche a Entrada da Troca antes de Fechar a Saída !!!"_s,
                            u"Feche a Entrada da Troca antes de Fechar a Saída !!!"_s,
@@ -279,25 +340,25 @@ TEST_F(ExchangeWindowTest, RefusalsAndTheMissingProduct)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 0);
 
     m_messages.clear();
-    w->appendIncomingItem();
+    newRow(*w, u"DBGrid1"_s);
     w->itensNota().edit();
     w->itensNota().field(u"Codigoproduto").setValue(4242);
     w->itensNota().field(u"Qt").setValue(1);
     w->itensNota().field(u"Preco").setValue(10);
-    w->appendIncomingItem();
+    newRow(*w, u"DBGrid1"_s);
     w->itensNota().edit();
     w->itensNota().field(u"Codigoproduto").setValue(1001);
     w->itensNota().field(u"Qt").setValue(1);
     w->itensNota().field(u"Preco").setValue(150);
     m_messages.answerYes();
-    w->SpeedButton1Click();
+    test::press(*w, u"SpeedButton1"_s);
     EXPECT_EQ(m_messages.texts(), (QStringList{u"Confirma o Fechamento da Entrada da Troca?"_s,
                                                u"Erro Nº 50, Comunique ao Suporte"_s}));
     EXPECT_EQ(stock(1001), 11);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota WHERE fechada = '1'"_s), 2);
 
     m_messages.clear();
-    w->BitBtn1Click(); // no goods taken
+    test::press(*w, u"BitBtn1"_s); // no goods taken
     EXPECT_EQ(m_messages.texts(), QStringList{u"Inclua os Produtos da Saída antes de Fechar a Troca !!!"_s});
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida WHERE Fechada = '1'"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 0);
@@ -305,7 +366,7 @@ TEST_F(ExchangeWindowTest, RefusalsAndTheMissingProduct)
     // A closed note is not deleted: its goods went back into stock (before, its note and items went
     // and the stock stayed without a document).
     m_messages.clear();
-    w->form().btnExcluir->click();
+    test::press(*w, u"btnExcluir"_s);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Nota já Foi Fechada"_s});
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota"_s), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 2);
@@ -319,27 +380,27 @@ TEST_F(ExchangeWindowTest, EachExchangeStartsBlankAndLeavesNoEmptyHeaderBehind)
     auto w = open();
     startWithReturned(*w, {{1001, 2}});
     m_messages.answerYes();
-    w->form().SpeedButton1->click();
+    test::press(*w, u"SpeedButton1"_s);
     ASSERT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Fechada = '1'"_s), 1);
-    ASSERT_EQ(w->form().lblTotalEntrada->text(), u"R$ 300,00"_s);
+    ASSERT_EQ(test::child<QLabel>(*w, u"lblTotalEntrada"_s)->text(), u"R$ 300,00"_s);
 
-    w->form().btnIncluir->click();
+    test::press(*w, u"btnIncluir"_s);
     EXPECT_EQ(w->itensNota().rowCount(), 0);
-    EXPECT_EQ(w->form().DBGrid1->model()->rowCount(), 0);
-    EXPECT_EQ(w->form().lblTotalEntrada->text(), u"R$ 0,00"_s);
-    EXPECT_EQ(w->form().lblTotalSaida->text(), u"R$ 0,00"_s);
+    EXPECT_EQ(test::child<QTableView>(*w, u"DBGrid1"_s)->model()->rowCount(), 0);
+    EXPECT_EQ(test::child<QLabel>(*w, u"lblTotalEntrada"_s)->text(), u"R$ 0,00"_s);
+    EXPECT_EQ(test::child<QLabel>(*w, u"lblTotalSaida"_s)->text(), u"R$ 0,00"_s);
 
     // No customer chosen.
     w->nota().field(u"Data").setValue(QDate::currentDate());
-    w->DBGrid1Enter();
-    w->appendIncomingItem();
+    enterGrid(*w, u"DBGrid1"_s);
+    newRow(*w, u"DBGrid1"_s);
     w->itensNota().edit();
     w->itensNota().field(u"Codigoproduto").setValue(1002);
-    w->DBGrid1ColExit(0);
+    leaveColumn(*w, u"DBGrid1"_s, 0);
     w->itensNota().field(u"Qt").setValue(1);
-    w->DBGrid1ColExit(2);
+    leaveColumn(*w, u"DBGrid1"_s, 2);
     m_messages.clear();
-    w->form().SpeedButton1->click();
+    test::press(*w, u"SpeedButton1"_s);
     EXPECT_EQ(
         m_messages.texts(),
         QStringList{u"Escolha o Cliente em \"Razão Social do Cliente\" antes de Fechar a Entrada !!!"_s});
@@ -352,13 +413,13 @@ TEST_F(ExchangeWindowTest, EachExchangeStartsBlankAndLeavesNoEmptyHeaderBehind)
     w->nota().field(u"Codigofornecedor").setValue(56);
     m_messages.clear();
     m_messages.answerYes();
-    w->form().SpeedButton1->click();
+    test::press(*w, u"SpeedButton1"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Fechada = '1' AND Codigofornecedor = 56"_s), 1);
     enterTaken(*w, {{2001, 1}});
-    w->DBGrid2Exit();
+    leaveGrid(*w, u"DBGrid2"_s);
     ASSERT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 2);
 
-    w->form().btnFecharE->click();
+    test::press(*w, u"btnFecharE"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida s WHERE EXISTS (SELECT 1 FROM itenssaida i WHERE "
                     "i.Codigonota = s.Codigonota)"_s),
@@ -375,10 +436,10 @@ TEST_F(ExchangeWindowTest, DeletingAnOpenNote)
     ASSERT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 1);
     m_messages.clear();
     m_messages.answerNo();
-    w->form().btnExcluir->click();
+    test::press(*w, u"btnExcluir"_s);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota"_s), 1);
     m_messages.answerYes();
-    w->form().btnExcluir->click();
+    test::press(*w, u"btnExcluir"_s);
     EXPECT_EQ(m_messages.texts(), (QStringList{u"Deseja excluir?"_s, u"Deseja excluir?"_s}));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 0);
@@ -394,24 +455,25 @@ TEST_F(ExchangeWindowTest, FailedCloseCanBeTriedAgain)
     auto w = open();
     startWithReturned(*w, {{1001, 1}});
     m_messages.answerYes();
-    w->SpeedButton1Click();
+    test::press(*w, u"SpeedButton1"_s);
     enterTaken(*w, {{2001, 2}});
     m_db->execute(u"CREATE TRIGGER receber_falha BEFORE INSERT ON receber FOR EACH ROW "
                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'receber fora do ar'"_s);
     m_messages.clear();
     m_messages.answerYes();
-    EXPECT_FALSE(ui::runCommand([&] { w->BitBtn1Click(); }));
+    // The command ends at the error: the standard box shows it (second, after the question).
+    test::press(*w, u"BitBtn1"_s);
     ASSERT_EQ(m_messages.texts().size(), 2);
     EXPECT_TRUE(m_messages.texts()[1].contains(u"receber fora do ar"_s));
     EXPECT_EQ(stock(2001), 40);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida WHERE Fechada = '1'"_s), 0);
-    EXPECT_TRUE(w->form().BitBtn1->isEnabled());
+    EXPECT_TRUE(test::child<QPushButton>(*w, u"BitBtn1"_s)->isEnabled());
     EXPECT_NE(w->saida().field(u"Fechada").asString(), u"1"_s);
 
     m_db->execute(u"DROP TRIGGER receber_falha"_s);
     m_messages.answerYes();
-    w->BitBtn1Click();
+    test::press(*w, u"BitBtn1"_s);
     EXPECT_EQ(stock(2001), 38);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 1);
@@ -428,7 +490,7 @@ TEST_F(ExchangeWindowTest, PickListsSearchTheServer)
 
     auto w = open();
     startWithReturned(*w, {});
-    w->appendIncomingItem();
+    newRow(*w, u"DBGrid1"_s);
     QStringList seen;
     m_modal.on(u"TFrmL_DevolucaoEntrada"_s, [&](QDialog& d) {
         auto& list = dynamic_cast<stock::ExchangeProductPickList&>(d);
@@ -444,13 +506,56 @@ TEST_F(ExchangeWindowTest, PickListsSearchTheServer)
         seen << list.list().field(u"Descricao").asString();
         return int(QDialog::Accepted);
     });
-    w->form().DBGrid1->setCurrentIndex(w->form().DBGrid1->model()->index(0, 0));
-    w->DBGrid1EditButtonClick();
+    test::child<QTableView>(*w, u"DBGrid1"_s)
+        ->setCurrentIndex(test::child<QTableView>(*w, u"DBGrid1"_s)->model()->index(0, 0));
+    pressEllipsis(*w, u"DBGrid1"_s);
     EXPECT_EQ(seen, (QStringList{u"ARMACAO ACETATO"_s, QString(), u"OCULOS SOLAR AVIADOR"_s,
                                  u"ARMACAO ACETATO"_s}));
     EXPECT_EQ(m_messages.texts(), QStringList{u"Caracter Inválido"_s});
     EXPECT_EQ(w->itensNota().field(u"Codigoproduto").asFloat(), 1002);
     EXPECT_EQ(w->itensNota().field(u"produto").asString(), u"ARMACAO ACETATO"_s);
+}
+
+// The outgoing list fills the item with the product's description, price and cost; a list left with
+// Cancel fills the next row with the product chosen last. Each grid's pop-up removes its current item,
+// except from a closed note.
+TEST_F(ExchangeWindowTest, OutgoingListAndThePopUpsOfTheGrids)
+{
+    auto w = open();
+    startWithReturned(*w, {{2001, 1}});
+    m_messages.answerYes();
+    test::press(*w, u"SpeedButton1"_s);
+    m_messages.clear();
+    int answer = QDialog::Accepted; // on show the list stands on its first product by description
+    m_modal.on(u"TFrmL_DevolucaoSaida"_s, [&](QDialog&) { return answer; });
+    for (const int result : {int(QDialog::Accepted), int(QDialog::Rejected)}) {
+        SCOPED_TRACE(result);
+        answer = result;
+        newRow(*w, u"DBGrid2"_s);
+        pressEllipsis(*w, u"DBGrid2"_s);
+        EXPECT_EQ(w->itensSaida().field(u"Codigoproduto").asFloat(), 1002);
+        EXPECT_EQ(w->itensSaida().field(u"Produto").asString(), u"ARMACAO ACETATO"_s);
+        EXPECT_EQ(w->itensSaida().field(u"Preco").asFloat(), 80);
+        EXPECT_EQ(w->itensSaida().field(u"PrecoCusto").asFloat(), 30);
+    }
+    EXPECT_EQ(m_modal.opened(), (QStringList{u"TFrmL_DevolucaoSaida"_s, u"TFrmL_DevolucaoSaida"_s}));
+    w->itensSaida().post();
+    ASSERT_EQ(count(u"SELECT COUNT(*) FROM itenssaida WHERE codigoproduto = 1002 AND preco = 80"_s), 2);
+
+    const auto popUp = [&](const QString& grid, const QString& caption) {
+        for (QAction* action : test::child<QTableView>(*w, grid)->actions())
+            if (action->text() == caption)
+                return action;
+        ADD_FAILURE() << caption.toStdString();
+        return new QAction(w.get());
+    };
+    popUp(u"DBGrid2"_s, u"Excluir"_s)->trigger();
+    EXPECT_EQ(w->itensSaida().rowCount(), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itenssaida"_s), 1);
+    popUp(u"DBGrid1"_s, u"Excluir Item"_s)->trigger(); // the note is closed: its item stays
+    EXPECT_EQ(w->itensNota().rowCount(), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 1);
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
 }
 
 // The window's datasets reach the server with their statements; no product list is read whole, and a
@@ -480,9 +585,9 @@ TEST_F(ExchangeWindowTest, StatementsAndProductLookUpByCode)
 TEST_F(ExchangeWindowTest, ItemsTypedIntoTheGrid)
 {
     auto w = open();
-    w->btnIncluirClick();
+    test::press(*w, u"btnIncluir"_s);
     w->nota().field(u"Codigofornecedor").setValue(55);
-    QTableView* grid = w->form().DBGrid1;
+    QTableView* grid = test::child<QTableView>(*w, u"DBGrid1"_s);
     grid->setFocus();
     QApplication::processEvents();
     EXPECT_FALSE(w->nota().isEditing());
@@ -503,16 +608,16 @@ TEST_F(ExchangeWindowTest, ItemsTypedIntoTheGrid)
     w->itensNota().post();
     EXPECT_EQ(
         count(u"SELECT COUNT(*) FROM itensnota WHERE codigoproduto = 1001 AND qt = 3 AND preco = 150"_s), 1);
-    EXPECT_EQ(w->form().lblTotalEntrada->text(), u"R$ 450,00"_s);
+    EXPECT_EQ(test::child<QLabel>(*w, u"lblTotalEntrada"_s)->text(), u"R$ 450,00"_s);
     EXPECT_TRUE(m_messages.texts().isEmpty());
 
     // "&Alterar " and "&Salvar": the note's customer and date go to its items.
-    w->form().btnAlterar->click();
-    EXPECT_TRUE(w->form().barEntradaEdit->isVisible());
+    test::press(*w, u"btnAlterar"_s);
+    EXPECT_TRUE(test::child<QWidget>(*w, u"barEntradaEdit"_s)->isVisible());
     w->nota().field(u"Codigofornecedor").setValue(56);
     w->nota().field(u"Data").setValue(QDate(2026, 12, 3));
-    w->form().btnSalvar->click();
-    EXPECT_TRUE(w->form().barEntradaBrowse->isVisible());
+    test::press(*w, u"btnSalvar"_s);
+    EXPECT_TRUE(test::child<QWidget>(*w, u"barEntradaBrowse"_s)->isVisible());
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota WHERE CodigoFornecedor = 56 AND Data = '2026-12-03'"_s),
               1);
     EXPECT_EQ(w->itensNota().field(u"CodigoFornecedor").asFloat(), 56);
@@ -525,10 +630,10 @@ TEST_F(ExchangeWindowTest, LeavingTheOutgoingGridStoresTheRow)
     auto w = open();
     startWithReturned(*w, {{2001, 2}}); // 25,00 comes back
     m_messages.answerYes();
-    w->SpeedButton1Click();
+    test::press(*w, u"SpeedButton1"_s);
     m_messages.clear();
-    ASSERT_TRUE(w->form().DBGrid2->isVisible());
-    QTableView* grid = w->form().DBGrid2;
+    ASSERT_TRUE(test::child<QTableView>(*w, u"DBGrid2"_s)->isVisible());
+    QTableView* grid = test::child<QTableView>(*w, u"DBGrid2"_s);
     grid->setFocus();
     QApplication::processEvents();
     QTest::keyClick(grid, Qt::Key_Insert);
@@ -540,15 +645,15 @@ TEST_F(ExchangeWindowTest, LeavingTheOutgoingGridStoresTheRow)
     typeIntoCell(grid, u"2"_s);
     if (const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS"); !folder.isEmpty())
         grid->grab().save(folder + u"/troca-editor-qt.png"_s);
-    EXPECT_EQ(w->form().lblTotalSaida->text(), u"R$ 0,00"_s); // still being typed
+    EXPECT_EQ(test::child<QLabel>(*w, u"lblTotalSaida"_s)->text(), u"R$ 0,00"_s); // still being typed
 
-    w->form().BitBtn1->setFocus(); // Tab or a click on another control
+    test::child<QPushButton>(*w, u"BitBtn1"_s)->setFocus(); // Tab or a click on another control
     QApplication::processEvents();
     EXPECT_FALSE(w->itensSaida().isEditing());
     EXPECT_EQ(
         count(u"SELECT COUNT(*) FROM itenssaida WHERE codigoproduto = 1002 AND qt = 2 AND preco = 80"_s), 1);
-    EXPECT_EQ(w->form().lblTotalSaida->text(), u"R$ 160,00"_s);
-    EXPECT_EQ(w->form().lblDiferenca->text(), u"R$ 135,00"_s);
+    EXPECT_EQ(test::child<QLabel>(*w, u"lblTotalSaida"_s)->text(), u"R$ 160,00"_s);
+    EXPECT_EQ(test::child<QLabel>(*w, u"lblDiferenca"_s)->text(), u"R$ 135,00"_s);
     EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
 
     // The price cell's editor covers the value it edits, takes a price typed in the workstation's format
@@ -615,7 +720,7 @@ TEST_F(ExchangeWindowTest, Screenshots)
     QTest::qWait(200);
     w->grab().save(folder + u"/troca-2-entrada.png"_s);
     m_messages.answerYes();
-    w->SpeedButton1Click();
+    test::press(*w, u"SpeedButton1"_s);
     enterTaken(*w, {{1002, 2}});
     w->itensSaida().post();
     QTest::qWait(200);
@@ -626,7 +731,7 @@ TEST_F(ExchangeWindowTest, Screenshots)
         d.grab().save(folder + u"/troca-4-vale.png"_s);
         return int(QDialog::Rejected);
     });
-    w->BitBtn2Click();
+    test::press(*w, u"BitBtn2"_s);
 }
 
 // After each close the window shows both totals read once: the headers it opens again and their item
@@ -645,17 +750,17 @@ TEST_F(ExchangeWindowTest, AfterEachCloseEachTotalIsReadOnce)
     };
     test::StatementLog sent(m_dm.MyConnection1);
     m_messages.answerYes();
-    w->SpeedButton1Click();
+    test::press(*w, u"SpeedButton1"_s);
     ASSERT_EQ(stock(1001), 13);
     EXPECT_EQ(totalsRead(sent), (QStringList{u"FROM Itensnota"_s, u"FROM ItensSaida"_s}));
-    EXPECT_EQ(w->form().lblTotalEntrada->text(), u"R$ 530,00"_s);
+    EXPECT_EQ(test::child<QLabel>(*w, u"lblTotalEntrada"_s)->text(), u"R$ 530,00"_s);
 
     enterTaken(*w, {{1002, 2}});
     w->itensSaida().post();
     sent.clear();
     m_messages.answerYes();
-    w->BitBtn1Click();
+    test::press(*w, u"BitBtn1"_s);
     ASSERT_EQ(w->saida().field(u"Fechada").asString(), u"1"_s);
     EXPECT_EQ(totalsRead(sent), (QStringList{u"FROM Itensnota"_s, u"FROM ItensSaida"_s}));
-    EXPECT_EQ(w->form().lblTotalSaida->text(), u"R$ 160,00"_s);
+    EXPECT_EQ(test::child<QLabel>(*w, u"lblTotalSaida"_s)->text(), u"R$ 160,00"_s);
 }

@@ -13,14 +13,18 @@
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "support/Widgets.h"
-#include "ui_PickListDialog.h"
-#include "ui_TFrmFabricacao.h"
-#include "ui_TFrmmontagem.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -104,23 +108,22 @@ protected:
 // by a double-click after a description search; "Transferir" writes the three rows.
 TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
 {
-    TFrmmontagem w;
+    TFrmmontagem w(m_dm.MyConnection1);
     test::showActive(w);
-    Ui::TFrmmontagem& f = w.form();
     EXPECT_EQ(w.windowTitle(), app::companyCaption());
-    EXPECT_EQ(f.lblBanda->text(), u"MONTAGEM DA FICHA TÉCNICA"_s);
-    EXPECT_EQ(titles(f.DBGrid1),
+    EXPECT_EQ(test::child<QLabel>(w, u"lblBanda"_s)->text(), u"MONTAGEM DA FICHA TÉCNICA"_s);
+    EXPECT_EQ(titles(test::child<QTableView>(w, u"DBGrid1"_s)),
               (QStringList{u"Cod>Acabado"_s, u"Descrição do Produto Acado"_s, u"Cod.Mat.Prima"_s,
                            u"Descrição da Materia Prima"_s, u"Custo Cheio"_s, u"Custo Atual"_s}));
-    EXPECT_TRUE(f.tbRegistro->isVisible());
-    EXPECT_TRUE(f.tbNavegacao->isVisible());
-    EXPECT_FALSE(f.tbGravacao->isVisible());
-    EXPECT_TRUE(f.edtConsulta->hasFocus());
+    EXPECT_TRUE(test::child<QToolBar>(w, u"tbRegistro"_s)->isVisible());
+    EXPECT_TRUE(test::child<QToolBar>(w, u"tbNavegacao"_s)->isVisible());
+    EXPECT_FALSE(test::child<QToolBar>(w, u"tbGravacao"_s)->isVisible());
+    EXPECT_TRUE(test::child<QLineEdit>(w, u"edtConsulta"_s)->hasFocus());
     EXPECT_EQ(m_sent, QStringList{u"Select * From FichaTecnica"_s});
 
-    f.actIncluir->trigger();
-    EXPECT_FALSE(f.tbRegistro->isVisible());
-    EXPECT_TRUE(f.tbGravacao->isVisible());
+    test::child<QAction>(w, u"actIncluir"_s)->trigger();
+    EXPECT_FALSE(test::child<QToolBar>(w, u"tbRegistro"_s)->isVisible());
+    EXPECT_TRUE(test::child<QToolBar>(w, u"tbGravacao"_s)->isVisible());
 
     test::ModalScript modal;
     modal.on(u"TFrmL_ProdutoAcabado"_s, [&](QDialog& d) {
@@ -135,19 +138,19 @@ TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
         EXPECT_EQ(column(list.grid(), 6), (QStringList{u"150,00"_s, u"120,00"_s}));
         test::typeAndClick(list.searchBox(), list.btnDescricao(), u"oculos m"_s);
         EXPECT_EQ(column(list.grid(), 2), QStringList{u"500"_s});
-        list.form().btnOk->click();
+        test::press(list, u"btnOk"_s);
         return d.result();
     });
     m_sent.clear();
-    QTest::mouseClick(f.btnLocalizarAcabado, Qt::LeftButton);
+    QTest::mouseClick(test::child<QToolButton>(w, u"btnLocalizarAcabado"_s), Qt::LeftButton);
     EXPECT_EQ(m_sent,
               (QStringList{u"SELECT codigoproduto,codprodtipo,descrprodtipo,descricao,quantidade,precocusto,"
                            "referencia FROM PRODUTO\nWHERE codprodtipo = 04\nOrder By Descricao"_s,
                            u"SELECT codigoproduto,codprodtipo,descrprodtipo,descricao,quantidade,precocusto,"
                            "referencia from produto WHERE (codprodtipo =04) and descricao LIKE('OCULOS M%') "
                            "ORDER BY DESCRICAO"_s}));
-    EXPECT_EQ(f.dbedtCodProdAcabado->text(), u"500"_s);
-    EXPECT_EQ(f.dbedtDescrProdAcabado->text(), u"OCULOS MONTADO"_s);
+    EXPECT_EQ(test::child<QLineEdit>(w, u"dbedtCodProdAcabado"_s)->text(), u"500"_s);
+    EXPECT_EQ(test::child<QLineEdit>(w, u"dbedtDescrProdAcabado"_s)->text(), u"OCULOS MONTADO"_s);
     EXPECT_EQ(w.sheet().state(), db::DatasetState::Insert);
 
     modal.on(u"TFrmL_ProdutoMateria"_s, [&](QDialog& d) {
@@ -176,10 +179,10 @@ TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
         EXPECT_EQ(column(list.pendingGrid(), 2), (QStringList{u"501"_s, u"502"_s, u"503"_s}));
         EXPECT_EQ(column(list.pendingGrid(), 5), (QStringList{u"1,000"_s, u"2,000"_s, QString()}));
         m_sent.clear();
-        list.form().btnOk->click();
+        test::press(list, u"btnOk"_s);
         return d.result();
     });
-    QTest::mouseClick(f.btnMateriaPrima, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(w, u"btnMateriaPrima"_s), Qt::LeftButton);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Quantidade da Materia Prima Zerada !!!"_s});
     EXPECT_EQ(m_messages.shown()[0].title, u"Quelvo, Atenção !!!"_s);
     EXPECT_EQ(m_messages.shown()[0].icon, QMessageBox::Warning);
@@ -230,8 +233,8 @@ TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
     }
 
     // "&Salvar " stores nothing more; closing discards the carrier row.
-    f.actSalvar->trigger();
-    EXPECT_TRUE(f.tbRegistro->isVisible());
+    test::child<QAction>(w, u"actSalvar"_s)->trigger();
+    EXPECT_TRUE(test::child<QToolBar>(w, u"tbRegistro"_s)->isVisible());
     w.reject();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM fichatecnica"_s), 3);
 }
@@ -240,9 +243,8 @@ TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
 TEST_F(TechnicalSheetWindowsTest, AssemblySearches)
 {
     addSheet();
-    TFrmmontagem w;
+    TFrmmontagem w(m_dm.MyConnection1);
     test::showActive(w);
-    Ui::TFrmmontagem& f = w.form();
     struct Case
     {
         QPushButton* button;
@@ -252,37 +254,37 @@ TEST_F(TechnicalSheetWindowsTest, AssemblySearches)
         int rows;
     };
     const Case cases[] = {
-        {f.btnPorCodigoAcabado,
+        {test::child<QPushButton>(w, u"btnPorCodigoAcabado"_s),
          u"500"_s,
          u"SELECT * FROM FichaTecnica WHERE CodProdAcabado LIKE('500') ORDER BY CodProdAcabado"_s,
          {},
          3},
-        {f.btnPorCodigoAcabado,
+        {test::child<QPushButton>(w, u"btnPorCodigoAcabado"_s),
          QString(),
          u"SELECT * FROM FichaTecnica WHERE CodProdAcabado LIKE('') ORDER BY CodProdAcabado"_s,
          {u"Codigo do Material Acabado não Encontrado!!!"_s},
          0},
-        {f.btnPorDescricaoAcabado,
+        {test::child<QPushButton>(w, u"btnPorDescricaoAcabado"_s),
          QString(),
          u"SELECT * FROM FichaTecnica WHERE DescrProdAcabado LIKE('%') ORDER BY DescrProdAcabado"_s,
          {u"Descrição do Material Acabado em Branco !!!"_s},
          3},
-        {f.btnPorCodigoPrima,
+        {test::child<QPushButton>(w, u"btnPorCodigoPrima"_s),
          u"502"_s,
          u"SELECT * FROM FichaTecnica WHERE CodProdMatPrima LIKE('502') ORDER BY CodProdMatPrima"_s,
          {},
          1},
-        {f.btnPorCodigoPrima,
+        {test::child<QPushButton>(w, u"btnPorCodigoPrima"_s),
          QString(),
          u"SELECT * FROM FichaTecnica WHERE CodProdMatPrima LIKE('') ORDER BY CodProdMatPrima"_s,
          {u"Codigo do Material Prima não Encontrado!!!"_s},
          0},
-        {f.btnPorDescricaoPrima,
+        {test::child<QPushButton>(w, u"btnPorDescricaoPrima"_s),
          u"o'brien"_s,
          u"SELECT * FROM FichaTecnica WHERE DescrProdMatPrima LIKE('O''BRIEN%') ORDER BY DescrProdMatPrima"_s,
          {u"Descrição da Material Prima não Encontrado!!!"_s},
          0},
-        {f.btnPorDescricaoPrima,
+        {test::child<QPushButton>(w, u"btnPorDescricaoPrima"_s),
          QString(),
          u"SELECT * FROM FichaTecnica WHERE DescrProdMatPrima LIKE('%') ORDER BY DescrProdMatPrima"_s,
          {u"Descrição da Material Prima em Branco !!!"_s},
@@ -292,15 +294,15 @@ TEST_F(TechnicalSheetWindowsTest, AssemblySearches)
         SCOPED_TRACE(c.statement.toStdString());
         m_sent.clear();
         m_messages.clear();
-        test::typeAndClick(f.edtConsulta, c.button, c.typed);
+        test::typeAndClick(test::child<QLineEdit>(w, u"edtConsulta"_s), c.button, c.typed);
         EXPECT_EQ(m_sent.first(), c.statement);
         EXPECT_EQ(m_messages.texts(), c.messages);
         for (const ui::Message& m : m_messages.shown()) {
             EXPECT_EQ(m.title, u"Atenção"_s);
             EXPECT_EQ(m.icon, QMessageBox::Warning);
         }
-        EXPECT_EQ(f.DBGrid1->model()->rowCount(), c.rows);
-        EXPECT_TRUE(f.edtConsulta->hasFocus());
+        EXPECT_EQ(test::child<QTableView>(w, u"DBGrid1"_s)->model()->rowCount(), c.rows);
+        EXPECT_TRUE(test::child<QLineEdit>(w, u"edtConsulta"_s)->hasFocus());
     }
 }
 
@@ -408,7 +410,7 @@ TEST_F(TechnicalSheetWindowsTest, ProductListSearches)
 TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
 {
     addSheet();
-    TFrmmontagem w;
+    TFrmmontagem w(m_dm.MyConnection1);
     test::showActive(w);
     ASSERT_TRUE(w.sheet().isActive());
     TFrmL_ProdutoMateria list(w.sheet(), m_dm.MyConnection1);
@@ -426,7 +428,7 @@ TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
             test::TestDatabase::killSession(connection.threadId());
     });
     m_messages.clear();
-    list.form().btnOk->click();
+    test::press(list, u"btnOk"_s);
     connection.setRecorder(nullptr);
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_TRUE(m_messages.shown()[0].text.contains(u"A tela foi atualizada"_s));
@@ -441,15 +443,14 @@ TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
 TEST_F(TechnicalSheetWindowsTest, DeletingRemovesOneComponentAfterTheQuestion)
 {
     addSheet();
-    TFrmmontagem w;
+    TFrmmontagem w(m_dm.MyConnection1);
     test::showActive(w);
-    Ui::TFrmmontagem& f = w.form();
     w.sheet().moveTo(1);
     m_messages.answerNo();
-    f.actExcluir->trigger();
+    test::child<QAction>(w, u"actExcluir"_s)->trigger();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM fichatecnica"_s), 3);
     m_messages.answerYes();
-    f.popExcluirMontagem->trigger();
+    test::child<QAction>(w, u"popExcluirMontagem"_s)->trigger();
     ASSERT_EQ(m_messages.shown().size(), 2);
     EXPECT_EQ(m_messages.shown()[0].text, u"Deseja excluir o Registro da Ficnha Técnica?"_s);
     EXPECT_EQ(m_messages.shown()[1].text, u"Deseja excluir o Registro da Montagem?"_s);
@@ -466,7 +467,7 @@ TEST_F(TechnicalSheetWindowsTest, DeletingRemovesOneComponentAfterTheQuestion)
 TEST_F(TechnicalSheetWindowsTest, PendingComponentsAreDroppedOrLost)
 {
     addSheet();
-    TFrmmontagem w;
+    TFrmmontagem w(m_dm.MyConnection1);
     w.sheet().first(); // a row of 500: its finished product is kept for every component
     test::ModalScript modal;
     modal.on(u"TFrmL_ProdutoMateria"_s, [&](QDialog& d) {
@@ -480,12 +481,13 @@ TEST_F(TechnicalSheetWindowsTest, PendingComponentsAreDroppedOrLost)
         EXPECT_EQ(column(list.pendingGrid(), 0), (QStringList{u"500"_s, u"500"_s}));
         m_messages.answerYes();
         list.pending().first();
-        list.excluirRegistroClicked();
+        test::child<QAction>(list, u"popExcluirRegistro"_s)->trigger(); // the pending grid's pop-up
         EXPECT_EQ(column(list.pendingGrid(), 2), QStringList{u"502"_s});
-        list.form().btnCancelar->click();
+        test::press(list, u"btnCancelar"_s);
         return d.result();
     });
-    w.materiaPrimaClicked();
+    test::showActive(w);
+    test::press(w, u"btnMateriaPrima"_s);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Deseja excluir o Registro da Ficha Tecnica?"_s});
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM fichatecnica"_s), 3);
 }
@@ -495,16 +497,16 @@ TEST_F(TechnicalSheetWindowsTest, PendingComponentsAreDroppedOrLost)
 TEST_F(TechnicalSheetWindowsTest, ManufactureFromTheWindow)
 {
     addSheet();
-    TFrmFabricacao w;
+    TFrmFabricacao w(m_dm.MyConnection1);
     test::showActive(w);
-    Ui::TFrmFabricacao& f = w.form();
-    EXPECT_EQ(f.lblBanda->text(), u"FABRICAÇÃO DE MATERIAL ACABADO"_s);
-    EXPECT_FALSE(f.btnConfirma->isVisible());
-    EXPECT_FALSE(f.edtQuantidade->isVisible());
-    EXPECT_FALSE(f.lblQuantidade->isVisible());
+    EXPECT_EQ(test::child<QLabel>(w, u"lblBanda"_s)->text(), u"FABRICAÇÃO DE MATERIAL ACABADO"_s);
+    EXPECT_FALSE(test::child<QPushButton>(w, u"btnConfirma"_s)->isVisible());
+    EXPECT_FALSE(test::child<QDoubleSpinBox>(w, u"edtQuantidade"_s)->isVisible());
+    EXPECT_FALSE(test::child<QLabel>(w, u"lblQuantidade"_s)->isVisible());
 
     m_sent.clear();
-    test::typeAndClick(f.edtConsulta, f.btnPorDescricao, u"oculos"_s);
+    test::typeAndClick(test::child<QLineEdit>(w, u"edtConsulta"_s),
+                       test::child<QPushButton>(w, u"btnPorDescricao"_s), u"oculos"_s);
     const QString products =
         u"SELECT Codigoproduto,descricao,quantidade,referencia,codprodtipo,descrprodtipo from "
         "Produto WHERE ((codprodtipo = 04) or (codprodtipo = 4)) and descricao LIKE('OCULOS%') "
@@ -514,23 +516,28 @@ TEST_F(TechnicalSheetWindowsTest, ManufactureFromTheWindow)
                            u"SELECT * FROM FichaTecnica inner join produto on fichatecnica.codprodmatprima = "
                            "Produto.codigoproduto WHERE codprodacabado =500"_s}));
     EXPECT_TRUE(m_messages.texts().isEmpty());
-    EXPECT_EQ(column(f.DBGrid1, 1), (QStringList{u"500"_s, u"600"_s}));
-    EXPECT_EQ(titles(f.DBGrid2), (QStringList{u"Cod.M.Prima"_s, u"Descrição Materia Prima"_s,
-                                              u"Custo Atual"_s, u"Custo Cheio"_s, u"Qtd.Saida Mat.Prima"_s}));
-    EXPECT_EQ(column(f.DBGrid2, 0), (QStringList{u"501"_s, u"502"_s, u"503"_s}));
-    EXPECT_EQ(column(f.DBGrid2, 4), (QStringList{u"1,000"_s, u"2,000"_s, u"4,000"_s}));
-    EXPECT_TRUE(f.btnConfirma->isVisible());
-    EXPECT_TRUE(f.edtQuantidade->hasFocus());
+    EXPECT_EQ(column(test::child<QTableView>(w, u"DBGrid1"_s), 1), (QStringList{u"500"_s, u"600"_s}));
+    EXPECT_EQ(titles(test::child<QTableView>(w, u"DBGrid2"_s)),
+              (QStringList{u"Cod.M.Prima"_s, u"Descrição Materia Prima"_s, u"Custo Atual"_s, u"Custo Cheio"_s,
+                           u"Qtd.Saida Mat.Prima"_s}));
+    EXPECT_EQ(column(test::child<QTableView>(w, u"DBGrid2"_s), 0),
+              (QStringList{u"501"_s, u"502"_s, u"503"_s}));
+    EXPECT_EQ(column(test::child<QTableView>(w, u"DBGrid2"_s), 4),
+              (QStringList{u"1,000"_s, u"2,000"_s, u"4,000"_s}));
+    EXPECT_TRUE(test::child<QPushButton>(w, u"btnConfirma"_s)->isVisible());
+    EXPECT_TRUE(test::child<QDoubleSpinBox>(w, u"edtQuantidade"_s)->hasFocus());
 
-    f.edtQuantidade->setValue(0); // nothing to make: refused, nothing written
-    QTest::mouseClick(f.btnConfirma, Qt::LeftButton);
+    test::child<QDoubleSpinBox>(w, u"edtQuantidade"_s)
+        ->setValue(0); // nothing to make: refused, nothing written
+    QTest::mouseClick(test::child<QPushButton>(w, u"btnConfirma"_s), Qt::LeftButton);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Quantidade a Fabricar Zerada !!!"_s});
     EXPECT_EQ(stock(500), 2);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM itenssaidafabricado"_s), 0);
     m_messages.clear();
-    f.edtQuantidade->setValue(3);
-    QTest::mouseDClick(f.btnConfirma, Qt::LeftButton); // a double-click makes it once
-    QTest::mouseClick(f.btnConfirma, Qt::LeftButton);
+    test::child<QDoubleSpinBox>(w, u"edtQuantidade"_s)->setValue(3);
+    QTest::mouseDClick(test::child<QPushButton>(w, u"btnConfirma"_s),
+                       Qt::LeftButton); // a double-click makes it once
+    QTest::mouseClick(test::child<QPushButton>(w, u"btnConfirma"_s), Qt::LeftButton);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Operação Concluido com Sucesso !!!"_s});
     EXPECT_EQ(m_messages.shown()[0].title, u"Quelvo, Atenção !!!"_s);
     EXPECT_EQ(stock(500), 5);
@@ -538,9 +545,9 @@ TEST_F(TechnicalSheetWindowsTest, ManufactureFromTheWindow)
     EXPECT_EQ(stock(502), 14);
     EXPECT_EQ(stock(503), 88);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM itenssaidafabricado WHERE filial = 'OTICA CENTRO'"_s), 4);
-    EXPECT_FALSE(f.btnConfirma->isVisible());
-    EXPECT_TRUE(f.edtConsulta->text().isEmpty());
-    EXPECT_TRUE(f.edtConsulta->hasFocus());
+    EXPECT_FALSE(test::child<QPushButton>(w, u"btnConfirma"_s)->isVisible());
+    EXPECT_TRUE(test::child<QLineEdit>(w, u"edtConsulta"_s)->text().isEmpty());
+    EXPECT_TRUE(test::child<QLineEdit>(w, u"edtConsulta"_s)->hasFocus());
 
     // Searches that find nothing or have nothing typed.
     struct Case
@@ -550,18 +557,23 @@ TEST_F(TechnicalSheetWindowsTest, ManufactureFromTheWindow)
         QString message;
     };
     const Case cases[] = {
-        {f.btnPorCodigo, u"999"_s, u"Codigo do Material Acabado não Encontrado!!!"_s},
-        {f.btnPorCodigo, QString(), u"Codigo do Material Acabado não Encontrado!!!"_s},
-        {f.btnPorDescricao, QString(), u"Descrição do Material Acabado em Branco !!!"_s},
-        {f.btnPorReferencia, u"X"_s, u"Referencia do Material Acabado não Encontrado!!!"_s},
-        {f.btnPorReferencia, QString(), u"Referencia do Material Acabado em Branco !!!"_s},
+        {test::child<QPushButton>(w, u"btnPorCodigo"_s), u"999"_s,
+         u"Codigo do Material Acabado não Encontrado!!!"_s},
+        {test::child<QPushButton>(w, u"btnPorCodigo"_s), QString(),
+         u"Codigo do Material Acabado não Encontrado!!!"_s},
+        {test::child<QPushButton>(w, u"btnPorDescricao"_s), QString(),
+         u"Descrição do Material Acabado em Branco !!!"_s},
+        {test::child<QPushButton>(w, u"btnPorReferencia"_s), u"X"_s,
+         u"Referencia do Material Acabado não Encontrado!!!"_s},
+        {test::child<QPushButton>(w, u"btnPorReferencia"_s), QString(),
+         u"Referencia do Material Acabado em Branco !!!"_s},
     };
     for (const Case& c : cases) {
         m_messages.clear();
-        test::typeAndClick(f.edtConsulta, c.button, c.typed);
+        test::typeAndClick(test::child<QLineEdit>(w, u"edtConsulta"_s), c.button, c.typed);
         EXPECT_EQ(m_messages.texts(), QStringList{c.message});
         EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
-        EXPECT_FALSE(f.btnConfirma->isVisible());
+        EXPECT_FALSE(test::child<QPushButton>(w, u"btnConfirma"_s)->isVisible());
     }
 }
 
@@ -569,21 +581,22 @@ TEST_F(TechnicalSheetWindowsTest, ManufactureFromTheWindow)
 TEST_F(TechnicalSheetWindowsTest, ShortStockIsAskedAbout)
 {
     addSheet();
-    TFrmFabricacao w;
+    TFrmFabricacao w(m_dm.MyConnection1);
     test::showActive(w);
-    Ui::TFrmFabricacao& f = w.form();
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes);
         m_messages.clear();
-        test::typeAndClick(f.edtConsulta, f.btnPorCodigo, u"500"_s);
-        f.edtQuantidade->setValue(10); // frames: 10 in stock, 10 needed; lenses: 20 and 20
+        test::typeAndClick(test::child<QLineEdit>(w, u"edtConsulta"_s),
+                           test::child<QPushButton>(w, u"btnPorCodigo"_s), u"500"_s);
+        test::child<QDoubleSpinBox>(w, u"edtQuantidade"_s)
+            ->setValue(10); // frames: 10 in stock, 10 needed; lenses: 20 and 20
         if (yes) {
             m_messages.answerYes();
             m_messages.answerYes();
         } else {
             m_messages.answerNo();
         }
-        QTest::mouseClick(f.btnConfirma, Qt::LeftButton);
+        QTest::mouseClick(test::child<QPushButton>(w, u"btnConfirma"_s), Qt::LeftButton);
         ASSERT_GE(m_messages.shown().size(), 1);
         const ui::Message& q = m_messages.shown()[0];
         EXPECT_EQ(q.text,
@@ -593,8 +606,8 @@ TEST_F(TechnicalSheetWindowsTest, ShortStockIsAskedAbout)
         EXPECT_EQ(q.title, u"Informação"_s);
         EXPECT_EQ(q.icon, QMessageBox::Question);
         EXPECT_EQ(q.defaultButton, QMessageBox::No);
-        EXPECT_FALSE(f.btnConfirma->isVisible());
-        EXPECT_TRUE(f.edtConsulta->text().isEmpty());
+        EXPECT_FALSE(test::child<QPushButton>(w, u"btnConfirma"_s)->isVisible());
+        EXPECT_TRUE(test::child<QLineEdit>(w, u"edtConsulta"_s)->text().isEmpty());
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM saidafabricado"_s), yes ? 2 : 0);
         EXPECT_EQ(m_messages.shown().size(), yes ? 3 : 1); // with Yes, the lenses' question and the result
         EXPECT_EQ(stock(501), yes ? 0 : 10);
@@ -608,27 +621,30 @@ TEST_F(TechnicalSheetWindowsTest, ShortStockIsAskedAbout)
 TEST_F(TechnicalSheetWindowsTest, EmptySheetIsRefused)
 {
     addSheet();
-    TFrmFabricacao w;
+    TFrmFabricacao w(m_dm.MyConnection1);
     test::showActive(w);
-    Ui::TFrmFabricacao& f = w.form();
-    test::typeAndClick(f.edtConsulta, f.btnPorCodigo, u"600"_s);
+    test::typeAndClick(test::child<QLineEdit>(w, u"edtConsulta"_s),
+                       test::child<QPushButton>(w, u"btnPorCodigo"_s), u"600"_s);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Codigo não Encontrado!!!"_s});
-    EXPECT_TRUE(f.btnConfirma->isVisible());
+    EXPECT_TRUE(test::child<QPushButton>(w, u"btnConfirma"_s)->isVisible());
     m_messages.clear();
-    f.edtQuantidade->setValue(1);
-    QTest::mouseClick(f.btnConfirma, Qt::LeftButton);
+    test::child<QDoubleSpinBox>(w, u"edtQuantidade"_s)->setValue(1);
+    QTest::mouseClick(test::child<QPushButton>(w, u"btnConfirma"_s), Qt::LeftButton);
     EXPECT_EQ(m_messages.texts(), QStringList{stock::Manufacture::emptySheetMessage()});
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM saidafabricado"_s), 0);
     EXPECT_EQ(stock(600), 0);
 
     // After a search listing both, a click on 500 loads its sheet; confirming makes 500.
     m_messages.clear();
-    test::typeAndClick(f.edtConsulta, f.btnPorDescricao, u"oculos"_s);
+    test::typeAndClick(test::child<QLineEdit>(w, u"edtConsulta"_s),
+                       test::child<QPushButton>(w, u"btnPorDescricao"_s), u"oculos"_s);
     m_sent.clear();
-    const QRect cell = f.DBGrid1->visualRect(f.DBGrid1->model()->index(0, 2));
-    QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+    const QRect cell = test::child<QTableView>(w, u"DBGrid1"_s)
+                           ->visualRect(test::child<QTableView>(w, u"DBGrid1"_s)->model()->index(0, 2));
+    QTest::mouseClick(test::child<QTableView>(w, u"DBGrid1"_s)->viewport(), Qt::LeftButton, {},
+                      cell.center());
     EXPECT_EQ(m_sent, QStringList{u"SELECT * FROM FichaTecnica WHERE codprodacabado =500"_s});
-    f.edtQuantidade->setValue(1);
-    QTest::mouseClick(f.btnConfirma, Qt::LeftButton);
+    test::child<QDoubleSpinBox>(w, u"edtQuantidade"_s)->setValue(1);
+    QTest::mouseClick(test::child<QPushButton>(w, u"btnConfirma"_s), Qt::LeftButton);
     EXPECT_EQ(stock(500), 3);
 }

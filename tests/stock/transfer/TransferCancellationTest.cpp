@@ -6,7 +6,7 @@
 #include "stock/transfer/TfrmL_CancelamentoEntrada.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestDatabase.h"
-#include "ui_TfrmL_CancelamentoEntrada.h"
+#include "support/Widgets.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -24,6 +24,15 @@ using test::TestDatabase;
 namespace {
 
 const QDate day = QDate::currentDate().addDays(-3);
+
+// The store chosen in "Loja" with the arrow keys, as the clerk chooses it.
+void chooseStore(QWidget& w, int index)
+{
+    auto* stores = test::child<QComboBox>(w, u"cbLoja"_s);
+    stores->setFocus();
+    while (stores->currentIndex() < index && stores->currentIndex() < stores->count() - 1)
+        QTest::keyClick(stores, Qt::Key_Down);
+}
 
 // The chain's store databases and the working database under their own names on the test server.
 void makeChainDatabases(db::Connection& admin)
@@ -242,8 +251,8 @@ TEST_F(TransferCancellationTest, TheWindowFindsAndCancelsAServiceOrder)
 {
     test::ScriptedMessages messages;
     TfrmL_CancelamentoEntrada w(server(), nullptr);
-    w.form().cbLoja->setCurrentIndex(2);
-    w.cbLojaChange(2);
+    test::showActive(w);
+    chooseStore(w, 2);
     EXPECT_EQ(w.tbTransferenciaLoja.rowCount(), 1); // MIRTE's entry of the last year
     EXPECT_EQ(w.tbTransferenciaLoja.sql(),
               u"SELECT * FROM TRANSferencia Where data BETWEEN CURDATE() - INTERVAL 1 year AND CURDATE() and "
@@ -251,17 +260,17 @@ TEST_F(TransferCancellationTest, TheWindowFindsAndCancelsAServiceOrder)
     for (const auto& [typed, text] : {std::pair{u""_s, u"Nº da OS em Branco !!!"_s},
                                       std::pair{u"79"_s, u"Nº da OS não Encontrado!!!"_s}}) {
         messages.clear();
-        w.form().edtOs->setText(typed);
-        w.btnOsClick();
+        test::child<QLineEdit>(w, u"edtOs"_s)->setText(typed);
+        test::press(w, u"btnOs"_s);
         ASSERT_EQ(messages.texts(), QStringList{text});
         EXPECT_EQ(messages.shown()[0].title, u"Atenção"_s);
     }
     messages.clear();
-    w.form().edtOs->setText(u" 77"_s);
-    w.btnOsClick();
+    test::child<QLineEdit>(w, u"edtOs"_s)->setText(u" 77"_s);
+    test::press(w, u"btnOs"_s);
     EXPECT_EQ(w.tbTransferenciaTemp.rowCount(), 2);
     EXPECT_EQ(w.tbItensTransferenciaTemp.rowCount(), 5);
-    w.btnConfirmaClick();
+    test::press(w, u"btnConfirma"_s);
     EXPECT_EQ(messages.texts(), QStringList{u"Erro Nº 50, Comunique ao Suporte"_s}); // the inactive product
     EXPECT_EQ(state(), cancelled);
     EXPECT_EQ(w.tbTransferenciaTemp.rowCount(), 0);
@@ -276,12 +285,11 @@ TEST_F(TransferCancellationTest, Screenshots)
         GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
     TfrmL_CancelamentoEntrada w(server(), nullptr);
     w.show();
-    w.form().cbLoja->setCurrentIndex(2);
-    w.cbLojaChange(2);
-    w.form().edtOs->setText(u"77"_s);
+    chooseStore(w, 2);
+    test::child<QLineEdit>(w, u"edtOs"_s)->setText(u"77"_s);
     QTest::qWait(300);
     w.grab().save(folder + u"/cancellation-store.png"_s);
-    w.btnOsClick();
+    test::press(w, u"btnOs"_s);
     QTest::qWait(300);
     w.grab().save(folder + u"/cancellation-found.png"_s);
 }
