@@ -111,6 +111,16 @@ void ClassificationWindow::installShortcuts()
         ui::DatasetKeyFilter::install(control);
 }
 
+QTableView* ClassificationWindow::grid() const
+{
+    return m_ui->DBGrid1;
+}
+
+QToolBar* ClassificationWindow::navigationBar() const
+{
+    return m_ui->tbNavegacao;
+}
+
 void ClassificationWindow::showBrowseLayout()
 {
     m_ui->tbGravacao->setVisible(false);

@@ -25,7 +25,6 @@ public:
     explicit TFrmAlteracaoGrife(QWidget* parent = nullptr);
     ~TFrmAlteracaoGrife() override;
 
-    Ui::TFrmAlteracaoGrife& form() { return *m_ui; }
     db::Query& brands() { return MyGrife; }
 
 private:

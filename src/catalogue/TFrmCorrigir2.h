@@ -29,12 +29,12 @@ public:
     explicit TFrmCorrigir2(QWidget* parent = nullptr);
     ~TFrmCorrigir2() override;
 
-    Ui::TFrmCorrigir2& form() { return *m_ui; }
+    // The window's own connection (the products').
     db::Connection& local() { return MyLocal; }
 
+private:
     void btnCorrigirClick();
 
-private:
     std::unique_ptr<Ui::TFrmCorrigir2> m_ui;
     db::Connection MyLocal;
     db::Query qryProduto; // on MyLocal

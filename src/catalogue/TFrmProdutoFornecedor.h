@@ -30,7 +30,6 @@ public:
     explicit TFrmProdutoFornecedor(double productCode, QWidget* parent = nullptr);
     ~TFrmProdutoFornecedor() override;
 
-    Ui::TFrmProdutoFornecedor& form() { return *m_ui; }
     db::Query& products() { return MyProduto; }
     db::Query& suppliers() { return MyFornecedor; }
     db::Query& associations() { return MyProdutoFornecedor; }

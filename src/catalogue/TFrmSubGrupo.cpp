@@ -1,7 +1,8 @@
 #include "TFrmSubGrupo.h"
 
 #include "ui/DatasetShortcuts.h"
-#include "ui_ClassificationWindow.h"
+#include <QTableView>
+#include <QToolBar>
 
 #include <QAction>
 
@@ -39,8 +40,8 @@ TFrmSubGrupo::TFrmSubGrupo(QWidget* parent)
     : ClassificationWindow(definition(), parent)
 {
     installShortcuts();
-    ui::confirmRowDeletion(form().DBGrid1);
-    form().DBGrid1->setAlternatingRowColors(true);
+    ui::confirmRowDeletion(grid());
+    grid()->setAlternatingRowColors(true);
     dataset().afterPost = [this](db::Dataset&) { giveCodeFromControle(); };
 
     auto* closeKey = new QAction(this);

@@ -2,7 +2,8 @@
 
 #include "TFrmAlteracaoGrife.h"
 #include "ui/Messages.h"
-#include "ui_ClassificationWindow.h"
+#include <QTableView>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -37,7 +38,7 @@ ClassificationWindow::Definition definition()
 TfrmGrife::TfrmGrife(QWidget* parent)
     : ClassificationWindow(definition(), parent)
 {
-    form().DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
 void TfrmGrife::salvarClicked()

@@ -52,7 +52,6 @@ public:
     // The live window, or null.
     static TFrmDadosFiscais* instance();
 
-    Ui::TFrmDadosFiscais& form() { return *m_ui; }
     ui::VisibleRowsRefresh& autoRefresh() { return *m_refresh; }
 
     // The statement a search sends for the text typed; its message when the box is empty.

@@ -20,11 +20,7 @@ class TFrmVerificarCampo : public QDialog
 public:
     ~TFrmVerificarCampo() override;
 
-    Ui::TFrmVerificarCampo& form() { return *m_ui; }
     db::Query& consulta() { return m_consulta; } // MyCest or MyNcm
-
-    // "&Verificar": reads the check again, a correction being typed written first.
-    void verificar();
 
 protected:
     TFrmVerificarCampo(QWidget* parent, const QString& heading, const QString& datasetName,
@@ -32,6 +28,9 @@ protected:
     void done(int result) override;
 
 private:
+    // "&Verificar": reads the check again, a correction being typed written first.
+    void verificar();
+
     std::unique_ptr<Ui::TFrmVerificarCampo> m_ui;
     db::Query m_consulta;
 };

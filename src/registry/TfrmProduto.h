@@ -42,7 +42,6 @@ public:
     // Closing it closes only its datasets; `main` stays the window the program refers to: the one a
     // refused right closes and whose closing ends the program.
     void FormCreateSecond(TfrmProduto& main);
-    void FormShow();
 
     // The program's main window: this one, or the one a second instance was created for.
     TfrmProduto& mainInstance() { return m_main != nullptr ? *m_main : *this; }
@@ -53,8 +52,6 @@ public:
     product::ProductEditor& editor() { return m_editor; }
     // What the windows of the modules get of this window.
     const product::MainProduct& mainProduct() const { return m_mainProduct; }
-    // The window's widgets, for tests only: other windows take mainProduct().
-    Ui::TfrmProduto& form() { return *m_ui; }
 
     static QString captionFor(const QString& login, const QString& storeName, const QString& database);
 
@@ -65,6 +62,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FormShow();
     void FormClose();
 
     // Layout pieces the .ui file cannot hold.

@@ -7,9 +7,10 @@
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "ui/Command.h"
-#include "ui_TFrmCorrigir2.h"
 
+#include "support/Widgets.h"
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -60,9 +61,9 @@ TEST_F(GroupCorrectionTest, FillsOnlyMissingDescriptionsAndSaysSoEachTime)
     ASSERT_TRUE(m_dm.startOnTestDatabases());
     catalogue::TFrmCorrigir2 window;
     EXPECT_EQ(window.windowTitle(), app::companyCaption());
-    EXPECT_EQ(window.form().btnCorrigir->text(), u"Corrigir  Tabela"_s);
+    EXPECT_EQ(test::child<QPushButton>(window, u"btnCorrigir"_s)->text(), u"Corrigir  Tabela"_s);
     QStringList titles;
-    const QAbstractItemModel* products = window.form().gridProdutos->model();
+    const QAbstractItemModel* products = test::child<QTableView>(window, u"gridProdutos"_s)->model();
     for (int s = 0; s < products->columnCount(); ++s)
         titles.append(products->headerData(s, Qt::Horizontal).toString());
     EXPECT_EQ(titles, (QStringList{u"Nº Controle"_s, u"Codigo"_s, u"Descrição do Produto"_s}));
@@ -70,7 +71,7 @@ TEST_F(GroupCorrectionTest, FillsOnlyMissingDescriptionsAndSaysSoEachTime)
     test::StatementLog local(window.local());
     test::StatementLog store(m_dm.MyConnection1);
     const QString database = TestDatabase::database(TestDatabase::Kind::Store);
-    window.form().btnCorrigir->click();
+    test::child<QPushButton>(window, u"btnCorrigir"_s)->click();
 
     EXPECT_EQ(groupDescriptions(),
               (QStringList{u"ARMACOES"_s, QString(), u"NULL"_s, u"NULL"_s, u"O'BRIEN"_s, u"ANTIGO"_s}));
@@ -87,7 +88,7 @@ TEST_F(GroupCorrectionTest, FillsOnlyMissingDescriptionsAndSaysSoEachTime)
     EXPECT_EQ(store, (QStringList{u"select * from grupo  where codigogrupo =1"_s,
                                   u"select * from grupo  where codigogrupo =99"_s,
                                   u"select * from grupo  where codigogrupo =3"_s}));
-    EXPECT_EQ(window.form().gridProdutos->model()->rowCount(), 4);
+    EXPECT_EQ(test::child<QTableView>(window, u"gridProdutos"_s)->model()->rowCount(), 4);
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_EQ(m_messages.shown()[0].text, u"Concluido com Sucesso !!!"_s);
     EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
@@ -96,9 +97,9 @@ TEST_F(GroupCorrectionTest, FillsOnlyMissingDescriptionsAndSaysSoEachTime)
     // Again: the corrected ones are no longer listed, nothing is written, the same message.
     local.clear();
     m_messages.clear();
-    window.form().btnCorrigir->click();
+    test::child<QPushButton>(window, u"btnCorrigir"_s)->click();
     EXPECT_TRUE(local.writes().isEmpty());
-    EXPECT_EQ(window.form().gridProdutos->model()->rowCount(), 2);
+    EXPECT_EQ(test::child<QTableView>(window, u"gridProdutos"_s)->model()->rowCount(), 2);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Concluido com Sucesso !!!"_s});
 }
 
@@ -136,7 +137,7 @@ TEST_F(GroupCorrectionTest, ItsConnectionIsTheStoreOneUnlessConfigured)
     {
         catalogue::TFrmCorrigir2 window;
         EXPECT_EQ(window.local().params().database, other);
-        window.form().btnCorrigir->click();
+        test::child<QPushButton>(window, u"btnCorrigir"_s)->click();
     }
     EXPECT_EQ(server->selectValue(u"SELECT Descricaogrupo FROM `%1`.produto WHERE controle = 9"_s.arg(other))
                   .toString(),

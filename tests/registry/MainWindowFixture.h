@@ -7,9 +7,9 @@
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "support/Widgets.h"
-#include "ui_TfrmProduto.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -55,12 +55,11 @@ protected:
     // Lists every product ("Tipo Produto Não Fiscal e Ambos") and goes to the first row.
     void listAll()
     {
-        QTest::mouseClick(form().Panel4, Qt::LeftButton);
+        QTest::mouseClick(test::child<QPushButton>(*m_frm, u"Panel4"_s), Qt::LeftButton);
         ASSERT_TRUE(qry().isActive());
         qry().first();
     }
 
-    Ui::TfrmProduto& form() { return m_frm->form(); }
     db::Query& qry() { return m_frm->datasets().QRY1; }
     int count(const QString& sql) { return m_db->selectValue(sql).toInt(); }
 

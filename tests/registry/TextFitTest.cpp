@@ -12,12 +12,14 @@
 #include "stock/exchange/ExchangePickLists.h"
 #include "ui/ModalRunner.h"
 
+#include "support/Widgets.h"
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -393,7 +395,7 @@ TEST_F(TextFitTest, EveryCaptionOfEveryWindowIsWhole)
     m_frm->showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frm.get()));
     // Every product listed ("Tipo Produto Não Fiscal e Ambos"), standing on the first.
-    QTest::mouseClick(m_frm->form().Panel4, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_frm, u"Panel4"_s), Qt::LeftButton);
     db::Query& products = m_frm->datasets().QRY1;
     ASSERT_TRUE(products.isActive());
     ASSERT_GT(products.recordCount(), 10);

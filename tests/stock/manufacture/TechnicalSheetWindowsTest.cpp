@@ -135,7 +135,7 @@ TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
         EXPECT_EQ(column(list.grid(), 6), (QStringList{u"150,00"_s, u"120,00"_s}));
         test::typeAndClick(list.searchBox(), list.btnDescricao(), u"oculos m"_s);
         EXPECT_EQ(column(list.grid(), 2), QStringList{u"500"_s});
-        list.form().btnOk->click();
+        test::press(list, u"btnOk"_s);
         return d.result();
     });
     m_sent.clear();
@@ -176,7 +176,7 @@ TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
         EXPECT_EQ(column(list.pendingGrid(), 2), (QStringList{u"501"_s, u"502"_s, u"503"_s}));
         EXPECT_EQ(column(list.pendingGrid(), 5), (QStringList{u"1,000"_s, u"2,000"_s, QString()}));
         m_sent.clear();
-        list.form().btnOk->click();
+        test::press(list, u"btnOk"_s);
         return d.result();
     });
     QTest::mouseClick(f.btnMateriaPrima, Qt::LeftButton);
@@ -426,7 +426,7 @@ TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
             test::TestDatabase::killSession(connection.threadId());
     });
     m_messages.clear();
-    list.form().btnOk->click();
+    test::press(list, u"btnOk"_s);
     connection.setRecorder(nullptr);
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_TRUE(m_messages.shown()[0].text.contains(u"A tela foi atualizada"_s));
@@ -482,7 +482,7 @@ TEST_F(TechnicalSheetWindowsTest, PendingComponentsAreDroppedOrLost)
         list.pending().first();
         list.excluirRegistroClicked();
         EXPECT_EQ(column(list.pendingGrid(), 2), QStringList{u"502"_s});
-        list.form().btnCancelar->click();
+        test::press(list, u"btnCancelar"_s);
         return d.result();
     });
     w.materiaPrimaClicked();
