@@ -72,7 +72,8 @@ public:
     void done(int result) override;
 
 protected:
-    ClassificationWindow(const Definition& definition, QWidget* parent);
+    // The rows are read and written through `connection` (the store's).
+    ClassificationWindow(db::Connection& connection, const Definition& definition, QWidget* parent);
 
     // Browse layout: the record and navigation toolbars. Edit layout: only "Salvar" and "  Cancelar  ".
     void showBrowseLayout();

@@ -22,7 +22,7 @@ class TFrmAlteracaoGrife : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmAlteracaoGrife(QWidget* parent = nullptr);
+    explicit TFrmAlteracaoGrife(db::Connection& connection, QWidget* parent = nullptr);
     ~TFrmAlteracaoGrife() override;
 
     db::Query& brands() { return MyGrife; }

@@ -31,17 +31,17 @@ std::optional<double> groupCodeOf(const db::Field& code)
 
 } // namespace
 
-TFrmCorrigir2::TFrmCorrigir2(QWidget* parent)
+TFrmCorrigir2::TFrmCorrigir2(db::Connection& store, const app::ConnectionSection& products, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmCorrigir2>())
     , MyLocal(u"MyLocal"_s)
     , qryProduto(&MyLocal)
-    , qryGrupo(&app::dm().MyConnection1)
+    , qryGrupo(&store)
 {
     m_ui->setupUi(this);
     setWindowTitle(app::companyCaption());
 
-    const app::ConnectionSection& section = app::dm().settings.CORRECAOGRUPOS;
+    const app::ConnectionSection& section = products;
     MyLocal.setParams(app::connectionParams(section));
     try {
         MyLocal.connect();
@@ -99,7 +99,8 @@ void TFrmCorrigir2::btnCorrigirClick()
 
 void openCorrecaoGrupos(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmCorrigir2>(context.trim, context.parent);
+    ui::openModal<TFrmCorrigir2>(context.trim, context.connections.store, app::dm().settings.CORRECAOGRUPOS,
+                                 context.parent);
 }
 
 } // namespace ardeno::catalogue

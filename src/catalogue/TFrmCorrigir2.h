@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Settings.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "product/ModuleContext.h"
@@ -26,7 +27,8 @@ class TFrmCorrigir2 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmCorrigir2(QWidget* parent = nullptr);
+    // `store`: the groups' connection; `products`: the settings of the window's own connection.
+    TFrmCorrigir2(db::Connection& store, const app::ConnectionSection& products, QWidget* parent = nullptr);
     ~TFrmCorrigir2() override;
 
     // The window's own connection (the products').

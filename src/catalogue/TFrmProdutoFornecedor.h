@@ -27,7 +27,7 @@ class TFrmProdutoFornecedor : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmProdutoFornecedor(double productCode, QWidget* parent = nullptr);
+    TFrmProdutoFornecedor(db::Connection& connection, double productCode, QWidget* parent = nullptr);
     ~TFrmProdutoFornecedor() override;
 
     db::Query& products() { return MyProduto; }

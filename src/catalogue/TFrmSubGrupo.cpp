@@ -36,8 +36,8 @@ ClassificationWindow::Definition definition()
 
 } // namespace
 
-TFrmSubGrupo::TFrmSubGrupo(QWidget* parent)
-    : ClassificationWindow(definition(), parent)
+TFrmSubGrupo::TFrmSubGrupo(db::Connection& connection, QWidget* parent)
+    : ClassificationWindow(connection, definition(), parent)
 {
     installShortcuts();
     ui::confirmRowDeletion(grid());
@@ -74,7 +74,7 @@ void TFrmSubGrupo::giveCodeFromControle()
 
 void openCadastroSubGrupo(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmSubGrupo>(context.trim, context.parent);
+    ui::openModal<TFrmSubGrupo>(context.trim, context.connections.store, context.parent);
 }
 
 } // namespace ardeno::catalogue

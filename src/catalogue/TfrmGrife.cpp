@@ -35,8 +35,8 @@ ClassificationWindow::Definition definition()
 
 } // namespace
 
-TfrmGrife::TfrmGrife(QWidget* parent)
-    : ClassificationWindow(definition(), parent)
+TfrmGrife::TfrmGrife(db::Connection& connection, QWidget* parent)
+    : ClassificationWindow(connection, definition(), parent)
 {
     grid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
@@ -50,7 +50,7 @@ void TfrmGrife::salvarClicked()
 
 void TfrmGrife::alteracaoClicked()
 {
-    ui::openModal<TFrmAlteracaoGrife>(ui::Trim::No, this);
+    ui::openModal<TFrmAlteracaoGrife>(ui::Trim::No, *dataset().connection(), this);
 }
 
 void TfrmGrife::excluirClicked()
@@ -63,7 +63,7 @@ void TfrmGrife::excluirClicked()
 
 void openCadastroGrife(const product::ModuleContext& context)
 {
-    ui::openModal<TfrmGrife>(context.trim, context.parent);
+    ui::openModal<TfrmGrife>(context.trim, context.connections.store, context.parent);
 }
 
 } // namespace ardeno::catalogue

@@ -36,8 +36,8 @@ ClassificationWindow::Definition definition()
 
 } // namespace
 
-TfrmGrupo1::TfrmGrupo1(QWidget* parent)
-    : ClassificationWindow(definition(), parent)
+TfrmGrupo1::TfrmGrupo1(db::Connection& connection, QWidget* parent)
+    : ClassificationWindow(connection, definition(), parent)
 {
     installShortcuts();
     ui::confirmRowDeletion(grid());
@@ -62,7 +62,7 @@ void TfrmGrupo1::localizarClicked()
 
 void openCadastroGrupo(const product::ModuleContext& context)
 {
-    ui::openModal<TfrmGrupo1>(context.trim, context.parent);
+    ui::openModal<TfrmGrupo1>(context.trim, context.connections.store, context.parent);
 }
 
 } // namespace ardeno::catalogue

@@ -46,7 +46,7 @@ public:
         Pis,
     };
 
-    explicit TFrmDadosFiscais(QWidget* parent = nullptr);
+    explicit TFrmDadosFiscais(db::Connection& connection, QWidget* parent = nullptr);
     ~TFrmDadosFiscais() override;
 
     // The live window, or null.

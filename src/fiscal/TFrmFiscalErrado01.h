@@ -18,7 +18,7 @@ class TFrmFiscalErrado01 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmFiscalErrado01(QWidget* parent = nullptr);
+    explicit TFrmFiscalErrado01(db::Connection& connection, QWidget* parent = nullptr);
     ~TFrmFiscalErrado01() override;
 
     db::Query& tbProduto() { return m_tbProduto; }

@@ -23,8 +23,8 @@ public:
     db::Query& consulta() { return m_consulta; } // MyCest or MyNcm
 
 protected:
-    TFrmVerificarCampo(QWidget* parent, const QString& heading, const QString& datasetName,
-                       const QStringList& statement);
+    TFrmVerificarCampo(db::Connection& connection, QWidget* parent, const QString& heading,
+                       const QString& datasetName, const QStringList& statement);
     void done(int result) override;
 
 private:
@@ -39,7 +39,7 @@ class TFrmVerificarCest : public TFrmVerificarCampo
 {
     Q_OBJECT
 public:
-    explicit TFrmVerificarCest(QWidget* parent = nullptr);
+    explicit TFrmVerificarCest(db::Connection& connection, QWidget* parent = nullptr);
     // FiscalCheckQueries::cestStatement
     static QStringList statement();
 };
@@ -48,7 +48,7 @@ class TFrmVerificarNcm : public TFrmVerificarCampo
 {
     Q_OBJECT
 public:
-    explicit TFrmVerificarNcm(QWidget* parent = nullptr);
+    explicit TFrmVerificarNcm(db::Connection& connection, QWidget* parent = nullptr);
     // FiscalCheckQueries::ncmStatement
     static QStringList statement();
 };

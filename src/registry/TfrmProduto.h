@@ -31,7 +31,9 @@ class TfrmProduto : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmProduto(QWidget* parent = nullptr);
+    // `store`: the store's connection (the data module's), which the product list and the windows it
+    // opens work on; the main instance still starts and stops the data module's connections itself.
+    explicit TfrmProduto(db::Connection& store, QWidget* parent = nullptr);
     ~TfrmProduto() override;
 
     // The creation handler: takes the login name, runs the start-up user query, sets the caption and
@@ -47,6 +49,7 @@ public:
     TfrmProduto& mainInstance() { return m_main != nullptr ? *m_main : *this; }
     bool isSecondInstance() const { return m_main != nullptr; }
 
+    db::Connection& store() const { return m_store; }
     product::ProductDatasets& datasets() { return m_datasets; }
     product::ProductSearch& search() { return m_search; }
     product::ProductEditor& editor() { return m_editor; }
@@ -118,6 +121,7 @@ private:
     void setUpBackgroundWork();
     void showStatusNotes();
 
+    db::Connection& m_store;
     std::unique_ptr<Ui::TfrmProduto> m_ui;
     product::ProductDatasets m_datasets;
     product::ProductSearch m_search;

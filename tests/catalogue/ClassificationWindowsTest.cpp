@@ -92,13 +92,13 @@ protected:
         std::unique_ptr<ClassificationWindow> w;
         switch (window) {
         case Window::Grupo:
-            w = std::make_unique<catalogue::TfrmGrupo1>();
+            w = std::make_unique<catalogue::TfrmGrupo1>(m_dm.MyConnection1);
             break;
         case Window::SubGrupo:
-            w = std::make_unique<catalogue::TFrmSubGrupo>();
+            w = std::make_unique<catalogue::TFrmSubGrupo>(m_dm.MyConnection1);
             break;
         case Window::Grife:
-            w = std::make_unique<catalogue::TfrmGrife>();
+            w = std::make_unique<catalogue::TfrmGrife>(m_dm.MyConnection1);
             break;
         }
         show(*w);
@@ -877,7 +877,7 @@ TEST_F(CatalogueWindowsTest, BrandRenameFindsABrandAndGivesItTheNewDescription)
 
 TEST_F(CatalogueWindowsTest, BrandRenameWarnsOfAnEmptySearchAndCancelDropsTheEdit)
 {
-    catalogue::TFrmAlteracaoGrife rename;
+    catalogue::TFrmAlteracaoGrife rename(m_dm.MyConnection1);
     show(rename);
     for (const auto& [button, message] :
          {std::pair{test::child<QPushButton>(rename, u"btnPorCodigo"_s), u"Codigo da Grife em Branco !!!"_s},

@@ -59,7 +59,7 @@ protected:
 TEST_F(GroupCorrectionTest, FillsOnlyMissingDescriptionsAndSaysSoEachTime)
 {
     ASSERT_TRUE(m_dm.startOnTestDatabases());
-    catalogue::TFrmCorrigir2 window;
+    catalogue::TFrmCorrigir2 window(m_dm.MyConnection1, m_dm.settings.CORRECAOGRUPOS);
     EXPECT_EQ(window.windowTitle(), app::companyCaption());
     EXPECT_EQ(test::child<QPushButton>(window, u"btnCorrigir"_s)->text(), u"Corrigir  Tabela"_s);
     QStringList titles;
@@ -108,7 +108,7 @@ TEST_F(GroupCorrectionTest, ItsConnectionIsTheStoreOneUnlessConfigured)
     // Without the section: the store's server, database and account.
     {
         ASSERT_TRUE(m_dm.startOnTestDatabases());
-        catalogue::TFrmCorrigir2 window;
+        catalogue::TFrmCorrigir2 window(m_dm.MyConnection1, m_dm.settings.CORRECAOGRUPOS);
         const db::ConnectionParams& p = window.local().params();
         const app::ConnectionSection& store = m_dm.settings.LOCAL;
         EXPECT_EQ(p.host, store.SERVIDOR);
@@ -135,7 +135,7 @@ TEST_F(GroupCorrectionTest, ItsConnectionIsTheStoreOneUnlessConfigured)
         u"INSERT INTO `%1`.produto (controle, CodigoProduto, CodigoGrupo) VALUES (9, 901, 2)"_s.arg(other));
     ASSERT_TRUE(m_dm.startOnTestDatabases(u"[CORRECAOGRUPOS]\nBANCO=%1\n"_s.arg(other)));
     {
-        catalogue::TFrmCorrigir2 window;
+        catalogue::TFrmCorrigir2 window(m_dm.MyConnection1, m_dm.settings.CORRECAOGRUPOS);
         EXPECT_EQ(window.local().params().database, other);
         test::child<QPushButton>(window, u"btnCorrigir"_s)->click();
     }
@@ -152,7 +152,7 @@ TEST_F(GroupCorrectionTest, AnUnreachableServerIsTheOpeningsErrorAndNoWindowShow
         u"[CORRECAOGRUPOS]\nSERVIDOR=127.0.0.1\nPORTA=1\nSENHA=%1\n"_s.arg(secret)));
     bool created = false;
     EXPECT_FALSE(ui::runCommand([&] {
-        catalogue::TFrmCorrigir2 window;
+        catalogue::TFrmCorrigir2 window(m_dm.MyConnection1, m_dm.settings.CORRECAOGRUPOS);
         created = true;
     }));
     EXPECT_FALSE(created);

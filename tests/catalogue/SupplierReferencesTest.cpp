@@ -72,7 +72,7 @@ protected:
 
     std::unique_ptr<TFrmProdutoFornecedor> open(double productCode)
     {
-        auto w = std::make_unique<TFrmProdutoFornecedor>(productCode);
+        auto w = std::make_unique<TFrmProdutoFornecedor>(m_dm.MyConnection1, productCode);
         show(*w);
         return w;
     }

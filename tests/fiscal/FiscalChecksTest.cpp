@@ -86,7 +86,7 @@ protected:
 // among products with a description, and prints them with a heading each time the group changes.
 TEST_F(FiscalChecks, OutOfStandardListAndItsPrint)
 {
-    TFrmFiscalErrado01 window;
+    TFrmFiscalErrado01 window(m_dm.MyConnection1);
     test::showActive(window);
     EXPECT_EQ(codes(window.tbProduto()), (QStringList{u"7"_s, u"5"_s, u"6"_s, u"1"_s, u"8"_s}));
     EXPECT_TRUE(m_sent.contains(TFrmFiscalErrado01::statement()));
@@ -129,7 +129,7 @@ TEST_F(FiscalChecks, OutOfStandardListAndItsPrint)
 // the product is no longer listed.
 TEST_F(FiscalChecks, CorrectionInTheList)
 {
-    TFrmFiscalErrado01 window;
+    TFrmFiscalErrado01 window(m_dm.MyConnection1);
     test::showActive(window);
     ASSERT_EQ(codes(window.tbProduto()).value(3), u"1"_s);
     correct(test::child<QTableView>(window, u"grdProdutos"_s), 3, u"Ncm"_s, u"12345678"_s, 0);
@@ -155,7 +155,7 @@ TEST_F(FiscalChecks, CorrectionInTheList)
 TEST_F(FiscalChecks, CestAndNcmChecks)
 {
     {
-        fiscal::TFrmVerificarCest cest;
+        fiscal::TFrmVerificarCest cest(m_dm.MyConnection1);
         cest.show();
         EXPECT_FALSE(cest.consulta().isActive());
         test::child<QPushButton>(cest, u"pnlVerificar"_s)->click();
@@ -168,7 +168,7 @@ TEST_F(FiscalChecks, CestAndNcmChecks)
         EXPECT_FALSE(cest.consulta().isActive());
     }
     {
-        fiscal::TFrmVerificarNcm ncm;
+        fiscal::TFrmVerificarNcm ncm(m_dm.MyConnection1);
         ncm.show();
         test::child<QPushButton>(ncm, u"pnlVerificar"_s)->click();
         EXPECT_EQ(m_sent.back(), fiscal::TFrmVerificarNcm::statement().join(u'\n'));

@@ -47,7 +47,7 @@ protected:
             "(7, 'LAPIS PRETO', 'L7', 'II', '96091000', '', '5102', '102', '040', '40', '07', '07', "
             "'52', '0', 0, 'N')"_s);
         ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_window = std::make_unique<TFrmDadosFiscais>();
+        m_window = std::make_unique<TFrmDadosFiscais>(m_dm.MyConnection1);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         m_sent.attach(m_dm.MyConnection1);

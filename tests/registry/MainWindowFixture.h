@@ -32,7 +32,7 @@ protected:
                       "('GERENTE', 'GERENCIAL', 'S')"_s);
         ASSERT_TRUE(m_dm.startOnTestDatabases()); // creates the deleted-products table
         m_db->execute(u"DELETE FROM produtosexcluidos"_s);
-        m_frm = std::make_unique<registry::TfrmProduto>();
+        m_frm = std::make_unique<registry::TfrmProduto>(m_dm.MyConnection1);
         ASSERT_TRUE(m_frm->FormCreate({u"Ardeno"_s, u"ARDENO"_s, u"GERENTE"_s}));
         test::showActive(*m_frm);
         m_messages.clear();

@@ -488,7 +488,7 @@ TEST_F(ProductEditingTest, CostFiguresAreBlackedOutOnlyForExactlyOneHidingRow)
         m_db->execute(u"DELETE FROM setup_i WHERE visualizarprecocusto = 'N'"_s);
         for (int i = 0; i < c.hidingRows; ++i)
             m_db->execute(u"INSERT INTO setup_i (USUARIO, visualizarprecocusto) VALUES ('GERENTE', 'N')"_s);
-        registry::TfrmProduto window;
+        registry::TfrmProduto window(m_dm.MyConnection1);
         ASSERT_TRUE(window.FormCreate({u"Ardeno"_s, u"ARDENO"_s, u"GERENTE"_s}));
         test::child<QTabWidget>(window, u"PageControl1"_s)
             ->setCurrentWidget(test::child<QWidget>(window, u"tsDados"_s));

@@ -105,7 +105,7 @@ TEST(ServersAway, TheProgramStartsOnTheStoresOwnServerAlone)
     messages.clear();
 
     // The main window opens on the store.
-    registry::TfrmProduto frm;
+    registry::TfrmProduto frm(dm.MyConnection1);
     ASSERT_TRUE(frm.FormCreate({u"Ardeno"_s, u"ARDENO"_s, u"GERENTE"_s}));
     test::showActive(frm);
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();

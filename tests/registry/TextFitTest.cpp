@@ -367,7 +367,7 @@ protected:
         TestDatabase::load(u"fiscal_codes.sql"_s);
         m_quiet = ui::Messages::install(std::make_unique<QuietMessages>());
         ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_frm = std::make_unique<registry::TfrmProduto>();
+        m_frm = std::make_unique<registry::TfrmProduto>(m_dm.MyConnection1);
         ASSERT_TRUE(m_frm->FormCreate({u"Ardeno"_s, u"ARDENO"_s, u"GERENTE"_s}));
         // The closings as a store keeps them: in the closings database's "estoque".
         m_dm.settings.TABELAESTOQUE = u"estoque"_s;
@@ -472,7 +472,7 @@ TEST_F(TextFitTest, WindowsOpenedFromWithinOthers)
     stock::TFrmL_DevolucaoEntrada incoming(products);
     stock::TFrmL_DevolucaoSaida outgoing(products);
     catalogue::TfrmL_Grupo1 groupList(groups);
-    catalogue::TFrmAlteracaoGrife brands;
+    catalogue::TFrmAlteracaoGrife brands(dm.MyConnection1);
     app::TfrmAcessoNegado refused;
     // The product form's lists of groups, subgroups and brands (a double-click on their boxes).
     db::Query subgroups(&dm.MyConnection1);
