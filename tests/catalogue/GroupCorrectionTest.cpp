@@ -1,5 +1,6 @@
 // The group correction: missing group descriptions of products filled from the group table, through the
 // window's own configured connection.
+#include "catalogue/GroupCorrection.h"
 #include "app/Branding.h"
 #include "app/TDM.h"
 #include "catalogue/TFrmCorrigir2.h"
@@ -101,6 +102,27 @@ TEST_F(GroupCorrectionTest, FillsOnlyMissingDescriptionsAndSaysSoEachTime)
     EXPECT_TRUE(local.writes().isEmpty());
     EXPECT_EQ(test::child<QTableView>(window, u"gridProdutos"_s)->model()->rowCount(), 2);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Concluido com Sucesso !!!"_s});
+}
+
+// The command by itself: what it listed and corrected, and the same store as through the window.
+TEST_F(GroupCorrectionTest, TheCommandSaysWhatItListedAndCorrected)
+{
+    ASSERT_TRUE(m_dm.startOnTestDatabases());
+    const catalogue::GroupCorrectionOutcome outcome =
+        catalogue::GroupCorrection::run({m_dm.MyConnection1, m_dm.MyConnection1});
+    QStringList listed;
+    for (const catalogue::GroupCorrectionRow& row : outcome.listed)
+        listed << u"%1:%2:%3"_s.arg(row.codigoProduto.toString(), row.descricao,
+                                    row.corrected ? u"S"_s : u"N"_s);
+    EXPECT_EQ(listed,
+              (QStringList{u"101:ARO:S"_s, u"103:ESTOJO:N"_s, u"104:FLANELA:N"_s, u"105:ARO SOL:S"_s}));
+    EXPECT_EQ(outcome.corrected, 2);
+    EXPECT_EQ(groupDescriptions(),
+              (QStringList{u"ARMACOES"_s, QString(), u"NULL"_s, u"NULL"_s, u"O'BRIEN"_s, u"ANTIGO"_s}));
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+
+    // Again: the products whose group is missing are listed again, and none is corrected.
+    EXPECT_EQ(catalogue::GroupCorrection::run({m_dm.MyConnection1, m_dm.MyConnection1}).corrected, 0);
 }
 
 TEST_F(GroupCorrectionTest, ItsConnectionIsTheStoreOneUnlessConfigured)
