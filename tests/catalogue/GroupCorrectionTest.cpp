@@ -7,9 +7,9 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/Widgets.h"
 #include "ui/Command.h"
 
-#include "support/Widgets.h"
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>

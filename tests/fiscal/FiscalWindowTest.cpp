@@ -4,9 +4,9 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/Widgets.h"
 #include "ui/VisibleRowsRefresh.h"
 
-#include "support/Widgets.h"
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>

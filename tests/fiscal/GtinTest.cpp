@@ -1,8 +1,8 @@
 #include "fiscal/GtinClient.h"
 #include "fiscal/TFrmGetin.h"
 #include "support/ScriptedMessages.h"
-
 #include "support/Widgets.h"
+
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>

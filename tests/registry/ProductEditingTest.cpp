@@ -3,9 +3,9 @@
 #include "product/CentralCopy.h"
 #include "product/ProductPricing.h"
 #include "support/ModalScript.h"
+#include "support/Widgets.h"
 #include "ui/Barcode.h"
 
-#include "support/Widgets.h"
 #include <QAction>
 #include <QComboBox>
 #include <QDate>

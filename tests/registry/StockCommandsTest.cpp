@@ -5,12 +5,12 @@
 #include "support/ModalScript.h"
 #include "support/SmtpTestServer.h"
 #include "support/StallingSmtpRelay.h"
+#include "support/Widgets.h"
 #include "ui/BackgroundWork.h"
 #include "ui/FieldBinder.h"
 #include "ui/ReadProgressWindow.h"
 #include "ui/StatusNotes.h"
 
-#include "support/Widgets.h"
 #include <QAction>
 #include <QDateEdit>
 #include <QDoubleSpinBox>

@@ -10,9 +10,9 @@
 #include "catalogue/TfrmL_Grupo1.h"
 #include "registry/Modules.h"
 #include "stock/exchange/ExchangePickLists.h"
+#include "support/Widgets.h"
 #include "ui/ModalRunner.h"
 
-#include "support/Widgets.h"
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QCheckBox>

@@ -11,8 +11,8 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
-
 #include "support/Widgets.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
