@@ -64,10 +64,14 @@ void openVerificacaoNcm(const product::ModuleContext& context)
     ui::openModal<TFrmVerificarNcm>(context.trim, context.connections.store, context.parent);
 }
 
+void openCamposForaDoPadraoOn(db::Connection& store, QWidget* parent)
+{
+    ui::openModal<TFrmFiscalErrado01>(ui::Trim::No, store, parent);
+}
+
 void openCamposForaDoPadrao(QWidget* parent)
 {
-    // Handed to the product reports as an opener of a parent alone: the store's connection is taken here.
-    ui::openModal<TFrmFiscalErrado01>(ui::Trim::No, app::dm().MyConnection1, parent);
+    openCamposForaDoPadraoOn(app::dm().MyConnection1, parent);
 }
 
 } // namespace ardeno::fiscal

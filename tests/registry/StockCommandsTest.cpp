@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "fiscal/TFrmFiscalErrado01.h"
 #include "registry/StockChartView.h"
 #include "stock/adjustment/QuantityAdjustmentWindow.h"
 #include "stock/adjustment/ReleaseWindow.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -746,6 +748,26 @@ TEST_F(StockCommandsTest, ProductReportsCommandOpensTheReportWindow)
     modals.on(u"TFrmRelatoriosPreco"_s, [](QDialog&) { return int(QDialog::Rejected); });
     test::child<QAction>(*m_frm, u"relProdutosEstoquePreco"_s)->trigger();
     EXPECT_EQ(modals.opened(), QStringList{u"TFrmRelatoriosPreco"_s});
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+}
+
+// The product reports' fiscal check (option 11) is the fiscal subsystem's window, handed down by the
+// module table with the store's connection.
+TEST_F(StockCommandsTest, ProductReportsFiscalCheckWorksOnTheStoresConnection)
+{
+    test::ModalScript modals;
+    const db::Connection* checked = nullptr;
+    modals.on(u"TFrmFiscalErrado01"_s, [&checked](QDialog& d) {
+        checked = static_cast<fiscal::TFrmFiscalErrado01&>(d).tbProduto().connection();
+        return int(QDialog::Rejected);
+    });
+    modals.on(u"TFrmRelatoriosPreco"_s, [](QDialog& d) {
+        test::child<QRadioButton>(d, u"rbOpcao11"_s)->click();
+        return int(QDialog::Rejected);
+    });
+    test::child<QAction>(*m_frm, u"relProdutosEstoquePreco"_s)->trigger();
+    EXPECT_EQ(modals.opened(), (QStringList{u"TFrmRelatoriosPreco"_s, u"TFrmFiscalErrado01"_s}));
+    EXPECT_EQ(checked, &m_dm.MyConnection1);
     EXPECT_TRUE(m_messages.texts().isEmpty());
 }
 
