@@ -33,7 +33,7 @@ public:
     TFrmCorrigir2(db::Connection& store, const app::ConnectionSection& products, QWidget* parent = nullptr);
     ~TFrmCorrigir2() override;
 
-    // The window's own connection (the products').
+    // --- for the tests: the window's own connection (the products')
     db::Connection& local() { return MyLocal; }
 
 private:

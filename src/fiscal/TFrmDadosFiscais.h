@@ -52,6 +52,7 @@ public:
     // The live window, or null.
     static TFrmDadosFiscais* instance();
 
+    // --- for the tests: the bounded re-read of the rows on screen
     ui::VisibleRowsRefresh& autoRefresh() { return *m_refresh; }
 
     // The statement a search sends for the text typed; its message when the box is empty.

@@ -26,7 +26,7 @@ public:
     ~TFrmGetin() override;
 
     void setGtin(const QString& gtin);
-    // Whether the automatic consultation of the first show has run (tests wait on it).
+    // --- for the tests: whether the automatic consultation of the first show has run (they wait on it)
     bool consultedOnShow() const { return m_consultedOnShow; }
 
 protected:
