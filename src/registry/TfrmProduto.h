@@ -31,8 +31,9 @@ class TfrmProduto : public QMainWindow
 {
     Q_OBJECT
 public:
-    // `store`: the store's connection (the data module's), which the product list and the windows it
-    // opens work on; the main instance still starts and stops the data module's connections itself.
+    // `store`: the store's connection (the data module's), which the product list, the average cost and
+    // a second instance work on; the windows of the modules get theirs from the module table. The main
+    // instance still starts and stops the data module's connections itself.
     explicit TfrmProduto(db::Connection& store, QWidget* parent = nullptr);
     ~TfrmProduto() override;
 
