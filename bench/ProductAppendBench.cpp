@@ -40,7 +40,8 @@ int main(int argc, char** argv)
             datasets.QRY1.open();
             QElapsedTimer timer;
             timer.start();
-            const double copy = ardeno::product::duplicateProduct(datasets.QRY1);
+            const double copy =
+                ardeno::product::duplicateProduct(conn, ardeno::product::productToCopy(datasets.QRY1)).code;
             const qint64 ms = timer.elapsed();
             duplicateMs = duplicateMs < 0 ? ms : std::min(duplicateMs, ms);
             conn.execute(u"DELETE FROM produto WHERE CodigoProduto = "_s + QString::number(qint64(copy)));

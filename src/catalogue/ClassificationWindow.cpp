@@ -1,7 +1,6 @@
 #include "ClassificationWindow.h"
 
 #include "app/Branding.h"
-#include "app/TDM.h"
 #include "db/SqlText.h"
 #include "ui/Command.h"
 #include "ui/DatasetShortcuts.h"
@@ -16,10 +15,11 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::catalogue {
 
-ClassificationWindow::ClassificationWindow(const Definition& definition, QWidget* parent)
+ClassificationWindow::ClassificationWindow(db::Connection& connection, const Definition& definition,
+                                           QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::ClassificationWindow>())
-    , m_data(&app::dm().MyConnection1)
+    , m_data(&connection)
 {
     m_ui->setupUi(this);
     ui::styleTitleBand(m_ui->lblBanda);
@@ -109,6 +109,16 @@ void ClassificationWindow::installShortcuts()
          {static_cast<QWidget*>(m_ui->dbedtCodigo), static_cast<QWidget*>(m_ui->dbedtDescricao),
           static_cast<QWidget*>(m_ui->DBGrid1)})
         ui::DatasetKeyFilter::install(control);
+}
+
+QTableView* ClassificationWindow::grid() const
+{
+    return m_ui->DBGrid1;
+}
+
+QToolBar* ClassificationWindow::navigationBar() const
+{
+    return m_ui->tbNavegacao;
 }
 
 void ClassificationWindow::showBrowseLayout()

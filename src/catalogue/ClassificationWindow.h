@@ -14,6 +14,9 @@ namespace Ui {
 class ClassificationWindow;
 }
 
+class QTableView;
+class QToolBar;
+
 namespace ardeno::catalogue {
 
 // A search of a maintenance window.
@@ -63,14 +66,14 @@ public:
 
     ~ClassificationWindow() override;
 
-    Ui::ClassificationWindow& form() { return *m_ui; }
     db::Query& dataset() { return m_data; }
 
     // Every close (Fechar, Escape, the title bar) closes the dataset.
     void done(int result) override;
 
 protected:
-    ClassificationWindow(const Definition& definition, QWidget* parent);
+    // The rows are read and written through `connection` (the store's).
+    ClassificationWindow(db::Connection& connection, const Definition& definition, QWidget* parent);
 
     // Browse layout: the record and navigation toolbars. Edit layout: only "Salvar" and "  Cancelar  ".
     void showBrowseLayout();
@@ -78,6 +81,10 @@ protected:
 
     // The dataset shortcuts of the window (the catalogue's keys) on its data-aware controls and grid.
     void installShortcuts();
+
+    // The grid of the rows and the navigation toolbar, for a member's own settings.
+    QTableView* grid() const;
+    QToolBar* navigationBar() const;
 
     // --- handlers of the toolbars and the search buttons, each run as a command (errors shown)
     virtual void incluirClicked();   // opens the dataset, appends a row, edit layout

@@ -1,7 +1,6 @@
 #include "TFrmAlteracaoGrife.h"
 
 #include "app/Branding.h"
-#include "app/TDM.h"
 #include "db/SqlText.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
@@ -19,10 +18,10 @@ constexpr int descriptionSize = 50;
 
 } // namespace
 
-TFrmAlteracaoGrife::TFrmAlteracaoGrife(QWidget* parent)
+TFrmAlteracaoGrife::TFrmAlteracaoGrife(db::Connection& connection, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmAlteracaoGrife>())
-    , MyGrife(&app::dm().MyConnection1)
+    , MyGrife(&connection)
 {
     m_ui->setupUi(this);
     ui::styleTitleBand(m_ui->lblBanda);

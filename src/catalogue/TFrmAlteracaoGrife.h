@@ -22,10 +22,9 @@ class TFrmAlteracaoGrife : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmAlteracaoGrife(QWidget* parent = nullptr);
+    explicit TFrmAlteracaoGrife(db::Connection& connection, QWidget* parent = nullptr);
     ~TFrmAlteracaoGrife() override;
 
-    Ui::TFrmAlteracaoGrife& form() { return *m_ui; }
     db::Query& brands() { return MyGrife; }
 
 private:

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/Settings.h"
 #include "db/Connection.h"
+#include "db/MemTable.h"
 #include "db/Query.h"
 #include "product/ModuleContext.h"
 
@@ -19,26 +21,29 @@ namespace ardeno::catalogue {
 // the store connection. The window connects when it is created: a server it cannot reach is an error
 // of the opening, and no window shows.
 //
-// "Corrigir  Tabela" lists the products without a group description and gives each the description of
-// its group, storing each product at once; a product whose group is missing is left as it is. It ends
-// with "Concluido com Sucesso !!!", also when there was nothing to correct.
+// "Corrigir  Tabela" runs the correction (GroupCorrection): the products without a group description
+// each get the description of their group, each stored at once; a product whose group is missing is left
+// as it is. The window then lists the products the correction found and says "Concluido com Sucesso !!!",
+// also when there was nothing to correct.
 class TFrmCorrigir2 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmCorrigir2(QWidget* parent = nullptr);
+    // `store`: the groups' connection; `products`: the settings of the window's own connection.
+    TFrmCorrigir2(db::Connection& store, const app::ConnectionSection& products, QWidget* parent = nullptr);
     ~TFrmCorrigir2() override;
 
-    Ui::TFrmCorrigir2& form() { return *m_ui; }
+    // --- for the tests: the window's own connection (the products')
     db::Connection& local() { return MyLocal; }
 
+private:
     void btnCorrigirClick();
 
-private:
     std::unique_ptr<Ui::TFrmCorrigir2> m_ui;
+    db::Connection& m_store;
     db::Connection MyLocal;
-    db::Query qryProduto; // on MyLocal
-    db::Query qryGrupo;   // on the store connection
+    db::MemTable tbProdutos; // the products the last correction listed
+    db::Query qryGrupo;      // on the store connection
 };
 
 // Opens the window from the main window.

@@ -1,7 +1,6 @@
 #include "TFrmProdutoFornecedor.h"
 
 #include "TFrmL_ProdutoFornecedor.h"
-#include "app/TDM.h"
 #include "db/SqlText.h"
 #include "product/MainProduct.h"
 #include "ui/Command.h"
@@ -59,13 +58,13 @@ void readOnly(db::Dataset& dataset, const QString& field, QLineEdit* edit)
 
 } // namespace
 
-TFrmProdutoFornecedor::TFrmProdutoFornecedor(double productCode, QWidget* parent)
+TFrmProdutoFornecedor::TFrmProdutoFornecedor(db::Connection& connection, double productCode, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmProdutoFornecedor>())
-    , MyProduto(&app::dm().MyConnection1)
-    , MyFornecedor(&app::dm().MyConnection1)
-    , MyProdutoFornecedor(&app::dm().MyConnection1)
-    , MyTodosProdutoFornecedor(&app::dm().MyConnection1)
+    , MyProduto(&connection)
+    , MyFornecedor(&connection)
+    , MyProdutoFornecedor(&connection)
+    , MyTodosProdutoFornecedor(&connection)
 {
     m_ui->setupUi(this);
     ui::styleTitleBand(m_ui->lblBanda);
@@ -251,12 +250,13 @@ double currentProductCode(const product::MainProduct& product)
 
 void openAssociacaoFornecedor(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmProdutoFornecedor>(context.trim, 0.0, context.parent);
+    ui::openModal<TFrmProdutoFornecedor>(context.trim, context.connections.store, 0.0, context.parent);
 }
 
 void openAssociacaoProdutoAtual(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmProdutoFornecedor>(context.trim, currentProductCode(context.product), context.parent);
+    ui::openModal<TFrmProdutoFornecedor>(context.trim, context.connections.store,
+                                         currentProductCode(context.product), context.parent);
 }
 
 } // namespace ardeno::catalogue

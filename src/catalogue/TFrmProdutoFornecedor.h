@@ -27,10 +27,9 @@ class TFrmProdutoFornecedor : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmProdutoFornecedor(double productCode, QWidget* parent = nullptr);
+    TFrmProdutoFornecedor(db::Connection& connection, double productCode, QWidget* parent = nullptr);
     ~TFrmProdutoFornecedor() override;
 
-    Ui::TFrmProdutoFornecedor& form() { return *m_ui; }
     db::Query& products() { return MyProduto; }
     db::Query& suppliers() { return MyFornecedor; }
     db::Query& associations() { return MyProdutoFornecedor; }

@@ -1,7 +1,8 @@
 #include "TFrmSubGrupo.h"
 
 #include "ui/DatasetShortcuts.h"
-#include "ui_ClassificationWindow.h"
+#include <QTableView>
+#include <QToolBar>
 
 #include <QAction>
 
@@ -35,12 +36,12 @@ ClassificationWindow::Definition definition()
 
 } // namespace
 
-TFrmSubGrupo::TFrmSubGrupo(QWidget* parent)
-    : ClassificationWindow(definition(), parent)
+TFrmSubGrupo::TFrmSubGrupo(db::Connection& connection, QWidget* parent)
+    : ClassificationWindow(connection, definition(), parent)
 {
     installShortcuts();
-    ui::confirmRowDeletion(form().DBGrid1);
-    form().DBGrid1->setAlternatingRowColors(true);
+    ui::confirmRowDeletion(grid());
+    grid()->setAlternatingRowColors(true);
     dataset().afterPost = [this](db::Dataset&) { giveCodeFromControle(); };
 
     auto* closeKey = new QAction(this);
@@ -73,7 +74,7 @@ void TFrmSubGrupo::giveCodeFromControle()
 
 void openCadastroSubGrupo(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmSubGrupo>(context.trim, context.parent);
+    ui::openModal<TFrmSubGrupo>(context.trim, context.connections.store, context.parent);
 }
 
 } // namespace ardeno::catalogue

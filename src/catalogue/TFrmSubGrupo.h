@@ -16,7 +16,7 @@ class TFrmSubGrupo : public ClassificationWindow
 {
     Q_OBJECT
 public:
-    explicit TFrmSubGrupo(QWidget* parent = nullptr);
+    explicit TFrmSubGrupo(db::Connection& connection, QWidget* parent = nullptr);
 
 private:
     void alterarClicked() override;

@@ -2,7 +2,8 @@
 
 #include "TFrmAlteracaoGrife.h"
 #include "ui/Messages.h"
-#include "ui_ClassificationWindow.h"
+#include <QTableView>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -34,10 +35,10 @@ ClassificationWindow::Definition definition()
 
 } // namespace
 
-TfrmGrife::TfrmGrife(QWidget* parent)
-    : ClassificationWindow(definition(), parent)
+TfrmGrife::TfrmGrife(db::Connection& connection, QWidget* parent)
+    : ClassificationWindow(connection, definition(), parent)
 {
-    form().DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid()->setSelectionMode(QAbstractItemView::ExtendedSelection);
 }
 
 void TfrmGrife::salvarClicked()
@@ -49,7 +50,7 @@ void TfrmGrife::salvarClicked()
 
 void TfrmGrife::alteracaoClicked()
 {
-    ui::openModal<TFrmAlteracaoGrife>(ui::Trim::No, this);
+    ui::openModal<TFrmAlteracaoGrife>(ui::Trim::No, *dataset().connection(), this);
 }
 
 void TfrmGrife::excluirClicked()
@@ -62,7 +63,7 @@ void TfrmGrife::excluirClicked()
 
 void openCadastroGrife(const product::ModuleContext& context)
 {
-    ui::openModal<TfrmGrife>(context.trim, context.parent);
+    ui::openModal<TfrmGrife>(context.trim, context.connections.store, context.parent);
 }
 
 } // namespace ardeno::catalogue

@@ -16,7 +16,7 @@ class TfrmGrife : public ClassificationWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmGrife(QWidget* parent = nullptr);
+    explicit TfrmGrife(db::Connection& connection, QWidget* parent = nullptr);
 
 private:
     void salvarClicked() override;

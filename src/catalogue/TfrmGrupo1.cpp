@@ -4,7 +4,8 @@
 #include "app/Routines.h"
 #include "app/UserRights.h"
 #include "ui/DatasetShortcuts.h"
-#include "ui_ClassificationWindow.h"
+#include <QTableView>
+#include <QToolBar>
 
 using namespace Qt::StringLiterals;
 
@@ -35,12 +36,12 @@ ClassificationWindow::Definition definition()
 
 } // namespace
 
-TfrmGrupo1::TfrmGrupo1(QWidget* parent)
-    : ClassificationWindow(definition(), parent)
+TfrmGrupo1::TfrmGrupo1(db::Connection& connection, QWidget* parent)
+    : ClassificationWindow(connection, definition(), parent)
 {
     installShortcuts();
-    ui::confirmRowDeletion(form().DBGrid1);
-    form().DBGrid1->setAlternatingRowColors(true);
+    ui::confirmRowDeletion(grid());
+    grid()->setAlternatingRowColors(true);
     connect(&dataset(), &db::Dataset::stateChanged, this, [this] {
         if (dataset().isEditing())
             showEditLayout();
@@ -56,12 +57,12 @@ void TfrmGrupo1::atualizarClicked()
 void TfrmGrupo1::localizarClicked()
 {
     if (ui::openModal<TfrmL_Grupo1>(ui::Trim::No, dataset(), this) == QDialog::Accepted)
-        form().tbNavegacao->setVisible(true);
+        navigationBar()->setVisible(true);
 }
 
 void openCadastroGrupo(const product::ModuleContext& context)
 {
-    ui::openModal<TfrmGrupo1>(context.trim, context.parent);
+    ui::openModal<TfrmGrupo1>(context.trim, context.connections.store, context.parent);
 }
 
 } // namespace ardeno::catalogue

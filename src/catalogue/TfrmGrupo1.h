@@ -16,7 +16,7 @@ class TfrmGrupo1 : public ClassificationWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmGrupo1(QWidget* parent = nullptr);
+    explicit TfrmGrupo1(db::Connection& connection, QWidget* parent = nullptr);
 
 private:
     void atualizarClicked() override;

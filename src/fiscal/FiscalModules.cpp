@@ -28,7 +28,7 @@ QString mainProductText(const product::MainProduct& product, QAnyStringView fiel
 
 void openDadosFiscais(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmDadosFiscais>(context.trim, context.parent);
+    ui::openModal<TFrmDadosFiscais>(context.trim, context.connections.store, context.parent);
 }
 
 void openListaNcmProduto(const product::ModuleContext& context)
@@ -56,17 +56,22 @@ void openConsultaGtin(const product::ModuleContext& context)
 
 void openVerificacaoCest(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmVerificarCest>(context.trim, context.parent);
+    ui::openModal<TFrmVerificarCest>(context.trim, context.connections.store, context.parent);
 }
 
 void openVerificacaoNcm(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmVerificarNcm>(context.trim, context.parent);
+    ui::openModal<TFrmVerificarNcm>(context.trim, context.connections.store, context.parent);
+}
+
+void openCamposForaDoPadraoOn(db::Connection& store, QWidget* parent)
+{
+    ui::openModal<TFrmFiscalErrado01>(ui::Trim::No, store, parent);
 }
 
 void openCamposForaDoPadrao(QWidget* parent)
 {
-    ui::openModal<TFrmFiscalErrado01>(ui::Trim::No, parent);
+    openCamposForaDoPadraoOn(app::dm().MyConnection1, parent);
 }
 
 } // namespace ardeno::fiscal

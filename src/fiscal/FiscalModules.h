@@ -4,6 +4,10 @@
 
 class QWidget;
 
+namespace ardeno::db {
+class Connection;
+}
+
 namespace ardeno::fiscal {
 
 // The fiscal windows the main window opens (rows of its module table).
@@ -23,7 +27,9 @@ void openVerificacaoCest(const product::ModuleContext& context);
 void openVerificacaoNcm(const product::ModuleContext& context);
 
 // The products whose fields are out of the fiscal standard, over another window (the product reports'
-// option "Produtos com campos fiscais fora de padrão").
+// option "Produtos com campos fiscais fora de padrão"), on the store's connection.
+void openCamposForaDoPadraoOn(db::Connection& store, QWidget* parent);
+// The same for a caller that has only the parent: on the data module's store connection.
 void openCamposForaDoPadrao(QWidget* parent);
 
 } // namespace ardeno::fiscal

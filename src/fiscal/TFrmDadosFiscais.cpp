@@ -1,7 +1,6 @@
 #include "TFrmDadosFiscais.h"
 
 #include "app/Branding.h"
-#include "app/TDM.h"
 #include "db/SqlText.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
@@ -181,19 +180,19 @@ constexpr int ncmSize = 15;
 
 } // namespace
 
-TFrmDadosFiscais::TFrmDadosFiscais(QWidget* parent)
+TFrmDadosFiscais::TFrmDadosFiscais(db::Connection& connection, QWidget* parent)
     : QDialog(parent)
-    , QRY1(&app::dm().MyConnection1)
-    , TabelaAliquota(&app::dm().MyConnection1)
-    , TabelaNcm(&app::dm().MyConnection1)
-    , TabelaCest(&app::dm().MyConnection1)
-    , TabelaCfop(&app::dm().MyConnection1)
-    , TabelaCson(&app::dm().MyConnection1)
-    , TabelaCst(&app::dm().MyConnection1)
-    , TabelaPis(&app::dm().MyConnection1)
-    , TabelaCofins(&app::dm().MyConnection1)
-    , TabelaOrigemMercadoria(&app::dm().MyConnection1)
-    , TabelaIPi(&app::dm().MyConnection1)
+    , QRY1(&connection)
+    , TabelaAliquota(&connection)
+    , TabelaNcm(&connection)
+    , TabelaCest(&connection)
+    , TabelaCfop(&connection)
+    , TabelaCson(&connection)
+    , TabelaCst(&connection)
+    , TabelaPis(&connection)
+    , TabelaCofins(&connection)
+    , TabelaOrigemMercadoria(&connection)
+    , TabelaIPi(&connection)
     , m_ui(std::make_unique<Ui::TFrmDadosFiscais>())
 {
     Q_ASSERT(!liveInstance);

@@ -46,13 +46,13 @@ public:
         Pis,
     };
 
-    explicit TFrmDadosFiscais(QWidget* parent = nullptr);
+    explicit TFrmDadosFiscais(db::Connection& connection, QWidget* parent = nullptr);
     ~TFrmDadosFiscais() override;
 
     // The live window, or null.
     static TFrmDadosFiscais* instance();
 
-    Ui::TFrmDadosFiscais& form() { return *m_ui; }
+    // --- for the tests: the bounded re-read of the rows on screen
     ui::VisibleRowsRefresh& autoRefresh() { return *m_refresh; }
 
     // The statement a search sends for the text typed; its message when the box is empty.

@@ -3,7 +3,6 @@
 #include "FiscalCheckQueries.h"
 #include "TRptEstoqueGeralPorGrupoNcm.h"
 #include "app/Branding.h"
-#include "app/TDM.h"
 #include "db/Field.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
@@ -17,24 +16,15 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::fiscal {
 
-namespace {
-
-db::Connection& store()
-{
-    return app::dm().MyConnection1;
-}
-
-} // namespace
-
 QString TFrmFiscalErrado01::statement()
 {
     return FiscalCheckQueries::outOfStandardStatement();
 }
 
-TFrmFiscalErrado01::TFrmFiscalErrado01(QWidget* parent)
+TFrmFiscalErrado01::TFrmFiscalErrado01(db::Connection& connection, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmFiscalErrado01>())
-    , m_tbProduto(&store())
+    , m_tbProduto(&connection)
 {
     m_ui->setupUi(this);
     ui::styleTitleBand(m_ui->lblBanda);
@@ -101,7 +91,7 @@ void TFrmFiscalErrado01::imprimir()
         m_tbProduto.post();
     if (!m_tbProduto.isActive())
         carregar();
-    TRptEstoqueGeralPorGrupoNcm report(store(), m_tbProduto);
+    TRptEstoqueGeralPorGrupoNcm report(*m_tbProduto.connection(), m_tbProduto);
     report.open();
     report.preview(this);
     report.close();

@@ -18,24 +18,24 @@ class TFrmFiscalErrado01 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFrmFiscalErrado01(QWidget* parent = nullptr);
+    explicit TFrmFiscalErrado01(db::Connection& connection, QWidget* parent = nullptr);
     ~TFrmFiscalErrado01() override;
 
-    Ui::TFrmFiscalErrado01& form() { return *m_ui; }
     db::Query& tbProduto() { return m_tbProduto; }
 
     // The statement of the list (FiscalCheckQueries::outOfStandardStatement).
     static QString statement();
-    // Reads the list again (the window does so each time it becomes active).
-    void carregar();
-    // "Impressão": the printed list over the rows shown.
-    void imprimir();
 
 protected:
     void changeEvent(QEvent* event) override;
     void done(int result) override;
 
 private:
+    // Reads the list again (the window does so each time it becomes active).
+    void carregar();
+    // "Impressão": the printed list over the rows shown.
+    void imprimir();
+
     std::unique_ptr<Ui::TFrmFiscalErrado01> m_ui;
     db::Query m_tbProduto;
 };

@@ -25,17 +25,17 @@ public:
     explicit TFrmGetin(GtinSettings settings, QWidget* parent = nullptr);
     ~TFrmGetin() override;
 
-    Ui::TFrmGetin& form() { return *m_ui; }
     void setGtin(const QString& gtin);
-    // "Pesquisar Getin": consults the text of the GTIN box unchanged; raises GtinError on failure.
-    void consult();
-    // Whether the automatic consultation of the first show has run (tests wait on it).
+    // --- for the tests: whether the automatic consultation of the first show has run (they wait on it)
     bool consultedOnShow() const { return m_consultedOnShow; }
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // "Pesquisar Getin": consults the text of the GTIN box unchanged; raises GtinError on failure.
+    void consult();
+
     std::unique_ptr<Ui::TFrmGetin> m_ui;
     GtinClient m_client;
     bool m_shown = false;

@@ -2,7 +2,6 @@
 
 #include "FiscalCheckQueries.h"
 #include "app/Branding.h"
-#include "app/TDM.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
@@ -13,11 +12,11 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::fiscal {
 
-TFrmVerificarCampo::TFrmVerificarCampo(QWidget* parent, const QString& heading, const QString& datasetName,
-                                       const QStringList& statement)
+TFrmVerificarCampo::TFrmVerificarCampo(db::Connection& connection, QWidget* parent, const QString& heading,
+                                       const QString& datasetName, const QStringList& statement)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmVerificarCampo>())
-    , m_consulta(&app::dm().MyConnection1)
+    , m_consulta(&connection)
 {
     m_ui->setupUi(this);
     ui::styleTitleBand(m_ui->pnlBanda);
@@ -64,8 +63,8 @@ QStringList TFrmVerificarCest::statement()
     return FiscalCheckQueries::cestStatement();
 }
 
-TFrmVerificarCest::TFrmVerificarCest(QWidget* parent)
-    : TFrmVerificarCampo(parent, u"Verificar Cest"_s, u"MyCest"_s, statement())
+TFrmVerificarCest::TFrmVerificarCest(db::Connection& connection, QWidget* parent)
+    : TFrmVerificarCampo(connection, parent, u"Verificar Cest"_s, u"MyCest"_s, statement())
 {}
 
 QStringList TFrmVerificarNcm::statement()
@@ -73,8 +72,8 @@ QStringList TFrmVerificarNcm::statement()
     return FiscalCheckQueries::ncmStatement();
 }
 
-TFrmVerificarNcm::TFrmVerificarNcm(QWidget* parent)
-    : TFrmVerificarCampo(parent, u"Verificar Ncm"_s, u"MyNcm"_s, statement())
+TFrmVerificarNcm::TFrmVerificarNcm(db::Connection& connection, QWidget* parent)
+    : TFrmVerificarCampo(connection, parent, u"Verificar Ncm"_s, u"MyNcm"_s, statement())
 {}
 
 } // namespace ardeno::fiscal

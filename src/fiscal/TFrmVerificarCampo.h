@@ -20,18 +20,17 @@ class TFrmVerificarCampo : public QDialog
 public:
     ~TFrmVerificarCampo() override;
 
-    Ui::TFrmVerificarCampo& form() { return *m_ui; }
     db::Query& consulta() { return m_consulta; } // MyCest or MyNcm
 
-    // "&Verificar": reads the check again, a correction being typed written first.
-    void verificar();
-
 protected:
-    TFrmVerificarCampo(QWidget* parent, const QString& heading, const QString& datasetName,
-                       const QStringList& statement);
+    TFrmVerificarCampo(db::Connection& connection, QWidget* parent, const QString& heading,
+                       const QString& datasetName, const QStringList& statement);
     void done(int result) override;
 
 private:
+    // "&Verificar": reads the check again, a correction being typed written first.
+    void verificar();
+
     std::unique_ptr<Ui::TFrmVerificarCampo> m_ui;
     db::Query m_consulta;
 };
@@ -40,7 +39,7 @@ class TFrmVerificarCest : public TFrmVerificarCampo
 {
     Q_OBJECT
 public:
-    explicit TFrmVerificarCest(QWidget* parent = nullptr);
+    explicit TFrmVerificarCest(db::Connection& connection, QWidget* parent = nullptr);
     // FiscalCheckQueries::cestStatement
     static QStringList statement();
 };
@@ -49,7 +48,7 @@ class TFrmVerificarNcm : public TFrmVerificarCampo
 {
     Q_OBJECT
 public:
-    explicit TFrmVerificarNcm(QWidget* parent = nullptr);
+    explicit TFrmVerificarNcm(db::Connection& connection, QWidget* parent = nullptr);
     // FiscalCheckQueries::ncmStatement
     static QStringList statement();
 };

@@ -69,19 +69,33 @@ const char16_t* const copiedFields[] = {
 
 } // namespace
 
-double duplicateProduct(db::Query& products)
+ProductToCopy productToCopy(db::Dataset& products)
 {
     if (!products.hasCurrentRow())
         throw db::Error(u"Nenhum produto selecionado."_s);
+    ProductToCopy source;
+    source.code = products.field(u"CodigoProduto"_s).asFloat();
+    for (const char16_t* name : copiedFields) {
+        const QString field = QString::fromUtf16(name);
+        source.fields.insert(field, products.field(field).value());
+    }
+    for (const QString& field : {u"UN"_s, u"mcompras"_s})
+        source.fields.insert(field, products.field(field).value());
+    source.today = QDate::currentDate();
+    return source;
+}
+
+DuplicationOutcome duplicateProduct(db::Connection& connection, const ProductToCopy& source)
+{
     QList<std::pair<QString, QVariant>> values;
     for (const char16_t* name : copiedFields) {
         const QString field = QString::fromUtf16(name);
-        values.append({field, products.field(field).value()});
+        values.append({field, source.fields.value(field)});
     }
-    values.append({u"un"_s, products.field(u"UN").value()});
-    values.append({u"valorcomipi"_s, products.field(u"mcompras").value()});
-    values.append({u"compraipifrete"_s, products.field(u"bPercFretetPrd").value()});
-    values.append({u"datalancamento"_s, QDate::currentDate()});
+    values.append({u"un"_s, source.fields.value(u"UN"_s)});
+    values.append({u"valorcomipi"_s, source.fields.value(u"mcompras"_s)});
+    values.append({u"compraipifrete"_s, source.fields.value(u"bPercFretetPrd"_s)});
+    values.append({u"datalancamento"_s, source.today});
     values.append({u"codfil"_s, 1});
     values.append({u"Icmspago"_s, u"S"_s});
     values.append({u"IPI"_s, u"53"_s});
@@ -91,29 +105,36 @@ double duplicateProduct(db::Query& products)
     values.append({u"ativo"_s, u"S"_s});
     values.append({u"TipoProduto"_s, u"A"_s});
 
-    // The copy and its code are stored together: a copy without its code is never left behind. When the
-    // COMMIT's fate is unknown, the list is read again before the clerk checks.
-    const auto store = [&] {
-        return db::runUnit(*products.connection(), u"duplicar o produto"_s, [&] {
-            db::Query MyQry2(products.connection());
-            MyQry2.setSql(u"Select * from Produto"_s);
-            // Opened only to append: its columns, not the catalogue's rows.
-            MyQry2.openForAppend();
-            MyQry2.append();
-            for (const auto& [field, value] : values)
-                MyQry2.field(field).setValue(value);
-            MyQry2.post();
-            MyQry2.edit();
-            const double copy = MyQry2.field(u"controle").asFloat();
-            MyQry2.field(u"CodigoProduto").setValue(copy);
-            MyQry2.post();
-            return copy;
-        });
-    };
-    const double code = ui::refreshingOnUnknownOutcome(store, [&products] {
-        if (products.isActive() && !products.isEditing())
-            products.refresh();
+    // The copy and its code are stored together: a copy without its code is never left behind.
+    const double code = db::runUnit(connection, u"duplicar o produto"_s, [&] {
+        db::Query MyQry2(&connection);
+        MyQry2.setSql(u"Select * from Produto"_s);
+        // Opened only to append: its columns, not the catalogue's rows.
+        MyQry2.openForAppend();
+        MyQry2.append();
+        for (const auto& [field, value] : values)
+            MyQry2.field(field).setValue(value);
+        MyQry2.post();
+        MyQry2.edit();
+        const double copy = MyQry2.field(u"controle").asFloat();
+        MyQry2.field(u"CodigoProduto").setValue(copy);
+        MyQry2.post();
+        return copy;
     });
+    return DuplicationOutcome{code};
+}
+
+void openDuplicacaoProduto(const ModuleContext& context)
+{
+    db::Query& products = context.product.QRY1();
+    const ProductToCopy source = productToCopy(products);
+    // When the COMMIT's fate is unknown, the list is read again before the clerk checks.
+    const DuplicationOutcome outcome =
+        ui::refreshingOnUnknownOutcome([&] { return duplicateProduct(context.connections.store, source); },
+                                       [&products] {
+                                           if (products.isActive() && !products.isEditing())
+                                               products.refresh();
+                                       });
     // The copy is stored: the list's own refresh failing now does not make it a failure (the code search
     // that follows shows it).
     try {
@@ -123,15 +144,9 @@ double duplicateProduct(db::Query& products)
             products.last();
     } catch (const db::Error&) {
     }
-    return code;
-}
-
-void openDuplicacaoProduto(const ModuleContext& context)
-{
-    const double code = duplicateProduct(context.product.QRY1());
     ui::showMessage(u"Registro Duplicato no Cadastro Concluido com Sucesso !!!"_s, u"Atenção !!!"_s,
                     QMessageBox::NoIcon);
-    context.product.searchCode(db::sql::literal(code));
+    context.product.searchCode(db::sql::literal(outcome.code));
 }
 
 } // namespace ardeno::product

@@ -70,7 +70,7 @@ int runArdeno(int argc, char** argv)
     ui::ReadProgressMonitor::install();
     app::TDM DM;
     DM.start(QDir(QApplication::applicationDirPath()).filePath(u"Admin.ini"_s));
-    TfrmProduto frmProduto;
+    TfrmProduto frmProduto(DM.MyConnection1);
     if (!frmProduto.FormCreate(QApplication::arguments()))
         return 0;
     app::TfrmAguarde frmAguarde;

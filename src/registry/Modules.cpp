@@ -45,10 +45,12 @@ void openTransferencia(const ModuleContext& context)
     stock::openTransferencia(context, &reports::previewTransferenciaGeral);
 }
 
-// The product reports, whose fiscal check is the fiscal subsystem's window.
+// The product reports, whose fiscal check is the fiscal subsystem's window on the store's connection.
 void openRelatorioProdutosEstoquePreco(const ModuleContext& context)
 {
-    reports::openRelatorioProdutosEstoquePreco(context, &fiscal::openCamposForaDoPadrao);
+    db::Connection& store = context.connections.store;
+    reports::openRelatorioProdutosEstoquePreco(
+        context, [&store](QWidget* parent) { fiscal::openCamposForaDoPadraoOn(store, parent); });
 }
 
 // Each module's opener lives in its subsystem.

@@ -11,7 +11,7 @@ namespace ardeno::registry {
 
 ProductRegistryDialog::ProductRegistryDialog(TfrmProduto& main, QWidget* over)
     : QDialog(over)
-    , m_registry(new TfrmProduto(this))
+    , m_registry(new TfrmProduto(main.store(), this))
 {
     m_registry->setWindowFlags(Qt::Widget);
     auto* layout = new QVBoxLayout(this);

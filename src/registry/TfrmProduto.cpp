@@ -316,10 +316,11 @@ const SearchButton searchButtons[] = {
 
 } // namespace
 
-TfrmProduto::TfrmProduto(QWidget* parent)
+TfrmProduto::TfrmProduto(db::Connection& store, QWidget* parent)
     : QMainWindow(parent)
+    , m_store(store)
     , m_ui(std::make_unique<Ui::TfrmProduto>())
-    , m_datasets(&app::dm().MyConnection1)
+    , m_datasets(&store)
     , m_search(m_datasets,
                ProductSearch::WindowHooks{[this] { m_ui->PageControl1->setCurrentWidget(m_ui->tsListagem); },
                                           [this] { m_ui->edtLocalizar->setFocus(); }})
@@ -900,8 +901,8 @@ bool TfrmProduto::deleteKey(db::Dataset& dataset)
 
 void TfrmProduto::btnCustoMedioClick()
 {
-    const std::optional<double> average = product::averagePurchaseCost(
-        app::dm().MyConnection1, m_ui->edtLocalizar->text(), m_ui->Dti->date(), m_ui->Dtf->date());
+    const std::optional<double> average = product::averagePurchaseCost(m_store, m_ui->edtLocalizar->text(),
+                                                                       m_ui->Dti->date(), m_ui->Dtf->date());
     if (!average) {
         m_ui->edtLocalizar->setFocus();
         return;

@@ -31,7 +31,10 @@ class TfrmProduto : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmProduto(QWidget* parent = nullptr);
+    // `store`: the store's connection (the data module's), which the product list, the average cost and
+    // a second instance work on; the windows of the modules get theirs from the module table. The main
+    // instance still starts and stops the data module's connections itself.
+    explicit TfrmProduto(db::Connection& store, QWidget* parent = nullptr);
     ~TfrmProduto() override;
 
     // The creation handler: takes the login name, runs the start-up user query, sets the caption and
@@ -42,19 +45,17 @@ public:
     // Closing it closes only its datasets; `main` stays the window the program refers to: the one a
     // refused right closes and whose closing ends the program.
     void FormCreateSecond(TfrmProduto& main);
-    void FormShow();
 
     // The program's main window: this one, or the one a second instance was created for.
     TfrmProduto& mainInstance() { return m_main != nullptr ? *m_main : *this; }
     bool isSecondInstance() const { return m_main != nullptr; }
 
+    db::Connection& store() const { return m_store; }
     product::ProductDatasets& datasets() { return m_datasets; }
     product::ProductSearch& search() { return m_search; }
     product::ProductEditor& editor() { return m_editor; }
     // What the windows of the modules get of this window.
     const product::MainProduct& mainProduct() const { return m_mainProduct; }
-    // The window's widgets, for tests only: other windows take mainProduct().
-    Ui::TfrmProduto& form() { return *m_ui; }
 
     static QString captionFor(const QString& login, const QString& storeName, const QString& database);
 
@@ -65,6 +66,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FormShow();
     void FormClose();
 
     // Layout pieces the .ui file cannot hold.
@@ -120,6 +122,7 @@ private:
     void setUpBackgroundWork();
     void showStatusNotes();
 
+    db::Connection& m_store;
     std::unique_ptr<Ui::TfrmProduto> m_ui;
     product::ProductDatasets m_datasets;
     product::ProductSearch m_search;

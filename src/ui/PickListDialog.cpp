@@ -66,6 +66,31 @@ QTableView* PickListDialog::grid() const
     return m_ui->DBGrid1;
 }
 
+QBoxLayout* PickListDialog::searchRow() const
+{
+    return m_ui->searchLayout;
+}
+
+QBoxLayout* PickListDialog::body() const
+{
+    return m_ui->bodyLayout;
+}
+
+QBoxLayout* PickListDialog::buttonRow() const
+{
+    return m_ui->buttonLayout;
+}
+
+QPushButton* PickListDialog::okButton() const
+{
+    return m_ui->btnOk;
+}
+
+QPushButton* PickListDialog::cancelButton() const
+{
+    return m_ui->btnCancelar;
+}
+
 void PickListDialog::setBand(const QString& text)
 {
     m_ui->lblBanda->setText(text);

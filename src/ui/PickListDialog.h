@@ -11,8 +11,10 @@ namespace Ui {
 class PickListDialog;
 }
 
+class QBoxLayout;
 class QButtonGroup;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 
 namespace ardeno::ui {
@@ -31,7 +33,6 @@ class PickListDialog : public QDialog
 public:
     ~PickListDialog() override;
 
-    Ui::PickListDialog& form() { return *m_ui; }
     db::Dataset& list() const { return m_list; }
     QLineEdit* searchBox() const;
     QTableView* grid() const;
@@ -58,6 +59,14 @@ protected:
     void positionOn(const QString& field, const QString& text, db::LocateOptions options);
     // Empties the search box and gives it the focus.
     void clearSearch();
+
+    // --- where a member adds controls of its own: the row of the search box, the body (band to buttons)
+    // and the row of OK and Cancel, with those two buttons
+    QBoxLayout* searchRow() const;
+    QBoxLayout* body() const;
+    QBoxLayout* buttonRow() const;
+    QPushButton* okButton() const;
+    QPushButton* cancelButton() const;
 
     // --- handlers of the controls, each run as a command (errors shown)
     virtual void searchClicked() {}                   // "&Localizar"

@@ -224,7 +224,7 @@ TEST_F(StartupTest, FailingStepShowsTheDriverMessageAndStops)
         EXPECT_FALSE(messages.shown()[0].text.contains(u"segredo-errado"_s));
         EXPECT_FALSE(dm.tbConfiguracao.isActive());
         // The main window is still created; its queries fail the same way, shown, without a crash.
-        registry::TfrmProduto frm;
+        registry::TfrmProduto frm(dm.MyConnection1);
         EXPECT_TRUE(frm.FormCreate(args(u"GERENTE"_s)));
         EXPECT_EQ(messages.shown().size(), 2);
     }
@@ -257,7 +257,7 @@ TEST_F(StartupTest, LoginNameReachesTheStatementsQuoted)
     };
     for (const Case& c : cases) {
         sent.clear();
-        registry::TfrmProduto frm;
+        registry::TfrmProduto frm(dm.MyConnection1);
         ASSERT_TRUE(frm.FormCreate(args(c.login)));
         EXPECT_EQ(app::loginName(), c.login); // unchanged
         ASSERT_FALSE(sent.isEmpty());
@@ -308,7 +308,7 @@ TEST_F(StartupTest, RefusalShowsTheMessageAndEndsTheProgram)
     test::ScriptedMessages messages;
     app::TDM dm;
     ASSERT_TRUE(dm.start(writeAdminIni()));
-    registry::TfrmProduto frm;
+    registry::TfrmProduto frm(dm.MyConnection1);
     ASSERT_TRUE(frm.FormCreate(args(u"BALCAO"_s)));
     frm.show();
     bool reachedTheWindow = false;
@@ -335,7 +335,7 @@ TEST_F(StartupTest, EmptyLoginEndsWithTheStartMessage)
     ASSERT_TRUE(dm.start(writeAdminIni()));
     test::StatementLog sent;
     sent.attach(dm.MyConnection1);
-    registry::TfrmProduto frm;
+    registry::TfrmProduto frm(dm.MyConnection1);
     EXPECT_FALSE(frm.FormCreate({u"Ardeno"_s, u"ARDENO"_s}));
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].text,

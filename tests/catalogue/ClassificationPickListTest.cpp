@@ -5,7 +5,6 @@
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "support/Widgets.h"
-#include "ui_PickListDialog.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -145,13 +144,14 @@ protected:
     // Types into the search field (letters turn upper case) and presses "&Localizar".
     static void search(catalogue::ClassificationPickList& dialog, const QString& typed)
     {
-        test::typeAndClick(dialog.form().edtLocalizar, dialog.form().btnLocalizar, typed);
+        test::typeAndClick(test::child<QLineEdit>(dialog, u"edtLocalizar"_s),
+                           test::child<QPushButton>(dialog, u"btnLocalizar"_s), typed);
     }
 
     // The codes of the rows the list's grid shows, in order.
     static QStringList gridCodes(catalogue::ClassificationPickList& dialog)
     {
-        const QAbstractItemModel* model = dialog.form().DBGrid1->model();
+        const QAbstractItemModel* model = test::child<QTableView>(dialog, u"DBGrid1"_s)->model();
         QStringList out;
         for (int r = 0; r < model->rowCount(); ++r)
             out.append(model->index(r, 0).data().toString());
@@ -208,16 +208,16 @@ TEST_F(PickListTest, EachListShowsItsCaptionBandAndColumns)
         EXPECT_STREQ(dialog->metaObject()->className(),
                      (QByteArray("ardeno::catalogue::") + nameOf(c.list)).constData());
         EXPECT_EQ(dialog->windowTitle(), c.caption);
-        EXPECT_EQ(dialog->form().lblBanda->text(), c.band);
-        const QAbstractItemModel* model = dialog->form().DBGrid1->model();
+        EXPECT_EQ(test::child<QLabel>(*dialog, u"lblBanda"_s)->text(), c.band);
+        const QAbstractItemModel* model = test::child<QTableView>(*dialog, u"DBGrid1"_s)->model();
         QStringList titles;
         for (int s = 0; s < model->columnCount(); ++s)
             titles.append(model->headerData(s, Qt::Horizontal).toString());
         EXPECT_EQ(titles, c.titles) << nameOf(c.list);
         EXPECT_EQ(gridCodes(*dialog).size(), 4) << nameOf(c.list); // the main window's rows, as they were
-        EXPECT_TRUE(dialog->form().btnOk->isDefault());
-        EXPECT_EQ(dialog->form().btnLocalizar->text(), u"&Localizar"_s);
-        EXPECT_EQ(dialog->form().btnCancelar->text(), u"Cancelar"_s);
+        EXPECT_TRUE(test::child<QPushButton>(*dialog, u"btnOk"_s)->isDefault());
+        EXPECT_EQ(test::child<QPushButton>(*dialog, u"btnLocalizar"_s)->text(), u"&Localizar"_s);
+        EXPECT_EQ(test::child<QPushButton>(*dialog, u"btnCancelar"_s)->text(), u"Cancelar"_s);
     }
     EXPECT_TRUE(m_sent.isEmpty());
 }
@@ -271,7 +271,7 @@ TEST_F(PickListTest, LocalizarSendsTheListsSearchAndShowsTheRowsFound)
             search(*dialog, c.typed);
             EXPECT_EQ(m_sent, QStringList{c.statement});
             EXPECT_EQ(gridCodes(*dialog), c.codes) << c.statement.toStdString();
-            dialog->form().btnCancelar->click();
+            test::child<QPushButton>(*dialog, u"btnCancelar"_s)->click();
         }
         // The search stays in force in the main window's query after the list has gone.
         EXPECT_TRUE(query(c.list).isActive());
@@ -307,13 +307,13 @@ TEST_F(PickListTest, BlankSearchWarnsAndLeavesTheListAsItWas)
         EXPECT_EQ(m_messages.shown()[0].text, c.message);
         EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
         EXPECT_EQ(m_messages.shown()[0].icon, QMessageBox::Warning);
-        EXPECT_TRUE(dialog->form().edtLocalizar->hasFocus()) << nameOf(c.list);
+        EXPECT_TRUE(test::child<QLineEdit>(*dialog, u"edtLocalizar"_s)->hasFocus()) << nameOf(c.list);
         EXPECT_TRUE(m_sent.isEmpty()) << nameOf(c.list);
         EXPECT_EQ(list.sql(), statement);
         EXPECT_EQ(list.rowCount(), 4);
         EXPECT_EQ(list.currentRow(), 2);
         EXPECT_EQ(list.fieldAt(0).value(), current);
-        EXPECT_EQ(dialog->form().DBGrid1->currentIndex().row(), 2);
+        EXPECT_EQ(test::child<QTableView>(*dialog, u"DBGrid1"_s)->currentIndex().row(), 2);
     }
 }
 
@@ -377,9 +377,9 @@ TEST_F(PickListTest, OkCopiesTheChosenRowIntoTheProductBeingEditedAndStoresNothi
         const auto dialog = create(c.list);
         show(*dialog);
         search(*dialog, c.typed);
-        QTableView* grid = dialog->form().DBGrid1;
+        QTableView* grid = test::child<QTableView>(*dialog, u"DBGrid1"_s);
         grid->setCurrentIndex(grid->model()->index(c.gridRow, 1)); // the user picks the row
-        QTest::mouseClick(dialog->form().btnOk, Qt::LeftButton);
+        QTest::mouseClick(test::child<QPushButton>(*dialog, u"btnOk"_s), Qt::LeftButton);
 
         EXPECT_EQ(dialog->result(), QDialog::Accepted) << nameOf(c.list);
         EXPECT_FALSE(dialog->isVisible());
@@ -427,7 +427,7 @@ TEST_F(PickListTest, OkKeepsAnEditOrInsertGoingAndTheSaveStoresTheChoice)
         const auto dialog = create(c.list);
         show(*dialog);
         search(*dialog, c.typed);
-        dialog->form().btnOk->click();
+        test::child<QPushButton>(*dialog, u"btnOk"_s)->click();
 
         EXPECT_EQ(dialog->result(), QDialog::Accepted);
         EXPECT_EQ(m_produto.state(), state) << nameOf(c.list);
@@ -484,7 +484,7 @@ TEST_F(PickListTest, OkWithNothingToWriteIntoOrNothingChosenWritesNothing)
             m_sent.clear();
             const auto dialog = create(list);
             show(*dialog);
-            QTest::mouseClick(dialog->form().btnOk, Qt::LeftButton);
+            QTest::mouseClick(test::child<QPushButton>(*dialog, u"btnOk"_s), Qt::LeftButton);
             EXPECT_EQ(m_messages.texts(), c.messages);
             for (const ui::Message& m : m_messages.shown()) {
                 EXPECT_EQ(m.title, u"Atenção"_s);
@@ -510,9 +510,9 @@ TEST_F(PickListTest, CancelOrEscapeWritesNothingAndRejects)
             search(*dialog, u"O'"_s);
             ASSERT_EQ(gridCodes(*dialog).size(), 1);
             if (escape)
-                QTest::keyClick(dialog->form().DBGrid1, Qt::Key_Escape);
+                QTest::keyClick(test::child<QTableView>(*dialog, u"DBGrid1"_s), Qt::Key_Escape);
             else
-                QTest::mouseClick(dialog->form().btnCancelar, Qt::LeftButton);
+                QTest::mouseClick(test::child<QPushButton>(*dialog, u"btnCancelar"_s), Qt::LeftButton);
             EXPECT_EQ(dialog->result(), QDialog::Rejected) << nameOf(list);
             EXPECT_FALSE(dialog->isVisible());
             EXPECT_EQ(m_produto.state(), db::DatasetState::Browse);
@@ -555,6 +555,6 @@ TEST_F(PickListTest, ServerErrorIsShownAndTheListKeepsItsStatementAndRow)
     EXPECT_EQ(gridCodes(*dialog).size(), 4);
     EXPECT_EQ(m_grife.currentRow(), 2);
     EXPECT_EQ(m_grife.field(u"DescricaoGrife").asString(), chosen);
-    EXPECT_EQ(dialog->form().DBGrid1->currentIndex().row(), 2);
+    EXPECT_EQ(test::child<QTableView>(*dialog, u"DBGrid1"_s)->currentIndex().row(), 2);
     EXPECT_TRUE(dialog->isVisible());
 }

@@ -12,13 +12,16 @@
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "support/Widgets.h"
-#include "ui_ClassificationWindow.h"
-#include "ui_PickListDialog.h"
-#include "ui_TFrmAlteracaoGrife.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <functional>
@@ -89,13 +92,13 @@ protected:
         std::unique_ptr<ClassificationWindow> w;
         switch (window) {
         case Window::Grupo:
-            w = std::make_unique<catalogue::TfrmGrupo1>();
+            w = std::make_unique<catalogue::TfrmGrupo1>(m_dm.MyConnection1);
             break;
         case Window::SubGrupo:
-            w = std::make_unique<catalogue::TFrmSubGrupo>();
+            w = std::make_unique<catalogue::TFrmSubGrupo>(m_dm.MyConnection1);
             break;
         case Window::Grife:
-            w = std::make_unique<catalogue::TfrmGrife>();
+            w = std::make_unique<catalogue::TfrmGrife>(m_dm.MyConnection1);
             break;
         }
         show(*w);
@@ -107,7 +110,7 @@ protected:
     // Types into the search box and presses a search button.
     static void search(ClassificationWindow& w, QPushButton* button, const QString& typed)
     {
-        test::typeAndClick(w.form().edtConsulta, button, typed);
+        test::typeAndClick(test::child<QLineEdit>(w, u"edtConsulta"_s), button, typed);
     }
 
     static void type(QLineEdit* edit, const QString& text)
@@ -137,13 +140,15 @@ protected:
     // "Salvar" and "  Cancelar  " shown alone.
     static bool inEditLayout(ClassificationWindow& w)
     {
-        return w.form().tbGravacao->isVisibleTo(&w) && !w.form().tbRegistro->isVisibleTo(&w) &&
-               !w.form().tbNavegacao->isVisibleTo(&w);
+        return test::child<QToolBar>(w, u"tbGravacao"_s)->isVisibleTo(&w) &&
+               !test::child<QToolBar>(w, u"tbRegistro"_s)->isVisibleTo(&w) &&
+               !test::child<QToolBar>(w, u"tbNavegacao"_s)->isVisibleTo(&w);
     }
     static bool inBrowseLayout(ClassificationWindow& w)
     {
-        return !w.form().tbGravacao->isVisibleTo(&w) && w.form().tbRegistro->isVisibleTo(&w) &&
-               w.form().tbNavegacao->isVisibleTo(&w);
+        return !test::child<QToolBar>(w, u"tbGravacao"_s)->isVisibleTo(&w) &&
+               test::child<QToolBar>(w, u"tbRegistro"_s)->isVisibleTo(&w) &&
+               test::child<QToolBar>(w, u"tbNavegacao"_s)->isVisibleTo(&w);
     }
 
     // The statements that wrote, without the database name the layer qualifies tables with.
@@ -218,47 +223,50 @@ TEST_F(CatalogueWindowsTest, EachWindowShowsItsLayoutWithAnEmptyList)
         SCOPED_TRACE(nameOf(c.window));
         m_sent.clear();
         const auto w = create(c.window);
-        Ui::ClassificationWindow& f = w->form();
         EXPECT_STREQ(w->metaObject()->className(),
                      (QByteArray("ardeno::catalogue::") + nameOf(c.window)).constData());
         EXPECT_EQ(w->windowTitle(), app::companyCaption());
-        EXPECT_EQ(f.lblBanda->text(), c.band);
-        EXPECT_EQ(f.lblCodigo->text(), u"Código"_s);
-        EXPECT_EQ(f.lblDescricao->text(), c.descriptionLabel);
+        EXPECT_EQ(test::child<QLabel>(*w, u"lblBanda"_s)->text(), c.band);
+        EXPECT_EQ(test::child<QLabel>(*w, u"lblCodigo"_s)->text(), u"Código"_s);
+        EXPECT_EQ(test::child<QLabel>(*w, u"lblDescricao"_s)->text(), c.descriptionLabel);
         QStringList titles;
-        for (int s = 0; s < f.DBGrid1->model()->columnCount(); ++s)
-            titles.append(f.DBGrid1->model()->headerData(s, Qt::Horizontal).toString());
+        for (int s = 0; s < test::child<QTableView>(*w, u"DBGrid1"_s)->model()->columnCount(); ++s)
+            titles.append(
+                test::child<QTableView>(*w, u"DBGrid1"_s)->model()->headerData(s, Qt::Horizontal).toString());
         EXPECT_EQ(titles, c.columns);
-        EXPECT_EQ(toolbarTexts(f.tbRegistro), c.recordToolbar);
-        EXPECT_EQ(toolbarTexts(f.tbGravacao), (QStringList{u"Salvar"_s, u"  Cancelar  "_s}));
-        EXPECT_EQ(toolbarTexts(f.tbNavegacao),
+        EXPECT_EQ(toolbarTexts(test::child<QToolBar>(*w, u"tbRegistro"_s)), c.recordToolbar);
+        EXPECT_EQ(toolbarTexts(test::child<QToolBar>(*w, u"tbGravacao"_s)),
+                  (QStringList{u"Salvar"_s, u"  Cancelar  "_s}));
+        EXPECT_EQ(toolbarTexts(test::child<QToolBar>(*w, u"tbNavegacao"_s)),
                   (QStringList{u"Primeiro "_s, u"Anterior"_s, u"Próximo "_s, u"   Último    "_s}));
         EXPECT_TRUE(inBrowseLayout(*w));
-        EXPECT_EQ(f.gbConsulta->isVisibleTo(w.get()), c.searchBox);
+        EXPECT_EQ(test::child<QGroupBox>(*w, u"gbConsulta"_s)->isVisibleTo(w.get()), c.searchBox);
         if (c.searchBox) {
-            EXPECT_EQ(f.gbConsulta->title(), u"Digite os Dados para a Consulta"_s);
-            EXPECT_EQ(f.btnPorCodigo->text(), u"Por &Codigo"_s);
-            EXPECT_EQ(f.btnPorDescricao->text(), u"Por &Descrição"_s);
+            EXPECT_EQ(test::child<QGroupBox>(*w, u"gbConsulta"_s)->title(),
+                      u"Digite os Dados para a Consulta"_s);
+            EXPECT_EQ(test::child<QPushButton>(*w, u"btnPorCodigo"_s)->text(), u"Por &Codigo"_s);
+            EXPECT_EQ(test::child<QPushButton>(*w, u"btnPorDescricao"_s)->text(), u"Por &Descrição"_s);
         }
-        EXPECT_EQ(f.rgRelatorios->isVisibleTo(w.get()), c.relatorios);
+        EXPECT_EQ(test::child<QGroupBox>(*w, u"rgRelatorios"_s)->isVisibleTo(w.get()), c.relatorios);
         if (c.relatorios) {
-            EXPECT_EQ(f.rgRelatorios->title(), u"Relatorios (Sim / Não )"_s);
+            EXPECT_EQ(test::child<QGroupBox>(*w, u"rgRelatorios"_s)->title(), u"Relatorios (Sim / Não )"_s);
             QStringList radios;
-            for (const QRadioButton* r : f.rgRelatorios->findChildren<QRadioButton*>())
+            for (const QRadioButton* r :
+                 test::child<QGroupBox>(*w, u"rgRelatorios"_s)->findChildren<QRadioButton*>())
                 radios.append(r->text());
             EXPECT_EQ(radios, (QStringList{u"Sim"_s, u"Não"_s}));
         }
-        EXPECT_EQ(f.dbedtCodigo->isReadOnly(), !c.codeTyped);
-        EXPECT_EQ(f.dbedtCodigo->hasFrame(), !c.codeTyped);
-        EXPECT_EQ(f.DBGrid1->alternatingRowColors(), c.alternatingRows);
-        EXPECT_EQ(f.DBGrid1->selectionMode(), c.selection);
+        EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtCodigo"_s)->isReadOnly(), !c.codeTyped);
+        EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtCodigo"_s)->hasFrame(), !c.codeTyped);
+        EXPECT_EQ(test::child<QTableView>(*w, u"DBGrid1"_s)->alternatingRowColors(), c.alternatingRows);
+        EXPECT_EQ(test::child<QTableView>(*w, u"DBGrid1"_s)->selectionMode(), c.selection);
         // Nothing is read until "Incluir" or a search.
         EXPECT_FALSE(w->dataset().isActive());
-        EXPECT_EQ(f.DBGrid1->model()->rowCount(), 0);
+        EXPECT_EQ(test::child<QTableView>(*w, u"DBGrid1"_s)->model()->rowCount(), 0);
         EXPECT_TRUE(m_sent.isEmpty());
         // Enter moves on to the next control, as Tab does; it closes nothing.
-        press(f.dbedtDescricao, Qt::Key_Return, Qt::NoModifier);
-        EXPECT_FALSE(f.dbedtDescricao->hasFocus());
+        press(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), Qt::Key_Return, Qt::NoModifier);
+        EXPECT_FALSE(test::child<QLineEdit>(*w, u"dbedtDescricao"_s)->hasFocus());
         EXPECT_TRUE(w->isVisible());
     }
 }
@@ -361,7 +369,10 @@ TEST_F(CatalogueWindowsTest, SearchesSendTheirStatementsAndSayWhatTheyFound)
         const auto w = create(c.window);
         m_sent.clear();
         m_messages.clear();
-        search(*w, c.byCode ? w->form().btnPorCodigo : w->form().btnPorDescricao, c.typed);
+        search(*w,
+               c.byCode ? test::child<QPushButton>(*w, u"btnPorCodigo"_s)
+                        : test::child<QPushButton>(*w, u"btnPorDescricao"_s),
+               c.typed);
         QStringList sent;
         for (int i = 0; i < c.runs; ++i)
             sent.append(c.statement);
@@ -373,12 +384,12 @@ TEST_F(CatalogueWindowsTest, SearchesSendTheirStatementsAndSayWhatTheyFound)
             EXPECT_EQ(m_messages.shown()[0].text, c.message);
             EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
             EXPECT_EQ(m_messages.shown()[0].icon, QMessageBox::Warning);
-            EXPECT_TRUE(w->form().edtConsulta->hasFocus());
+            EXPECT_TRUE(test::child<QLineEdit>(*w, u"edtConsulta"_s)->hasFocus());
         }
-        EXPECT_EQ(gridCodes(w->form().DBGrid1), c.codes);
+        EXPECT_EQ(gridCodes(test::child<QTableView>(*w, u"DBGrid1"_s)), c.codes);
         // The search stays in force: "Atualizar" reads it again.
         m_sent.clear();
-        w->form().actAtualizar->trigger();
+        test::child<QAction>(*w, u"actAtualizar"_s)->trigger();
         EXPECT_EQ(m_sent, QStringList{c.statement});
     }
 }
@@ -386,43 +397,43 @@ TEST_F(CatalogueWindowsTest, SearchesSendTheirStatementsAndSayWhatTheyFound)
 TEST_F(CatalogueWindowsTest, GroupInsertEditSaveAndCancelFollowTheEditLayout)
 {
     const auto w = create(Window::Grupo);
-    Ui::ClassificationWindow& f = w->form();
     db::Query& groups = w->dataset();
 
     // "Incluir": the whole table, a new row, the edit layout.
-    f.actIncluir->trigger();
+    test::child<QAction>(*w, u"actIncluir"_s)->trigger();
     EXPECT_EQ(m_sent, QStringList{u"SELECT * FROM grupo"_s});
     EXPECT_EQ(groups.state(), db::DatasetState::Insert);
     EXPECT_TRUE(inEditLayout(*w));
-    type(f.dbedtDescricao, u"solares"_s);
-    EXPECT_EQ(f.dbedtDescricao->text(), u"SOLARES"_s);
-    for (QRadioButton* radio : f.rgRelatorios->findChildren<QRadioButton*>())
+    type(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), u"solares"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtDescricao"_s)->text(), u"SOLARES"_s);
+    for (QRadioButton* radio : test::child<QGroupBox>(*w, u"rgRelatorios"_s)->findChildren<QRadioButton*>())
         if (radio->text() == u"Não")
             radio->click();
-    f.actSalvar->trigger();
+    test::child<QAction>(*w, u"actSalvar"_s)->trigger();
     EXPECT_EQ(writes(),
               QStringList{u"INSERT INTO `grupo` (`Descricao`,`relatorios`) VALUES ('SOLARES','N')"_s});
     EXPECT_TRUE(inBrowseLayout(*w));
     EXPECT_EQ(groups.field(u"CodigoGrupo").asInteger(), 5);
-    EXPECT_EQ(gridCodes(f.DBGrid1), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+    EXPECT_EQ(gridCodes(test::child<QTableView>(*w, u"DBGrid1"_s)),
+              (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
 
     // Typing into a stored group starts its edit: the edit layout; "Salvar" stores it.
     groups.moveTo(2);
     m_sent.clear();
-    type(f.dbedtDescricao, u"lentes oftalmicas"_s);
+    type(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), u"lentes oftalmicas"_s);
     EXPECT_EQ(groups.state(), db::DatasetState::Edit);
     EXPECT_TRUE(inEditLayout(*w));
-    f.actSalvar->trigger();
+    test::child<QAction>(*w, u"actSalvar"_s)->trigger();
     EXPECT_EQ(writes(),
               QStringList{u"UPDATE `grupo` SET `Descricao` = 'LENTES OFTALMICAS' WHERE `CodigoGrupo` = 3"_s});
     EXPECT_TRUE(inBrowseLayout(*w));
 
     // "  Cancelar  ": the change typed is dropped.
     m_sent.clear();
-    type(f.dbedtDescricao, u"nada"_s);
-    f.actCancelar->trigger();
+    type(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), u"nada"_s);
+    test::child<QAction>(*w, u"actCancelar"_s)->trigger();
     EXPECT_TRUE(inBrowseLayout(*w));
-    EXPECT_EQ(f.dbedtDescricao->text(), u"LENTES OFTALMICAS"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtDescricao"_s)->text(), u"LENTES OFTALMICAS"_s);
     EXPECT_TRUE(writes().isEmpty());
     EXPECT_EQ(stored(u"SELECT Descricao FROM grupo WHERE CodigoGrupo = 3"_s), u"LENTES OFTALMICAS"_s);
     EXPECT_TRUE(m_messages.shown().isEmpty());
@@ -452,18 +463,18 @@ TEST_F(CatalogueWindowsTest, SubgroupCodeIsTheOneTypedOrItsControle)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typedCode.toStdString());
         const auto w = create(Window::SubGrupo);
-        w->form().actIncluir->trigger();
+        test::child<QAction>(*w, u"actIncluir"_s)->trigger();
         EXPECT_TRUE(inEditLayout(*w));
         m_sent.clear();
         if (!c.typedCode.isEmpty())
-            type(w->form().dbedtCodigo, c.typedCode);
-        type(w->form().dbedtDescricao, u"novo"_s);
-        w->form().actSalvar->trigger();
+            type(test::child<QLineEdit>(*w, u"dbedtCodigo"_s), c.typedCode);
+        type(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), u"novo"_s);
+        test::child<QAction>(*w, u"actSalvar"_s)->trigger();
         EXPECT_EQ(writes(), c.writes);
         EXPECT_TRUE(inBrowseLayout(*w));
         EXPECT_EQ(w->dataset().state(), db::DatasetState::Browse);
         EXPECT_EQ(w->dataset().field(u"CodigoSubGrupo").asFloat(), c.code);
-        EXPECT_EQ(w->form().dbedtCodigo->text(), QString::number(c.code));
+        EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtCodigo"_s)->text(), QString::number(c.code));
         EXPECT_EQ(m_db->selectValue(u"SELECT CodigoSubGrupo FROM subgrupo WHERE DescricaoSubGrupo = 'NOVO' "
                                     "ORDER BY Controle DESC LIMIT 1"_s)
                       .toDouble(),
@@ -474,38 +485,37 @@ TEST_F(CatalogueWindowsTest, SubgroupCodeIsTheOneTypedOrItsControle)
 TEST_F(CatalogueWindowsTest, SubgroupEditsInTheBrowseLayoutUnlessAlterarIsPressed)
 {
     const auto w = create(Window::SubGrupo);
-    Ui::ClassificationWindow& f = w->form();
-    search(*w, f.btnPorDescricao, u"metal"_s);
+    search(*w, test::child<QPushButton>(*w, u"btnPorDescricao"_s), u"metal"_s);
     ASSERT_EQ(w->dataset().rowCount(), 1);
 
     // Typing starts the edit but keeps the browse layout; moving on stores it.
     m_sent.clear();
-    type(f.dbedtDescricao, u"metal leve"_s);
+    type(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), u"metal leve"_s);
     EXPECT_EQ(w->dataset().state(), db::DatasetState::Edit);
     EXPECT_TRUE(inBrowseLayout(*w));
-    f.actAtualizar->trigger();
+    test::child<QAction>(*w, u"actAtualizar"_s)->trigger();
     EXPECT_EQ(
         writes(),
         QStringList{u"UPDATE `subgrupo` SET `DescricaoSubGrupo` = 'METAL LEVE' WHERE `Controle` = 3"_s});
 
     // "Alterar": edit state and the edit layout; "Salvar" stores, "  Cancelar  " drops.
     m_sent.clear();
-    f.actAlterar->trigger();
+    test::child<QAction>(*w, u"actAlterar"_s)->trigger();
     EXPECT_EQ(w->dataset().state(), db::DatasetState::Edit);
     EXPECT_TRUE(inEditLayout(*w));
-    type(f.dbedtCodigo, u"31"_s);
-    f.actSalvar->trigger();
+    type(test::child<QLineEdit>(*w, u"dbedtCodigo"_s), u"31"_s);
+    test::child<QAction>(*w, u"actSalvar"_s)->trigger();
     EXPECT_EQ(writes(), QStringList{u"UPDATE `subgrupo` SET `CodigoSubGrupo` = 31 WHERE `Controle` = 3"_s});
     EXPECT_TRUE(inBrowseLayout(*w));
-    f.actAlterar->trigger();
-    type(f.dbedtCodigo, u"32"_s);
-    f.actCancelar->trigger();
+    test::child<QAction>(*w, u"actAlterar"_s)->trigger();
+    type(test::child<QLineEdit>(*w, u"dbedtCodigo"_s), u"32"_s);
+    test::child<QAction>(*w, u"actCancelar"_s)->trigger();
     EXPECT_EQ(stored(u"SELECT CodigoSubGrupo FROM subgrupo WHERE Controle = 3"_s), u"31"_s);
-    EXPECT_EQ(f.dbedtCodigo->text(), u"31"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtCodigo"_s)->text(), u"31"_s);
 
     // "Alterar" with the list closed does nothing.
     const auto closed = create(Window::SubGrupo);
-    closed->form().actAlterar->trigger();
+    test::child<QAction>(*closed, u"actAlterar"_s)->trigger();
     EXPECT_FALSE(closed->dataset().isActive());
     EXPECT_TRUE(inBrowseLayout(*closed));
 }
@@ -514,22 +524,21 @@ TEST_F(CatalogueWindowsTest, BrandSalvarStoresOnlyANewBrandAndClosingDropsWhatIs
 {
     {
         const auto w = create(Window::Grife);
-        Ui::ClassificationWindow& f = w->form();
         EXPECT_EQ(w->dataset().refreshInterval(), 1);
-        f.actIncluir->trigger();
+        test::child<QAction>(*w, u"actIncluir"_s)->trigger();
         EXPECT_EQ(m_sent, QStringList{u"SELECT * FROM Grife"_s});
         EXPECT_TRUE(inEditLayout(*w));
-        type(f.dbedtDescricao, u"nova grife"_s);
-        f.actSalvar->trigger();
+        type(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), u"nova grife"_s);
+        test::child<QAction>(*w, u"actSalvar"_s)->trigger();
         EXPECT_EQ(writes(), QStringList{u"INSERT INTO `grife` (`DescricaoGrife`) VALUES ('NOVA GRIFE')"_s});
         EXPECT_TRUE(inBrowseLayout(*w));
 
         // A change typed into a stored brand: not stored by "Salvar", stored on moving to another row.
         w->dataset().first();
         m_sent.clear();
-        type(f.dbedtDescricao, u"vizzari milano"_s);
+        type(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), u"vizzari milano"_s);
         EXPECT_TRUE(inBrowseLayout(*w));
-        f.actSalvar->trigger();
+        test::child<QAction>(*w, u"actSalvar"_s)->trigger();
         EXPECT_TRUE(writes().isEmpty());
         EXPECT_EQ(w->dataset().state(), db::DatasetState::Edit);
         w->dataset().next();
@@ -541,15 +550,15 @@ TEST_F(CatalogueWindowsTest, BrandSalvarStoresOnlyANewBrandAndClosingDropsWhatIs
 
         // Pending when the window closes: dropped, the new brand too.
         m_sent.clear();
-        type(f.dbedtDescricao, u"perdida"_s);
+        type(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), u"perdida"_s);
         w->reject();
         EXPECT_FALSE(w->dataset().isActive());
     }
     {
         const auto w = create(Window::Grife);
-        w->form().actIncluir->trigger();
-        type(w->form().dbedtDescricao, u"nunca salva"_s);
-        w->form().actFechar->trigger();
+        test::child<QAction>(*w, u"actIncluir"_s)->trigger();
+        type(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), u"nunca salva"_s);
+        test::child<QAction>(*w, u"actFechar"_s)->trigger();
         EXPECT_FALSE(w->isVisible());
     }
     EXPECT_TRUE(writes().isEmpty());
@@ -560,19 +569,18 @@ TEST_F(CatalogueWindowsTest, BrandSalvarStoresOnlyANewBrandAndClosingDropsWhatIs
 TEST_F(CatalogueWindowsTest, BrandExcluirAsksBeforeDeletingAndCtrlDeleteDeletesNothing)
 {
     const auto w = create(Window::Grife);
-    Ui::ClassificationWindow& f = w->form();
     // Nothing listed: nothing asked.
-    f.actExcluir->trigger();
+    test::child<QAction>(*w, u"actExcluir"_s)->trigger();
     EXPECT_TRUE(m_messages.shown().isEmpty());
 
-    search(*w, f.btnPorCodigo, u"3"_s);
+    search(*w, test::child<QPushButton>(*w, u"btnPorCodigo"_s), u"3"_s);
     m_sent.clear();
-    press(f.DBGrid1, Qt::Key_Delete);
-    press(f.DBGrid1, Qt::Key_E); // no dataset shortcuts in this window
+    press(test::child<QTableView>(*w, u"DBGrid1"_s), Qt::Key_Delete);
+    press(test::child<QTableView>(*w, u"DBGrid1"_s), Qt::Key_E); // no dataset shortcuts in this window
     EXPECT_TRUE(m_messages.shown().isEmpty());
 
     m_messages.answerNo();
-    f.actExcluir->trigger();
+    test::child<QAction>(*w, u"actExcluir"_s)->trigger();
     ASSERT_EQ(m_messages.shown().size(), 1);
     const ui::Message& question = m_messages.shown()[0];
     EXPECT_EQ(question.text, u"Deseja excluir o Registro ?"_s);
@@ -583,7 +591,7 @@ TEST_F(CatalogueWindowsTest, BrandExcluirAsksBeforeDeletingAndCtrlDeleteDeletesN
     EXPECT_TRUE(writes().isEmpty());
 
     m_messages.answerYes();
-    f.actExcluir->trigger();
+    test::child<QAction>(*w, u"actExcluir"_s)->trigger();
     EXPECT_EQ(writes(), QStringList{u"DELETE FROM `grife` WHERE `CodigoGrife` = 3"_s});
     EXPECT_EQ(w->dataset().rowCount(), 0);
 }
@@ -593,46 +601,45 @@ TEST_F(CatalogueWindowsTest, GroupAndSubgroupShortcutsActOnTheFocusedControlsDat
     for (const Window window : {Window::Grupo, Window::SubGrupo}) {
         SCOPED_TRACE(nameOf(window));
         const auto w = create(window);
-        Ui::ClassificationWindow& f = w->form();
         db::Query& ds = w->dataset();
         // A closed list takes no action.
-        press(f.dbedtDescricao, Qt::Key_I);
+        press(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), Qt::Key_I);
         EXPECT_FALSE(ds.isActive());
-        f.actIncluir->trigger();
-        f.actCancelar->trigger();
+        test::child<QAction>(*w, u"actIncluir"_s)->trigger();
+        test::child<QAction>(*w, u"actCancelar"_s)->trigger();
         ASSERT_GE(ds.rowCount(), 3);
         m_sent.clear();
 
-        press(f.DBGrid1, Qt::Key_F4);
+        press(test::child<QTableView>(*w, u"DBGrid1"_s), Qt::Key_F4);
         EXPECT_EQ(ds.currentRow(), ds.rowCount() - 1);
-        press(f.DBGrid1, Qt::Key_F1);
+        press(test::child<QTableView>(*w, u"DBGrid1"_s), Qt::Key_F1);
         EXPECT_EQ(ds.currentRow(), 0);
-        press(f.dbedtDescricao, Qt::Key_F3);
+        press(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), Qt::Key_F3);
         EXPECT_EQ(ds.currentRow(), 1);
-        press(f.dbedtDescricao, Qt::Key_F2);
+        press(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), Qt::Key_F2);
         EXPECT_EQ(ds.currentRow(), 0);
-        press(f.dbedtDescricao, Qt::Key_A);
+        press(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), Qt::Key_A);
         EXPECT_EQ(ds.state(), db::DatasetState::Edit);
-        press(f.dbedtDescricao, Qt::Key_C); // copying text, not cancelling
+        press(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), Qt::Key_C); // copying text, not cancelling
         EXPECT_EQ(ds.state(), db::DatasetState::Edit);
-        press(f.dbedtDescricao, Qt::Key_N);
+        press(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), Qt::Key_N);
         EXPECT_EQ(ds.state(), db::DatasetState::Browse);
-        press(f.DBGrid1, Qt::Key_I);
+        press(test::child<QTableView>(*w, u"DBGrid1"_s), Qt::Key_I);
         EXPECT_EQ(ds.state(), db::DatasetState::Insert);
-        type(f.dbedtDescricao, u"atalho"_s);
-        press(f.dbedtDescricao, Qt::Key_S);
+        type(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), u"atalho"_s);
+        press(test::child<QLineEdit>(*w, u"dbedtDescricao"_s), Qt::Key_S);
         EXPECT_EQ(ds.state(), db::DatasetState::Browse);
         ASSERT_FALSE(writes().isEmpty());
         EXPECT_TRUE(writes().constFirst().startsWith(u"INSERT INTO"_s));
         const int rows = ds.rowCount();
         ds.first();
-        press(f.DBGrid1, Qt::Key_E); // deletes without a question
+        press(test::child<QTableView>(*w, u"DBGrid1"_s), Qt::Key_E); // deletes without a question
         EXPECT_EQ(ds.rowCount(), rows - 1);
         EXPECT_TRUE(writes().constLast().startsWith(u"DELETE FROM"_s));
         EXPECT_TRUE(m_messages.shown().isEmpty());
         EXPECT_TRUE(w->isVisible());
         // Ctrl+F closes the subgroup window only.
-        press(f.DBGrid1, Qt::Key_F);
+        press(test::child<QTableView>(*w, u"DBGrid1"_s), Qt::Key_F);
         EXPECT_EQ(w->isVisible(), window == Window::Grupo);
     }
 }
@@ -642,8 +649,8 @@ TEST_F(CatalogueWindowsTest, GroupAndSubgroupGridsDeleteByCtrlDeleteOnlyAfterThe
     for (const Window window : {Window::Grupo, Window::SubGrupo}) {
         SCOPED_TRACE(nameOf(window));
         const auto w = create(window);
-        w->form().actIncluir->trigger();
-        w->form().actCancelar->trigger();
+        test::child<QAction>(*w, u"actIncluir"_s)->trigger();
+        test::child<QAction>(*w, u"actCancelar"_s)->trigger();
         db::Query& ds = w->dataset();
         const int rows = ds.rowCount();
         ds.moveTo(1);
@@ -651,7 +658,7 @@ TEST_F(CatalogueWindowsTest, GroupAndSubgroupGridsDeleteByCtrlDeleteOnlyAfterThe
         m_messages.clear();
 
         m_messages.answer(QMessageBox::Cancel);
-        press(w->form().DBGrid1, Qt::Key_Delete);
+        press(test::child<QTableView>(*w, u"DBGrid1"_s), Qt::Key_Delete);
         ASSERT_EQ(m_messages.shown().size(), 1);
         const ui::Message& question = m_messages.shown()[0];
         EXPECT_EQ(question.text, u"Excluir registro?"_s);
@@ -661,7 +668,7 @@ TEST_F(CatalogueWindowsTest, GroupAndSubgroupGridsDeleteByCtrlDeleteOnlyAfterThe
         EXPECT_TRUE(writes().isEmpty());
 
         m_messages.answer(QMessageBox::Ok);
-        press(w->form().DBGrid1, Qt::Key_Delete);
+        press(test::child<QTableView>(*w, u"DBGrid1"_s), Qt::Key_Delete);
         EXPECT_EQ(ds.rowCount(), rows - 1);
         ASSERT_EQ(writes().size(), 1);
         EXPECT_TRUE(writes()[0].startsWith(u"DELETE FROM"_s));
@@ -695,11 +702,11 @@ TEST_F(CatalogueWindowsTest, GroupAtualizarNeedsTheThirdGroupPermission)
         test::ModalScript modal;
         modal.on(u"TfrmAcessoNegado"_s, [](QDialog&) { return int(QDialog::Accepted); });
         const auto w = create(Window::Grupo);
-        w->form().actIncluir->trigger();
-        w->form().actCancelar->trigger();
+        test::child<QAction>(*w, u"actIncluir"_s)->trigger();
+        test::child<QAction>(*w, u"actCancelar"_s)->trigger();
         m_db->execute(u"UPDATE grupo SET Descricao = 'LIDO DE NOVO' WHERE CodigoGrupo = 1"_s);
         m_sent.clear();
-        w->form().actAtualizar->trigger();
+        test::child<QAction>(*w, u"actAtualizar"_s)->trigger();
         QStringList sent{u"select GRU from setup_i where usuario = 'GERENTE'"_s};
         if (c.allowed)
             sent.append(u"SELECT * FROM grupo"_s);
@@ -733,36 +740,38 @@ TEST_F(CatalogueWindowsTest, GroupListLocatesAsTheUserTypesAndCancelGoesBack)
     QStringList orders;
     modal.on(u"TfrmL_Grupo1"_s, [&](QDialog& d) {
         auto& list = static_cast<catalogue::TfrmL_Grupo1&>(d);
-        Ui::PickListDialog& f = list.form();
         show(d);
         EXPECT_EQ(d.windowTitle(), app::companyCaption());
-        EXPECT_EQ(f.lblBanda->text(), u"Localizar Grupo"_s);
-        EXPECT_EQ(f.lblDigite->text(), u"Digite os Dados"_s);
-        EXPECT_FALSE(f.btnLocalizar->isVisibleTo(&d));
-        EXPECT_EQ(f.rgLocalizar->title(), u"Localizar Por:"_s);
+        EXPECT_EQ(test::child<QLabel>(list, u"lblBanda"_s)->text(), u"Localizar Grupo"_s);
+        EXPECT_EQ(test::child<QLabel>(list, u"lblDigite"_s)->text(), u"Digite os Dados"_s);
+        EXPECT_FALSE(test::child<QPushButton>(list, u"btnLocalizar"_s)->isVisibleTo(&d));
+        EXPECT_EQ(test::child<QGroupBox>(list, u"rgLocalizar"_s)->title(), u"Localizar Por:"_s);
         QStringList radios;
-        for (const QRadioButton* r : f.rgLocalizar->findChildren<QRadioButton*>())
+        for (const QRadioButton* r :
+             test::child<QGroupBox>(list, u"rgLocalizar"_s)->findChildren<QRadioButton*>())
             radios.append(r->text() + (r->isChecked() ? u"*"_s : QString()));
         EXPECT_EQ(radios, (QStringList{u"Código"_s, u"Descrição*"_s}));
         orders.append(groups.indexFieldNames());
         for (const Step& s : steps) {
             m_messages.clear();
             if (s.option >= 0) {
-                f.rgLocalizar->findChildren<QRadioButton*>()[s.option]->click();
+                test::child<QGroupBox>(list, u"rgLocalizar"_s)
+                    ->findChildren<QRadioButton*>()[s.option]
+                    ->click();
                 orders.append(groups.indexFieldNames());
-                EXPECT_TRUE(f.edtLocalizar->text().isEmpty());
+                EXPECT_TRUE(test::child<QLineEdit>(list, u"edtLocalizar"_s)->text().isEmpty());
             }
-            f.edtLocalizar->clear();
-            QTest::keyClicks(f.edtLocalizar, s.typed);
+            test::child<QLineEdit>(list, u"edtLocalizar"_s)->clear();
+            QTest::keyClicks(test::child<QLineEdit>(list, u"edtLocalizar"_s), s.typed);
             EXPECT_EQ(groups.field(u"CodigoGrupo").asInteger(), s.code) << s.typed.toStdString();
             EXPECT_EQ(m_messages.texts(), s.messages);
-            EXPECT_EQ(f.edtLocalizar->text(), s.left);
+            EXPECT_EQ(test::child<QLineEdit>(list, u"edtLocalizar"_s)->text(), s.left);
         }
-        f.btnOk->click();
+        test::child<QPushButton>(list, u"btnOk"_s)->click();
         return d.result();
     });
     // The list opens the closed group list itself.
-    w->form().actLocalizar->trigger();
+    test::child<QAction>(*w, u"actLocalizar"_s)->trigger();
     EXPECT_EQ(m_sent, QStringList{u"SELECT * FROM grupo"_s});
     EXPECT_EQ(orders, (QStringList{u"Descricao"_s, u"CodigoGrupo"_s}));
     EXPECT_TRUE(groups.indexFieldNames().isEmpty()); // ordering removed on close
@@ -773,12 +782,12 @@ TEST_F(CatalogueWindowsTest, GroupListLocatesAsTheUserTypesAndCancelGoesBack)
     modal.on(u"TfrmL_Grupo1"_s, [&](QDialog& d) {
         auto& list = static_cast<catalogue::TfrmL_Grupo1&>(d);
         show(d);
-        QTest::keyClicks(list.form().edtLocalizar, u"arm"_s);
+        QTest::keyClicks(test::child<QLineEdit>(list, u"edtLocalizar"_s), u"arm"_s);
         EXPECT_EQ(groups.field(u"CodigoGrupo").asInteger(), 2);
-        list.form().btnCancelar->click();
+        test::child<QPushButton>(list, u"btnCancelar"_s)->click();
         return d.result();
     });
-    w->form().actLocalizar->trigger();
+    test::child<QAction>(*w, u"actLocalizar"_s)->trigger();
     EXPECT_EQ(groups.field(u"CodigoGrupo").asInteger(), 3);
     EXPECT_TRUE(groups.indexFieldNames().isEmpty());
     EXPECT_EQ(modal.opened(), (QStringList{u"TfrmL_Grupo1"_s, u"TfrmL_Grupo1"_s}));
@@ -831,33 +840,34 @@ TEST_F(CatalogueWindowsTest, BrandRenameFindsABrandAndGivesItTheNewDescription)
         SCOPED_TRACE(c.statement.toStdString());
         modal.on(u"TFrmAlteracaoGrife"_s, [&](QDialog& d) {
             auto& rename = static_cast<catalogue::TFrmAlteracaoGrife&>(d);
-            Ui::TFrmAlteracaoGrife& f = rename.form();
             show(d);
             EXPECT_EQ(d.windowTitle(), app::companyCaption());
-            EXPECT_EQ(f.lblBanda->text(), u"Alteração de Grifes"_s);
-            EXPECT_EQ(f.lblDescricao->text(), u"Descrição da Grife"_s);
-            EXPECT_FALSE(f.tbGravacao->isVisibleTo(&d));
-            EXPECT_TRUE(f.edtLocalizar->hasFocus());
+            EXPECT_EQ(test::child<QLabel>(rename, u"lblBanda"_s)->text(), u"Alteração de Grifes"_s);
+            EXPECT_EQ(test::child<QLabel>(rename, u"lblDescricao"_s)->text(), u"Descrição da Grife"_s);
+            EXPECT_FALSE(test::child<QToolBar>(rename, u"tbGravacao"_s)->isVisibleTo(&d));
+            EXPECT_TRUE(test::child<QLineEdit>(rename, u"edtLocalizar"_s)->hasFocus());
             EXPECT_EQ(rename.brands().refreshInterval(), 1);
             EXPECT_EQ(m_sent, QStringList{u"SELECT * FROM Grife"_s}); // opened when created
             m_sent.clear();
-            QTest::keyClicks(f.edtLocalizar, c.typed);
-            QTest::mouseClick(c.byCode ? f.btnPorCodigo : f.btnPorDescricao, Qt::LeftButton);
+            QTest::keyClicks(test::child<QLineEdit>(rename, u"edtLocalizar"_s), c.typed);
+            QTest::mouseClick(c.byCode ? test::child<QPushButton>(rename, u"btnPorCodigo"_s)
+                                       : test::child<QPushButton>(rename, u"btnPorDescricao"_s),
+                              Qt::LeftButton);
             EXPECT_EQ(m_sent, QStringList{c.statement});
-            EXPECT_TRUE(f.tbGravacao->isVisibleTo(&d));
-            EXPECT_EQ(f.edtDescricao->text(), c.shown);
-            f.edtDescricao->clear();
-            QTest::keyClicks(f.edtDescricao, c.newDescription);
+            EXPECT_TRUE(test::child<QToolBar>(rename, u"tbGravacao"_s)->isVisibleTo(&d));
+            EXPECT_EQ(test::child<QLineEdit>(rename, u"edtDescricao"_s)->text(), c.shown);
+            test::child<QLineEdit>(rename, u"edtDescricao"_s)->clear();
+            QTest::keyClicks(test::child<QLineEdit>(rename, u"edtDescricao"_s), c.newDescription);
             m_sent.clear();
-            f.actSalvar->trigger();
+            test::child<QAction>(rename, u"actSalvar"_s)->trigger();
             EXPECT_EQ(writes(), c.writes);
             EXPECT_FALSE(rename.brands().isActive());
-            EXPECT_FALSE(f.tbGravacao->isVisibleTo(&d));
+            EXPECT_FALSE(test::child<QToolBar>(rename, u"tbGravacao"_s)->isVisibleTo(&d));
             d.reject();
             return d.result();
         });
         m_sent.clear();
-        brands->form().actAlteracao->trigger();
+        test::child<QAction>(*brands, u"actAlteracao"_s)->trigger();
     }
     EXPECT_EQ(stored(u"SELECT DescricaoGrife FROM grife WHERE CodigoGrife = 1"_s), u"VIZZARI ITALIA"_s);
     EXPECT_EQ(stored(u"SELECT DescricaoGrife FROM produto WHERE CodigoProduto = 12"_s), u"VIZZARI"_s);
@@ -867,12 +877,12 @@ TEST_F(CatalogueWindowsTest, BrandRenameFindsABrandAndGivesItTheNewDescription)
 
 TEST_F(CatalogueWindowsTest, BrandRenameWarnsOfAnEmptySearchAndCancelDropsTheEdit)
 {
-    catalogue::TFrmAlteracaoGrife rename;
+    catalogue::TFrmAlteracaoGrife rename(m_dm.MyConnection1);
     show(rename);
-    Ui::TFrmAlteracaoGrife& f = rename.form();
     for (const auto& [button, message] :
-         {std::pair{f.btnPorCodigo, u"Codigo da Grife em Branco !!!"_s},
-          std::pair{f.btnPorDescricao, u"Descrição da Grife em Branco !!!"_s}}) {
+         {std::pair{test::child<QPushButton>(rename, u"btnPorCodigo"_s), u"Codigo da Grife em Branco !!!"_s},
+          std::pair{test::child<QPushButton>(rename, u"btnPorDescricao"_s),
+                    u"Descrição da Grife em Branco !!!"_s}}) {
         m_messages.clear();
         m_sent.clear();
         QTest::mouseClick(button, Qt::LeftButton);
@@ -880,18 +890,18 @@ TEST_F(CatalogueWindowsTest, BrandRenameWarnsOfAnEmptySearchAndCancelDropsTheEdi
         EXPECT_EQ(m_messages.shown()[0].text, message);
         EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
         EXPECT_EQ(m_messages.shown()[0].icon, QMessageBox::Warning);
-        EXPECT_TRUE(f.edtLocalizar->hasFocus());
+        EXPECT_TRUE(test::child<QLineEdit>(rename, u"edtLocalizar"_s)->hasFocus());
         EXPECT_TRUE(m_sent.isEmpty());
-        EXPECT_FALSE(f.tbGravacao->isVisibleTo(&rename));
+        EXPECT_FALSE(test::child<QToolBar>(rename, u"tbGravacao"_s)->isVisibleTo(&rename));
     }
-    QTest::keyClicks(f.edtLocalizar, u"lum"_s);
-    QTest::mouseClick(f.btnPorDescricao, Qt::LeftButton);
-    ASSERT_TRUE(f.tbGravacao->isVisibleTo(&rename));
+    QTest::keyClicks(test::child<QLineEdit>(rename, u"edtLocalizar"_s), u"lum"_s);
+    QTest::mouseClick(test::child<QPushButton>(rename, u"btnPorDescricao"_s), Qt::LeftButton);
+    ASSERT_TRUE(test::child<QToolBar>(rename, u"tbGravacao"_s)->isVisibleTo(&rename));
     rename.brands().edit();
     rename.brands().field(u"DescricaoGrife").setValue(u"NAO GRAVADA"_s);
     m_sent.clear();
-    f.actCancelar->trigger();
-    EXPECT_FALSE(f.tbGravacao->isVisibleTo(&rename));
+    test::child<QAction>(rename, u"actCancelar"_s)->trigger();
+    EXPECT_FALSE(test::child<QToolBar>(rename, u"tbGravacao"_s)->isVisibleTo(&rename));
     EXPECT_EQ(rename.brands().state(), db::DatasetState::Browse);
     EXPECT_TRUE(writes().isEmpty());
     EXPECT_EQ(stored(u"SELECT DescricaoGrife FROM grife WHERE CodigoGrife = 3"_s), u"LUMENTA"_s);

@@ -1,15 +1,17 @@
 // The group correction: missing group descriptions of products filled from the group table, through the
 // window's own configured connection.
+#include "catalogue/GroupCorrection.h"
 #include "app/Branding.h"
 #include "app/TDM.h"
 #include "catalogue/TFrmCorrigir2.h"
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/Widgets.h"
 #include "ui/Command.h"
-#include "ui_TFrmCorrigir2.h"
 
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -58,11 +60,11 @@ protected:
 TEST_F(GroupCorrectionTest, FillsOnlyMissingDescriptionsAndSaysSoEachTime)
 {
     ASSERT_TRUE(m_dm.startOnTestDatabases());
-    catalogue::TFrmCorrigir2 window;
+    catalogue::TFrmCorrigir2 window(m_dm.MyConnection1, m_dm.settings.CORRECAOGRUPOS);
     EXPECT_EQ(window.windowTitle(), app::companyCaption());
-    EXPECT_EQ(window.form().btnCorrigir->text(), u"Corrigir  Tabela"_s);
+    EXPECT_EQ(test::child<QPushButton>(window, u"btnCorrigir"_s)->text(), u"Corrigir  Tabela"_s);
     QStringList titles;
-    const QAbstractItemModel* products = window.form().gridProdutos->model();
+    const QAbstractItemModel* products = test::child<QTableView>(window, u"gridProdutos"_s)->model();
     for (int s = 0; s < products->columnCount(); ++s)
         titles.append(products->headerData(s, Qt::Horizontal).toString());
     EXPECT_EQ(titles, (QStringList{u"Nº Controle"_s, u"Codigo"_s, u"Descrição do Produto"_s}));
@@ -70,7 +72,7 @@ TEST_F(GroupCorrectionTest, FillsOnlyMissingDescriptionsAndSaysSoEachTime)
     test::StatementLog local(window.local());
     test::StatementLog store(m_dm.MyConnection1);
     const QString database = TestDatabase::database(TestDatabase::Kind::Store);
-    window.form().btnCorrigir->click();
+    test::child<QPushButton>(window, u"btnCorrigir"_s)->click();
 
     EXPECT_EQ(groupDescriptions(),
               (QStringList{u"ARMACOES"_s, QString(), u"NULL"_s, u"NULL"_s, u"O'BRIEN"_s, u"ANTIGO"_s}));
@@ -87,7 +89,7 @@ TEST_F(GroupCorrectionTest, FillsOnlyMissingDescriptionsAndSaysSoEachTime)
     EXPECT_EQ(store, (QStringList{u"select * from grupo  where codigogrupo =1"_s,
                                   u"select * from grupo  where codigogrupo =99"_s,
                                   u"select * from grupo  where codigogrupo =3"_s}));
-    EXPECT_EQ(window.form().gridProdutos->model()->rowCount(), 4);
+    EXPECT_EQ(test::child<QTableView>(window, u"gridProdutos"_s)->model()->rowCount(), 4);
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_EQ(m_messages.shown()[0].text, u"Concluido com Sucesso !!!"_s);
     EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
@@ -96,10 +98,31 @@ TEST_F(GroupCorrectionTest, FillsOnlyMissingDescriptionsAndSaysSoEachTime)
     // Again: the corrected ones are no longer listed, nothing is written, the same message.
     local.clear();
     m_messages.clear();
-    window.form().btnCorrigir->click();
+    test::child<QPushButton>(window, u"btnCorrigir"_s)->click();
     EXPECT_TRUE(local.writes().isEmpty());
-    EXPECT_EQ(window.form().gridProdutos->model()->rowCount(), 2);
+    EXPECT_EQ(test::child<QTableView>(window, u"gridProdutos"_s)->model()->rowCount(), 2);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Concluido com Sucesso !!!"_s});
+}
+
+// The command by itself: what it listed and corrected, and the same store as through the window.
+TEST_F(GroupCorrectionTest, TheCommandSaysWhatItListedAndCorrected)
+{
+    ASSERT_TRUE(m_dm.startOnTestDatabases());
+    const catalogue::GroupCorrectionOutcome outcome =
+        catalogue::GroupCorrection::run({m_dm.MyConnection1, m_dm.MyConnection1});
+    QStringList listed;
+    for (const catalogue::GroupCorrectionRow& row : outcome.listed)
+        listed << u"%1:%2:%3"_s.arg(row.codigoProduto.toString(), row.descricao,
+                                    row.corrected ? u"S"_s : u"N"_s);
+    EXPECT_EQ(listed,
+              (QStringList{u"101:ARO:S"_s, u"103:ESTOJO:N"_s, u"104:FLANELA:N"_s, u"105:ARO SOL:S"_s}));
+    EXPECT_EQ(outcome.corrected, 2);
+    EXPECT_EQ(groupDescriptions(),
+              (QStringList{u"ARMACOES"_s, QString(), u"NULL"_s, u"NULL"_s, u"O'BRIEN"_s, u"ANTIGO"_s}));
+    EXPECT_TRUE(m_messages.shown().isEmpty());
+
+    // Again: the products whose group is missing are listed again, and none is corrected.
+    EXPECT_EQ(catalogue::GroupCorrection::run({m_dm.MyConnection1, m_dm.MyConnection1}).corrected, 0);
 }
 
 TEST_F(GroupCorrectionTest, ItsConnectionIsTheStoreOneUnlessConfigured)
@@ -107,7 +130,7 @@ TEST_F(GroupCorrectionTest, ItsConnectionIsTheStoreOneUnlessConfigured)
     // Without the section: the store's server, database and account.
     {
         ASSERT_TRUE(m_dm.startOnTestDatabases());
-        catalogue::TFrmCorrigir2 window;
+        catalogue::TFrmCorrigir2 window(m_dm.MyConnection1, m_dm.settings.CORRECAOGRUPOS);
         const db::ConnectionParams& p = window.local().params();
         const app::ConnectionSection& store = m_dm.settings.LOCAL;
         EXPECT_EQ(p.host, store.SERVIDOR);
@@ -134,9 +157,9 @@ TEST_F(GroupCorrectionTest, ItsConnectionIsTheStoreOneUnlessConfigured)
         u"INSERT INTO `%1`.produto (controle, CodigoProduto, CodigoGrupo) VALUES (9, 901, 2)"_s.arg(other));
     ASSERT_TRUE(m_dm.startOnTestDatabases(u"[CORRECAOGRUPOS]\nBANCO=%1\n"_s.arg(other)));
     {
-        catalogue::TFrmCorrigir2 window;
+        catalogue::TFrmCorrigir2 window(m_dm.MyConnection1, m_dm.settings.CORRECAOGRUPOS);
         EXPECT_EQ(window.local().params().database, other);
-        window.form().btnCorrigir->click();
+        test::child<QPushButton>(window, u"btnCorrigir"_s)->click();
     }
     EXPECT_EQ(server->selectValue(u"SELECT Descricaogrupo FROM `%1`.produto WHERE controle = 9"_s.arg(other))
                   .toString(),
@@ -151,7 +174,7 @@ TEST_F(GroupCorrectionTest, AnUnreachableServerIsTheOpeningsErrorAndNoWindowShow
         u"[CORRECAOGRUPOS]\nSERVIDOR=127.0.0.1\nPORTA=1\nSENHA=%1\n"_s.arg(secret)));
     bool created = false;
     EXPECT_FALSE(ui::runCommand([&] {
-        catalogue::TFrmCorrigir2 window;
+        catalogue::TFrmCorrigir2 window(m_dm.MyConnection1, m_dm.settings.CORRECAOGRUPOS);
         created = true;
     }));
     EXPECT_FALSE(created);

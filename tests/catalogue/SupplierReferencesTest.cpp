@@ -7,12 +7,16 @@
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "support/Widgets.h"
-#include "ui_PickListDialog.h"
-#include "ui_TFrmProdutoFornecedor.h"
 
 #include <QApplication>
 #include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -68,7 +72,7 @@ protected:
 
     std::unique_ptr<TFrmProdutoFornecedor> open(double productCode)
     {
-        auto w = std::make_unique<TFrmProdutoFornecedor>(productCode);
+        auto w = std::make_unique<TFrmProdutoFornecedor>(m_dm.MyConnection1, productCode);
         show(*w);
         return w;
     }
@@ -77,7 +81,7 @@ protected:
 
     static void search(TFrmProdutoFornecedor& w, QPushButton* button, const QString& typed)
     {
-        test::typeAndClick(w.form().edtLocalizar, button, typed);
+        test::typeAndClick(test::child<QLineEdit>(w, u"edtLocalizar"_s), button, typed);
     }
 
     // "&Fornecedor", and in the supplier list the search typed (if any), the supplier at that row and OK.
@@ -87,14 +91,14 @@ protected:
             auto& list = static_cast<catalogue::TFrmL_ProdutoFornecedor&>(d);
             show(d);
             if (!typed.isEmpty()) {
-                QTest::keyClicks(list.form().edtLocalizar, typed);
-                QTest::mouseClick(list.form().btnLocalizar, Qt::LeftButton);
+                QTest::keyClicks(test::child<QLineEdit>(list, u"edtLocalizar"_s), typed);
+                QTest::mouseClick(test::child<QPushButton>(list, u"btnLocalizar"_s), Qt::LeftButton);
             }
             w.suppliers().moveTo(row);
-            list.form().btnOk->click();
+            test::child<QPushButton>(list, u"btnOk"_s)->click();
             return d.result();
         });
-        QTest::mouseClick(w.form().btnFornecedor, Qt::LeftButton);
+        QTest::mouseClick(test::child<QPushButton>(w, u"btnFornecedor"_s), Qt::LeftButton);
     }
 
     // The writes, without the database name the layer qualifies tables with.
@@ -118,52 +122,63 @@ protected:
 TEST_F(SupplierReferencesTest, OpenedOnAProductItListsItsAssociationsAtOnceEvenWhenInactive)
 {
     const auto w = open(12);
-    Ui::TFrmProdutoFornecedor& f = w->form();
     EXPECT_EQ(m_sent, (QStringList{u"SELECT * FROM produto WHERE Codigoproduto = 12"_s,
                                    u"SELECT * FROM produtofornecedor WHERE Codigoproduto = 12"_s}));
-    EXPECT_EQ(f.edtLocalizar->text(), u"12"_s);
-    EXPECT_TRUE(f.edtLocalizar->hasFocus());
-    EXPECT_EQ(column(f.gridProdutos), QStringList{u"12"_s});
-    EXPECT_EQ(f.dbedtCodigoProduto->text(), u"12"_s);
-    EXPECT_EQ(f.dbedtDescricaoProduto->text(), longDescription);
-    EXPECT_EQ(column(f.gridAssociacoes, 1), (QStringList{u"1"_s, u"3"_s}));
-    EXPECT_EQ(column(f.gridAssociacoes, 4), (QStringList{u"H-1"_s, u"S-9"_s}));
+    EXPECT_EQ(test::child<QLineEdit>(*w, u"edtLocalizar"_s)->text(), u"12"_s);
+    EXPECT_TRUE(test::child<QLineEdit>(*w, u"edtLocalizar"_s)->hasFocus());
+    EXPECT_EQ(column(test::child<QTableView>(*w, u"gridProdutos"_s)), QStringList{u"12"_s});
+    EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtCodigoProduto"_s)->text(), u"12"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtDescricaoProduto"_s)->text(), longDescription);
+    EXPECT_EQ(column(test::child<QTableView>(*w, u"gridAssociacoes"_s), 1), (QStringList{u"1"_s, u"3"_s}));
+    EXPECT_EQ(column(test::child<QTableView>(*w, u"gridAssociacoes"_s), 4),
+              (QStringList{u"H-1"_s, u"S-9"_s}));
 
     // The layout, with the supplier, the entry fields, "&Associar o Produto" and the list of every
     // association hidden until a supplier is chosen.
     EXPECT_EQ(w->windowTitle(), u"FrmProdutoFornecedor"_s);
-    EXPECT_EQ(f.lblBanda->text(), u"Cadastro de  Fornecedor Por Produto"_s);
-    EXPECT_EQ(f.gbConsulta->title(), u"Digite os Dados para a Consulta"_s);
-    EXPECT_EQ(f.lblDigite->text(), u"Digite os Dados"_s);
-    EXPECT_EQ((QStringList{f.btnPorCodigo->text(), f.btnPorDescricao->text(), f.btnCodigoBarra->text(),
-                           f.btnFornecedor->text(), f.btnAssociar->text(), f.btnExcluir->text()}),
+    EXPECT_EQ(test::child<QLabel>(*w, u"lblBanda"_s)->text(), u"Cadastro de  Fornecedor Por Produto"_s);
+    EXPECT_EQ(test::child<QGroupBox>(*w, u"gbConsulta"_s)->title(), u"Digite os Dados para a Consulta"_s);
+    EXPECT_EQ(test::child<QLabel>(*w, u"lblDigite"_s)->text(), u"Digite os Dados"_s);
+    EXPECT_EQ((QStringList{test::child<QPushButton>(*w, u"btnPorCodigo"_s)->text(),
+                           test::child<QPushButton>(*w, u"btnPorDescricao"_s)->text(),
+                           test::child<QPushButton>(*w, u"btnCodigoBarra"_s)->text(),
+                           test::child<QPushButton>(*w, u"btnFornecedor"_s)->text(),
+                           test::child<QPushButton>(*w, u"btnAssociar"_s)->text(),
+                           test::child<QPushButton>(*w, u"btnExcluir"_s)->text()}),
               (QStringList{u"Por &Codigo"_s, u"Por &Descrição"_s, u"Codigo &Barra"_s, u"&Fornecedor"_s,
                            u"&Associar o Produto"_s, u"&Excluir a Associação"_s}));
-    EXPECT_EQ((QStringList{f.lblCodigoProduto->text(), f.lblDescricaoProduto->text(),
-                           f.lblCodigoFornecedor->text(), f.lblNomeFornecedor->text(), f.lblCnpj->text(),
-                           f.lblReferencia->text(), f.lblDescricaoFornecedor->text()}),
+    EXPECT_EQ((QStringList{test::child<QLabel>(*w, u"lblCodigoProduto"_s)->text(),
+                           test::child<QLabel>(*w, u"lblDescricaoProduto"_s)->text(),
+                           test::child<QLabel>(*w, u"lblCodigoFornecedor"_s)->text(),
+                           test::child<QLabel>(*w, u"lblNomeFornecedor"_s)->text(),
+                           test::child<QLabel>(*w, u"lblCnpj"_s)->text(),
+                           test::child<QLabel>(*w, u"lblReferencia"_s)->text(),
+                           test::child<QLabel>(*w, u"lblDescricaoFornecedor"_s)->text()}),
               (QStringList{u"Codigo"_s, u"Descrição do Produto"_s, u"Codigo"_s, u"Nome do Fornecedor"_s,
                            u"Cnpj"_s, u"Referencia"_s, u"Descrição do Produto no Fornecedor"_s}));
-    EXPECT_EQ(columnTitles(f.gridProdutos), (QStringList{u"Codigo"_s, u"Descrição do Produto"_s}));
-    EXPECT_EQ(columnTitles(f.gridAssociacoes),
+    EXPECT_EQ(columnTitles(test::child<QTableView>(*w, u"gridProdutos"_s)),
+              (QStringList{u"Codigo"_s, u"Descrição do Produto"_s}));
+    EXPECT_EQ(columnTitles(test::child<QTableView>(*w, u"gridAssociacoes"_s)),
               (QStringList{u"Data"_s, u"Codigo"_s, u"Nome do Fornecedor"_s, u"Cnpj"_s, u"Referencia"_s,
                            u"Descrição do Produto no Fornecedor"_s}));
-    EXPECT_EQ(columnTitles(f.gridTodas), (QStringList{u"Codigo"_s, u"Nome Fornecedor"_s, u"Cnpj"_s,
-                                                      u"Referencia"_s, u"Descrição do Fornecedor"_s}));
-    for (const QWidget* hidden :
-         std::initializer_list<const QWidget*>{f.pnlFornecedor, f.pnlEntrada, f.btnAssociar, f.gridTodas})
+    EXPECT_EQ(columnTitles(test::child<QTableView>(*w, u"gridTodas"_s)),
+              (QStringList{u"Codigo"_s, u"Nome Fornecedor"_s, u"Cnpj"_s, u"Referencia"_s,
+                           u"Descrição do Fornecedor"_s}));
+    for (const QWidget* hidden : std::initializer_list<const QWidget*>{
+             test::child<QWidget>(*w, u"pnlFornecedor"_s), test::child<QWidget>(*w, u"pnlEntrada"_s),
+             test::child<QPushButton>(*w, u"btnAssociar"_s), test::child<QTableView>(*w, u"gridTodas"_s)})
         EXPECT_FALSE(hidden->isVisibleTo(w.get())) << hidden->objectName().toStdString();
-    EXPECT_TRUE(f.btnExcluir->isVisibleTo(w.get()));
-    EXPECT_TRUE(f.dbedtCodigoProduto->isReadOnly());
+    EXPECT_TRUE(test::child<QPushButton>(*w, u"btnExcluir"_s)->isVisibleTo(w.get()));
+    EXPECT_TRUE(test::child<QLineEdit>(*w, u"dbedtCodigoProduto"_s)->isReadOnly());
 
     // Opened from the toolbar: nothing read, empty lists.
     m_sent.clear();
     const auto none = open(0);
     EXPECT_TRUE(m_sent.isEmpty());
-    EXPECT_TRUE(none->form().edtLocalizar->text().isEmpty());
-    EXPECT_TRUE(none->form().edtLocalizar->hasFocus());
-    EXPECT_EQ(none->form().gridProdutos->model()->rowCount(), 0);
-    EXPECT_EQ(none->form().gridAssociacoes->model()->rowCount(), 0);
+    EXPECT_TRUE(test::child<QLineEdit>(*none, u"edtLocalizar"_s)->text().isEmpty());
+    EXPECT_TRUE(test::child<QLineEdit>(*none, u"edtLocalizar"_s)->hasFocus());
+    EXPECT_EQ(test::child<QTableView>(*none, u"gridProdutos"_s)->model()->rowCount(), 0);
+    EXPECT_EQ(test::child<QTableView>(*none, u"gridAssociacoes"_s)->model()->rowCount(), 0);
 }
 
 TEST_F(SupplierReferencesTest, SearchesFindActiveProductsAndListTheFirstOnesAssociations)
@@ -225,12 +240,13 @@ TEST_F(SupplierReferencesTest, SearchesFindActiveProductsAndListTheFirstOnesAsso
         const auto w = open(12);
         m_sent.clear();
         m_messages.clear();
-        Ui::TFrmProdutoFornecedor& f = w->form();
-        QPushButton* const buttons[] = {f.btnPorCodigo, f.btnPorDescricao, f.btnCodigoBarra};
+        QPushButton* const buttons[] = {test::child<QPushButton>(*w, u"btnPorCodigo"_s),
+                                        test::child<QPushButton>(*w, u"btnPorDescricao"_s),
+                                        test::child<QPushButton>(*w, u"btnCodigoBarra"_s)};
         search(*w, buttons[c.button], c.typed);
         EXPECT_EQ(m_sent, c.sent);
-        EXPECT_EQ(column(f.gridProdutos), c.products);
-        EXPECT_EQ(f.gridAssociacoes->model()->rowCount(), c.associations);
+        EXPECT_EQ(column(test::child<QTableView>(*w, u"gridProdutos"_s)), c.products);
+        EXPECT_EQ(test::child<QTableView>(*w, u"gridAssociacoes"_s)->model()->rowCount(), c.associations);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(m_messages.shown().isEmpty());
         } else {
@@ -238,7 +254,7 @@ TEST_F(SupplierReferencesTest, SearchesFindActiveProductsAndListTheFirstOnesAsso
             EXPECT_EQ(m_messages.shown()[0].text, c.message);
             EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
             EXPECT_EQ(m_messages.shown()[0].icon, QMessageBox::Warning);
-            EXPECT_TRUE(f.edtLocalizar->hasFocus());
+            EXPECT_TRUE(test::child<QLineEdit>(*w, u"edtLocalizar"_s)->hasFocus());
         }
     }
 }
@@ -246,80 +262,81 @@ TEST_F(SupplierReferencesTest, SearchesFindActiveProductsAndListTheFirstOnesAsso
 TEST_F(SupplierReferencesTest, ClickingAProductListsItsAssociations)
 {
     const auto w = open(0);
-    search(*w, w->form().btnPorDescricao, u"arm"_s);
-    ASSERT_EQ(column(w->form().gridProdutos), (QStringList{u"15"_s, u"13"_s}));
-    EXPECT_EQ(w->form().gridAssociacoes->model()->rowCount(), 0);
+    search(*w, test::child<QPushButton>(*w, u"btnPorDescricao"_s), u"arm"_s);
+    ASSERT_EQ(column(test::child<QTableView>(*w, u"gridProdutos"_s)), (QStringList{u"15"_s, u"13"_s}));
+    EXPECT_EQ(test::child<QTableView>(*w, u"gridAssociacoes"_s)->model()->rowCount(), 0);
     m_sent.clear();
-    QTableView* grid = w->form().gridProdutos;
+    QTableView* grid = test::child<QTableView>(*w, u"gridProdutos"_s);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->model()->index(1, 1)).center());
     EXPECT_EQ(m_sent, QStringList{u"SELECT * FROM produtofornecedor WHERE Codigoproduto = 13"_s});
-    EXPECT_EQ(column(w->form().gridAssociacoes, 4), QStringList{u"H-2"_s});
-    EXPECT_EQ(w->form().dbedtDescricaoProduto->text(), u"ARMACAO METAL"_s);
+    EXPECT_EQ(column(test::child<QTableView>(*w, u"gridAssociacoes"_s), 4), QStringList{u"H-2"_s});
+    EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtDescricaoProduto"_s)->text(), u"ARMACAO METAL"_s);
 }
 
 TEST_F(SupplierReferencesTest, SupplierListSearchesAndItsOkPreparesANewAssociation)
 {
     test::ModalScript modal;
     const auto w = open(12);
-    Ui::TFrmProdutoFornecedor& f = w->form();
 
     // The list opens every supplier by name; an empty search is refused; OK on the first supplier.
     modal.on(u"TFrmL_ProdutoFornecedor"_s, [&](QDialog& d) {
         auto& list = static_cast<catalogue::TFrmL_ProdutoFornecedor&>(d);
-        Ui::PickListDialog& lf = list.form();
         show(d);
         EXPECT_EQ(d.windowTitle(), u"Localizar"_s);
-        EXPECT_EQ(lf.lblBanda->text(), u"Localizar Fornecedor"_s);
-        EXPECT_EQ(lf.lblDigite->text(), u"Digite o Nome do Fornecedor"_s);
-        EXPECT_TRUE(lf.lblDigite->isVisibleTo(&d));
-        EXPECT_FALSE(lf.rgLocalizar->isVisibleTo(&d));
-        EXPECT_EQ(lf.btnLocalizar->text(), u"&Localizar"_s);
-        EXPECT_EQ(columnTitles(lf.DBGrid1), (QStringList{u"Codigo"_s, u"nome"_s, u"Cnpj"_s}));
+        EXPECT_EQ(test::child<QLabel>(list, u"lblBanda"_s)->text(), u"Localizar Fornecedor"_s);
+        EXPECT_EQ(test::child<QLabel>(list, u"lblDigite"_s)->text(), u"Digite o Nome do Fornecedor"_s);
+        EXPECT_TRUE(test::child<QLabel>(list, u"lblDigite"_s)->isVisibleTo(&d));
+        EXPECT_FALSE(test::child<QGroupBox>(list, u"rgLocalizar"_s)->isVisibleTo(&d));
+        EXPECT_EQ(test::child<QPushButton>(list, u"btnLocalizar"_s)->text(), u"&Localizar"_s);
+        EXPECT_EQ(columnTitles(test::child<QTableView>(list, u"DBGrid1"_s)),
+                  (QStringList{u"Codigo"_s, u"nome"_s, u"Cnpj"_s}));
         EXPECT_EQ(m_sent,
                   QStringList{u"Select CodigoFornecedor,nome,cgc,ativo From Fornecedor\nOrder by Nome"_s});
-        EXPECT_EQ(column(lf.DBGrid1), (QStringList{u"3"_s, u"1"_s, u"2"_s}));
+        EXPECT_EQ(column(test::child<QTableView>(list, u"DBGrid1"_s)), (QStringList{u"3"_s, u"1"_s, u"2"_s}));
         m_sent.clear();
-        QTest::mouseClick(lf.btnLocalizar, Qt::LeftButton);
+        QTest::mouseClick(test::child<QPushButton>(list, u"btnLocalizar"_s), Qt::LeftButton);
         EXPECT_EQ(m_messages.texts(), QStringList{u"Nome do Fornecedor em Branco !!!"_s});
         EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
-        EXPECT_TRUE(lf.edtLocalizar->hasFocus());
+        EXPECT_TRUE(test::child<QLineEdit>(list, u"edtLocalizar"_s)->hasFocus());
         EXPECT_TRUE(m_sent.isEmpty());
-        lf.btnOk->click();
+        test::child<QPushButton>(list, u"btnOk"_s)->click();
         return d.result();
     });
-    f.edtReferencia->setText(u"OLD"_s);
+    test::child<QLineEdit>(*w, u"edtReferencia"_s)->setText(u"OLD"_s);
     m_sent.clear();
-    QTest::mouseClick(f.btnFornecedor, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*w, u"btnFornecedor"_s), Qt::LeftButton);
     // The supplier shown, the entry fields empty, "&Associar o Produto" offered.
-    EXPECT_EQ(f.dbedtCodigoFornecedor->text(), u"3"_s);
-    EXPECT_EQ(f.dbedtNomeFornecedor->text(), u"ATACADO SUL"_s);
-    EXPECT_EQ(f.dbedtCnpj->text(), u"33.444.555/0001-03"_s);
-    for (const QWidget* shown :
-         std::initializer_list<const QWidget*>{f.pnlFornecedor, f.pnlEntrada, f.btnAssociar, f.gridTodas})
+    EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtCodigoFornecedor"_s)->text(), u"3"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtNomeFornecedor"_s)->text(), u"ATACADO SUL"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtCnpj"_s)->text(), u"33.444.555/0001-03"_s);
+    for (const QWidget* shown : std::initializer_list<const QWidget*>{
+             test::child<QWidget>(*w, u"pnlFornecedor"_s), test::child<QWidget>(*w, u"pnlEntrada"_s),
+             test::child<QPushButton>(*w, u"btnAssociar"_s), test::child<QTableView>(*w, u"gridTodas"_s)})
         EXPECT_TRUE(shown->isVisibleTo(w.get())) << shown->objectName().toStdString();
-    EXPECT_TRUE(f.edtReferencia->text().isEmpty());
-    EXPECT_TRUE(f.edtDescricaoFornecedor->text().isEmpty());
-    EXPECT_EQ(w->focusWidget(), f.edtReferencia);
+    EXPECT_TRUE(test::child<QLineEdit>(*w, u"edtReferencia"_s)->text().isEmpty());
+    EXPECT_TRUE(test::child<QLineEdit>(*w, u"edtDescricaoFornecedor"_s)->text().isEmpty());
+    EXPECT_EQ(w->focusWidget(), test::child<QLineEdit>(*w, u"edtReferencia"_s));
 
     // Cancel: back to the supplier chosen before.
     modal.on(u"TFrmL_ProdutoFornecedor"_s, [&](QDialog& d) {
         show(d);
         w->suppliers().moveTo(2);
-        static_cast<catalogue::TFrmL_ProdutoFornecedor&>(d).form().btnCancelar->click();
+        test::child<QPushButton>(static_cast<catalogue::TFrmL_ProdutoFornecedor&>(d), u"btnCancelar"_s)
+            ->click();
         return d.result();
     });
-    QTest::mouseClick(f.btnFornecedor, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*w, u"btnFornecedor"_s), Qt::LeftButton);
     EXPECT_EQ(w->suppliers().currentRow(), 0);
-    EXPECT_EQ(f.dbedtNomeFornecedor->text(), u"ATACADO SUL"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtNomeFornecedor"_s)->text(), u"ATACADO SUL"_s);
 
     // A search by name, then OK.
     m_sent.clear();
     chooseSupplier(modal, *w, u"distribuidora o'"_s, 0);
     EXPECT_EQ(m_sent,
               QStringList{u"SELECT * FROM FORNECEDOR WHERE NOME LIKE('DISTRIBUIDORA O''%') ORDER BY NOME"_s});
-    EXPECT_EQ(f.dbedtCodigoFornecedor->text(), u"2"_s);
-    EXPECT_EQ(f.dbedtNomeFornecedor->text(), u"DISTRIBUIDORA O'NEIL"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtCodigoFornecedor"_s)->text(), u"2"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*w, u"dbedtNomeFornecedor"_s)->text(), u"DISTRIBUIDORA O'NEIL"_s);
     EXPECT_EQ(modal.opened(), QStringList(3, u"TFrmL_ProdutoFornecedor"_s));
     EXPECT_EQ(m_messages.shown().size(), 1);
 }
@@ -328,15 +345,14 @@ TEST_F(SupplierReferencesTest, AssociatingStoresEachRowWithTheReferenceCutTo20)
 {
     test::ModalScript modal;
     const auto w = open(12);
-    Ui::TFrmProdutoFornecedor& f = w->form();
     const QString reference = u"ref-0123456789-abcdefghij"_s; // 25 characters typed
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         chooseSupplier(modal, *w, QString(), 2); // DISTRIBUIDORA O'NEIL, by name
-        QTest::keyClicks(f.edtReferencia, reference);
-        QTest::keyClicks(f.edtDescricaoFornecedor, u"armacao preta o'neil"_s);
+        QTest::keyClicks(test::child<QLineEdit>(*w, u"edtReferencia"_s), reference);
+        QTest::keyClicks(test::child<QLineEdit>(*w, u"edtDescricaoFornecedor"_s), u"armacao preta o'neil"_s);
         m_sent.clear();
-        QTest::mouseClick(f.btnAssociar, Qt::LeftButton);
+        QTest::mouseClick(test::child<QPushButton>(*w, u"btnAssociar"_s), Qt::LeftButton);
         ASSERT_EQ(writes().size(), 1);
         EXPECT_TRUE(
             writes()[0].startsWith(u"INSERT INTO `produtofornecedor` (`CodigoProduto`,`CodigoFornecedor`,"
@@ -348,9 +364,9 @@ TEST_F(SupplierReferencesTest, AssociatingStoresEachRowWithTheReferenceCutTo20)
         EXPECT_EQ(m_sent.mid(m_sent.indexOf(m_sent.writes().constFirst()) + 1),
                   (QStringList{u"Select * From produtofornecedor"_s,
                                u"SELECT * FROM produtofornecedor WHERE Codigoproduto = 12"_s}));
-        EXPECT_FALSE(f.btnAssociar->isVisibleTo(w.get()));
-        EXPECT_EQ(f.gridAssociacoes->model()->rowCount(), 2 + round);
-        EXPECT_EQ(f.gridTodas->model()->rowCount(), 3 + round);
+        EXPECT_FALSE(test::child<QPushButton>(*w, u"btnAssociar"_s)->isVisibleTo(w.get()));
+        EXPECT_EQ(test::child<QTableView>(*w, u"gridAssociacoes"_s)->model()->rowCount(), 2 + round);
+        EXPECT_EQ(test::child<QTableView>(*w, u"gridTodas"_s)->model()->rowCount(), 3 + round);
     }
     // The same product and supplier twice: two rows, each whole.
     const QString where = u" FROM produtofornecedor WHERE CodigoProduto = 12 AND CodigoFornecedor = 2"_s;
@@ -376,21 +392,21 @@ TEST_F(SupplierReferencesTest, NothingIsAssociatedWithoutAProductOrASupplier)
     modal.on(u"TFrmL_ProdutoFornecedor"_s, [&](QDialog& d) {
         auto& list = static_cast<catalogue::TFrmL_ProdutoFornecedor&>(d);
         show(d);
-        QTest::keyClicks(list.form().edtLocalizar, u"inexistente"_s);
-        QTest::mouseClick(list.form().btnLocalizar, Qt::LeftButton);
-        list.form().btnOk->click();
+        QTest::keyClicks(test::child<QLineEdit>(list, u"edtLocalizar"_s), u"inexistente"_s);
+        QTest::mouseClick(test::child<QPushButton>(list, u"btnLocalizar"_s), Qt::LeftButton);
+        test::child<QPushButton>(list, u"btnOk"_s)->click();
         return d.result();
     });
-    QTest::mouseClick(w->form().btnFornecedor, Qt::LeftButton);
-    EXPECT_FALSE(w->form().btnAssociar->isVisibleTo(w.get()));
-    EXPECT_FALSE(w->form().pnlEntrada->isVisibleTo(w.get()));
+    QTest::mouseClick(test::child<QPushButton>(*w, u"btnFornecedor"_s), Qt::LeftButton);
+    EXPECT_FALSE(test::child<QPushButton>(*w, u"btnAssociar"_s)->isVisibleTo(w.get()));
+    EXPECT_FALSE(test::child<QWidget>(*w, u"pnlEntrada"_s)->isVisibleTo(w.get()));
 
     // A supplier but no product: nothing written, and the user is told why.
     chooseSupplier(modal, *w, u"atacado"_s, 0);
-    ASSERT_TRUE(w->form().btnAssociar->isVisibleTo(w.get()));
-    QTest::keyClicks(w->form().edtReferencia, u"X1"_s);
+    ASSERT_TRUE(test::child<QPushButton>(*w, u"btnAssociar"_s)->isVisibleTo(w.get()));
+    QTest::keyClicks(test::child<QLineEdit>(*w, u"edtReferencia"_s), u"X1"_s);
     m_sent.clear();
-    QTest::mouseClick(w->form().btnAssociar, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*w, u"btnAssociar"_s), Qt::LeftButton);
     EXPECT_TRUE(m_sent.isEmpty());
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_EQ(m_messages.shown()[0].text, u"Nenhum produto selecionado."_s);
@@ -401,17 +417,17 @@ TEST_F(SupplierReferencesTest, NothingIsAssociatedWithoutAProductOrASupplier)
 TEST_F(SupplierReferencesTest, ExcluirAsksAndDeletesTheCurrentAssociationAndCtrlDeleteNothing)
 {
     const auto w = open(12);
-    Ui::TFrmProdutoFornecedor& f = w->form();
     w->associations().moveTo(1);
     m_sent.clear();
-    for (QTableView* grid : {f.gridProdutos, f.gridAssociacoes}) {
+    for (QTableView* grid : {test::child<QTableView>(*w, u"gridProdutos"_s),
+                             test::child<QTableView>(*w, u"gridAssociacoes"_s)}) {
         grid->setFocus();
         QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
     }
     EXPECT_TRUE(m_messages.shown().isEmpty());
 
     m_messages.answerNo();
-    QTest::mouseClick(f.btnExcluir, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*w, u"btnExcluir"_s), Qt::LeftButton);
     ASSERT_EQ(m_messages.shown().size(), 1);
     const ui::Message& question = m_messages.shown()[0];
     EXPECT_EQ(question.text, u"Deseja excluir a Associação do Produto?"_s);
@@ -421,14 +437,14 @@ TEST_F(SupplierReferencesTest, ExcluirAsksAndDeletesTheCurrentAssociationAndCtrl
     EXPECT_TRUE(writes().isEmpty());
 
     m_messages.answerYes();
-    QTest::mouseClick(f.btnExcluir, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*w, u"btnExcluir"_s), Qt::LeftButton);
     EXPECT_EQ(writes(), QStringList{u"DELETE FROM `produtofornecedor` WHERE `id` = 2"_s});
-    EXPECT_EQ(column(f.gridAssociacoes, 4), QStringList{u"H-1"_s});
+    EXPECT_EQ(column(test::child<QTableView>(*w, u"gridAssociacoes"_s), 4), QStringList{u"H-1"_s});
 
     // No association listed: nothing asked.
     m_messages.clear();
     const auto none = open(0);
-    QTest::mouseClick(none->form().btnExcluir, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*none, u"btnExcluir"_s), Qt::LeftButton);
     EXPECT_TRUE(m_messages.shown().isEmpty());
 
     // Closing closes the products, the suppliers and the list of every association.

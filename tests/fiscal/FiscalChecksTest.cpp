@@ -7,8 +7,6 @@
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "support/Widgets.h"
-#include "ui_TFrmFiscalErrado01.h"
-#include "ui_TFrmVerificarCampo.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -88,11 +86,11 @@ protected:
 // among products with a description, and prints them with a heading each time the group changes.
 TEST_F(FiscalChecks, OutOfStandardListAndItsPrint)
 {
-    TFrmFiscalErrado01 window;
+    TFrmFiscalErrado01 window(m_dm.MyConnection1);
     test::showActive(window);
     EXPECT_EQ(codes(window.tbProduto()), (QStringList{u"7"_s, u"5"_s, u"6"_s, u"1"_s, u"8"_s}));
     EXPECT_TRUE(m_sent.contains(TFrmFiscalErrado01::statement()));
-    EXPECT_TRUE(window.form().rbGeral->isChecked());
+    EXPECT_TRUE(test::child<QRadioButton>(window, u"rbGeral"_s)->isChecked());
 
     std::unique_ptr<PdfCheck> pdf;
     QString caption;
@@ -103,7 +101,7 @@ TEST_F(FiscalChecks, OutOfStandardListAndItsPrint)
         pdf = std::make_unique<PdfCheck>([&](const QString& path) { return preview.savePdf(path); });
         return int(QDialog::Rejected);
     });
-    window.form().btnImpressao->click();
+    test::child<QPushButton>(window, u"btnImpressao"_s)->click();
     ASSERT_TRUE(pdf && pdf->written());
     EXPECT_EQ(caption, u"Relatório de Estoque de Produto "_s);
     const QStringList lines = pdf->lines();
@@ -131,18 +129,21 @@ TEST_F(FiscalChecks, OutOfStandardListAndItsPrint)
 // the product is no longer listed.
 TEST_F(FiscalChecks, CorrectionInTheList)
 {
-    TFrmFiscalErrado01 window;
+    TFrmFiscalErrado01 window(m_dm.MyConnection1);
     test::showActive(window);
     ASSERT_EQ(codes(window.tbProduto()).value(3), u"1"_s);
-    correct(window.form().grdProdutos, 3, u"Ncm"_s, u"12345678"_s, 0);
+    correct(test::child<QTableView>(window, u"grdProdutos"_s), 3, u"Ncm"_s, u"12345678"_s, 0);
     EXPECT_EQ(m_db->selectValue(u"SELECT ncm FROM produto WHERE CodigoProduto = 1"_s).toString(),
               u"12345678"_s);
-    correct(window.form().grdProdutos, 4, u"Unid."_s, u"PC"_s, 0);
+    correct(test::child<QTableView>(window, u"grdProdutos"_s), 4, u"Unid."_s, u"PC"_s, 0);
     // The stock is not typed over here.
-    const QModelIndex stock = window.form().grdProdutos->model()->index(0, 3);
-    EXPECT_EQ(window.form().grdProdutos->model()->headerData(3, Qt::Horizontal).toString(), u"Quantidade"_s);
-    EXPECT_FALSE(window.form().grdProdutos->model()->flags(stock) & Qt::ItemIsEditable);
-    window.form().rbGeral->click();
+    const QModelIndex stock = test::child<QTableView>(window, u"grdProdutos"_s)->model()->index(0, 3);
+    EXPECT_EQ(
+        test::child<QTableView>(window, u"grdProdutos"_s)->model()->headerData(3, Qt::Horizontal).toString(),
+        u"Quantidade"_s);
+    EXPECT_FALSE(test::child<QTableView>(window, u"grdProdutos"_s)->model()->flags(stock) &
+                 Qt::ItemIsEditable);
+    test::child<QRadioButton>(window, u"rbGeral"_s)->click();
     EXPECT_EQ(codes(window.tbProduto()), (QStringList{u"7"_s, u"5"_s, u"6"_s}));
     EXPECT_EQ(m_db->selectValue(u"SELECT un FROM produto WHERE CodigoProduto = 8"_s).toString(), u"PC"_s);
     EXPECT_TRUE(m_messages.shown().isEmpty());
@@ -154,29 +155,29 @@ TEST_F(FiscalChecks, CorrectionInTheList)
 TEST_F(FiscalChecks, CestAndNcmChecks)
 {
     {
-        fiscal::TFrmVerificarCest cest;
+        fiscal::TFrmVerificarCest cest(m_dm.MyConnection1);
         cest.show();
         EXPECT_FALSE(cest.consulta().isActive());
-        cest.form().pnlVerificar->click();
+        test::child<QPushButton>(cest, u"pnlVerificar"_s)->click();
         EXPECT_EQ(m_sent.back(), fiscal::TFrmVerificarCest::statement().join(u'\n'));
         EXPECT_EQ(codes(cest.consulta()), (QStringList{u"3"_s, u"4"_s}));
-        correct(cest.form().grdProdutos, 1, u"Cest"_s, u"2800100"_s, 0);
-        cest.form().pnlVerificar->click();
+        correct(test::child<QTableView>(cest, u"grdProdutos"_s), 1, u"Cest"_s, u"2800100"_s, 0);
+        test::child<QPushButton>(cest, u"pnlVerificar"_s)->click();
         EXPECT_EQ(codes(cest.consulta()), QStringList{u"3"_s});
-        cest.form().pnlSair->click();
+        test::child<QPushButton>(cest, u"pnlSair"_s)->click();
         EXPECT_FALSE(cest.consulta().isActive());
     }
     {
-        fiscal::TFrmVerificarNcm ncm;
+        fiscal::TFrmVerificarNcm ncm(m_dm.MyConnection1);
         ncm.show();
-        ncm.form().pnlVerificar->click();
+        test::child<QPushButton>(ncm, u"pnlVerificar"_s)->click();
         EXPECT_EQ(m_sent.back(), fiscal::TFrmVerificarNcm::statement().join(u'\n'));
         EXPECT_EQ(codes(ncm.consulta()), QStringList{u"1"_s});
-        correct(ncm.form().grdProdutos, 0, u"Ncm"_s, u"90031100"_s, 0);
-        ncm.form().pnlSair->click(); // the row being corrected is written on leaving
+        correct(test::child<QTableView>(ncm, u"grdProdutos"_s), 0, u"Ncm"_s, u"90031100"_s, 0);
+        test::child<QPushButton>(ncm, u"pnlSair"_s)->click(); // the row being corrected is written on leaving
         EXPECT_EQ(m_db->selectValue(u"SELECT ncm FROM produto WHERE CodigoProduto = 1"_s).toString(),
                   u"90031100"_s);
-        ncm.form().pnlVerificar->click();
+        test::child<QPushButton>(ncm, u"pnlVerificar"_s)->click();
         EXPECT_TRUE(codes(ncm.consulta()).isEmpty());
     }
     EXPECT_TRUE(m_messages.shown().isEmpty());

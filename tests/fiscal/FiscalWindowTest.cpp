@@ -4,12 +4,14 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/Widgets.h"
 #include "ui/VisibleRowsRefresh.h"
-#include "ui_PickListDialog.h"
-#include "ui_TFrmDadosFiscais.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
@@ -33,39 +35,45 @@ protected:
     {
         TestDatabase::reset({u"produto"_s});
         m_db = TestDatabase::connect();
-        m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, Referencia, codalq, ncm, cest, cfop, cson, "
-                      "cst, CSTICMS, PIS, COFINS, IPI, OrigemMercadoria, percentualpis, icmspago) VALUES "
-                      "(12, 'CANETA AZUL', 'R12', '01', '96081000', '', '5102', '102', '200', '00', '01', '01', "
-                      "'50', '2', 1.65, 'N'), "
-                      "(120, 'CANETA VERMELHA', 'R120', '02', '96081000', '', '5102', '101', '000', '00', '49', "
-                      "'49', '99', '0', 0, 'S'), "
-                      "(125, 'O''BRIEN OCULOS', 'R12X', 'FF', '90031100', '', '5405', '500', '060', '60', '04', "
-                      "'04', '53', '', 0, 'N'), "
-                      "(7, 'LAPIS PRETO', 'L7', 'II', '96091000', '', '5102', '102', '040', '40', '07', '07', "
-                      "'52', '0', 0, 'N')"_s);
+        m_db->execute(
+            u"INSERT INTO produto (CodigoProduto, Descricao, Referencia, codalq, ncm, cest, cfop, cson, "
+            "cst, CSTICMS, PIS, COFINS, IPI, OrigemMercadoria, percentualpis, icmspago) VALUES "
+            "(12, 'CANETA AZUL', 'R12', '01', '96081000', '', '5102', '102', '200', '00', '01', '01', "
+            "'50', '2', 1.65, 'N'), "
+            "(120, 'CANETA VERMELHA', 'R120', '02', '96081000', '', '5102', '101', '000', '00', '49', "
+            "'49', '99', '0', 0, 'S'), "
+            "(125, 'O''BRIEN OCULOS', 'R12X', 'FF', '90031100', '', '5405', '500', '060', '60', '04', "
+            "'04', '53', '', 0, 'N'), "
+            "(7, 'LAPIS PRETO', 'L7', 'II', '96091000', '', '5102', '102', '040', '40', '07', '07', "
+            "'52', '0', 0, 'N')"_s);
         ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_window = std::make_unique<TFrmDadosFiscais>();
+        m_window = std::make_unique<TFrmDadosFiscais>(m_dm.MyConnection1);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         m_sent.attach(m_dm.MyConnection1);
     }
 
-    Ui::TFrmDadosFiscais& form() { return m_window->form(); }
     db::Query& QRY1() { return m_window->QRY1; }
 
     QPushButton* searchButton(TFrmDadosFiscais::Search search)
     {
-        QPushButton* const buttons[] = {form().btnPorCodigo, form().btnPorReferencia, form().btnPorDescricao,
-                                        form().btnPorAliquota, form().btnPorNcm,        form().btnPorCest,
-                                        form().btnPorCfop,     form().btnPorCsosn,      form().btnPorCst,
-                                        form().btnPorPis};
+        QPushButton* const buttons[] = {test::child<QPushButton>(*m_window, u"btnPorCodigo"_s),
+                                        test::child<QPushButton>(*m_window, u"btnPorReferencia"_s),
+                                        test::child<QPushButton>(*m_window, u"btnPorDescricao"_s),
+                                        test::child<QPushButton>(*m_window, u"btnPorAliquota"_s),
+                                        test::child<QPushButton>(*m_window, u"btnPorNcm"_s),
+                                        test::child<QPushButton>(*m_window, u"btnPorCest"_s),
+                                        test::child<QPushButton>(*m_window, u"btnPorCfop"_s),
+                                        test::child<QPushButton>(*m_window, u"btnPorCsosn"_s),
+                                        test::child<QPushButton>(*m_window, u"btnPorCst"_s),
+                                        test::child<QPushButton>(*m_window, u"btnPorPis"_s)};
         return buttons[static_cast<int>(search)];
     }
 
     void search(TFrmDadosFiscais::Search which, const QString& typed)
     {
-        form().edtLocalizar->clear();
-        QTest::keyClicks(form().edtLocalizar, typed);
+        test::child<QLineEdit>(*m_window, u"edtLocalizar"_s)->clear();
+        QTest::keyClicks(test::child<QLineEdit>(*m_window, u"edtLocalizar"_s), typed);
         QTest::mouseClick(searchButton(which), Qt::LeftButton);
     }
 
@@ -98,16 +106,23 @@ protected:
 
     static void type(FiscalPickList& list, const QString& text)
     {
-        list.form().edtLocalizar->clear();
-        QTest::keyClicks(list.form().edtLocalizar, text);
+        test::child<QLineEdit>(list, u"edtLocalizar"_s)->clear();
+        QTest::keyClicks(test::child<QLineEdit>(list, u"edtLocalizar"_s), text);
     }
     static void chooseOption(FiscalPickList& list, int option)
     {
-        auto* radio = list.form().rgLocalizar->findChildren<QRadioButton*>().at(option);
+        auto* radio =
+            test::child<QGroupBox>(list, u"rgLocalizar"_s)->findChildren<QRadioButton*>().at(option);
         QTest::mouseClick(radio, Qt::LeftButton);
     }
-    static void ok(FiscalPickList& list) { QTest::mouseClick(list.form().btnOk, Qt::LeftButton); }
-    static void cancel(FiscalPickList& list) { QTest::mouseClick(list.form().btnCancelar, Qt::LeftButton); }
+    static void ok(FiscalPickList& list)
+    {
+        QTest::mouseClick(test::child<QPushButton>(list, u"btnOk"_s), Qt::LeftButton);
+    }
+    static void cancel(FiscalPickList& list)
+    {
+        QTest::mouseClick(test::child<QPushButton>(list, u"btnCancelar"_s), Qt::LeftButton);
+    }
 
     test::ScriptedMessages m_messages;
     test::ModalScript m_modals;
@@ -130,17 +145,35 @@ TEST_F(FiscalWindowTest, TheTenSearchesSendTheirStatementsAndListWhatTheyFind)
         QStringList codes;
     };
     const Case cases[] = {
-        {S::Codigo, u"12"_s, u"SELECT * FROM PRODUTO WHERE CODIGOPRODUTO LIKE('12') ORDER BY CODIGOPRODUTO"_s, {u"12"_s}},
-        {S::Codigo, u"abc"_s, u"SELECT * FROM PRODUTO WHERE CODIGOPRODUTO LIKE('ABC') ORDER BY CODIGOPRODUTO"_s, {}},
-        {S::Referencia, u"r12"_s, u"SELECT * FROM PRODUTO WHERE Referencia LIKE('R12') ORDER BY Referencia"_s, {u"12"_s}},
-        {S::Descricao, u"  caneta "_s, u"SELECT * FROM PRODUTO WHERE Descricao LIKE('CANETA%') ORDER BY Descricao"_s,
+        {S::Codigo,
+         u"12"_s,
+         u"SELECT * FROM PRODUTO WHERE CODIGOPRODUTO LIKE('12') ORDER BY CODIGOPRODUTO"_s,
+         {u"12"_s}},
+        {S::Codigo,
+         u"abc"_s,
+         u"SELECT * FROM PRODUTO WHERE CODIGOPRODUTO LIKE('ABC') ORDER BY CODIGOPRODUTO"_s,
+         {}},
+        {S::Referencia,
+         u"r12"_s,
+         u"SELECT * FROM PRODUTO WHERE Referencia LIKE('R12') ORDER BY Referencia"_s,
+         {u"12"_s}},
+        {S::Descricao,
+         u"  caneta "_s,
+         u"SELECT * FROM PRODUTO WHERE Descricao LIKE('CANETA%') ORDER BY Descricao"_s,
          {u"12"_s, u"120"_s}},
-        {S::Descricao, u"o'brien"_s, u"SELECT * FROM PRODUTO WHERE Descricao LIKE('O''BRIEN%') ORDER BY Descricao"_s,
+        {S::Descricao,
+         u"o'brien"_s,
+         u"SELECT * FROM PRODUTO WHERE Descricao LIKE('O''BRIEN%') ORDER BY Descricao"_s,
          {u"125"_s}},
-        {S::Descricao, u"c_neta v%"_s, u"SELECT * FROM PRODUTO WHERE Descricao LIKE('C_NETA V%%') ORDER BY Descricao"_s,
+        {S::Descricao,
+         u"c_neta v%"_s,
+         u"SELECT * FROM PRODUTO WHERE Descricao LIKE('C_NETA V%%') ORDER BY Descricao"_s,
          {u"120"_s}},
         {S::Aliquota, u"f"_s, u"SELECT * FROM PRODUTO WHERE Codalq LIKE('F%') ORDER BY Codalq"_s, {u"125"_s}},
-        {S::Ncm, u"9608"_s, u"SELECT * FROM PRODUTO WHERE Ncm LIKE('9608%') ORDER BY Ncm"_s, {u"12"_s, u"120"_s}},
+        {S::Ncm,
+         u"9608"_s,
+         u"SELECT * FROM PRODUTO WHERE Ncm LIKE('9608%') ORDER BY Ncm"_s,
+         {u"12"_s, u"120"_s}},
         {S::Cest, u"x"_s, u"SELECT * FROM PRODUTO WHERE Cest LIKE('X%') ORDER BY Cest"_s, {}},
         {S::Cfop, u"5405"_s, u"SELECT * FROM PRODUTO WHERE Cfop LIKE('5405%') ORDER BY Cfop"_s, {u"125"_s}},
         {S::Csosn, u"50"_s, u"SELECT * FROM PRODUTO WHERE Cson LIKE('50%') ORDER BY Cson"_s, {u"125"_s}},
@@ -157,8 +190,9 @@ TEST_F(FiscalWindowTest, TheTenSearchesSendTheirStatementsAndListWhatTheyFind)
     }
     EXPECT_TRUE(m_messages.texts().isEmpty());
     // A search opens seven of the code tables; the NCM, origin and IPI tables wait for their lists.
-    for (db::Query* t : {&m_window->TabelaAliquota, &m_window->TabelaPis, &m_window->TabelaCofins,
-                         &m_window->TabelaCest, &m_window->TabelaCfop, &m_window->TabelaCst, &m_window->TabelaCson})
+    for (db::Query* t :
+         {&m_window->TabelaAliquota, &m_window->TabelaPis, &m_window->TabelaCofins, &m_window->TabelaCest,
+          &m_window->TabelaCfop, &m_window->TabelaCst, &m_window->TabelaCson})
         EXPECT_TRUE(t->isActive());
     for (db::Query* t : {&m_window->TabelaNcm, &m_window->TabelaOrigemMercadoria, &m_window->TabelaIPi})
         EXPECT_FALSE(t->isActive());
@@ -195,42 +229,44 @@ TEST_F(FiscalWindowTest, EachPickListWritesItsFieldsIntoTheProductWhichSalvarSto
 {
     struct Case
     {
-        QPushButton* Ui::TFrmDadosFiscais::*button;
+        QString button;
         QString list;
         int option;
         QString typed;
         std::vector<std::pair<QString, QString>> written; // product field, value
     };
-    using F = Ui::TFrmDadosFiscais;
     const Case cases[] = {
         // The rate list writes the chosen desalq cut to two characters.
-        {&F::btnAliquota, u"TFrmL_Tabela02"_s, 1, u"12"_s, {{u"codalq"_s, u"12"_s}}},
-        {&F::btnNcm, u"TfrmL_TabelaNcm01"_s, 0, u"9004"_s, {{u"ncm"_s, u"90041000"_s}}},
-        {&F::btnNcm, u"TfrmL_TabelaNcm01"_s, 1, u"caf"_s, {{u"ncm"_s, u"09012100"_s}}},
-        {&F::btnCsosn, u"TfrmL_TabelaCson01"_s, 0, u"103"_s, {{u"cson"_s, u"103"_s}}},
+        {u"btnAliquota"_s, u"TFrmL_Tabela02"_s, 1, u"12"_s, {{u"codalq"_s, u"12"_s}}},
+        {u"btnNcm"_s, u"TfrmL_TabelaNcm01"_s, 0, u"9004"_s, {{u"ncm"_s, u"90041000"_s}}},
+        {u"btnNcm"_s, u"TfrmL_TabelaNcm01"_s, 1, u"caf"_s, {{u"ncm"_s, u"09012100"_s}}},
+        {u"btnCsosn"_s, u"TfrmL_TabelaCson01"_s, 0, u"103"_s, {{u"cson"_s, u"103"_s}}},
         // Origin 2: only the CST rows of origin 2; both fields written.
-        {&F::btnCst, u"TfrmL_TabelaCst01"_s, 0, u"260"_s, {{u"csticms"_s, u"60"_s}, {u"cst"_s, u"260"_s}}},
-        {&F::btnCfop, u"TfrmL_TabelaCfop01"_s, 0, u"5405"_s, {{u"cfop"_s, u"5405"_s}}},
-        {&F::btnCest, u"TfrmL_TabelaCest01"_s, 0, u"3917"_s, {{u"cest"_s, u"0100200"_s}}},
-        {&F::btnCofins, u"TfrmL_TabelaCofins01"_s, 0, u"06"_s, {{u"cofins"_s, u"06"_s}}},
-        {&F::btnPis, u"TfrmL_TabelaPis01"_s, 1, u"opera"_s, {{u"pis"_s, u"01"_s}}},
-        {&F::btnOrigem, u"TfrmL_TabelaOrigemMercadoria"_s, 0, u"5"_s, {{u"origemmercadoria"_s, u"5"_s}}},
-        {&F::btnIpi, u"TfrmL_TabelaIpi"_s, 0, u"02"_s, {{u"ipi"_s, u"02"_s}}},
+        {u"btnCst"_s, u"TfrmL_TabelaCst01"_s, 0, u"260"_s, {{u"csticms"_s, u"60"_s}, {u"cst"_s, u"260"_s}}},
+        {u"btnCfop"_s, u"TfrmL_TabelaCfop01"_s, 0, u"5405"_s, {{u"cfop"_s, u"5405"_s}}},
+        {u"btnCest"_s, u"TfrmL_TabelaCest01"_s, 0, u"3917"_s, {{u"cest"_s, u"0100200"_s}}},
+        {u"btnCofins"_s, u"TfrmL_TabelaCofins01"_s, 0, u"06"_s, {{u"cofins"_s, u"06"_s}}},
+        {u"btnPis"_s, u"TfrmL_TabelaPis01"_s, 1, u"opera"_s, {{u"pis"_s, u"01"_s}}},
+        {u"btnOrigem"_s, u"TfrmL_TabelaOrigemMercadoria"_s, 0, u"5"_s, {{u"origemmercadoria"_s, u"5"_s}}},
+        {u"btnIpi"_s, u"TfrmL_TabelaIpi"_s, 0, u"02"_s, {{u"ipi"_s, u"02"_s}}},
     };
     search(TFrmDadosFiscais::Search::Codigo, u"12"_s);
     for (const Case& c : cases) {
         answerList(c.list, [&c](FiscalPickList& list) {
-            if (list.form().rgLocalizar->findChildren<QRadioButton*>().at(c.option)->isChecked() == false)
+            if (test::child<QGroupBox>(list, u"rgLocalizar"_s)
+                    ->findChildren<QRadioButton*>()
+                    .at(c.option)
+                    ->isChecked() == false)
                 chooseOption(list, c.option);
             type(list, c.typed);
             ok(list);
         });
-        QTest::mouseClick((form().*(c.button)), Qt::LeftButton);
+        test::press(*m_window, c.button);
         EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
         EXPECT_TRUE(QRY1().isEditing()) << c.list.toStdString();
         for (const auto& [name, value] : c.written)
             EXPECT_EQ(field(name), value) << c.list.toStdString() << " " << c.typed.toStdString();
-        QTest::mouseClick(form().btnSalvar, Qt::LeftButton);
+        QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnSalvar"_s), Qt::LeftButton);
         EXPECT_FALSE(QRY1().isEditing());
         for (const auto& [name, value] : c.written)
             EXPECT_EQ(stored(name), value) << c.list.toStdString();
@@ -248,7 +284,7 @@ TEST_F(FiscalWindowTest, TheCstListShowsTheProductsOriginAndTheCfopListOutputsOn
             origins.append(list.table().value(r, list.table().fieldIndex(u"OrigemMercadoria")).toString());
         cancel(list);
     });
-    QTest::mouseClick(form().btnCst, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnCst"_s), Qt::LeftButton);
     EXPECT_EQ(origins.size(), 11);
     EXPECT_EQ(origins.filter(u"2"_s).size(), 11);
 
@@ -259,7 +295,7 @@ TEST_F(FiscalWindowTest, TheCstListShowsTheProductsOriginAndTheCfopListOutputsOn
         rows = list.table().rowCount();
         cancel(list);
     });
-    QTest::mouseClick(form().btnCst, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnCst"_s), Qt::LeftButton);
     EXPECT_EQ(rows, 99);
 
     QStringList kinds;
@@ -268,7 +304,7 @@ TEST_F(FiscalWindowTest, TheCstListShowsTheProductsOriginAndTheCfopListOutputsOn
             kinds.append(list.table().value(r, list.table().fieldIndex(u"Entrada_Saida")).toString());
         cancel(list);
     });
-    QTest::mouseClick(form().btnCfop, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnCfop"_s), Qt::LeftButton);
     ASSERT_FALSE(kinds.isEmpty());
     EXPECT_EQ(kinds.filter(u"S"_s).size(), kinds.size());
     EXPECT_GT(m_db->selectValue(u"SELECT COUNT(*) FROM cfop WHERE Entrada_Saida = 'E'"_s).toInt(), 0);
@@ -281,14 +317,14 @@ TEST_F(FiscalWindowTest, TheCstButtonStoresTheRowFirstEvenWhenTheListIsCancelled
         type(list, u"1"_s);
         ok(list);
     });
-    QTest::mouseClick(form().btnOrigem, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnOrigem"_s), Qt::LeftButton);
     EXPECT_EQ(stored(u"OrigemMercadoria"_s), u"2"_s); // not stored yet
     QStringList origins;
     answerList(u"TfrmL_TabelaCst01"_s, [&origins](FiscalPickList& list) {
         origins.append(list.table().value(0, list.table().fieldIndex(u"OrigemMercadoria")).toString());
         cancel(list);
     });
-    QTest::mouseClick(form().btnCst, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnCst"_s), Qt::LeftButton);
     EXPECT_EQ(stored(u"OrigemMercadoria"_s), u"1"_s);
     EXPECT_EQ(origins, QStringList{u"1"_s});
 }
@@ -299,10 +335,10 @@ TEST_F(FiscalWindowTest, ATextTheCodeCannotTakeIsACaracterInvalido)
     QString left;
     answerList(u"TfrmL_TabelaCson01"_s, [&left](FiscalPickList& list) {
         type(list, u"A"_s);
-        left = list.form().edtLocalizar->text();
+        left = test::child<QLineEdit>(list, u"edtLocalizar"_s)->text();
         cancel(list);
     });
-    QTest::mouseClick(form().btnCsosn, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnCsosn"_s), Qt::LeftButton);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Caracter Inválido"_s});
     EXPECT_TRUE(left.isEmpty());
     EXPECT_FALSE(QRY1().isEditing());
@@ -318,9 +354,9 @@ TEST_F(FiscalWindowTest, OptionZeroIsCaseSensitiveAndADoubleClickWritesAndStays)
         EXPECT_TRUE(list.isVisible());
         cancel(list);
     });
-    QTest::mouseClick(form().btnIpi, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnIpi"_s), Qt::LeftButton);
     EXPECT_EQ(field(u"ipi"_s), u"52"_s); // the double-click's value stays after Cancelar
-    QTest::mouseClick(form().btnCancelar, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnCancelar"_s), Qt::LeftButton);
     EXPECT_EQ(field(u"ipi"_s), u"50"_s);
     EXPECT_EQ(stored(u"ipi"_s), u"50"_s);
 }
@@ -328,29 +364,29 @@ TEST_F(FiscalWindowTest, OptionZeroIsCaseSensitiveAndADoubleClickWritesAndStays)
 TEST_F(FiscalWindowTest, TypedFieldsAreSavedAndCancelledAndLostOnClose)
 {
     search(TFrmDadosFiscais::Search::Descricao, u"caneta"_s);
-    form().dbedtNcm->setFocus();
-    form().dbedtNcm->selectAll();
-    QTest::keyClicks(form().dbedtNcm, u"90049010"_s);
+    test::child<QLineEdit>(*m_window, u"dbedtNcm"_s)->setFocus();
+    test::child<QLineEdit>(*m_window, u"dbedtNcm"_s)->selectAll();
+    QTest::keyClicks(test::child<QLineEdit>(*m_window, u"dbedtNcm"_s), u"90049010"_s);
     EXPECT_TRUE(QRY1().isEditing());
-    QTest::mouseClick(form().btnCancelar, Qt::LeftButton);
-    EXPECT_EQ(form().dbedtNcm->text(), u"96081000"_s);
-    form().dbedtNcm->selectAll();
-    QTest::keyClicks(form().dbedtNcm, u"90049010"_s);
-    QTest::mouseClick(form().btnSalvar, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnCancelar"_s), Qt::LeftButton);
+    EXPECT_EQ(test::child<QLineEdit>(*m_window, u"dbedtNcm"_s)->text(), u"96081000"_s);
+    test::child<QLineEdit>(*m_window, u"dbedtNcm"_s)->selectAll();
+    QTest::keyClicks(test::child<QLineEdit>(*m_window, u"dbedtNcm"_s), u"90049010"_s);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnSalvar"_s), Qt::LeftButton);
     EXPECT_EQ(stored(u"ncm"_s), u"90049010"_s);
     // Moving to another row saves the change of the row left.
-    form().dbedtMva->setFocus();
-    QTest::keyClicks(form().dbedtMva, u"35"_s);
-    QTest::mouseClick(form().btnProximo, Qt::LeftButton);
+    test::child<QLineEdit>(*m_window, u"dbedtMva"_s)->setFocus();
+    QTest::keyClicks(test::child<QLineEdit>(*m_window, u"dbedtMva"_s), u"35"_s);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnProximo"_s), Qt::LeftButton);
     EXPECT_EQ(stored(u"mva"_s), u"35"_s);
     // A choice not saved is lost when the window closes.
     answerList(u"TfrmL_TabelaPis01"_s, [](FiscalPickList& list) {
         type(list, u"99"_s);
         ok(list);
     });
-    QTest::mouseClick(form().btnPis, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnPis"_s), Qt::LeftButton);
     EXPECT_EQ(field(u"pis"_s), u"99"_s);
-    QTest::mouseClick(form().btnFechar, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnFechar"_s), Qt::LeftButton);
     EXPECT_EQ(stored(u"pis"_s, 120), u"49"_s);
     EXPECT_FALSE(QRY1().isActive());
 }
@@ -365,22 +401,24 @@ TEST_F(FiscalWindowTest, TheReReadShowsOtherWorkstationsChangesKeepsTheRowAndNev
     ASSERT_TRUE(QTest::qWaitFor([&] { return field(u"ncm"_s) == u"90041000"; }, 3000));
     EXPECT_EQ(QRY1().value(0, QRY1().fieldIndex(u"ncm")).toString(), u"90041000"_s);
     EXPECT_EQ(field(u"CodigoProduto"_s), u"120"_s);
-    EXPECT_EQ(form().dbedtNcm->text(), u"90041000"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*m_window, u"dbedtNcm"_s)->text(), u"90041000"_s);
     ASSERT_FALSE(m_sent.isEmpty());
-    EXPECT_EQ(m_sent.first(), u"SELECT * FROM PRODUTO WHERE (Descricao LIKE('CANETA%')) AND ((`PRODUTO`.`controle` IN (1, 2))) "
-                              "ORDER BY Descricao"_s);
+    EXPECT_EQ(
+        m_sent.first(),
+        u"SELECT * FROM PRODUTO WHERE (Descricao LIKE('CANETA%')) AND ((`PRODUTO`.`controle` IN (1, 2))) "
+        "ORDER BY Descricao"_s);
 
     // While the user types, nothing is re-read: the text typed stays and is then saved.
-    form().dbedtPercentualPis->setFocus();
-    form().dbedtPercentualPis->selectAll();
-    QTest::keyClicks(form().dbedtPercentualPis, u"7"_s);
+    test::child<QLineEdit>(*m_window, u"dbedtPercentualPis"_s)->setFocus();
+    test::child<QLineEdit>(*m_window, u"dbedtPercentualPis"_s)->selectAll();
+    QTest::keyClicks(test::child<QLineEdit>(*m_window, u"dbedtPercentualPis"_s), u"7"_s);
     m_db->execute(u"UPDATE produto SET ncm = '90049090' WHERE CodigoProduto = 120"_s);
     m_sent.clear();
     EXPECT_FALSE(m_window->autoRefresh().tick());
     QTest::qWait(1300);
-    EXPECT_EQ(form().dbedtPercentualPis->text(), u"7"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*m_window, u"dbedtPercentualPis"_s)->text(), u"7"_s);
     EXPECT_TRUE(m_sent.writes().isEmpty());
-    QTest::mouseClick(form().btnSalvar, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnSalvar"_s), Qt::LeftButton);
     EXPECT_EQ(stored(u"percentualpis"_s, 120), u"7"_s);
     EXPECT_EQ(field(u"CodigoProduto"_s), u"120"_s);
     // A row deleted elsewhere leaves the list; the current row stays on its product.
@@ -403,7 +441,7 @@ TEST_F(FiscalWindowTest, TheMainWindowsNcmListsWriteTheMainProduct)
         list.setStoredText(u"9004"_s);
         list.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
-        EXPECT_EQ(list.form().edtLocalizar->text(), u"9004"_s);
+        EXPECT_EQ(test::child<QLineEdit>(list, u"edtLocalizar"_s)->text(), u"9004"_s);
         EXPECT_EQ(MyNcm.field(u"CODIGO_NCM").asString(), u"90041000"_s);
         ok(list);
         EXPECT_EQ(product.field(u"ncm").asString(), u"90041000"_s);
@@ -413,7 +451,10 @@ TEST_F(FiscalWindowTest, TheMainWindowsNcmListsWriteTheMainProduct)
     {
         fiscal::TFrmL_Ncm lookup(MyNcm, product);
         EXPECT_TRUE(MyNcm.isActive()); // opened when created
-        EXPECT_TRUE(lookup.form().rgLocalizar->findChildren<QRadioButton*>().at(1)->isChecked());
+        EXPECT_TRUE(test::child<QGroupBox>(lookup, u"rgLocalizar"_s)
+                        ->findChildren<QRadioButton*>()
+                        .at(1)
+                        ->isChecked());
         lookup.show();
         type(lookup, u"cerveja"_s);
         ok(lookup);
@@ -445,5 +486,5 @@ TEST_F(FiscalWindowTest, Screenshots)
         list.grab().save(folder + u"/fiscal-pick-list-cst.png"_s);
         cancel(list);
     });
-    QTest::mouseClick(form().btnCst, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnCst"_s), Qt::LeftButton);
 }

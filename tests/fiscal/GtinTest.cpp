@@ -1,10 +1,12 @@
 #include "fiscal/GtinClient.h"
 #include "fiscal/TFrmGetin.h"
 #include "support/ScriptedMessages.h"
-#include "ui_TFrmGetin.h"
+#include "support/Widgets.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,13 +54,14 @@ protected:
         ASSERT_TRUE(ext.open(QIODevice::WriteOnly));
         ext.write("subjectAltName=IP:127.0.0.1\n");
         ext.close();
-        const QStringList sign = {u"x509"_s, u"-req"_s, u"-CA"_s, u"ca.pem"_s, u"-CAkey"_s, u"ca.key"_s,
-                                  u"-CAcreateserial"_s, u"-days"_s, u"2"_s};
+        const QStringList sign = {
+            u"x509"_s,  u"-req"_s, u"-CA"_s, u"ca.pem"_s, u"-CAkey"_s, u"ca.key"_s, u"-CAcreateserial"_s,
+            u"-days"_s, u"2"_s};
         openssl(d, sign + QStringList{u"-in"_s, u"server.csr"_s, u"-out"_s, u"server.pem"_s, u"-extfile"_s,
                                       u"server.ext"_s});
         openssl(d, sign + QStringList{u"-in"_s, u"client.csr"_s, u"-out"_s, u"client.pem"_s});
-        const QStringList pkcs12 = {u"pkcs12"_s, u"-export"_s, u"-in"_s, u"client.pem"_s, u"-inkey"_s,
-                                    u"client.key"_s, u"-passout"_s, u"pass:segredo"_s};
+        const QStringList pkcs12 = {u"pkcs12"_s, u"-export"_s,    u"-in"_s,      u"client.pem"_s,
+                                    u"-inkey"_s, u"client.key"_s, u"-passout"_s, u"pass:segredo"_s};
         openssl(d, pkcs12 + QStringList{u"-out"_s, u"client.pfx"_s});
         openssl(d, pkcs12 + QStringList{u"-legacy"_s, u"-out"_s, u"legacy.pfx"_s});
 
@@ -107,8 +110,9 @@ protected:
 
     static QStringList boxes(TFrmGetin& w)
     {
-        return {w.form().EdtDesc->text(), w.form().EdtNcm->text(), w.form().EdtCest->text(),
-                w.form().EdtRet->text()};
+        return {
+            test::child<QLineEdit>(w, u"EdtDesc"_s)->text(), test::child<QLineEdit>(w, u"EdtNcm"_s)->text(),
+            test::child<QLineEdit>(w, u"EdtCest"_s)->text(), test::child<QLineEdit>(w, u"EdtRet"_s)->text()};
     }
 
     test::ScriptedMessages m_messages;
@@ -128,15 +132,19 @@ TEST_F(GtinTest, EachAnswerOfTheRegistryFillsTheFourBoxes)
         QStringList shown;
     };
     const Case cases[] = {
-        {found, u"client.pfx"_s,
+        {found,
+         u"client.pfx"_s,
          {u"ARMACAO OCULOS ACETATO PRETO"_s, u"90031100"_s, u"2806300, 2806400"_s,
           u"9490 : Consulta realizada com sucesso"_s}},
         // An old certificate with the legacy RC2-40 encryption opens too.
-        {found, u"legacy.pfx"_s,
+        {found,
+         u"legacy.pfx"_s,
          {u"ARMACAO OCULOS ACETATO PRETO"_s, u"90031100"_s, u"2806300, 2806400"_s,
           u"9490 : Consulta realizada com sucesso"_s}},
-        {notFound, u"client.pfx"_s,
-         {QString(), QString(), QString(), u"9494 : Rejeição: GTIN não encontrado no Cadastro Centralizado de GTIN"_s}},
+        {notFound,
+         u"client.pfx"_s,
+         {QString(), QString(), QString(),
+          u"9494 : Rejeição: GTIN não encontrado no Cadastro Centralizado de GTIN"_s}},
         {u"123"_s, u"client.pfx"_s, {QString(), QString(), QString(), u"9491 : Rejeição: GTIN inválido"_s}},
         // An empty bar-code box is consulted as it is.
         {QString(), u"client.pfx"_s, {QString(), QString(), QString(), u"9491 : Rejeição: GTIN inválido"_s}},
@@ -152,22 +160,22 @@ TEST_F(GtinTest, EachAnswerOfTheRegistryFillsTheFourBoxes)
 TEST_F(GtinTest, PesquisarReplacesTheBoxesAndARepeatedConsultationIsAnsweredFromTheDaysCache)
 {
     const auto window = open(settings(), found);
-    window->form().edtGetin->clear();
-    QTest::keyClicks(window->form().edtGetin, notFound);
-    QTest::mouseClick(window->form().btnPesquisar, Qt::LeftButton);
-    EXPECT_EQ(boxes(*window), (QStringList{QString(), QString(), QString(),
-                                           u"9494 : Rejeição: GTIN não encontrado no Cadastro Centralizado de GTIN"_s}));
+    test::child<QLineEdit>(*window, u"edtGetin"_s)->clear();
+    QTest::keyClicks(test::child<QLineEdit>(*window, u"edtGetin"_s), notFound);
+    QTest::mouseClick(test::child<QPushButton>(*window, u"btnPesquisar"_s), Qt::LeftButton);
+    EXPECT_EQ(boxes(*window),
+              (QStringList{QString(), QString(), QString(),
+                           u"9494 : Rejeição: GTIN não encontrado no Cadastro Centralizado de GTIN"_s}));
     // The service is not reached again for a GTIN consulted today.
     GtinSettings unreachable = settings();
     unreachable.url = u"https://127.0.0.1:1/"_s;
     const auto again = open(unreachable, found);
-    EXPECT_EQ(again->form().EdtDesc->text(), u"ARMACAO OCULOS ACETATO PRETO"_s);
-    EXPECT_EQ(again->form().EdtRet->text(),
+    EXPECT_EQ(test::child<QLineEdit>(*again, u"EdtDesc"_s)->text(), u"ARMACAO OCULOS ACETATO PRETO"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*again, u"EdtRet"_s)->text(),
               u"9490 : Consulta realizada com sucesso (consulta repetida: resposta do Cadastro GTIN de "
               "10/05/2024 14:05:00, guardada por um dia)"_s.replace(
-                  u"10/05/2024 14:05:00"_s,
-                  QDateTime::fromString(u"2024-05-10T14:05:00-03:00"_s, Qt::ISODate)
-                      .toString(u"dd/MM/yyyy HH:mm:ss"_s)));
+                  u"10/05/2024 14:05:00"_s, QDateTime::fromString(u"2024-05-10T14:05:00-03:00"_s, Qt::ISODate)
+                                                .toString(u"dd/MM/yyyy HH:mm:ss"_s)));
     EXPECT_TRUE(m_messages.texts().isEmpty());
 }
 
@@ -202,7 +210,7 @@ TEST_F(GtinTest, AFailedConsultationShowsItsMessageAndKeepsTheBoxes)
         const QStringList shown = boxes(failing);
         QElapsedTimer timer;
         timer.start();
-        QTest::mouseClick(failing.form().btnPesquisar, Qt::LeftButton);
+        QTest::mouseClick(test::child<QPushButton>(failing, u"btnPesquisar"_s), Qt::LeftButton);
         EXPECT_LT(timer.elapsed(), 5000) << c.what.toStdString();
         ASSERT_EQ(m_messages.shown().size(), 1) << c.what.toStdString();
         EXPECT_TRUE(m_messages.shown().first().text.startsWith(c.message))
@@ -218,9 +226,10 @@ TEST_F(GtinTest, TheRequestIsTheSoap12ConsGtinMessage)
 {
     const QByteArray body = fiscal::GtinClient::requestBody(found);
     EXPECT_TRUE(body.contains("<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\">"));
-    EXPECT_TRUE(body.contains("<ccgConsGTIN xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/ccgConsGtin\">"
-                              "<nfeDadosMsg><consGTIN versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
-                              "<GTIN>7891000100103</GTIN></consGTIN></nfeDadosMsg></ccgConsGTIN>"));
+    EXPECT_TRUE(
+        body.contains("<ccgConsGTIN xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/ccgConsGtin\">"
+                      "<nfeDadosMsg><consGTIN versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                      "<GTIN>7891000100103</GTIN></consGTIN></nfeDadosMsg></ccgConsGTIN>"));
     EXPECT_THROW(fiscal::GtinClient::parseAnswer("<html>erro</html>"), fiscal::GtinError);
 }
 

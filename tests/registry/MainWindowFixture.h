@@ -7,9 +7,9 @@
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 #include "support/Widgets.h"
-#include "ui_TfrmProduto.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ protected:
                       "('GERENTE', 'GERENCIAL', 'S')"_s);
         ASSERT_TRUE(m_dm.startOnTestDatabases()); // creates the deleted-products table
         m_db->execute(u"DELETE FROM produtosexcluidos"_s);
-        m_frm = std::make_unique<registry::TfrmProduto>();
+        m_frm = std::make_unique<registry::TfrmProduto>(m_dm.MyConnection1);
         ASSERT_TRUE(m_frm->FormCreate({u"Ardeno"_s, u"ARDENO"_s, u"GERENTE"_s}));
         test::showActive(*m_frm);
         m_messages.clear();
@@ -55,12 +55,11 @@ protected:
     // Lists every product ("Tipo Produto Não Fiscal e Ambos") and goes to the first row.
     void listAll()
     {
-        QTest::mouseClick(form().Panel4, Qt::LeftButton);
+        QTest::mouseClick(test::child<QPushButton>(*m_frm, u"Panel4"_s), Qt::LeftButton);
         ASSERT_TRUE(qry().isActive());
         qry().first();
     }
 
-    Ui::TfrmProduto& form() { return m_frm->form(); }
     db::Query& qry() { return m_frm->datasets().QRY1; }
     int count(const QString& sql) { return m_db->selectValue(sql).toInt(); }
 

@@ -3,15 +3,21 @@
 #include "product/CentralCopy.h"
 #include "product/ProductPricing.h"
 #include "support/ModalScript.h"
+#include "support/Widgets.h"
 #include "ui/Barcode.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTime>
+#include <QToolBar>
+#include <QWidget>
 #include <mutex>
 
 using namespace Qt::StringLiterals;
@@ -62,7 +68,8 @@ protected:
     {
         listAll();
         ASSERT_TRUE(qry().locate(u"CodigoProduto"_s, code));
-        form().PageControl1->setCurrentWidget(form().tsDados);
+        test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+            ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsDados"_s));
     }
 
     // Types into a bound field as a user would (the field replaces its text).
@@ -75,14 +82,14 @@ protected:
 
     void chooseUnit(const QString& description)
     {
-        QComboBox* combo = form().dblcbUnidade;
+        QComboBox* combo = test::child<QComboBox>(*m_frm, u"dblcbUnidade"_s);
         const int index = combo->findText(description);
         ASSERT_GE(index, 0);
         combo->setCurrentIndex(index);
         emit combo->activated(index);
     }
 
-    void save() { form().actSalvar->trigger(); }
+    void save() { test::child<QAction>(*m_frm, u"actSalvar"_s)->trigger(); }
 
     QVariant stored(int controle, const QString& column)
     {
@@ -129,15 +136,16 @@ const QString invalidBarcode = u"Codigo de Barras Invalido !!!"_s;
 TEST_F(ProductEditingTest, NewProductGetsItsCodeOldCodeUnitAndInternalBarcode)
 {
     m_db->execute(u"ALTER TABLE produto AUTO_INCREMENT = 57"_s);
-    form().actIncluir->trigger();
-    EXPECT_EQ(form().PageControl1->currentWidget(), form().tsDados);
+    test::child<QAction>(*m_frm, u"actIncluir"_s)->trigger();
+    EXPECT_EQ(test::child<QTabWidget>(*m_frm, u"PageControl1"_s)->currentWidget(),
+              test::child<QWidget>(*m_frm, u"tsDados"_s));
     EXPECT_EQ(qry().state(), db::DatasetState::Insert);
-    EXPECT_TRUE(form().tbGravacao->isVisible());
-    EXPECT_FALSE(form().tbPrincipal->isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), form().dbedtDescricaoProduto);
-    QTest::keyClicks(form().dbedtDescricaoProduto, u"estojo novo"_s);
+    EXPECT_TRUE(test::child<QToolBar>(*m_frm, u"tbGravacao"_s)->isVisible());
+    EXPECT_FALSE(test::child<QToolBar>(*m_frm, u"tbPrincipal"_s)->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), test::child<QLineEdit>(*m_frm, u"dbedtDescricaoProduto"_s));
+    QTest::keyClicks(test::child<QLineEdit>(*m_frm, u"dbedtDescricaoProduto"_s), u"estojo novo"_s);
     chooseUnit(u"CAIXA"_s); // the first post gives every new product the unit UN
-    type(form().dbedtPrecoVenda, u"42"_s);
+    type(test::child<QLineEdit>(*m_frm, u"dbedtPrecoVenda"_s), u"42"_s);
     // No commercial bar code: the check says so, and the user saves anyway.
     m_messages.answerYes();
     save();
@@ -156,15 +164,17 @@ TEST_F(ProductEditingTest, NewProductGetsItsCodeOldCodeUnitAndInternalBarcode)
     EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt(), 3);
     // Back on the list, in browse state, with the symbol of the new code drawn.
     EXPECT_EQ(qry().state(), db::DatasetState::Browse);
-    EXPECT_EQ(form().PageControl1->currentWidget(), form().tsListagem);
-    EXPECT_TRUE(form().tbPrincipal->isVisible());
-    EXPECT_FALSE(form().tbGravacao->isVisible());
-    EXPECT_EQ(form().ACBrEANCodBarra->code(), u"0000000000574"_s);
-    EXPECT_TRUE(form().ACBrEANCodBarra->hasSymbol());
+    EXPECT_EQ(test::child<QTabWidget>(*m_frm, u"PageControl1"_s)->currentWidget(),
+              test::child<QWidget>(*m_frm, u"tsListagem"_s));
+    EXPECT_TRUE(test::child<QToolBar>(*m_frm, u"tbPrincipal"_s)->isVisible());
+    EXPECT_FALSE(test::child<QToolBar>(*m_frm, u"tbGravacao"_s)->isVisible());
+    EXPECT_EQ(test::child<ardeno::ui::Ean13View>(*m_frm, u"ACBrEANCodBarra"_s)->code(), u"0000000000574"_s);
+    EXPECT_TRUE(test::child<ardeno::ui::Ean13View>(*m_frm, u"ACBrEANCodBarra"_s)->hasSymbol());
     EXPECT_EQ(managementRows(), 0); // an internal code is never copied
 
     // A unit chosen in a later edit stays.
-    form().PageControl1->setCurrentWidget(form().tsDados);
+    test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+        ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsDados"_s));
     chooseUnit(u"CAIXA"_s);
     save();
     EXPECT_EQ(stored(57, u"UN"_s).toString(), u"CX"_s);
@@ -173,7 +183,7 @@ TEST_F(ProductEditingTest, NewProductGetsItsCodeOldCodeUnitAndInternalBarcode)
 TEST_F(ProductEditingTest, ManagementCopyIsInsertedOnceThenUpdatedForTheSameGtin)
 {
     openProduct(10);
-    type(form().dbedtcodbarra, u"7891000100103"_s);
+    type(test::child<QLineEdit>(*m_frm, u"dbedtcodbarra"_s), u"7891000100103"_s);
     save();
     EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.texts().join(u'|').toStdString();
     ASSERT_EQ(managementRows(), 1);
@@ -196,9 +206,10 @@ TEST_F(ProductEditingTest, ManagementCopyIsInsertedOnceThenUpdatedForTheSameGtin
     EXPECT_EQ(stored(10, u"codbarra"_s).toString(), u"0000000000109"_s);
 
     // The same GTIN again, with a new description: the row is updated, not added.
-    form().PageControl1->setCurrentWidget(form().tsDados);
-    type(form().dbedtcodbarra, u"7891000100103"_s);
-    type(form().dbedtDescricaoProduto, u"armacao renovada"_s);
+    test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+        ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsDados"_s));
+    type(test::child<QLineEdit>(*m_frm, u"dbedtcodbarra"_s), u"7891000100103"_s);
+    type(test::child<QLineEdit>(*m_frm, u"dbedtDescricaoProduto"_s), u"armacao renovada"_s);
     save();
     EXPECT_EQ(managementRows(), 1);
     EXPECT_EQ(value("Descricao").toString(), u"ARMACAO RENOVADA"_s);
@@ -210,8 +221,8 @@ TEST_F(ProductEditingTest, AFailedSaveKeepsTheFormInEditWithWhatWasTyped)
 {
     m_db->execute(u"DROP TRIGGER IF EXISTS produto_falha"_s);
     openProduct(10);
-    type(form().dbedtcodbarra, u"7891000100103"_s);
-    type(form().dbedtDescricaoProduto, u"armacao depois da falha"_s);
+    type(test::child<QLineEdit>(*m_frm, u"dbedtcodbarra"_s), u"7891000100103"_s);
+    type(test::child<QLineEdit>(*m_frm, u"dbedtDescricaoProduto"_s), u"armacao depois da falha"_s);
     m_db->execute(u"CREATE TRIGGER produto_falha BEFORE UPDATE ON produto FOR EACH ROW "
                   "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'servidor fora do ar'"_s);
     save();
@@ -225,10 +236,12 @@ TEST_F(ProductEditingTest, AFailedSaveKeepsTheFormInEditWithWhatWasTyped)
               "administrador).\n(servidor fora do ar)"_s);
     EXPECT_EQ(stored(10, u"Descricao"_s).toString(), u"ARMACAO TESTE"_s);
     EXPECT_TRUE(qry().isEditing());
-    EXPECT_TRUE(form().tbGravacao->isVisible());
-    EXPECT_FALSE(form().tbPrincipal->isVisible());
-    EXPECT_EQ(form().PageControl1->currentWidget(), form().tsDados);
-    EXPECT_EQ(form().dbedtDescricaoProduto->text(), u"ARMACAO DEPOIS DA FALHA"_s);
+    EXPECT_TRUE(test::child<QToolBar>(*m_frm, u"tbGravacao"_s)->isVisible());
+    EXPECT_FALSE(test::child<QToolBar>(*m_frm, u"tbPrincipal"_s)->isVisible());
+    EXPECT_EQ(test::child<QTabWidget>(*m_frm, u"PageControl1"_s)->currentWidget(),
+              test::child<QWidget>(*m_frm, u"tsDados"_s));
+    EXPECT_EQ(test::child<QLineEdit>(*m_frm, u"dbedtDescricaoProduto"_s)->text(),
+              u"ARMACAO DEPOIS DA FALHA"_s);
 
     m_messages.clear();
     save();
@@ -251,15 +264,15 @@ TEST_F(ProductEditingTest, RefusedNumbersAreNamedByTheirCaptionAndNeverSaved)
         QString column;
         double before;
     } cases[] = {
-        {form().dbedtPrecoCusto, u"Pr.Compra"_s, u"PrecoCusto"_s, 100},
-        {form().dbedtbPercDivtPrd, u"M.Lucro%"_s, u"bPercDivtPrd"_s, 30},
+        {test::child<QLineEdit>(*m_frm, u"dbedtPrecoCusto"_s), u"Pr.Compra"_s, u"PrecoCusto"_s, 100},
+        {test::child<QLineEdit>(*m_frm, u"dbedtbPercDivtPrd"_s), u"M.Lucro%"_s, u"bPercDivtPrd"_s, 30},
     };
     for (const auto& c : cases) {
         for (const QString& typed : {u"1e309"_s, u"1,234.5"_s}) {
             SCOPED_TRACE((c.column + u' ' + typed).toStdString());
             m_messages.clear();
             type(c.edit, typed);
-            form().dbedtDescricaoProduto->setFocus();
+            test::child<QLineEdit>(*m_frm, u"dbedtDescricaoProduto"_s)->setFocus();
             QApplication::processEvents();
             ASSERT_EQ(m_messages.texts().size(), 1);
             EXPECT_EQ(m_messages.texts()[0],
@@ -275,7 +288,8 @@ TEST_F(ProductEditingTest, RefusedNumbersAreNamedByTheirCaptionAndNeverSaved)
         QLineEdit* edit;
         int width;
         QString column;
-    } texts[] = {{form().dbedtDescricaoProduto, 120, u"Descricao"_s}, {form().dbedtNcm, 15, u"ncm"_s}};
+    } texts[] = {{test::child<QLineEdit>(*m_frm, u"dbedtDescricaoProduto"_s), 120, u"Descricao"_s},
+                 {test::child<QLineEdit>(*m_frm, u"dbedtNcm"_s), 15, u"ncm"_s}};
     for (const auto& t : texts) {
         SCOPED_TRACE(t.column.toStdString());
         EXPECT_EQ(t.edit->maxLength(), t.width);
@@ -284,7 +298,7 @@ TEST_F(ProductEditingTest, RefusedNumbersAreNamedByTheirCaptionAndNeverSaved)
         t.edit->insert(QString(5000, u'7')); // a paste
         EXPECT_EQ(t.edit->text().size(), t.width);
     }
-    type(form().dbedtcodbarra, u"7891000100103"_s);
+    type(test::child<QLineEdit>(*m_frm, u"dbedtcodbarra"_s), u"7891000100103"_s);
     m_messages.clear();
     save();
     EXPECT_EQ(stored(10, u"Descricao"_s).toString(), QString(120, u'7'));
@@ -299,7 +313,7 @@ TEST_F(ProductEditingTest, TypedBarcodeNeverBecomesPartOfTheManagementStatement)
     m_mgmt->execute(u"INSERT INTO produto (CodigoProduto, Descricao, codbarra, filial) VALUES "
                     "(900, 'PRODUTO DE OUTRA LOJA', '7890000000001', 'OUTRA')"_s);
     openProduct(10);
-    type(form().dbedtcodbarra, u"1 or 1=1"_s);
+    type(test::child<QLineEdit>(*m_frm, u"dbedtcodbarra"_s), u"1 or 1=1"_s);
     m_messages.answerYes(); // save the invalid code
     save();
     EXPECT_EQ(managementRows(u"CodigoProduto = 900 AND Descricao = 'PRODUTO DE OUTRA LOJA'"_s), 1);
@@ -326,7 +340,7 @@ TEST_F(ProductEditingTest, CodesThatAreNotCommercialGtinsAreNeverCopied)
         m_messages.clear();
         test::StatementLog sent;
         sent.attach(m_dm.MyConnection1);
-        type(form().dbedtcodbarra, c.typed);
+        type(test::child<QLineEdit>(*m_frm, u"dbedtcodbarra"_s), c.typed);
         if (c.asked)
             c.answerYes ? m_messages.answerYes() : m_messages.answerNo();
         save();
@@ -348,8 +362,8 @@ TEST_F(ProductEditingTest, StoreCodeThatIsNotANumberSavesTheProductAndSkipsTheCo
 {
     m_db->execute(u"UPDATE produto SET codigoquelvo = 'L7' WHERE controle = 10"_s);
     openProduct(10);
-    type(form().dbedtDescricaoProduto, u"armacao gravada"_s);
-    type(form().dbedtcodbarra, u"7891000100103"_s);
+    type(test::child<QLineEdit>(*m_frm, u"dbedtDescricaoProduto"_s), u"armacao gravada"_s);
+    type(test::child<QLineEdit>(*m_frm, u"dbedtcodbarra"_s), u"7891000100103"_s);
     save();
     EXPECT_EQ(stored(10, u"Descricao"_s).toString(), u"ARMACAO GRAVADA"_s);
     EXPECT_EQ(managementRows(), 0);
@@ -365,21 +379,22 @@ TEST_F(ProductEditingTest, CancelDuringInsertDiscardsTheNewProduct)
 {
     listAll();
     const int rows = qry().rowCount();
-    form().actIncluir->trigger();
-    QTest::keyClicks(form().dbedtDescricaoProduto, u"descartado"_s);
-    form().actCancelar->trigger();
+    test::child<QAction>(*m_frm, u"actIncluir"_s)->trigger();
+    QTest::keyClicks(test::child<QLineEdit>(*m_frm, u"dbedtDescricaoProduto"_s), u"descartado"_s);
+    test::child<QAction>(*m_frm, u"actCancelar"_s)->trigger();
     EXPECT_EQ(qry().state(), db::DatasetState::Browse);
     EXPECT_EQ(qry().rowCount(), rows);
-    EXPECT_EQ(form().PageControl1->currentWidget(), form().tsListagem);
-    EXPECT_TRUE(form().tbNavegacao->isVisible());
-    EXPECT_FALSE(form().CurrencyEdit4->isVisible());
+    EXPECT_EQ(test::child<QTabWidget>(*m_frm, u"PageControl1"_s)->currentWidget(),
+              test::child<QWidget>(*m_frm, u"tsListagem"_s));
+    EXPECT_TRUE(test::child<QToolBar>(*m_frm, u"tbNavegacao"_s)->isVisible());
+    EXPECT_FALSE(test::child<QLineEdit>(*m_frm, u"CurrencyEdit4"_s)->isVisible());
     EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt(), 2);
 }
 
 TEST_F(ProductEditingTest, PromotionWithoutPriceWarnsAndTheSaveGoesOn)
 {
     openProduct(11);
-    form().rgpromocao->findChildren<QRadioButton*>().at(0)->click(); // "Sim"
+    test::child<QGroupBox>(*m_frm, u"rgpromocao"_s)->findChildren<QRadioButton*>().at(0)->click(); // "Sim"
     EXPECT_EQ(qry().field(u"promocao").asString(), u"S"_s);
     save();
     ASSERT_FALSE(m_messages.shown().isEmpty());
@@ -423,24 +438,24 @@ TEST_F(ProductEditingTest, ListedProductShowsItsFiguresAndTheCashPriceMargin)
     openProduct(10);
     EXPECT_DOUBLE_EQ(qry().field(u"mcompras").asFloat(), 110);
     EXPECT_DOUBLE_EQ(qry().field(u"PrVenda").asFloat(), 177.18);
-    EXPECT_EQ(form().dbedtPrVenda->text(), QLocale().toString(177.18, 'f', 2));
-    EXPECT_FALSE(form().CurrencyEdit4->isVisible());
+    EXPECT_EQ(test::child<QLineEdit>(*m_frm, u"dbedtPrVenda"_s)->text(), QLocale().toString(177.18, 'f', 2));
+    EXPECT_FALSE(test::child<QLineEdit>(*m_frm, u"CurrencyEdit4"_s)->isVisible());
     // Editing shows the margin field; leaving "Pr.Vista" fills it and "M.L.Inver.%".
-    type(form().dbedtPreco, QLocale().toString(150.0, 'f', 2));
-    EXPECT_TRUE(form().CurrencyEdit4->isVisible());
-    QTest::keyClick(form().dbedtPreco, Qt::Key_Return);
-    EXPECT_EQ(form().CurrencyEdit4->text(), QLocale().toString(36.36, 'f', 2));
+    type(test::child<QLineEdit>(*m_frm, u"dbedtPreco"_s), QLocale().toString(150.0, 'f', 2));
+    EXPECT_TRUE(test::child<QLineEdit>(*m_frm, u"CurrencyEdit4"_s)->isVisible());
+    QTest::keyClick(test::child<QLineEdit>(*m_frm, u"dbedtPreco"_s), Qt::Key_Return);
+    EXPECT_EQ(test::child<QLineEdit>(*m_frm, u"CurrencyEdit4"_s)->text(), QLocale().toString(36.36, 'f', 2));
     EXPECT_DOUBLE_EQ(qry().field(u"margeminversa").asFloat(), 36.36);
     save();
     EXPECT_DOUBLE_EQ(stored(10, u"margeminversa"_s).toDouble(), 36.36);
-    EXPECT_FALSE(form().CurrencyEdit4->isVisible());
+    EXPECT_FALSE(test::child<QLineEdit>(*m_frm, u"CurrencyEdit4"_s)->isVisible());
 
     // Without a cost the margin is undefined: it shows 0,00, and the edit goes on without an error.
     openProduct(11);
-    type(form().dbedtPrecoCusto, u"0"_s);
-    type(form().dbedtPreco, u"70"_s);
-    QTest::keyClick(form().dbedtPreco, Qt::Key_Return);
-    EXPECT_EQ(form().CurrencyEdit4->text(), QLocale().toString(0.0, 'f', 2));
+    type(test::child<QLineEdit>(*m_frm, u"dbedtPrecoCusto"_s), u"0"_s);
+    type(test::child<QLineEdit>(*m_frm, u"dbedtPreco"_s), u"70"_s);
+    QTest::keyClick(test::child<QLineEdit>(*m_frm, u"dbedtPreco"_s), Qt::Key_Return);
+    EXPECT_EQ(test::child<QLineEdit>(*m_frm, u"CurrencyEdit4"_s)->text(), QLocale().toString(0.0, 'f', 2));
     EXPECT_EQ(qry().state(), db::DatasetState::Edit);
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
@@ -449,13 +464,14 @@ TEST_F(ProductEditingTest, ListedProductShowsItsFiguresAndTheCashPriceMargin)
 TEST_F(ProductEditingTest, MarginComputedForOneProductIsNotStoredInAnother)
 {
     openProduct(10);
-    type(form().dbedtPreco, u"200"_s);
-    QTest::keyClick(form().dbedtPreco, Qt::Key_Return); // 81,82 % for product 10
-    form().actCancelar->trigger();
+    type(test::child<QLineEdit>(*m_frm, u"dbedtPreco"_s), u"200"_s);
+    QTest::keyClick(test::child<QLineEdit>(*m_frm, u"dbedtPreco"_s),
+                    Qt::Key_Return); // 81,82 % for product 10
+    test::child<QAction>(*m_frm, u"actCancelar"_s)->trigger();
     EXPECT_DOUBLE_EQ(stored(10, u"margeminversa"_s).toDouble(), 5);
 
     openProduct(11);
-    type(form().dbedtDescricaoProduto, u"lente alterada"_s);
+    type(test::child<QLineEdit>(*m_frm, u"dbedtDescricaoProduto"_s), u"lente alterada"_s);
     save();
     EXPECT_EQ(stored(11, u"Descricao"_s).toString(), u"LENTE ALTERADA"_s);
     EXPECT_DOUBLE_EQ(stored(11, u"margeminversa"_s).toDouble(), 8);
@@ -472,19 +488,25 @@ TEST_F(ProductEditingTest, CostFiguresAreBlackedOutOnlyForExactlyOneHidingRow)
         m_db->execute(u"DELETE FROM setup_i WHERE visualizarprecocusto = 'N'"_s);
         for (int i = 0; i < c.hidingRows; ++i)
             m_db->execute(u"INSERT INTO setup_i (USUARIO, visualizarprecocusto) VALUES ('GERENTE', 'N')"_s);
-        registry::TfrmProduto window;
+        registry::TfrmProduto window(m_dm.MyConnection1);
         ASSERT_TRUE(window.FormCreate({u"Ardeno"_s, u"ARDENO"_s, u"GERENTE"_s}));
-        window.form().PageControl1->setCurrentWidget(window.form().tsDados);
-        for (QLineEdit* edit :
-             {window.form().dbedtPrecoCusto, window.form().dbedtbPercIPItPrd, window.form().dbedtmcompras,
-              window.form().dbedtcustototalestoque, window.form().dbedtbPercFretetPrd,
-              window.form().dbedtbPercDivtPrd, window.form().dbedtbPercICMStPrd,
-              window.form().dbedtbPercReajtPrd, window.form().dbedtPrVenda}) {
+        test::child<QTabWidget>(window, u"PageControl1"_s)
+            ->setCurrentWidget(test::child<QWidget>(window, u"tsDados"_s));
+        for (QLineEdit* edit : {test::child<QLineEdit>(window, u"dbedtPrecoCusto"_s),
+                                test::child<QLineEdit>(window, u"dbedtbPercIPItPrd"_s),
+                                test::child<QLineEdit>(window, u"dbedtmcompras"_s),
+                                test::child<QLineEdit>(window, u"dbedtcustototalestoque"_s),
+                                test::child<QLineEdit>(window, u"dbedtbPercFretetPrd"_s),
+                                test::child<QLineEdit>(window, u"dbedtbPercDivtPrd"_s),
+                                test::child<QLineEdit>(window, u"dbedtbPercICMStPrd"_s),
+                                test::child<QLineEdit>(window, u"dbedtbPercReajtPrd"_s),
+                                test::child<QLineEdit>(window, u"dbedtPrVenda"_s)}) {
             EXPECT_EQ(edit->palette().color(QPalette::Base) == Qt::black, c.black)
                 << c.hidingRows << " " << edit->objectName().toStdString();
         }
-        EXPECT_NE(window.form().dbedtPreco->palette().color(QPalette::Base), Qt::black);
-        EXPECT_FALSE(window.form().dbedtPrecoCusto->isReadOnly()); // still editable
+        EXPECT_NE(test::child<QLineEdit>(window, u"dbedtPreco"_s)->palette().color(QPalette::Base),
+                  Qt::black);
+        EXPECT_FALSE(test::child<QLineEdit>(window, u"dbedtPrecoCusto"_s)->isReadOnly()); // still editable
     }
 }
 
@@ -501,7 +523,7 @@ TEST_F(ProductEditingTest, GroupPickListWritesIntoTheProductOrPutsTheListBack)
         d.findChild<QPushButton*>(u"btnCancelar"_s)->click();
         return d.result();
     });
-    form().btnGrupo->click();
+    test::child<QPushButton>(*m_frm, u"btnGrupo"_s)->click();
     EXPECT_EQ(groups.currentRow(), 0);
     EXPECT_EQ(qry().state(), db::DatasetState::Browse);
 
@@ -511,12 +533,12 @@ TEST_F(ProductEditingTest, GroupPickListWritesIntoTheProductOrPutsTheListBack)
         d.findChild<QPushButton*>(u"btnOk"_s)->click();
         return d.result();
     });
-    form().btnGrupo->click();
+    test::child<QPushButton>(*m_frm, u"btnGrupo"_s)->click();
     EXPECT_EQ(groups.currentRow(), 1);
     EXPECT_EQ(qry().state(), db::DatasetState::Edit);
-    EXPECT_EQ(form().dbedtDescricaogrupo->text(), u"LENTES"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*m_frm, u"dbedtDescricaogrupo"_s)->text(), u"LENTES"_s);
     EXPECT_EQ(modal.opened(), (QStringList{u"TFrmL_ProdutoGrupo"_s, u"TFrmL_ProdutoGrupo"_s}));
-    type(form().dbedtcodbarra, u"7891000100103"_s);
+    type(test::child<QLineEdit>(*m_frm, u"dbedtcodbarra"_s), u"7891000100103"_s);
     save();
     EXPECT_EQ(stored(10, u"CodigoGrupo"_s).toInt(), 2);
     EXPECT_EQ(stored(10, u"Descricaogrupo"_s).toString(), u"LENTES"_s);

@@ -12,12 +12,12 @@
 #include "support/TestDatabase.h"
 #include "support/Widgets.h"
 #include "ui/Command.h"
-#include "ui_QuantityAdjustmentWindow.h"
-#include "ui_TfrmProduto.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,14 +105,14 @@ TEST(ServersAway, TheProgramStartsOnTheStoresOwnServerAlone)
     messages.clear();
 
     // The main window opens on the store.
-    registry::TfrmProduto frm;
+    registry::TfrmProduto frm(dm.MyConnection1);
     ASSERT_TRUE(frm.FormCreate({u"Ardeno"_s, u"ARDENO"_s, u"GERENTE"_s}));
     test::showActive(frm);
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();
 
     // A search by code, as the clerk types it.
-    frm.form().edtLocalizar->setText(u"1234"_s);
-    QTest::mouseClick(frm.form().SpeedButton5, Qt::LeftButton);
+    test::child<QLineEdit>(frm, u"edtLocalizar"_s)->setText(u"1234"_s);
+    QTest::mouseClick(test::child<QPushButton>(frm, u"SpeedButton5"_s), Qt::LeftButton);
     ASSERT_TRUE(frm.datasets().QRY1.isActive());
     ASSERT_EQ(frm.datasets().QRY1.rowCount(), 1);
 
@@ -121,11 +121,11 @@ TEST(ServersAway, TheProgramStartsOnTheStoresOwnServerAlone)
         test::ModalScript modal;
         modal.on(u"TFrmEntradaQuantidade"_s, [](QDialog& d) {
             auto& w = static_cast<stock::QuantityAdjustmentWindow&>(d);
-            w.form().edtQuantidadeNova->setValue(3);
-            w.form().btnConfirma->click();
+            test::child<QDoubleSpinBox>(w, u"edtQuantidadeNova"_s)->setValue(3);
+            test::child<QPushButton>(w, u"btnConfirma"_s)->click();
             return d.result();
         });
-        frm.form().popEntradaRapida->trigger();
+        test::child<QAction>(frm, u"popEntradaRapida"_s)->trigger();
     }
     EXPECT_EQ(db->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = 1234"_s).toDouble(), 15);
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();

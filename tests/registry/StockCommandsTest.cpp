@@ -1,24 +1,32 @@
 #include "MainWindowFixture.h"
+#include "fiscal/TFrmFiscalErrado01.h"
 #include "registry/StockChartView.h"
 #include "stock/adjustment/QuantityAdjustmentWindow.h"
 #include "stock/adjustment/ReleaseWindow.h"
 #include "support/ModalScript.h"
 #include "support/SmtpTestServer.h"
 #include "support/StallingSmtpRelay.h"
+#include "support/Widgets.h"
 #include "ui/BackgroundWork.h"
 #include "ui/FieldBinder.h"
 #include "ui/InputRules.h"
 #include "ui/ReadProgressWindow.h"
 #include "ui/StatusNotes.h"
-#include "ui_QuantityAdjustmentWindow.h"
-#include "ui_ReleaseWindow.h"
 
+#include <QAction>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -68,9 +76,9 @@ protected:
     {
         return [value, reason](QDialog& d) {
             auto& w = static_cast<stock::QuantityAdjustmentWindow&>(d);
-            w.form().edtQuantidadeNova->setValue(value);
-            QTest::keyClicks(w.form().edtMotivo, reason);
-            w.form().btnConfirma->click();
+            test::child<QDoubleSpinBox>(w, u"edtQuantidadeNova"_s)->setValue(value);
+            QTest::keyClicks(test::child<QLineEdit>(w, u"edtMotivo"_s), reason);
+            test::child<QPushButton>(w, u"btnConfirma"_s)->click();
             return d.result();
         };
     }
@@ -78,15 +86,15 @@ protected:
     {
         return [typed](QDialog& d) {
             auto& w = static_cast<stock::ReleaseWindow&>(d);
-            QTest::keyClicks(w.form().edtSenha, typed);
-            w.form().btnOk->click();
+            QTest::keyClicks(test::child<QLineEdit>(w, u"edtSenha"_s), typed);
+            test::child<QPushButton>(w, u"btnOk"_s)->click();
             return d.result();
         };
     }
     void doubleClickQuantity()
     {
-        form().dbedtquantidadenaofiscal->setEnabled(true);
-        QTest::mouseDClick(form().dbedtquantidadenaofiscal, Qt::LeftButton);
+        test::child<QLineEdit>(*m_frm, u"dbedtquantidadenaofiscal"_s)->setEnabled(true);
+        QTest::mouseDClick(test::child<QLineEdit>(*m_frm, u"dbedtquantidadenaofiscal"_s), Qt::LeftButton);
     }
 
     test::SmtpTestServer m_smtp;
@@ -125,15 +133,16 @@ TEST_F(StockCommandsTest, QuantityCommandsCheckTheRightThenPickTheirWindow)
         for (const QString& name : c.opened)
             modal.on(name, [&](QDialog& d) {
                 if (auto* w = dynamic_cast<stock::QuantityAdjustmentWindow*>(&d)) {
-                    prefilled = w->form().edtQuantidadeNova->value();
-                    user = w->form().lblUsuario->text();
+                    prefilled = test::child<QDoubleSpinBox>(*w, u"edtQuantidadeNova"_s)->value();
+                    user = test::child<QLabel>(*w, u"lblUsuario"_s)->text();
                 } else {
-                    user = static_cast<stock::ReleaseWindow&>(d).form().lblUsuario->text();
+                    user =
+                        test::child<QLabel>(static_cast<stock::ReleaseWindow&>(d), u"lblUsuario"_s)->text();
                 }
                 return int(QDialog::Rejected);
             });
         if (c.quickEntry)
-            form().popEntradaRapida->trigger();
+            test::child<QAction>(*m_frm, u"popEntradaRapida"_s)->trigger();
         else
             doubleClickQuantity();
         EXPECT_EQ(modal.opened(), c.opened) << c.name;
@@ -195,7 +204,7 @@ TEST_F(StockCommandsTest, QuickEntryAddsOnTheServerAndMails)
 {
     test::ModalScript modal;
     modal.on(u"TFrmEntradaQuantidade"_s, adjust(-5));
-    form().popEntradaRapida->trigger();
+    test::child<QAction>(*m_frm, u"popEntradaRapida"_s)->trigger();
     EXPECT_EQ(stock(1234), 7);
     EXPECT_EQ(qry().field(u"Quantidade").asFloat(), 7);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM produtosalterados"_s), 0);
@@ -208,7 +217,7 @@ TEST_F(StockCommandsTest, QuickEntryAddsOnTheServerAndMails)
     EXPECT_TRUE(html.contains(u"<p><b>LOJA LOJA CENTRO</b></p>"_s));
 
     m_dm.settings.EMAILALTERAESTOQUE = u"N"_s;
-    form().popEntradaRapida->trigger();
+    test::child<QAction>(*m_frm, u"popEntradaRapida"_s)->trigger();
     EXPECT_EQ(stock(1234), 2);
     EXPECT_EQ(m_smtp.messages(2, 300).size(), 1);
     EXPECT_TRUE(m_messages.texts().isEmpty());
@@ -243,28 +252,28 @@ TEST_F(StockCommandsTest, QuickEntryRefusesWhatItCannotHoldAndAddsOnce)
         modal.on(u"TFrmEntradaQuantidade"_s, [&c](QDialog& d) {
             auto& w = static_cast<stock::QuantityAdjustmentWindow&>(d);
             test::showActive(d);
-            QDoubleSpinBox* box = w.form().edtQuantidadeNova;
+            QDoubleSpinBox* box = test::child<QDoubleSpinBox>(w, u"edtQuantidadeNova"_s);
             box->setFocus();
             box->selectAll();
             QTest::keyClicks(box, c.typed);
             QApplication::processEvents();
             if (!c.messages.isEmpty())
                 return int(QDialog::Rejected); // the clerk reads the message and gives up
-            QTest::mouseDClick(w.form().btnConfirma, Qt::LeftButton);
-            w.form().btnConfirma->click();
+            QTest::mouseDClick(test::child<QPushButton>(w, u"btnConfirma"_s), Qt::LeftButton);
+            test::child<QPushButton>(w, u"btnConfirma"_s)->click();
             return d.result();
         });
-        form().popEntradaRapida->trigger();
+        test::child<QAction>(*m_frm, u"popEntradaRapida"_s)->trigger();
         EXPECT_EQ(stock(1234), c.stock);
         EXPECT_EQ(m_messages.texts(), c.messages);
     }
 
     modal.on(u"TFrmEntradaQuantidade"_s, [](QDialog& d) {
         auto& w = static_cast<stock::QuantityAdjustmentWindow&>(d);
-        EXPECT_EQ(w.form().edtMotivo->maxLength(), 100);
+        EXPECT_EQ(test::child<QLineEdit>(w, u"edtMotivo"_s)->maxLength(), 100);
         return int(QDialog::Rejected);
     });
-    form().popEntradaRapida->trigger();
+    test::child<QAction>(*m_frm, u"popEntradaRapida"_s)->trigger();
 }
 
 // The current store is known from start-up on: the quick entry's e-mail names it although no window
@@ -274,7 +283,7 @@ TEST_F(StockCommandsTest, QuickEntryMailNamesTheStoreWithoutAnotherWindowFirst)
     m_dm.tbFilial.close();
     test::ModalScript modal;
     modal.on(u"TFrmEntradaQuantidade"_s, adjust(1));
-    form().popEntradaRapida->trigger();
+    test::child<QAction>(*m_frm, u"popEntradaRapida"_s)->trigger();
     const QList<QJsonObject> mail = m_smtp.messages(1);
     ASSERT_EQ(mail.size(), 1);
     EXPECT_TRUE(mail[0][u"html"_s].toString().contains(u"<p><b>LOJA LOJA CENTRO</b></p>"_s))
@@ -289,7 +298,7 @@ TEST_F(StockCommandsTest, FailedMailKeepsTheChange)
     m_dm.settings.PORTA = QString::number(port);
     test::ModalScript modal;
     modal.on(u"TFrmEntradaQuantidade"_s, adjust(3));
-    form().popEntradaRapida->trigger();
+    test::child<QAction>(*m_frm, u"popEntradaRapida"_s)->trigger();
     EXPECT_EQ(stock(1234), 15);
     ASSERT_EQ(m_messages.shown().size(), 1);
     const ui::Message& shown = m_messages.shown()[0];
@@ -337,7 +346,7 @@ TEST_F(StockCommandsTest, ARelayThatStopsAnsweringNeverFreezesTheWindow)
         meter.start();
         QElapsedTimer took;
         took.start();
-        form().popEntradaRapida->trigger();
+        test::child<QAction>(*m_frm, u"popEntradaRapida"_s)->trigger();
         meter.stop();
         longestLate = std::max(longestLate, sinceTick.elapsed() - 10);
         expected += 1;
@@ -386,7 +395,7 @@ TEST_F(StockCommandsTest, ClosingWhileAnEMailIsOnItsWayWaitsOrAsks)
     modal.on(u"TFrmEntradaQuantidade"_s, adjust(2));
     QElapsedTimer took;
     took.start();
-    form().popEntradaRapida->trigger();
+    test::child<QAction>(*m_frm, u"popEntradaRapida"_s)->trigger();
     EXPECT_LT(took.elapsed(), 5000);
     EXPECT_EQ(pressed, 1);
     EXPECT_EQ(stock(1234), 14);
@@ -429,7 +438,7 @@ TEST_F(StockCommandsTest, StockReleaseThenChangeWithReason)
         m_messages.clear();
         test::ModalScript modal;
         modal.on(u"TFrmLiberacao02"_s, release(r.typed));
-        form().popEntradaRapida->trigger();
+        test::child<QAction>(*m_frm, u"popEntradaRapida"_s)->trigger();
         EXPECT_EQ(m_messages.texts(), QStringList{u"Senha Incorreta !!!"_s}) << r.setting.toStdString();
         EXPECT_EQ(m_messages.shown().value(0).title, u"Liberação"_s);
         EXPECT_EQ(modal.opened().size(), 1);
@@ -443,7 +452,7 @@ TEST_F(StockCommandsTest, StockReleaseThenChangeWithReason)
     test::ModalScript modal;
     modal.on(u"TFrmLiberacao02"_s, release(u"abc1"_s));
     modal.on(u"TFrmAlteracaoquantidade"_s, adjust(30, u"inventario"_s));
-    form().popEntradaRapida->trigger();
+    test::child<QAction>(*m_frm, u"popEntradaRapida"_s)->trigger();
     EXPECT_EQ(modal.opened(), (QStringList{u"TFrmLiberacao02"_s, u"TFrmAlteracaoquantidade"_s}));
     EXPECT_EQ(stock(1234), 30);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM produtosalterados"_s), 0);
@@ -478,10 +487,10 @@ TEST_F(StockCommandsTest, DeletionOnBothPaths)
     };
     m_dm.settings.EXCLUSAOLIBERADAPRODUTO = u"S"_s;
     m_messages.answerNo();
-    form().actExcluir->trigger();
+    test::child<QAction>(*m_frm, u"actExcluir"_s)->trigger();
     EXPECT_TRUE(exists(1234));
     m_messages.answerYes();
-    form().actExcluir->trigger();
+    test::child<QAction>(*m_frm, u"actExcluir"_s)->trigger();
     EXPECT_FALSE(exists(1234));
     EXPECT_EQ(m_db->selectValue(
                       u"SELECT CONCAT_WS('|', codigoproduto, produto, precovenda, precocusto, quantidade, "
@@ -496,7 +505,7 @@ TEST_F(StockCommandsTest, DeletionOnBothPaths)
         u"INSERT INTO produto (CodigoProduto, Descricao, TipoProduto) VALUES (1236, 'LENTE', 'F')"_s);
     listAll();
     m_messages.answerYes();
-    form().mnuExcluir->trigger();
+    test::child<QAction>(*m_frm, u"mnuExcluir"_s)->trigger();
     EXPECT_FALSE(exists(1235));
     EXPECT_EQ(records(), 2);
 
@@ -508,7 +517,7 @@ TEST_F(StockCommandsTest, DeletionOnBothPaths)
     test::ModalScript modal;
     modal.on(u"TFrmLiberacao1"_s, release(u"9876"_s));
     m_messages.answerYes();
-    form().actExcluir->trigger();
+    test::child<QAction>(*m_frm, u"actExcluir"_s)->trigger();
     EXPECT_EQ(modal.opened(), QStringList{u"TFrmLiberacao1"_s});
     EXPECT_FALSE(exists(1236));
     EXPECT_EQ(records(), 3);
@@ -525,7 +534,7 @@ TEST_F(StockCommandsTest, DeletionOnBothPaths)
     listAll();
     m_db->execute(u"UPDATE setup_i SET setor = 'VENDAS'"_s);
     m_messages.clear();
-    form().actExcluir->trigger();
+    test::child<QAction>(*m_frm, u"actExcluir"_s)->trigger();
     EXPECT_EQ(m_messages.texts(), QStringList{refusal});
     EXPECT_FALSE(m_frm->isVisible());
 }
@@ -546,19 +555,21 @@ TEST_F(StockCommandsTest, ReleasedDeletionWhoseMailFailedIsNeverRepeated)
     test::ModalScript modal;
     modal.on(u"TFrmLiberacao1"_s, [&](QDialog& d) {
         auto& w = static_cast<stock::ReleaseWindow&>(d);
-        QTest::keyClicks(w.form().edtSenha, u"9876"_s);
+        QTest::keyClicks(test::child<QLineEdit>(w, u"edtSenha"_s), u"9876"_s);
         m_messages.answerYes();
-        w.form().btnOk->click(); // deleted; the e-mail fails
+        test::child<QPushButton>(w, u"btnOk"_s)->click(); // deleted; the e-mail fails
         EXPECT_FALSE(exists(1234));
         EXPECT_TRUE(exists(1235));
         EXPECT_TRUE(d.isVisible() || d.result() != QDialog::Accepted);
-        w.form().btnOk->click(); // the relay still down: the e-mail fails again, nothing deleted
+        test::child<QPushButton>(w, u"btnOk"_s)
+            ->click(); // the relay still down: the e-mail fails again, nothing deleted
         EXPECT_TRUE(exists(1235));
         m_dm.settings.PORTA = workingPort;
-        w.form().btnOk->click(); // the relay back: the e-mail goes, the window closes
+        test::child<QPushButton>(w, u"btnOk"_s)
+            ->click(); // the relay back: the e-mail goes, the window closes
         return d.result();
     });
-    form().actExcluir->trigger();
+    test::child<QAction>(*m_frm, u"actExcluir"_s)->trigger();
     EXPECT_TRUE(exists(1235));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM produtosexcluidos"_s), 1);
     const QList<QJsonObject> mail = m_smtp.messages(1);
@@ -575,7 +586,7 @@ TEST_F(StockCommandsTest, DuplicatingMakesANewProductOfTypeA)
                   "WHERE CodigoProduto = 1234"_s);
     listAll();
     ASSERT_TRUE(qry().locate(u"CodigoProduto"_s, QVariant(1234)));
-    form().popDuplicar->trigger();
+    test::child<QAction>(*m_frm, u"popDuplicar"_s)->trigger();
     EXPECT_EQ(m_messages.texts(), QStringList{u"Registro Duplicato no Cadastro Concluido com Sucesso !!!"_s});
     EXPECT_EQ(m_messages.shown().value(0).title, u"Atenção !!!"_s);
     const QString copy =
@@ -589,7 +600,7 @@ TEST_F(StockCommandsTest, DuplicatingMakesANewProductOfTypeA)
     const double code =
         m_db->selectValue(u"SELECT CodigoProduto FROM produto WHERE CodigoProduto NOT IN (1234, 1235)"_s)
             .toDouble();
-    EXPECT_EQ(form().edtLocalizar->text(), QString::number(code, 'f', 0));
+    EXPECT_EQ(test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s)->text(), QString::number(code, 'f', 0));
     EXPECT_EQ(qry().field(u"CodigoProduto").asFloat(), code);
 }
 
@@ -605,7 +616,7 @@ TEST_F(StockCommandsTest, DuplicateOfUnknownOutcomeReadsTheListAgain)
         if (statement == u"COMMIT"_s && ++commits == 1)
             test::TestDatabase::killSession(connection.threadId());
     });
-    form().popDuplicar->trigger();
+    test::child<QAction>(*m_frm, u"popDuplicar"_s)->trigger();
     connection.setRecorder(nullptr);
     ASSERT_EQ(m_messages.shown().size(), 1);
     EXPECT_TRUE(m_messages.shown()[0].text.contains(u"A tela foi atualizada"_s));
@@ -643,14 +654,14 @@ TEST_F(StockCommandsTest, ClosingsLookupTakesEitherDatabase)
     m_dm.settings.TABELA = u"estoque"_s;
     for (const Case& c : cases) {
         m_dm.settings.TABELAESTOQUE = c.tabelaEstoque;
-        form().popBuscaFechamento->trigger();
+        test::child<QAction>(*m_frm, u"popBuscaFechamento"_s)->trigger();
         EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u'|').toStdString();
         EXPECT_EQ(closings.lastStatement(), c.statement);
         EXPECT_EQ(closings.rowCount(), c.rows);
         EXPECT_EQ(closings.field(u"Quantidade").asFloat(), c.last);
     }
     EXPECT_EQ(closings.connection(), &m_dm.MyTarsioEstoque);
-    EXPECT_EQ(form().grdEstoque->model()->rowCount(), 1);
+    EXPECT_EQ(test::child<QTableView>(*m_frm, u"grdEstoque"_s)->model()->rowCount(), 1);
 }
 
 // The average purchase cost over the period: 10 at 5.00 and 30 at 6.00 give 5,75; an empty period says
@@ -681,14 +692,15 @@ TEST_F(StockCommandsTest, AveragePurchaseCost)
          {u"Código do produto inválido: \"OCULOS\". Digite somente números."_s}},
     };
     for (const Case& c : cases) {
-        form().edtCustoMedio->clear();
+        test::child<QLineEdit>(*m_frm, u"edtCustoMedio"_s)->clear();
         m_messages.clear();
-        form().edtLocalizar->setText(c.search);
-        form().Dti->setDate(c.from);
-        form().Dtf->setDate(c.to);
+        test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s)->setText(c.search);
+        test::child<QDateEdit>(*m_frm, u"Dti"_s)->setDate(c.from);
+        test::child<QDateEdit>(*m_frm, u"Dtf"_s)->setDate(c.to);
         test::StatementLog sent(m_dm.MyConnection1);
-        form().btnCustoMedio->click();
-        EXPECT_EQ(form().edtCustoMedio->text(), c.shown) << c.search.toStdString();
+        test::child<QPushButton>(*m_frm, u"btnCustoMedio"_s)->click();
+        EXPECT_EQ(test::child<QLineEdit>(*m_frm, u"edtCustoMedio"_s)->text(), c.shown)
+            << c.search.toStdString();
         EXPECT_EQ(m_messages.texts(), c.messages) << c.search.toStdString();
         if (c.search == u"OCULOS"_s) {
             EXPECT_TRUE(sent.isEmpty());
@@ -719,11 +731,11 @@ TEST_F(StockCommandsTest, ClosingsReportTakesTheSearchedCode)
     };
     for (const Case& c : cases) {
         m_messages.clear();
-        form().edtLocalizar->setText(c.search);
+        test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s)->setText(c.search);
         test::StatementLog sent(m_dm.MyLoja);
         test::ModalScript modals;
         modals.on(u"ReportPreview"_s, [](QDialog&) { return int(QDialog::Rejected); });
-        form().popRelatorioFechamento->trigger();
+        test::child<QAction>(*m_frm, u"popRelatorioFechamento"_s)->trigger();
         EXPECT_EQ(sent, c.sent) << c.search.toStdString();
         EXPECT_EQ(m_messages.texts(), c.messages) << c.search.toStdString();
         EXPECT_EQ(modals.opened().size(), c.sent.size());
@@ -735,8 +747,28 @@ TEST_F(StockCommandsTest, ProductReportsCommandOpensTheReportWindow)
 {
     test::ModalScript modals;
     modals.on(u"TFrmRelatoriosPreco"_s, [](QDialog&) { return int(QDialog::Rejected); });
-    form().relProdutosEstoquePreco->trigger();
+    test::child<QAction>(*m_frm, u"relProdutosEstoquePreco"_s)->trigger();
     EXPECT_EQ(modals.opened(), QStringList{u"TFrmRelatoriosPreco"_s});
+    EXPECT_TRUE(m_messages.texts().isEmpty());
+}
+
+// The product reports' fiscal check (option 11) is the fiscal subsystem's window, handed down by the
+// module table with the store's connection.
+TEST_F(StockCommandsTest, ProductReportsFiscalCheckWorksOnTheStoresConnection)
+{
+    test::ModalScript modals;
+    const db::Connection* checked = nullptr;
+    modals.on(u"TFrmFiscalErrado01"_s, [&checked](QDialog& d) {
+        checked = static_cast<fiscal::TFrmFiscalErrado01&>(d).tbProduto().connection();
+        return int(QDialog::Rejected);
+    });
+    modals.on(u"TFrmRelatoriosPreco"_s, [](QDialog& d) {
+        test::child<QRadioButton>(d, u"rbOpcao11"_s)->click();
+        return int(QDialog::Rejected);
+    });
+    test::child<QAction>(*m_frm, u"relProdutosEstoquePreco"_s)->trigger();
+    EXPECT_EQ(modals.opened(), (QStringList{u"TFrmRelatoriosPreco"_s, u"TFrmFiscalErrado01"_s}));
+    EXPECT_EQ(checked, &m_dm.MyConnection1);
     EXPECT_TRUE(m_messages.texts().isEmpty());
 }
 
@@ -748,20 +780,22 @@ TEST_F(StockCommandsTest, Screenshots)
     if (folder.isEmpty())
         GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
     m_frm->resize(1280, 740);
-    form().PageControl1->setCurrentWidget(form().tsListagem);
+    test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+        ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsListagem"_s));
     QApplication::processEvents();
     m_frm->grab().save(folder + u"/listagem.png"_s);
-    form().PageControl1->setCurrentWidget(form().tsDados);
+    test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+        ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsDados"_s));
     QApplication::processEvents();
     m_frm->grab().save(folder + u"/produto.png"_s);
     test::ModalScript modal;
     modal.on(u"TFrmAlteracaoquantidadeSemControle"_s, [](QDialog& d) {
         auto& w = static_cast<stock::QuantityAdjustmentWindow&>(d);
-        w.form().edtQuantidadeNova->setValue(15);
-        w.form().edtMotivo->setText(u"contagem do balanço"_s);
+        test::child<QDoubleSpinBox>(w, u"edtQuantidadeNova"_s)->setValue(15);
+        test::child<QLineEdit>(w, u"edtMotivo"_s)->setText(u"contagem do balanço"_s);
         QApplication::processEvents();
         d.grab().save(qEnvironmentVariable("ARDENO_SCREENSHOTS") + u"/estoque-alteracao.png"_s);
-        w.form().btnConfirma->click();
+        test::child<QPushButton>(w, u"btnConfirma"_s)->click();
         return d.result();
     });
     doubleClickQuantity();

@@ -10,6 +10,7 @@
 #include "catalogue/TfrmL_Grupo1.h"
 #include "registry/Modules.h"
 #include "stock/exchange/ExchangePickLists.h"
+#include "support/Widgets.h"
 #include "ui/ModalRunner.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -365,7 +367,7 @@ protected:
         TestDatabase::load(u"fiscal_codes.sql"_s);
         m_quiet = ui::Messages::install(std::make_unique<QuietMessages>());
         ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_frm = std::make_unique<registry::TfrmProduto>();
+        m_frm = std::make_unique<registry::TfrmProduto>(m_dm.MyConnection1);
         ASSERT_TRUE(m_frm->FormCreate({u"Ardeno"_s, u"ARDENO"_s, u"GERENTE"_s}));
         // The closings as a store keeps them: in the closings database's "estoque".
         m_dm.settings.TABELAESTOQUE = u"estoque"_s;
@@ -393,7 +395,7 @@ TEST_F(TextFitTest, EveryCaptionOfEveryWindowIsWhole)
     m_frm->showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frm.get()));
     // Every product listed ("Tipo Produto Não Fiscal e Ambos"), standing on the first.
-    QTest::mouseClick(m_frm->form().Panel4, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_frm, u"Panel4"_s), Qt::LeftButton);
     db::Query& products = m_frm->datasets().QRY1;
     ASSERT_TRUE(products.isActive());
     ASSERT_GT(products.recordCount(), 10);
@@ -470,7 +472,7 @@ TEST_F(TextFitTest, WindowsOpenedFromWithinOthers)
     stock::TFrmL_DevolucaoEntrada incoming(products);
     stock::TFrmL_DevolucaoSaida outgoing(products);
     catalogue::TfrmL_Grupo1 groupList(groups);
-    catalogue::TFrmAlteracaoGrife brands;
+    catalogue::TFrmAlteracaoGrife brands(dm.MyConnection1);
     app::TfrmAcessoNegado refused;
     // The product form's lists of groups, subgroups and brands (a double-click on their boxes).
     db::Query subgroups(&dm.MyConnection1);

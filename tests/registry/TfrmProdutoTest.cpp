@@ -11,25 +11,27 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
-#include "ui_QuantityAdjustmentWindow.h"
-#include "ui_ReleaseWindow.h"
-#include "ui_TFrmTransfereciaSaidaEntrada.h"
-#include "ui_TfrmProduto.h"
+#include "support/Widgets.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -70,9 +72,9 @@ TEST_F(MainWindowTest, SaveToolbarShowsOnlyWhileTheProductIsEdited)
     };
     for (const Case& c : cases) {
         c.step(qry());
-        EXPECT_EQ(form().tbGravacao->isVisible(), c.editing) << c.name;
-        EXPECT_EQ(form().tbPrincipal->isVisible(), !c.editing) << c.name;
-        EXPECT_EQ(form().tbNavegacao->isVisible(), !c.editing) << c.name;
+        EXPECT_EQ(test::child<QToolBar>(*m_frm, u"tbGravacao"_s)->isVisible(), c.editing) << c.name;
+        EXPECT_EQ(test::child<QToolBar>(*m_frm, u"tbPrincipal"_s)->isVisible(), !c.editing) << c.name;
+        EXPECT_EQ(test::child<QToolBar>(*m_frm, u"tbNavegacao"_s)->isVisible(), !c.editing) << c.name;
     }
 }
 
@@ -82,8 +84,11 @@ TEST_F(MainWindowTest, NavigationCommandsMoveTheListOnlyWhenItIsOpen)
     test::StatementLog sent;
     sent.attach(m_dm.MyConnection1);
     const QList<QAction*> commands{
-        form().actPrimeiro, form().actAnterior, form().actProximo, form().actUltimo,    form().mnuPrimeiro,
-        form().mnuAnterior, form().mnuProximo,  form().mnuUltimo,  form().actAtualizar, form().mnuAtualizar};
+        test::child<QAction>(*m_frm, u"actPrimeiro"_s),  test::child<QAction>(*m_frm, u"actAnterior"_s),
+        test::child<QAction>(*m_frm, u"actProximo"_s),   test::child<QAction>(*m_frm, u"actUltimo"_s),
+        test::child<QAction>(*m_frm, u"mnuPrimeiro"_s),  test::child<QAction>(*m_frm, u"mnuAnterior"_s),
+        test::child<QAction>(*m_frm, u"mnuProximo"_s),   test::child<QAction>(*m_frm, u"mnuUltimo"_s),
+        test::child<QAction>(*m_frm, u"actAtualizar"_s), test::child<QAction>(*m_frm, u"mnuAtualizar"_s)};
     for (QAction* a : commands)
         a->trigger();
     EXPECT_FALSE(qry().isActive());
@@ -98,9 +103,14 @@ TEST_F(MainWindowTest, NavigationCommandsMoveTheListOnlyWhenItIsOpen)
         int to;
     };
     const Case cases[] = {
-        {form().actPrimeiro, 2, 0}, {form().mnuPrimeiro, 1, 0}, {form().actAnterior, 2, 1},
-        {form().mnuAnterior, 0, 0}, {form().actProximo, 0, 1},  {form().mnuProximo, 2, 2},
-        {form().actUltimo, 0, 2},   {form().mnuUltimo, 1, 2},
+        {test::child<QAction>(*m_frm, u"actPrimeiro"_s), 2, 0},
+        {test::child<QAction>(*m_frm, u"mnuPrimeiro"_s), 1, 0},
+        {test::child<QAction>(*m_frm, u"actAnterior"_s), 2, 1},
+        {test::child<QAction>(*m_frm, u"mnuAnterior"_s), 0, 0},
+        {test::child<QAction>(*m_frm, u"actProximo"_s), 0, 1},
+        {test::child<QAction>(*m_frm, u"mnuProximo"_s), 2, 2},
+        {test::child<QAction>(*m_frm, u"actUltimo"_s), 0, 2},
+        {test::child<QAction>(*m_frm, u"mnuUltimo"_s), 1, 2},
     };
     for (const Case& c : cases) {
         qry().moveTo(c.from);
@@ -109,10 +119,10 @@ TEST_F(MainWindowTest, NavigationCommandsMoveTheListOnlyWhenItIsOpen)
     }
     // "Atuali&zar" re-reads the list.
     m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao) VALUES (4, 'PRODUTO 4')"_s);
-    form().actAtualizar->trigger();
+    test::child<QAction>(*m_frm, u"actAtualizar"_s)->trigger();
     EXPECT_EQ(qry().rowCount(), 4);
     m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao) VALUES (5, 'PRODUTO 5')"_s);
-    form().mnuAtualizar->trigger();
+    test::child<QAction>(*m_frm, u"mnuAtualizar"_s)->trigger();
     EXPECT_EQ(qry().rowCount(), 5);
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
@@ -136,7 +146,7 @@ TEST_F(MainWindowTest, CtrlEAndTheMenuDeleteTheWayTheButtonDoes)
 
     // Before any search: the list opens on its first product, which the question names.
     m_messages.answerNo();
-    form().mnuExcluir->trigger();
+    test::child<QAction>(*m_frm, u"mnuExcluir"_s)->trigger();
     EXPECT_EQ(m_messages.texts(), QStringList{question + u"\n\n7 - ANEL"_s});
     EXPECT_TRUE(exists(7));
 
@@ -148,15 +158,17 @@ TEST_F(MainWindowTest, CtrlEAndTheMenuDeleteTheWayTheButtonDoes)
     const Way ways[] = {
         {"Ctrl+E in the list",
          [this] {
-             form().PageControl1->setCurrentWidget(form().tsListagem);
-             press(form().CRDBGrid3, Qt::Key_E);
+             test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+                 ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsListagem"_s));
+             press(test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), Qt::Key_E);
          }},
         {"Ctrl+E in a field of the form",
          [this] {
-             form().PageControl1->setCurrentWidget(form().tsDados);
-             press(form().dbedtDescricaoProduto, Qt::Key_E);
+             test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+                 ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsDados"_s));
+             press(test::child<QLineEdit>(*m_frm, u"dbedtDescricaoProduto"_s), Qt::Key_E);
          }},
-        {"the menu's Excluir", [this] { form().mnuExcluir->trigger(); }},
+        {"the menu's Excluir", [this] { test::child<QAction>(*m_frm, u"mnuExcluir"_s)->trigger(); }},
     };
     int recorded = 0;
     for (const Way& way : ways) {
@@ -184,13 +196,14 @@ TEST_F(MainWindowTest, CtrlEAndTheMenuDeleteTheWayTheButtonDoes)
     m_db->execute(u"UPDATE itensnota SET codigoproduto = 10"_s);
     listAll();
     ASSERT_EQ(m_frm->datasets().MyEntrada.rowCount(), 2);
-    form().PageControl1->setCurrentWidget(form().tsEntrada);
+    test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+        ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsEntrada"_s));
     m_messages.clear();
     m_messages.answerNo();
-    press(form().grdEntrada, Qt::Key_E);
+    press(test::child<QTableView>(*m_frm, u"grdEntrada"_s), Qt::Key_E);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 2);
     m_messages.answerYes();
-    press(form().grdEntrada, Qt::Key_E);
+    press(test::child<QTableView>(*m_frm, u"grdEntrada"_s), Qt::Key_E);
     EXPECT_EQ(m_messages.texts(),
               (QStringList{u"Deseja excluir o Registro?"_s, u"Deseja excluir o Registro?"_s}));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 1);
@@ -206,17 +219,18 @@ TEST_F(MainWindowTest, CtrlEAndTheMenuDeleteTheWayTheButtonDoes)
     test::ModalScript modal;
     modal.on(u"TFrmLiberacao1"_s, [](QDialog& d) {
         auto& w = static_cast<stock::ReleaseWindow&>(d);
-        QTest::keyClicks(w.form().edtSenha, u"4321"_s);
-        w.form().btnOk->click();
+        QTest::keyClicks(test::child<QLineEdit>(w, u"edtSenha"_s), u"4321"_s);
+        test::child<QPushButton>(w, u"btnOk"_s)->click();
         return d.result();
     });
     m_messages.clear();
     m_messages.answerYes();
-    press(form().grdEntrada, Qt::Key_E);
+    press(test::child<QTableView>(*m_frm, u"grdEntrada"_s), Qt::Key_E);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 0);
-    form().PageControl1->setCurrentWidget(form().tsListagem);
+    test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+        ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsListagem"_s));
     m_messages.answerYes();
-    press(form().CRDBGrid3, Qt::Key_E);
+    press(test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), Qt::Key_E);
     EXPECT_FALSE(exists(10));
     EXPECT_EQ(records(), recorded + 1);
     EXPECT_EQ(modal.opened(), (QStringList{u"TFrmLiberacao1"_s, u"TFrmLiberacao1"_s}));
@@ -229,8 +243,9 @@ TEST_F(MainWindowTest, CtrlEAndTheMenuDeleteTheWayTheButtonDoes)
     app::setLoginName(u"BALCAO"_s);
     listAll();
     m_messages.clear();
-    form().PageControl1->setCurrentWidget(form().tsDados);
-    press(form().dbedtDescricaoProduto, Qt::Key_E);
+    test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+        ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsDados"_s));
+    press(test::child<QLineEdit>(*m_frm, u"dbedtDescricaoProduto"_s), Qt::Key_E);
     EXPECT_EQ(m_messages.texts(), QStringList{u"Você não tem autorização para este Modulo  !!!"_s});
     EXPECT_TRUE(exists(11));
     EXPECT_EQ(records(), recorded + 1);
@@ -251,8 +266,8 @@ TEST_F(MainWindowTest, MoneyHasTwoDecimalsAndAQuantityTheSameInEveryWindow)
                   "(7, 1, 8.7, 'N', 0), (7, 3, 206.6, 'N', 0)"_s);
     m_db->execute(
         u"INSERT INTO itenstransferencia (Codigoproduto, Qt, Preco, Produto) VALUES (7, 2, 40, 'ANEL')"_s);
-    form().edtLocalizar->setText(u"7"_s);
-    QTest::mouseClick(form().SpeedButton5, Qt::LeftButton);
+    test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s)->setText(u"7"_s);
+    QTest::mouseClick(test::child<QPushButton>(*m_frm, u"SpeedButton5"_s), Qt::LeftButton);
     ASSERT_EQ(qry().rowCount(), 1);
     // The cells of a grid's column, by its title.
     const auto column = [](QTableView* grid, const QString& title) {
@@ -266,21 +281,28 @@ TEST_F(MainWindowTest, MoneyHasTwoDecimalsAndAQuantityTheSameInEveryWindow)
         }
         return cells;
     };
-    EXPECT_EQ(column(form().CRDBGrid3, u"Quantidade"_s), QStringList{u"2,500"_s});
-    EXPECT_EQ(form().dbedtquantidadenaofiscal->text(), u"2,500"_s);
-    EXPECT_EQ(column(form().grdSaida, u"Quantidade"_s), (QStringList{u"1,000"_s, u"3,000"_s}));
-    EXPECT_EQ(column(form().grdSaida, u"Preço"_s), (QStringList{u"8,70"_s, u"206,60"_s}));
-    EXPECT_EQ(column(form().grdSaida, u"Total R$"_s), (QStringList{u"8,70"_s, u"619,80"_s}));
-    EXPECT_EQ(column(form().grdTransferencia, u"Qtd."_s), QStringList{u"2,000"_s});
-    EXPECT_EQ(column(form().grdTransferencia, u"Preço R$"_s), QStringList{u"40,00"_s});
+    EXPECT_EQ(column(test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), u"Quantidade"_s),
+              QStringList{u"2,500"_s});
+    EXPECT_EQ(test::child<QLineEdit>(*m_frm, u"dbedtquantidadenaofiscal"_s)->text(), u"2,500"_s);
+    EXPECT_EQ(column(test::child<QTableView>(*m_frm, u"grdSaida"_s), u"Quantidade"_s),
+              (QStringList{u"1,000"_s, u"3,000"_s}));
+    EXPECT_EQ(column(test::child<QTableView>(*m_frm, u"grdSaida"_s), u"Preço"_s),
+              (QStringList{u"8,70"_s, u"206,60"_s}));
+    EXPECT_EQ(column(test::child<QTableView>(*m_frm, u"grdSaida"_s), u"Total R$"_s),
+              (QStringList{u"8,70"_s, u"619,80"_s}));
+    EXPECT_EQ(column(test::child<QTableView>(*m_frm, u"grdTransferencia"_s), u"Qtd."_s),
+              QStringList{u"2,000"_s});
+    EXPECT_EQ(column(test::child<QTableView>(*m_frm, u"grdTransferencia"_s), u"Preço R$"_s),
+              QStringList{u"40,00"_s});
 
     stock::TFrmTransfereciaSaidaEntrada transfers;
-    transfers.form().edtCodigoSaida->setText(u"7"_s);
-    transfers.F1CodigoProdutoClick();
-    EXPECT_EQ(column(transfers.form().grdProdutoSaida, u"Quantidade"_s), QStringList{u"2,500"_s});
+    test::child<QLineEdit>(transfers, u"edtCodigoSaida"_s)->setText(u"7"_s);
+    test::child<QAction>(transfers, u"actCodigoProduto"_s)->trigger(); // the menu's "F1-Codigo Produto"
+    EXPECT_EQ(column(test::child<QTableView>(transfers, u"grdProdutoSaida"_s), u"Quantidade"_s),
+              QStringList{u"2,500"_s});
 
     stock::TFrmEntradaQuantidade entry(m_frm->mainProduct());
-    EXPECT_EQ(entry.form().lblQuantidadeAtual->text(), u"2,500"_s);
+    EXPECT_EQ(test::child<QLabel>(entry, u"lblQuantidadeAtual"_s)->text(), u"2,500"_s);
     EXPECT_TRUE(m_messages.shown().isEmpty());
     QLocale::setDefault(before);
 }
@@ -291,7 +313,8 @@ TEST_F(MainWindowTest, ShortcutsActOnlyWhenTheyApplyToTheFocusedDataset)
     listAll();
     test::StatementLog sent;
     sent.attach(m_dm.MyConnection1);
-    form().PageControl1->setCurrentWidget(form().tsListagem);
+    test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+        ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsListagem"_s));
     struct Case
     {
         const char* name;
@@ -302,23 +325,35 @@ TEST_F(MainWindowTest, ShortcutsActOnlyWhenTheyApplyToTheFocusedDataset)
         bool readsProducts; // the product list is read again
     };
     const Case cases[] = {
-        {"post while browsing", form().CRDBGrid3, Qt::Key_S, db::DatasetState::Browse, 0, false},
-        {"cancel while browsing", form().CRDBGrid3, Qt::Key_C, db::DatasetState::Browse, 0, false},
-        {"prior on the first row", form().CRDBGrid3, Qt::Key_F2, db::DatasetState::Browse, 0, false},
-        {"last", form().CRDBGrid3, Qt::Key_F4, db::DatasetState::Browse, 1, false},
-        {"next on the last row", form().CRDBGrid3, Qt::Key_F3, db::DatasetState::Browse, 1, false},
-        {"first", form().CRDBGrid3, Qt::Key_F1, db::DatasetState::Browse, 0, false},
+        {"post while browsing", test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), Qt::Key_S,
+         db::DatasetState::Browse, 0, false},
+        {"cancel while browsing", test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), Qt::Key_C,
+         db::DatasetState::Browse, 0, false},
+        {"prior on the first row", test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), Qt::Key_F2,
+         db::DatasetState::Browse, 0, false},
+        {"last", test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), Qt::Key_F4, db::DatasetState::Browse, 1,
+         false},
+        {"next on the last row", test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), Qt::Key_F3,
+         db::DatasetState::Browse, 1, false},
+        {"first", test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), Qt::Key_F1, db::DatasetState::Browse, 0,
+         false},
         // In a bound field the keys are the dataset's, not the field's select-all and copy.
-        {"edit from a field", form().dbedtCest, Qt::Key_A, db::DatasetState::Edit, 0, false},
-        {"edit again", form().dbedtCest, Qt::Key_A, db::DatasetState::Edit, 0, false},
-        {"cancel from a field", form().dbedtCest, Qt::Key_C, db::DatasetState::Browse, 0, false},
-        {"refresh", form().CRDBGrid3, Qt::Key_F, db::DatasetState::Browse, 0, true},
+        {"edit from a field", test::child<QLineEdit>(*m_frm, u"dbedtCest"_s), Qt::Key_A,
+         db::DatasetState::Edit, 0, false},
+        {"edit again", test::child<QLineEdit>(*m_frm, u"dbedtCest"_s), Qt::Key_A, db::DatasetState::Edit, 0,
+         false},
+        {"cancel from a field", test::child<QLineEdit>(*m_frm, u"dbedtCest"_s), Qt::Key_C,
+         db::DatasetState::Browse, 0, false},
+        {"refresh", test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), Qt::Key_F, db::DatasetState::Browse, 0,
+         true},
         // The search field shows no data: nothing happens.
-        {"edit from the search field", form().edtLocalizar, Qt::Key_A, db::DatasetState::Browse, 0, false},
+        {"edit from the search field", test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s), Qt::Key_A,
+         db::DatasetState::Browse, 0, false},
     };
     for (const Case& c : cases) {
-        if (c.target == form().dbedtCest)
-            form().PageControl1->setCurrentWidget(form().tsFiscais);
+        if (c.target == test::child<QLineEdit>(*m_frm, u"dbedtCest"_s))
+            test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+                ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsFiscais"_s));
         sent.clear();
         press(c.target, c.key);
         EXPECT_EQ(qry().state(), c.state) << c.name;
@@ -334,13 +369,14 @@ TEST_F(MainWindowTest, ShortcutsActOnlyWhenTheyApplyToTheFocusedDataset)
                          statement.startsWith(u"INSERT"_s, Qt::CaseInsensitive) ||
                          statement.startsWith(u"DELETE"_s, Qt::CaseInsensitive))
                 << c.name << ": " << statement.toStdString();
-        form().PageControl1->setCurrentWidget(form().tsListagem);
+        test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+            ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsListagem"_s));
     }
     // Insert and post from the list store a new row.
-    press(form().CRDBGrid3, Qt::Key_I);
+    press(test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), Qt::Key_I);
     ASSERT_EQ(qry().state(), db::DatasetState::Insert);
     qry().field(u"Descricao").setAsString(u"NOVO"_s);
-    press(form().CRDBGrid3, Qt::Key_S);
+    press(test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), Qt::Key_S);
     EXPECT_EQ(qry().state(), db::DatasetState::Browse);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto WHERE Descricao = 'NOVO'"_s), 1);
     EXPECT_TRUE(m_messages.shown().isEmpty());
@@ -353,7 +389,7 @@ TEST_F(MainWindowTest, ListShowsFormatsTitleColoursAndRowColours)
         "VALUES "
         "(1, 'A', 'F', 'N', 1234.5, 10, 1999.9), (2, 'B', 'A', 'S', 0, 0, 0), (3, 'C', 'f', NULL, 0, 0, 0)"_s);
     listAll();
-    QAbstractItemModel* model = form().CRDBGrid3->model();
+    QAbstractItemModel* model = test::child<QTableView>(*m_frm, u"CRDBGrid3"_s)->model();
     const auto column = [&](const QString& title) {
         for (int c = 0; c < model->columnCount(); ++c)
             if (model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString() == title)
@@ -384,11 +420,12 @@ TEST_F(MainWindowTest, ListShowsFormatsTitleColoursAndRowColours)
         EXPECT_EQ(cell.data(Qt::BackgroundRole).value<QColor>(), r.background) << r.row;
         EXPECT_EQ(cell.data(Qt::ForegroundRole).isValid(), r.background.isValid()) << r.row;
     }
-    EXPECT_EQ(form().CRDBGrid3->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(test::child<QTableView>(*m_frm, u"CRDBGrid3"_s)->selectionBehavior(),
+              QAbstractItemView::SelectRows);
     // The grid follows the list and the list follows the grid.
     qry().moveTo(2);
-    EXPECT_EQ(form().CRDBGrid3->currentIndex().row(), 2);
-    form().CRDBGrid3->setCurrentIndex(model->index(1, 0));
+    EXPECT_EQ(test::child<QTableView>(*m_frm, u"CRDBGrid3"_s)->currentIndex().row(), 2);
+    test::child<QTableView>(*m_frm, u"CRDBGrid3"_s)->setCurrentIndex(model->index(1, 0));
     EXPECT_EQ(qry().currentRow(), 1);
 }
 
@@ -396,19 +433,20 @@ TEST_F(MainWindowTest, TypingInABoundFieldEditsTheCurrentProduct)
 {
     addProducts(1);
     listAll();
-    form().PageControl1->setCurrentWidget(form().tsFiscais);
-    EXPECT_EQ(form().dbedtCodigo->text(), u"1"_s);
-    EXPECT_TRUE(form().dbedtCodigo->isReadOnly());
-    EXPECT_TRUE(form().dbedtDescricao->isReadOnly());
-    form().dbedtNcm->setFocus();
-    form().dbedtNcm->clear();
-    QTest::keyClicks(form().dbedtNcm, u"abc1"_s);
-    EXPECT_EQ(form().dbedtNcm->text(), u"ABC1"_s);
+    test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+        ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsFiscais"_s));
+    EXPECT_EQ(test::child<QLineEdit>(*m_frm, u"dbedtCodigo"_s)->text(), u"1"_s);
+    EXPECT_TRUE(test::child<QLineEdit>(*m_frm, u"dbedtCodigo"_s)->isReadOnly());
+    EXPECT_TRUE(test::child<QLineEdit>(*m_frm, u"dbedtDescricao"_s)->isReadOnly());
+    test::child<QLineEdit>(*m_frm, u"dbedtNcm"_s)->setFocus();
+    test::child<QLineEdit>(*m_frm, u"dbedtNcm"_s)->clear();
+    QTest::keyClicks(test::child<QLineEdit>(*m_frm, u"dbedtNcm"_s), u"abc1"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*m_frm, u"dbedtNcm"_s)->text(), u"ABC1"_s);
     EXPECT_EQ(qry().state(), db::DatasetState::Edit);
-    EXPECT_EQ(form().tbGravacao->isVisible(), true);
-    QTest::keyClicks(form().dbedtCst, u"12345"_s);
-    EXPECT_EQ(form().dbedtCst->text(), u"123"_s);
-    press(form().dbedtNcm, Qt::Key_S);
+    EXPECT_EQ(test::child<QToolBar>(*m_frm, u"tbGravacao"_s)->isVisible(), true);
+    QTest::keyClicks(test::child<QLineEdit>(*m_frm, u"dbedtCst"_s), u"12345"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*m_frm, u"dbedtCst"_s)->text(), u"123"_s);
+    press(test::child<QLineEdit>(*m_frm, u"dbedtNcm"_s), Qt::Key_S);
     EXPECT_EQ(m_db->selectValue(u"SELECT CONCAT(ncm, '/', cst) FROM produto"_s).toString(), u"ABC1/123"_s);
 }
 
@@ -417,7 +455,7 @@ TEST_F(MainWindowTest, ReductionReasonDropDownMapsCodesBothWays)
     m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, MOTIVO_ADREMICMSRED) VALUES "
                   "(1, 'A', 0), (2, 'B', 1), (3, 'C', 9), (4, 'D', NULL), (5, 'E', 5)"_s);
     listAll();
-    QComboBox* combo = form().cbMotivoAdRem;
+    QComboBox* combo = test::child<QComboBox>(*m_frm, u"cbMotivoAdRem"_s);
     const QStringList entries{QString(), u"1 - TRANSPORTE COLETIVO DE PASSAGEIROS "_s, u"9 - OUTROS"_s};
     ASSERT_EQ(combo->count(), entries.size());
     for (int i = 0; i < entries.size(); ++i)
@@ -455,8 +493,8 @@ TEST_F(MainWindowTest, CommandsWithoutAWindowSayWhyOrDoNothing)
         QMessageBox::Icon icon;
     };
     const Case cases[] = {
-        {form().mnuTroca, u"Modulo em Desenvolvimento !!!"_s, u"Quelvo, Atenção !!!"_s,
-         QMessageBox::Question},
+        {test::child<QAction>(*m_frm, u"mnuTroca"_s), u"Modulo em Desenvolvimento !!!"_s,
+         u"Quelvo, Atenção !!!"_s, QMessageBox::Question},
     };
     for (const Case& c : cases) {
         m_messages.clear();
@@ -468,13 +506,13 @@ TEST_F(MainWindowTest, CommandsWithoutAWindowSayWhyOrDoNothing)
     }
     // "Importação" does nothing.
     m_messages.clear();
-    form().actImportacao->trigger();
+    test::child<QAction>(*m_frm, u"actImportacao"_s)->trigger();
     EXPECT_TRUE(m_messages.shown().isEmpty());
     // "&Imposto" with a code that does not exist: the code search says so and the window opens anyway.
     test::ModalScript modal;
     modal.on(u"TFrmDadosFiscais"_s, [](QDialog&) { return int(QDialog::Rejected); });
-    form().edtLocalizar->setText(u"999"_s);
-    form().actImposto->trigger();
+    test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s)->setText(u"999"_s);
+    test::child<QAction>(*m_frm, u"actImposto"_s)->trigger();
     EXPECT_EQ(m_messages.texts(), (QStringList{u"Codigo do Produto não Encontrado!!!"_s}));
     EXPECT_EQ(modal.opened(), QStringList{u"TFrmDadosFiscais"_s});
 }
@@ -486,8 +524,10 @@ TEST_F(MainWindowTest, AssemblyManufactureAndExchangeOpenTheirWindows)
     test::ModalScript modal;
     for (const QString& window : {u"TFrmmontagem"_s, u"TFrmFabricacao"_s, u"TFrmDevolucao01"_s})
         modal.on(window, [](QDialog&) { return int(QDialog::Rejected); });
-    for (QAction* action : {form().actMontagem, form().mnuMontagem, form().actFabricacao,
-                            form().mnuFabricacao, form().actTroca})
+    for (QAction* action :
+         {test::child<QAction>(*m_frm, u"actMontagem"_s), test::child<QAction>(*m_frm, u"mnuMontagem"_s),
+          test::child<QAction>(*m_frm, u"actFabricacao"_s), test::child<QAction>(*m_frm, u"mnuFabricacao"_s),
+          test::child<QAction>(*m_frm, u"actTroca"_s)})
         action->trigger();
     EXPECT_EQ(modal.opened(), (QStringList{u"TFrmmontagem"_s, u"TFrmmontagem"_s, u"TFrmFabricacao"_s,
                                            u"TFrmFabricacao"_s, u"TFrmDevolucao01"_s}));
@@ -522,13 +562,14 @@ TEST_F(MainWindowTest, FiscalCommandsOpenTheirWindowsWithTheProductsCodes)
         QTest::mouseClick(d.findChild<QPushButton*>(u"btnOk"_s), Qt::LeftButton);
         return d.result();
     });
-    EXPECT_EQ(form().btnTestar->toolTip(), u"Verifica se o Codigo de Barra  (GETIN) é Valido"_s);
-    QTest::mouseClick(form().btnTestar, Qt::LeftButton);
+    EXPECT_EQ(test::child<QPushButton>(*m_frm, u"btnTestar"_s)->toolTip(),
+              u"Verifica se o Codigo de Barra  (GETIN) é Valido"_s);
+    QTest::mouseClick(test::child<QPushButton>(*m_frm, u"btnTestar"_s), Qt::LeftButton);
     EXPECT_EQ(gtin, u"7891000100103"_s);
-    QTest::mouseClick(form().btnConsultar, Qt::LeftButton);
+    QTest::mouseClick(test::child<QPushButton>(*m_frm, u"btnConsultar"_s), Qt::LeftButton);
     EXPECT_EQ(stored, u"9004"_s);
-    QTest::mouseDClick(form().dbedtNcm, Qt::LeftButton);
-    EXPECT_EQ(form().dbedtNcm->text(), u"22030000"_s);
+    QTest::mouseDClick(test::child<QLineEdit>(*m_frm, u"dbedtNcm"_s), Qt::LeftButton);
+    EXPECT_EQ(test::child<QLineEdit>(*m_frm, u"dbedtNcm"_s)->text(), u"22030000"_s);
     EXPECT_TRUE(qry().isEditing());
     EXPECT_EQ(modal.opened(), (QStringList{u"TFrmGetin"_s, u"TfrmL_TabelaNcmProduto"_s, u"TFrmL_Ncm"_s}));
 }
@@ -556,20 +597,41 @@ TEST_F(MainWindowTest, CatalogueCommandsOpenTheirWindows)
         QString searchText; // what the supplier references window was given
     };
     const Case cases[] = {
-        {u"actGrupo"_s, [&] { form().actGrupo->trigger(); }, u"TfrmGrupo1"_s, {}},
-        {u"mnuGrupo"_s, [&] { form().mnuGrupo->trigger(); }, u"TfrmGrupo1"_s, {}},
-        {u"btnIncluirGrupo"_s, [&] { form().btnIncluirGrupo->click(); }, u"TfrmGrupo1"_s, {}},
-        {u"actSubGrupo"_s, [&] { form().actSubGrupo->trigger(); }, u"TFrmSubGrupo"_s, {}},
-        {u"mnuSubGrupo"_s, [&] { form().mnuSubGrupo->trigger(); }, u"TFrmSubGrupo"_s, {}},
-        {u"btnIncluirSubGrupo"_s, [&] { form().btnIncluirSubGrupo->click(); }, u"TFrmSubGrupo"_s, {}},
-        {u"actGrife"_s, [&] { form().actGrife->trigger(); }, u"TfrmGrife"_s, {}},
-        {u"mnuGrife"_s, [&] { form().mnuGrife->trigger(); }, u"TfrmGrife"_s, {}},
-        {u"btnIncluirGrife"_s, [&] { form().btnIncluirGrife->click(); }, u"TfrmGrife"_s, {}},
-        {u"mnuCorrigirGrupos"_s, [&] { form().mnuCorrigirGrupos->trigger(); }, u"TFrmCorrigir2"_s, {}},
-        {u"actAssociar"_s, [&] { form().actAssociar->trigger(); }, u"TFrmProdutoFornecedor"_s, QString()},
-        {u"mnuAssociar"_s, [&] { form().mnuAssociar->trigger(); }, u"TFrmProdutoFornecedor"_s, QString()},
-        {u"btnAssociarProdutos"_s, [&] { form().btnAssociarProdutos->click(); }, u"TFrmProdutoFornecedor"_s,
-         u"2"_s},
+        {u"actGrupo"_s, [&] { test::child<QAction>(*m_frm, u"actGrupo"_s)->trigger(); }, u"TfrmGrupo1"_s, {}},
+        {u"mnuGrupo"_s, [&] { test::child<QAction>(*m_frm, u"mnuGrupo"_s)->trigger(); }, u"TfrmGrupo1"_s, {}},
+        {u"btnIncluirGrupo"_s,
+         [&] { test::child<QToolButton>(*m_frm, u"btnIncluirGrupo"_s)->click(); },
+         u"TfrmGrupo1"_s,
+         {}},
+        {u"actSubGrupo"_s,
+         [&] { test::child<QAction>(*m_frm, u"actSubGrupo"_s)->trigger(); },
+         u"TFrmSubGrupo"_s,
+         {}},
+        {u"mnuSubGrupo"_s,
+         [&] { test::child<QAction>(*m_frm, u"mnuSubGrupo"_s)->trigger(); },
+         u"TFrmSubGrupo"_s,
+         {}},
+        {u"btnIncluirSubGrupo"_s,
+         [&] { test::child<QToolButton>(*m_frm, u"btnIncluirSubGrupo"_s)->click(); },
+         u"TFrmSubGrupo"_s,
+         {}},
+        {u"actGrife"_s, [&] { test::child<QAction>(*m_frm, u"actGrife"_s)->trigger(); }, u"TfrmGrife"_s, {}},
+        {u"mnuGrife"_s, [&] { test::child<QAction>(*m_frm, u"mnuGrife"_s)->trigger(); }, u"TfrmGrife"_s, {}},
+        {u"btnIncluirGrife"_s,
+         [&] { test::child<QToolButton>(*m_frm, u"btnIncluirGrife"_s)->click(); },
+         u"TfrmGrife"_s,
+         {}},
+        {u"mnuCorrigirGrupos"_s,
+         [&] { test::child<QAction>(*m_frm, u"mnuCorrigirGrupos"_s)->trigger(); },
+         u"TFrmCorrigir2"_s,
+         {}},
+        {u"actAssociar"_s, [&] { test::child<QAction>(*m_frm, u"actAssociar"_s)->trigger(); },
+         u"TFrmProdutoFornecedor"_s, QString()},
+        {u"mnuAssociar"_s, [&] { test::child<QAction>(*m_frm, u"mnuAssociar"_s)->trigger(); },
+         u"TFrmProdutoFornecedor"_s, QString()},
+        {u"btnAssociarProdutos"_s,
+         [&] { test::child<QPushButton>(*m_frm, u"btnAssociarProdutos"_s)->click(); },
+         u"TFrmProdutoFornecedor"_s, u"2"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control.toStdString());
@@ -603,14 +665,14 @@ TEST_F(MainWindowTest, LabelWindowOpensAndItsRegistryIsASecondInstance)
         EXPECT_EQ(&second.mainInstance(), m_frm.get());
         EXPECT_EQ(d.windowTitle(), m_frm->windowTitle());
         d.show();
-        QTest::mouseClick(second.form().Panel4, Qt::LeftButton);
+        QTest::mouseClick(test::child<QPushButton>(second, u"Panel4"_s), Qt::LeftButton);
         EXPECT_EQ(second.datasets().QRY1.rowCount(), 2);
         EXPECT_NE(&second.datasets().QRY1, &qry());
-        second.form().actFechar->trigger();
+        test::child<QAction>(second, u"actFechar"_s)->trigger();
         EXPECT_FALSE(d.isVisible());
         return d.result();
     });
-    form().relEtiquetas->trigger();
+    test::child<QAction>(*m_frm, u"relEtiquetas"_s)->trigger();
     EXPECT_EQ(modal.opened(), (QStringList{u"TFrmRelCodBarra1"_s, u"ProductRegistryDialog"_s}));
     EXPECT_TRUE(m_frm->isVisible());
     EXPECT_TRUE(m_dm.MyConnection1.isConnected());
@@ -629,11 +691,13 @@ TEST_F(MainWindowTest, SiblingProgramGetsTheLoginNameAndIsWaitedFor)
         QString missingText;
     };
     const Case cases[] = {
-        {form().actEntrada, u"Fendral"_s, QString()},
-        {form().popEntradaAvulsa, u"Fendral.exe"_s, QString()},
-        {form().popSaidaAvulsa, u"Molvek"_s, QString()},
-        {form().mnuEntrada, QString(), u"Cadastro de Entradas Notas não instalado"_s},
-        {form().popSaidaAvulsa, QString(), u"Cadastro de Pré-Venda não instalado"_s},
+        {test::child<QAction>(*m_frm, u"actEntrada"_s), u"Fendral"_s, QString()},
+        {test::child<QAction>(*m_frm, u"popEntradaAvulsa"_s), u"Fendral.exe"_s, QString()},
+        {test::child<QAction>(*m_frm, u"popSaidaAvulsa"_s), u"Molvek"_s, QString()},
+        {test::child<QAction>(*m_frm, u"mnuEntrada"_s), QString(),
+         u"Cadastro de Entradas Notas não instalado"_s},
+        {test::child<QAction>(*m_frm, u"popSaidaAvulsa"_s), QString(),
+         u"Cadastro de Pré-Venda não instalado"_s},
     };
     registry::SiblingProgram::setProgramDirectory(programs.path());
     for (const Case& c : cases) {
@@ -683,7 +747,7 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsTheWaitForASiblingProgram)
     });
     QElapsedTimer clock;
     clock.start();
-    form().actEntrada->trigger();
+    test::child<QAction>(*m_frm, u"actEntrada"_s)->trigger();
     EXPECT_TRUE(repainted);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(m_dm.MyConnection1.isConnected());
@@ -718,8 +782,11 @@ TEST_F(MainWindowTest, CtrlDeleteIsSwallowedInEveryGrid)
     QTest::keyClick(&plain, Qt::Key_Delete, Qt::ControlModifier);
     ASSERT_EQ(seen.keys, 1);
 
-    for (QTableView* grid : {form().CRDBGrid3, form().grdEntrada, form().grdSaida, form().grdProdForn,
-                             form().grdTransferencia, form().grdOs, form().grdEstoque}) {
+    for (QTableView* grid :
+         {test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), test::child<QTableView>(*m_frm, u"grdEntrada"_s),
+          test::child<QTableView>(*m_frm, u"grdSaida"_s), test::child<QTableView>(*m_frm, u"grdProdForn"_s),
+          test::child<QTableView>(*m_frm, u"grdTransferencia"_s), test::child<QTableView>(*m_frm, u"grdOs"_s),
+          test::child<QTableView>(*m_frm, u"grdEstoque"_s)}) {
         Recorder parentSeen;
         grid->parentWidget()->installEventFilter(&parentSeen);
         QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
@@ -731,13 +798,13 @@ TEST_F(MainWindowTest, CtrlDeleteIsSwallowedInEveryGrid)
 
 TEST_F(MainWindowTest, SearchFieldUpperCasesAndEnterMovesOnFromTheWindow)
 {
-    form().edtLocalizar->setFocus();
-    QTest::keyClicks(form().edtLocalizar, u"anel 12"_s);
-    EXPECT_EQ(form().edtLocalizar->text(), u"ANEL 12"_s);
+    test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s)->setFocus();
+    QTest::keyClicks(test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s), u"anel 12"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s)->text(), u"ANEL 12"_s);
     // Enter in a control stays there; Enter on the window itself moves the focus on.
-    QTest::keyClick(form().edtLocalizar, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), form().edtLocalizar);
-    form().edtLocalizar->clearFocus();
+    QTest::keyClick(test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s));
+    test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s)->clearFocus();
     ASSERT_EQ(QApplication::focusWidget(), nullptr);
     QTest::keyClick(m_frm.get(), Qt::Key_Return);
     EXPECT_NE(QApplication::focusWidget(), nullptr);
@@ -758,31 +825,32 @@ TEST_F(MainWindowTest, AltLetterPressesTheSearchButtonWhoseCaptionCarriesIt)
         QString statement;
     };
     const Case cases[] = {
-        {form().SpeedButton5, Qt::Key_C,
+        {test::child<QPushButton>(*m_frm, u"SpeedButton5"_s), Qt::Key_C,
          u"select * from produto where codigoproduto like('AB%') order by codigoproduto"_s},
-        {form().SpeedButton7, Qt::Key_D,
+        {test::child<QPushButton>(*m_frm, u"SpeedButton7"_s), Qt::Key_D,
          u"select * from produto where descricao like('%AB%') order by descricao"_s},
-        {form().TSpeedButton17, Qt::Key_Space,
+        {test::child<QPushButton>(*m_frm, u"TSpeedButton17"_s), Qt::Key_Space,
          u"select * from produto where referencia like('%AB%') order by referencia"_s},
-        {form().TSpeedButton11, Qt::Key_G,
+        {test::child<QPushButton>(*m_frm, u"TSpeedButton11"_s), Qt::Key_G,
          u"select * from produto where descricaogrupo like('%AB%') order by descricao"_s},
-        {form().TSpeedButton12, Qt::Key_S,
+        {test::child<QPushButton>(*m_frm, u"TSpeedButton12"_s), Qt::Key_S,
          u"select * from produto where descricaosubgrupo like('%AB%') order by descricao"_s},
-        {form().TSpeedButton13, Qt::Key_F,
+        {test::child<QPushButton>(*m_frm, u"TSpeedButton13"_s), Qt::Key_F,
          u"select * from produto where descricaogrife like('%AB%') order by descricao"_s},
-        {form().BitBtn1, Qt::Key_I,
+        {test::child<QPushButton>(*m_frm, u"BitBtn1"_s), Qt::Key_I,
          u"select * from produto where codbarrainterno like('%AB%') order by codbarrainterno"_s},
-        {form().BitBtn2, Qt::Key_T,
+        {test::child<QPushButton>(*m_frm, u"BitBtn2"_s), Qt::Key_T,
          u"select * from produto where codbarratrib LIKE('%AB%') order by codbarratrib"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button->text().toStdString());
-        form().PageControl1->setCurrentWidget(form().tsListagem);
-        form().edtLocalizar->setText(u"AB"_s);
-        form().edtLocalizar->setFocus();
+        test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+            ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsListagem"_s));
+        test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s)->setText(u"AB"_s);
+        test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s)->setFocus();
         sent.clear();
         m_messages.clear();
-        QTest::keyClick(form().edtLocalizar, c.key, Qt::AltModifier);
+        QTest::keyClick(test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s), c.key, Qt::AltModifier);
         // A button pressed by its accelerator clicks a moment later, as it shows itself pressed.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !sent.isEmpty(); }, 2000));
         EXPECT_EQ(sent.value(0), c.statement);
@@ -790,12 +858,12 @@ TEST_F(MainWindowTest, AltLetterPressesTheSearchButtonWhoseCaptionCarriesIt)
     }
     for (int i = 0; i < 26; ++i)
         EXPECT_TRUE(findLetter(i)->shortcut().isEmpty()) << i;
-    EXPECT_TRUE(form().TSpeedButton15->shortcut().isEmpty());
+    EXPECT_TRUE(test::child<QPushButton>(*m_frm, u"TSpeedButton15"_s)->shortcut().isEmpty());
 
     sent.clear();
     m_messages.clear();
     QTest::mouseClick(findLetter(3), Qt::LeftButton);
-    EXPECT_EQ(form().edtLocalizar->text(), u"D"_s);
+    EXPECT_EQ(test::child<QLineEdit>(*m_frm, u"edtLocalizar"_s)->text(), u"D"_s);
     EXPECT_TRUE(sent.value(0).contains(u"'D%'"_s)) << sent.value(0).toStdString();
 }
 
@@ -807,8 +875,11 @@ TEST_F(MainWindowTest, GridRowsAreOneLineHighWithLongTextsElided)
             .repeated(3)
             .left(120)));
     listAll();
-    for (QTableView* grid : {form().CRDBGrid3, form().grdEntrada, form().grdSaida, form().grdProdForn,
-                             form().grdTransferencia, form().grdOs, form().grdEstoque}) {
+    for (QTableView* grid :
+         {test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), test::child<QTableView>(*m_frm, u"grdEntrada"_s),
+          test::child<QTableView>(*m_frm, u"grdSaida"_s), test::child<QTableView>(*m_frm, u"grdProdForn"_s),
+          test::child<QTableView>(*m_frm, u"grdTransferencia"_s), test::child<QTableView>(*m_frm, u"grdOs"_s),
+          test::child<QTableView>(*m_frm, u"grdEstoque"_s)}) {
         SCOPED_TRACE(grid->objectName().toStdString());
         const QFontMetrics metrics = grid->fontMetrics();
         EXPECT_FALSE(grid->wordWrap());
@@ -824,7 +895,8 @@ TEST_F(MainWindowTest, GridRowsAreOneLineHighWithLongTextsElided)
                 << title.toStdString();
         }
     }
-    EXPECT_EQ(form().CRDBGrid3->rowHeight(0), form().CRDBGrid3->verticalHeader()->defaultSectionSize());
+    EXPECT_EQ(test::child<QTableView>(*m_frm, u"CRDBGrid3"_s)->rowHeight(0),
+              test::child<QTableView>(*m_frm, u"CRDBGrid3"_s)->verticalHeader()->defaultSectionSize());
 }
 
 // "&Fechar" of the toolbar and the title panel's X disconnect before closing; the menu's only closes,
@@ -838,13 +910,13 @@ TEST_P(CloseCommandTest, DisconnectsEveryConnectionAndCloses)
     listAll();
     switch (GetParam()) {
     case 0:
-        form().actFechar->trigger();
+        test::child<QAction>(*m_frm, u"actFechar"_s)->trigger();
         break;
     case 1:
-        form().mnuFechar->trigger();
+        test::child<QAction>(*m_frm, u"mnuFechar"_s)->trigger();
         break;
     default:
-        QTest::mouseClick(form().btnX, Qt::LeftButton);
+        QTest::mouseClick(test::child<QToolButton>(*m_frm, u"btnX"_s), Qt::LeftButton);
     }
     EXPECT_FALSE(m_frm->isVisible());
     EXPECT_FALSE(qry().isActive());
@@ -861,7 +933,7 @@ TEST_F(MainWindowTest, StockPositionOpensItsWindow)
 {
     test::ModalScript modal;
     modal.on(u"TOpPosicaoestoquecontador"_s, [](QDialog&) { return int(QDialog::Rejected); });
-    form().relPosicaoEstoque->trigger();
+    test::child<QAction>(*m_frm, u"relPosicaoEstoque"_s)->trigger();
     EXPECT_EQ(modal.opened(), QStringList{u"TOpPosicaoestoquecontador"_s});
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }

@@ -12,7 +12,6 @@
 #include "ui/ModalRunner.h"
 #include "ui/PickListDialog.h"
 #include "ui/Translations.h"
-#include "ui_PickListDialog.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -679,11 +678,10 @@ TEST(WindowMechanics, PickListPositionsRefusesBadTextAndCancelReturnsToTheRow)
     groups.moveTo(2);
     GroupList list(groups);
     list.show();
-    Ui::PickListDialog& form = list.form();
-    EXPECT_TRUE(form.rgLocalizar->isVisibleTo(&list));
-    EXPECT_TRUE(form.lblDigite->isVisibleTo(&list));
-    EXPECT_FALSE(form.btnLocalizar->isVisibleTo(&list));
-    EXPECT_EQ(form.lblBanda->text(), u"Localizar Grupo"_s);
+    EXPECT_TRUE(test::child<QGroupBox>(list, u"rgLocalizar"_s)->isVisibleTo(&list));
+    EXPECT_TRUE(test::child<QLabel>(list, u"lblDigite"_s)->isVisibleTo(&list));
+    EXPECT_FALSE(test::child<QPushButton>(list, u"btnLocalizar"_s)->isVisibleTo(&list));
+    EXPECT_EQ(test::child<QLabel>(list, u"lblBanda"_s)->text(), u"Localizar Grupo"_s);
 
     struct Case
     {
@@ -703,18 +701,18 @@ TEST(WindowMechanics, PickListPositionsRefusesBadTextAndCancelReturnsToTheRow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
-        form.rgLocalizar->findChildren<QRadioButton*>().at(c.option)->click();
-        EXPECT_TRUE(form.edtLocalizar->text().isEmpty());
-        QTest::keyClicks(form.edtLocalizar, c.typed);
+        test::child<QGroupBox>(list, u"rgLocalizar"_s)->findChildren<QRadioButton*>().at(c.option)->click();
+        EXPECT_TRUE(test::child<QLineEdit>(list, u"edtLocalizar"_s)->text().isEmpty());
+        QTest::keyClicks(test::child<QLineEdit>(list, u"edtLocalizar"_s), c.typed);
         EXPECT_EQ(groups.currentRow(), c.row);
         EXPECT_EQ(messages.texts(), c.messages);
         if (!c.messages.isEmpty())
-            EXPECT_TRUE(form.edtLocalizar->text().isEmpty());
+            EXPECT_TRUE(test::child<QLineEdit>(list, u"edtLocalizar"_s)->text().isEmpty());
         else
-            EXPECT_EQ(form.edtLocalizar->text(), c.typed.toUpper());
+            EXPECT_EQ(test::child<QLineEdit>(list, u"edtLocalizar"_s)->text(), c.typed.toUpper());
     }
     groups.moveTo(0);
-    form.btnCancelar->click();
+    test::child<QPushButton>(list, u"btnCancelar"_s)->click();
     EXPECT_EQ(list.result(), QDialog::Rejected);
     EXPECT_EQ(groups.currentRow(), 2);
 }

@@ -7,7 +7,6 @@
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
-#include "ui_PickListDialog.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -37,10 +36,9 @@ SheetProductList::SheetProductList(db::Connection& connection, const QString& ok
     setWindowTitle(u"Localizar Produtos Matriz Centro"_s);
     setBand(QString());
     setSearchButtonShown(false);
-    Ui::PickListDialog& f = form();
-    m_btnCodigo = addButton(f.searchLayout, u"&Codigo"_s);
-    m_btnDescricao = addButton(f.searchLayout, u"&Descrição"_s);
-    m_btnReferencia = addButton(f.searchLayout, u"&Referencia"_s);
+    m_btnCodigo = addButton(searchRow(), u"&Codigo"_s);
+    m_btnDescricao = addButton(searchRow(), u"&Descrição"_s);
+    m_btnReferencia = addButton(searchRow(), u"&Referencia"_s);
 
     // The navigator, left of the dialog's buttons.
     const struct
@@ -54,7 +52,7 @@ SheetProductList::SheetProductList(db::Connection& connection, const QString& ok
                  {u">|"_s, u"Último"_s, &db::Dataset::last}};
     int at = 0;
     for (const auto& m : moves) {
-        QPushButton* button = addButton(f.buttonLayout, m.text, at++);
+        QPushButton* button = addButton(buttonRow(), m.text, at++);
         button->setToolTip(m.tip);
         button->setMaximumWidth(40);
         const auto move = m.move;
@@ -63,8 +61,8 @@ SheetProductList::SheetProductList(db::Connection& connection, const QString& ok
                 (m_products.*move)();
         });
     }
-    f.btnOk->setText(okText);
-    f.btnCancelar->setText(u"&Fechar"_s);
+    okButton()->setText(okText);
+    cancelButton()->setText(u"&Fechar"_s);
     m_products.setDisplayFormat(u"quantidade"_s, db::quantityFormat());
     m_products.setDisplayFormat(u"precocusto"_s, db::moneyFormat());
     resize(1100, 560);

@@ -6,7 +6,6 @@
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
 #include "ui/Messages.h"
-#include "ui_PickListDialog.h"
 
 #include <QApplication>
 #include <QDate>
@@ -53,7 +52,6 @@ TFrmL_ProdutoMateria::TFrmL_ProdutoMateria(db::Dataset& sheet, db::Connection& c
         u"Order By Descricao"_s});
 
     // The quantity with its "Confirma", then the pending components, under the product grid.
-    Ui::PickListDialog& f = form();
     auto* quantityRow = new QHBoxLayout;
     auto* label = new QLabel(u"Quantidade"_s);
     label->setBuddy(m_quantity);
@@ -67,9 +65,9 @@ TFrmL_ProdutoMateria::TFrmL_ProdutoMateria(db::Dataset& sheet, db::Connection& c
     quantityRow->addWidget(m_quantity);
     quantityRow->addWidget(m_btnConfirma);
     quantityRow->addStretch();
-    const int gridAt = f.bodyLayout->indexOf(f.DBGrid1);
-    f.bodyLayout->insertLayout(gridAt + 1, quantityRow);
-    f.bodyLayout->insertWidget(gridAt + 2, m_pendingGrid);
+    const int gridAt = body()->indexOf(grid());
+    body()->insertLayout(gridAt + 1, quantityRow);
+    body()->insertWidget(gridAt + 2, m_pendingGrid);
 
     TechnicalSheet::definePendingComponents(m_pending);
     m_pending.open();
