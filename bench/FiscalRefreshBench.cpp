@@ -8,6 +8,7 @@
 #include "db/Query.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
+#include "ui/GridAttachment.h"
 #include "ui/VisibleRowsRefresh.h"
 
 #include <QApplication>

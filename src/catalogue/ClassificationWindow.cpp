@@ -5,6 +5,7 @@
 #include "ui/Command.h"
 #include "ui/DatasetShortcuts.h"
 #include "ui/FieldBinder.h"
+#include "ui/GridAttachment.h"
 #include "ui/Messages.h"
 #include "ui/TitleBand.h"
 #include "ui_ClassificationWindow.h"

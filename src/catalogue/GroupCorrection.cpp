@@ -26,7 +26,8 @@ std::optional<double> groupCodeOf(const db::Field& code)
 
 } // namespace
 
-GroupCorrectionOutcome GroupCorrection::run(const GroupCorrectionSources& sources)
+GroupCorrectionOutcome GroupCorrection::run(const GroupCorrectionSources& sources,
+                                            const std::function<void(const GroupCorrectionRow&)>& listed)
 {
     db::Query qryProduto(&sources.products);
     qryProduto.setSql(
@@ -60,6 +61,8 @@ GroupCorrectionOutcome GroupCorrection::run(const GroupCorrectionSources& source
             ++outcome.corrected;
         }
         outcome.listed.append(row);
+        if (listed)
+            listed(row);
     }
     qryProduto.close();
     qryGrupo.close();

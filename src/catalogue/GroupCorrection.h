@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace ardeno::db {
 class Connection;
@@ -41,7 +42,9 @@ struct GroupCorrectionOutcome
 class GroupCorrection
 {
 public:
-    static GroupCorrectionOutcome run(const GroupCorrectionSources& sources);
+    // `listed` is told each product as soon as it is done (the window shows the rows as they go).
+    static GroupCorrectionOutcome run(const GroupCorrectionSources& sources,
+                                      const std::function<void(const GroupCorrectionRow&)>& listed = {});
 };
 
 } // namespace ardeno::catalogue

@@ -6,6 +6,7 @@
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
+#include "ui/GridAttachment.h"
 #include "ui/Messages.h"
 #include "ui_TFrmCorrigir2.h"
 
@@ -55,15 +56,16 @@ TFrmCorrigir2::~TFrmCorrigir2()
 
 void TFrmCorrigir2::btnCorrigirClick()
 {
-    const GroupCorrectionOutcome outcome = GroupCorrection::run({MyLocal, m_store});
     tbProdutos.emptyTable();
-    for (const GroupCorrectionRow& row : outcome.listed) {
+    // Each product shows in the grid as it is done.
+    GroupCorrection::run({MyLocal, m_store}, [this](const GroupCorrectionRow& row) {
         tbProdutos.append();
         tbProdutos.field(u"controle"_s).setValue(row.controle);
         tbProdutos.field(u"codigoproduto"_s).setValue(row.codigoProduto);
         tbProdutos.field(u"descricao"_s).setValue(row.descricao);
         tbProdutos.post();
-    }
+        m_ui->gridProdutos->repaint();
+    });
     tbProdutos.first();
     ui::showMessage(u"Concluido com Sucesso !!!"_s, u"Atenção"_s, QMessageBox::NoIcon);
 }

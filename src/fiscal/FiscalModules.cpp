@@ -64,14 +64,9 @@ void openVerificacaoNcm(const product::ModuleContext& context)
     ui::openModal<TFrmVerificarNcm>(context.trim, context.connections.store, context.parent);
 }
 
-void openCamposForaDoPadraoOn(db::Connection& store, QWidget* parent)
+void openCamposForaDoPadrao(db::Connection& store, QWidget* parent)
 {
     ui::openModal<TFrmFiscalErrado01>(ui::Trim::No, store, parent);
-}
-
-void openCamposForaDoPadrao(QWidget* parent)
-{
-    openCamposForaDoPadraoOn(app::dm().MyConnection1, parent);
 }
 
 } // namespace ardeno::fiscal

@@ -28,8 +28,6 @@ void openVerificacaoNcm(const product::ModuleContext& context);
 
 // The products whose fields are out of the fiscal standard, over another window (the product reports'
 // option "Produtos com campos fiscais fora de padrão"), on the store's connection.
-void openCamposForaDoPadraoOn(db::Connection& store, QWidget* parent);
-// The same for a caller that has only the parent: on the data module's store connection.
-void openCamposForaDoPadrao(QWidget* parent);
+void openCamposForaDoPadrao(db::Connection& store, QWidget* parent);
 
 } // namespace ardeno::fiscal

@@ -5,6 +5,7 @@
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
+#include "ui/GridAttachment.h"
 #include "ui/TitleBand.h"
 #include "ui_TFrmVerificarCampo.h"
 

@@ -18,25 +18,25 @@ QString closingsStatement(const QString& table, double productCode)
            u" Order by data"_s;
 }
 
-void buscaFechamento(ProductDatasets& datasets)
+void buscaFechamento(ProductDatasets& datasets, db::Connection& closings, db::Connection& siblingStock)
 {
-    app::TDM& dm = app::dm();
+    const app::Settings& settings = app::dm().settings;
     db::Query& QRY1 = datasets.QRY1;
     if (!QRY1.hasCurrentRow())
         throw db::Error(u"Nenhum produto selecionado."_s);
     const double code = QRY1.field(u"CodigoProduto").asFloat();
     db::Query& MyEstoque = datasets.MyEstoque;
     if (MyEstoque.connection() == nullptr)
-        MyEstoque.setConnection(&dm.MyLoja);
-    if (dm.settings.TABELAESTOQUE == u"estoque") {
+        MyEstoque.setConnection(&closings);
+    if (settings.TABELAESTOQUE == u"estoque") {
         MyEstoque.close();
-        MyEstoque.setSql(closingsStatement(dm.settings.TABELAESTOQUE, code));
+        MyEstoque.setSql(closingsStatement(settings.TABELAESTOQUE, code));
     } else {
         MyEstoque.close();
-        dm.MyTarsioEstoque.disconnect();
-        MyEstoque.setConnection(&dm.MyTarsioEstoque);
-        dm.MyTarsioEstoque.connect();
-        MyEstoque.setSql(closingsStatement(dm.settings.TABELA, code));
+        siblingStock.disconnect();
+        MyEstoque.setConnection(&siblingStock);
+        siblingStock.connect();
+        MyEstoque.setSql(closingsStatement(settings.TABELA, code));
     }
     MyEstoque.open();
     MyEstoque.last();
@@ -44,7 +44,8 @@ void buscaFechamento(ProductDatasets& datasets)
 
 void openBuscaFechamento(const ModuleContext& context)
 {
-    buscaFechamento(context.product.datasets());
+    buscaFechamento(context.product.datasets(), context.connections.closings,
+                    context.connections.siblingStock);
 }
 
 QString averageCostStatement(const QString& searchText)

@@ -50,7 +50,7 @@ void openRelatorioProdutosEstoquePreco(const ModuleContext& context)
 {
     db::Connection& store = context.connections.store;
     reports::openRelatorioProdutosEstoquePreco(
-        context, [&store](QWidget* parent) { fiscal::openCamposForaDoPadraoOn(store, parent); });
+        context, [&store](QWidget* parent) { fiscal::openCamposForaDoPadrao(store, parent); });
 }
 
 // Each module's opener lives in its subsystem.

@@ -17,6 +17,7 @@
 #include "ui/DatasetModel.h"
 #include "ui/DatasetShortcuts.h"
 #include "ui/FieldBinder.h"
+#include "ui/GridAttachment.h"
 #include "ui/Messages.h"
 #include "ui/ModalRunner.h"
 #include "ui/StatusNotes.h"

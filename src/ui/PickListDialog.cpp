@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "FieldBinder.h"
+#include "GridAttachment.h"
 #include "Messages.h"
 #include "TitleBand.h"
 #include "ui_PickListDialog.h"

@@ -295,7 +295,7 @@ TEST_F(MainWindowTest, MoneyHasTwoDecimalsAndAQuantityTheSameInEveryWindow)
     EXPECT_EQ(column(test::child<QTableView>(*m_frm, u"grdTransferencia"_s), u"Preço R$"_s),
               QStringList{u"40,00"_s});
 
-    stock::TFrmTransfereciaSaidaEntrada transfers;
+    stock::TFrmTransfereciaSaidaEntrada transfers(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
     test::child<QLineEdit>(transfers, u"edtCodigoSaida"_s)->setText(u"7"_s);
     test::child<QAction>(transfers, u"actCodigoProduto"_s)->trigger(); // the menu's "F1-Codigo Produto"
     EXPECT_EQ(column(test::child<QTableView>(transfers, u"grdProdutoSaida"_s), u"Quantidade"_s),

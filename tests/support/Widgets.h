@@ -2,9 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -41,10 +45,23 @@ template <class T> T* child(const QObject& window, const QString& name)
     return found;
 }
 
-// Clicks the window's button of that object name with the mouse, as the clerk does.
+// Clicks the window's button of that object name with the mouse, as the clerk does: a push button in its
+// middle, a radio button or check box on its mark (the middle of one laid out wider than its caption is
+// outside what it takes a click on).
 inline void press(const QObject& window, const QString& name)
 {
-    QTest::mouseClick(child<QAbstractButton>(window, name), Qt::LeftButton);
+    QAbstractButton* button = child<QAbstractButton>(window, name);
+    QPoint at; // the middle
+    const auto mark = [button](QStyle::SubElement element) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        return button->style()->subElementRect(element, &option, button).center();
+    };
+    if (qobject_cast<QRadioButton*>(button) != nullptr)
+        at = mark(QStyle::SE_RadioButtonIndicator);
+    else if (qobject_cast<QCheckBox*>(button) != nullptr)
+        at = mark(QStyle::SE_CheckBoxIndicator);
+    QTest::mouseClick(button, Qt::LeftButton, {}, at);
 }
 
 } // namespace ardeno::test

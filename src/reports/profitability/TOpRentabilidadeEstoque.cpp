@@ -7,6 +7,7 @@
 #include "reports/profitability/ProfitabilityChart.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
+#include "ui/GridAttachment.h"
 #include "ui/Messages.h"
 #include "ui/TitleBand.h"
 #include "ui_TOpRentabilidadeEstoque.h"

@@ -12,6 +12,7 @@
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
+#include "ui/GridAttachment.h"
 #include "ui/Messages.h"
 #include "ui/ModalRunner.h"
 #include "ui_TFrmDevolucao01.h"

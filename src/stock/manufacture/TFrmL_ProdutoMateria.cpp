@@ -5,6 +5,7 @@
 #include "stock/manufacture/TechnicalSheet.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
+#include "ui/GridAttachment.h"
 #include "ui/Messages.h"
 
 #include <QApplication>

@@ -8,6 +8,7 @@
 #include "ui/Command.h"
 #include "ui/DatasetShortcuts.h"
 #include "ui/FieldBinder.h"
+#include "ui/GridAttachment.h"
 #include "ui/Messages.h"
 #include "ui/ModalRunner.h"
 #include "ui/TitleBand.h"

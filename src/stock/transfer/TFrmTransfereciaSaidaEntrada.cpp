@@ -9,6 +9,7 @@
 #include "stock/transfer/TfrmL_CancelamentoEntrada.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
+#include "ui/GridAttachment.h"
 #include "ui/Messages.h"
 #include "ui/ModalRunner.h"
 #include "ui/TitleBand.h"

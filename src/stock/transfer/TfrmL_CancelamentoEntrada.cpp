@@ -5,6 +5,7 @@
 #include "db/Field.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
+#include "ui/GridAttachment.h"
 #include "ui/Messages.h"
 #include "ui/TitleBand.h"
 #include "ui_TfrmL_CancelamentoEntrada.h"

@@ -1,7 +1,6 @@
 #include "reports/engine/ReportPreview.h"
 #include "reports/position/PosicaoEstoqueCalculo.h"
 #include "reports/position/TOpPosicaoestoquecontador.h"
-#include "reports/support/RadioClick.h"
 #include "support/ModalScript.h"
 #include "support/PdfCheck.h"
 #include "support/ScriptedMessages.h"
@@ -320,8 +319,7 @@ TEST_F(PosicaoEstoque, RadioGroupFilters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
         closings.clear();
-        std::unique_ptr<PdfCheck> pdf =
-            previewed([&] { test::clickRadio(window, u"rbOpcao%1"_s.arg(c.option)); });
+        std::unique_ptr<PdfCheck> pdf = previewed([&] { test::press(window, u"rbOpcao%1"_s.arg(c.option)); });
         EXPECT_EQ(closings.first(), c.statement);
         EXPECT_EQ(bool(pdf), c.option == 2);
         QStringList codes;
@@ -339,7 +337,7 @@ TEST_F(PosicaoEstoque, EditAndDeleteChangeOnlyTheWorkTable)
     window.show();
     test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(kCut);
     test::press(window, u"btnOK"_s);
-    previewed([&] { test::clickRadio(window, u"rbOpcao2"_s); });
+    previewed([&] { test::press(window, u"rbOpcao2"_s); });
     auto* grid = window.findChild<QTableView*>(u"DBGrid1"_s);
     QAbstractItemModel* model = grid->model();
     EXPECT_FALSE(model->flags(model->index(0, 1)) & Qt::ItemIsEditable); // descricao
@@ -464,7 +462,7 @@ TEST_F(PosicaoEstoque, ReportsPrintTheirRows)
     window.show();
     test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(kCut);
     test::press(window, u"btnOK"_s);
-    previewed([&] { test::clickRadio(window, u"rbOpcao2"_s); });
+    previewed([&] { test::press(window, u"rbOpcao2"_s); });
     auto list = previewed([&] { test::press(window, u"btnImprimir"_s); });
     ASSERT_TRUE(list && list->written());
     const QSizeF letter = list->pageSizeMm();
@@ -484,7 +482,7 @@ TEST_F(PosicaoEstoque, ReportsPrintTheirRows)
                                  u"Quantidade de Lançamentos => 4 11,00 137,75"_s,
                              }));
 
-    auto register_ = previewed([&] { test::clickRadio(window, u"rbOpcao2"_s); });
+    auto register_ = previewed([&] { test::press(window, u"rbOpcao2"_s); });
     ASSERT_TRUE(register_ && register_->written());
     EXPECT_EQ(register_->lines(), (QStringList{
                                       u"Data : "_s + today,
@@ -532,7 +530,7 @@ TEST_F(PosicaoEstoque, Screenshots)
         action();
     };
     shoot(u"posicao-stock-list.png"_s, [&] { test::press(window, u"btnImprimir"_s); });
-    shoot(u"posicao-inventory-register.png"_s, [&] { test::clickRadio(window, u"rbOpcao2"_s); });
+    shoot(u"posicao-inventory-register.png"_s, [&] { test::press(window, u"rbOpcao2"_s); });
     QTest::qWait(300);
     window.grab().save(folder + u"/posicao-review-grid.png"_s);
 }

@@ -1,7 +1,6 @@
 #include "reports/engine/ReportPreview.h"
 #include "reports/product/ReportOptionWindows.h"
 #include "reports/product/TFrmRelatoriosPreco.h"
-#include "reports/support/RadioClick.h"
 #include "support/ModalScript.h"
 #include "support/PdfCheck.h"
 #include "support/QtPrinters.h"
@@ -90,7 +89,7 @@ protected:
         });
         TFrmRelatoriosPreco selector(m_dm.MyConnection1);
         selector.show();
-        test::clickRadio(selector, u"rbOpcao%1"_s.arg(option));
+        test::press(selector, u"rbOpcao%1"_s.arg(option));
         m_opened = modals.opened();
         return pdf;
     }

@@ -4,7 +4,6 @@
 #include "reports/engine/ReportPreview.h"
 #include "reports/product/TFrmRelatoriosPreco.h"
 #include "reports/product/TRptRelatorioZerado01.h"
-#include "reports/support/RadioClick.h"
 #include "support/ModalScript.h"
 #include "support/PdfCheck.h"
 #include "support/QtPrinters.h"
@@ -81,7 +80,7 @@ protected:
     static void press(TFrmRelatoriosPreco& window, int option)
     {
         window.show();
-        test::clickRadio(window, u"rbOpcao%1"_s.arg(option));
+        test::press(window, u"rbOpcao%1"_s.arg(option));
     }
 
     QStringList selects() const
@@ -210,8 +209,10 @@ TEST_F(ProductReports, PaperOfTheReports)
 // choosing the option already chosen does nothing; "X" closes the window.
 TEST_F(ProductReports, SelectorOptions)
 {
-    TFrmRelatoriosPreco window(m_dm.MyConnection1, nullptr,
-                               &fiscal::openCamposForaDoPadrao); // as the module table opens it
+    // The fiscal check opened as the module table opens it, on the store's connection.
+    TFrmRelatoriosPreco window(m_dm.MyConnection1, nullptr, [this](QWidget* parent) {
+        fiscal::openCamposForaDoPadrao(m_dm.MyConnection1, parent);
+    });
     EXPECT_EQ(window.chosen(), -1);
     EXPECT_EQ(TFrmRelatoriosPreco::optionCount(), 14);
     const std::pair<int, QString> windows[] = {
