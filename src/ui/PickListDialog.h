@@ -34,11 +34,13 @@ public:
     ~PickListDialog() override;
 
     db::Dataset& list() const { return m_list; }
-    QLineEdit* searchBox() const;
-    QTableView* grid() const;
 
 protected:
     PickListDialog(db::Dataset& list, QWidget* parent);
+
+    // The search box ("edtLocalizar") and the grid ("DBGrid1"), for the member's own handlers.
+    QLineEdit* searchBox() const;
+    QTableView* grid() const;
 
     // --- configuration, from the member's constructor
     void setBand(const QString& text);

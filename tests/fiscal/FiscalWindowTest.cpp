@@ -349,8 +349,9 @@ TEST_F(FiscalWindowTest, OptionZeroIsCaseSensitiveAndADoubleClickWritesAndStays)
     search(TFrmDadosFiscais::Search::Codigo, u"12"_s);
     answerList(u"TfrmL_TabelaIpi"_s, [](FiscalPickList& list) {
         type(list, u"52"_s);
-        const QModelIndex index = list.grid()->model()->index(list.table().currentRow(), 0);
-        emit list.grid()->doubleClicked(index);
+        const QModelIndex index =
+            test::child<QTableView>(list, u"DBGrid1"_s)->model()->index(list.table().currentRow(), 0);
+        emit test::child<QTableView>(list, u"DBGrid1"_s)->doubleClicked(index);
         EXPECT_TRUE(list.isVisible());
         cancel(list);
     });

@@ -39,6 +39,9 @@ SheetProductList::SheetProductList(db::Connection& connection, const QString& ok
     m_btnCodigo = addButton(searchRow(), u"&Codigo"_s);
     m_btnDescricao = addButton(searchRow(), u"&Descrição"_s);
     m_btnReferencia = addButton(searchRow(), u"&Referencia"_s);
+    m_btnCodigo->setObjectName(u"btnCodigo"_s);
+    m_btnDescricao->setObjectName(u"btnDescricao"_s);
+    m_btnReferencia->setObjectName(u"btnReferencia"_s);
 
     // The navigator, left of the dialog's buttons.
     const struct

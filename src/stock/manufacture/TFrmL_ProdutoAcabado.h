@@ -27,11 +27,13 @@ class SheetProductList : public ui::PickListDialog
     Q_OBJECT
 public:
     db::Query& products() { return m_products; }
+
+protected:
+    // The three search buttons ("btnCodigo", "btnDescricao", "btnReferencia").
     QPushButton* btnCodigo() const { return m_btnCodigo; }
     QPushButton* btnDescricao() const { return m_btnDescricao; }
     QPushButton* btnReferencia() const { return m_btnReferencia; }
 
-protected:
     SheetProductList(db::Connection& connection, const QString& okText, QWidget* parent);
     // Runs a search, then once more when it found rows for a text typed; says so when it found nothing or
     // nothing was typed. True when it listed rows for a text typed.

@@ -497,12 +497,12 @@ TEST_F(ExchangeWindowTest, PickListsSearchTheServer)
         EXPECT_EQ(list.windowTitle(), u"Localizar Produto"_s);
         EXPECT_EQ(list.list().rowCount(), 3); // on show: every product, by description
         seen << list.list().field(u"Descricao").asString();
-        QTest::keyClicks(list.searchBox(), u"X"_s);
-        seen << list.searchBox()->text();
-        QTest::keyClicks(list.searchBox(), u"100"_s);
+        QTest::keyClicks(test::child<QLineEdit>(list, u"edtLocalizar"_s), u"X"_s);
+        seen << test::child<QLineEdit>(list, u"edtLocalizar"_s)->text();
+        QTest::keyClicks(test::child<QLineEdit>(list, u"edtLocalizar"_s), u"100"_s);
         seen << list.list().field(u"Descricao").asString();
         list.findChildren<QRadioButton*>()[1]->click();
-        QTest::keyClicks(list.searchBox(), u"arm"_s);
+        QTest::keyClicks(test::child<QLineEdit>(list, u"edtLocalizar"_s), u"arm"_s);
         seen << list.list().field(u"Descricao").asString();
         return int(QDialog::Accepted);
     });

@@ -130,14 +130,17 @@ TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
         auto& list = static_cast<TFrmL_ProdutoAcabado&>(d);
         test::showActive(d);
         EXPECT_EQ(d.windowTitle(), u"Localizar Produtos Matriz Centro"_s);
-        EXPECT_EQ(column(list.grid(), 2), (QStringList{u"500"_s, u"600"_s})); // kind 04, by description
+        EXPECT_EQ(column(test::child<QTableView>(list, u"DBGrid1"_s), 2),
+                  (QStringList{u"500"_s, u"600"_s})); // kind 04, by description
         EXPECT_EQ(
-            titles(list.grid()),
+            titles(test::child<QTableView>(list, u"DBGrid1"_s)),
             (QStringList{u"Referencia"_s, u"Cod.Acabado"_s, u"Codigo"_s, u"Descrição do Produto Acabado"_s,
                          u"Descrição do Produto"_s, u"Quantidade"_s, u"Pr.Custo"_s}));
-        EXPECT_EQ(column(list.grid(), 6), (QStringList{u"150,00"_s, u"120,00"_s}));
-        test::typeAndClick(list.searchBox(), list.btnDescricao(), u"oculos m"_s);
-        EXPECT_EQ(column(list.grid(), 2), QStringList{u"500"_s});
+        EXPECT_EQ(column(test::child<QTableView>(list, u"DBGrid1"_s), 6),
+                  (QStringList{u"150,00"_s, u"120,00"_s}));
+        test::typeAndClick(test::child<QLineEdit>(list, u"edtLocalizar"_s),
+                           test::child<QPushButton>(list, u"btnDescricao"_s), u"oculos m"_s);
+        EXPECT_EQ(column(test::child<QTableView>(list, u"DBGrid1"_s), 2), QStringList{u"500"_s});
         test::press(list, u"btnOk"_s);
         return d.result();
     });
@@ -156,26 +159,34 @@ TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
     modal.on(u"TFrmL_ProdutoMateria"_s, [&](QDialog& d) {
         auto& list = static_cast<TFrmL_ProdutoMateria&>(d);
         test::showActive(d);
-        EXPECT_EQ(list.grid()->model()->rowCount(), 0); // nothing listed before a search
+        EXPECT_EQ(test::child<QTableView>(list, u"DBGrid1"_s)->model()->rowCount(),
+                  0); // nothing listed before a search
         // A zero quantity is refused.
-        test::typeAndClick(list.searchBox(), list.btnCodigo(), u"501"_s);
+        test::typeAndClick(test::child<QLineEdit>(list, u"edtLocalizar"_s),
+                           test::child<QPushButton>(list, u"btnCodigo"_s), u"501"_s);
         EXPECT_TRUE(list.quantity()->hasFocus());
         list.btnConfirma()->click();
         // Confirma: 1 frame a unit.
         list.quantity()->setValue(1);
         list.btnConfirma()->click();
-        EXPECT_TRUE(list.searchBox()->text().isEmpty());
+        EXPECT_TRUE(test::child<QLineEdit>(list, u"edtLocalizar"_s)->text().isEmpty());
         EXPECT_EQ(list.quantity()->value(), 0);
         // Confirma: 2 lenses, found by reference.
-        test::typeAndClick(list.searchBox(), list.btnReferencia(), u"le"_s);
+        test::typeAndClick(test::child<QLineEdit>(list, u"edtLocalizar"_s),
+                           test::child<QPushButton>(list, u"btnReferencia"_s), u"le"_s);
         list.quantity()->setValue(2);
         list.btnConfirma()->click();
         // Double-click: 4 screws, found by description.
-        test::typeAndClick(list.searchBox(), list.btnDescricao(), u"parafuso"_s);
+        test::typeAndClick(test::child<QLineEdit>(list, u"edtLocalizar"_s),
+                           test::child<QPushButton>(list, u"btnDescricao"_s), u"parafuso"_s);
         list.quantity()->setValue(4);
-        const QRect cell = list.grid()->visualRect(list.grid()->model()->index(0, 4));
-        QTest::mouseClick(list.grid()->viewport(), Qt::LeftButton, {}, cell.center());
-        QTest::mouseDClick(list.grid()->viewport(), Qt::LeftButton, {}, cell.center());
+        const QRect cell =
+            test::child<QTableView>(list, u"DBGrid1"_s)
+                ->visualRect(test::child<QTableView>(list, u"DBGrid1"_s)->model()->index(0, 4));
+        QTest::mouseClick(test::child<QTableView>(list, u"DBGrid1"_s)->viewport(), Qt::LeftButton, {},
+                          cell.center());
+        QTest::mouseDClick(test::child<QTableView>(list, u"DBGrid1"_s)->viewport(), Qt::LeftButton, {},
+                           cell.center());
         EXPECT_EQ(column(list.pendingGrid(), 2), (QStringList{u"501"_s, u"502"_s, u"503"_s}));
         EXPECT_EQ(column(list.pendingGrid(), 5), (QStringList{u"1,000"_s, u"2,000"_s, QString()}));
         m_sent.clear();
@@ -319,7 +330,7 @@ TEST_F(TechnicalSheetWindowsTest, ProductListSearches)
     const QString materia = u"SELECT * from produto WHERE "_s;
     struct Case
     {
-        QPushButton* (stock::SheetProductList::*button)() const;
+        const char16_t* button; // the search button's object name
         QString typed;
         QStringList statements;
         QStringList messages;
@@ -328,52 +339,52 @@ TEST_F(TechnicalSheetWindowsTest, ProductListSearches)
     };
     using L = stock::SheetProductList;
     const Case cases[] = {
-        {&L::btnCodigo, QString(), {}, {u"Codigo do Produto em Branco !!!"_s}, 2, false},
-        {&L::btnDescricao, QString(), {}, {u"Descrição do Produto em Branco !!!"_s}, 2, false},
-        {&L::btnReferencia, QString(), {}, {u"Referencia do Produto em Branco !!!"_s}, 2, false},
-        {&L::btnReferencia,
+        {u"btnCodigo", QString(), {}, {u"Codigo do Produto em Branco !!!"_s}, 2, false},
+        {u"btnDescricao", QString(), {}, {u"Descrição do Produto em Branco !!!"_s}, 2, false},
+        {u"btnReferencia", QString(), {}, {u"Referencia do Produto em Branco !!!"_s}, 2, false},
+        {u"btnReferencia",
          u"os"_s,
          {acabado + u"(codprodtipo = 04) and REFERENCIA LIKE('OS%') ORDER BY REFERENCIA"_s},
          {},
          1,
          false},
-        {&L::btnCodigo,
+        {u"btnCodigo",
          u"501"_s,
          {acabado + u"(codprodtipo =04) and Codigoproduto LIKE('501') ORDER BY CODIGOPRODUTO"_s},
          {},
          0,
          false},
-        {&L::btnCodigo,
+        {u"btnCodigo",
          u"999"_s,
          {materia + u"Codigoproduto LIKE('999') ORDER BY CODIGOPRODUTO"_s},
          {u"Codigo do Produto não Encontrado!!!"_s},
          0,
          true},
-        {&L::btnCodigo,
+        {u"btnCodigo",
          QString(),
          {materia + u"Codigoproduto LIKE('') ORDER BY CODIGOPRODUTO"_s},
          {u"Codigo do Produto não Encontrado!!!"_s},
          0,
          true},
-        {&L::btnDescricao,
+        {u"btnDescricao",
          QString(),
          {materia + u"descricao LIKE('%') ORDER BY DESCRICAO"_s},
          {u"Descrição do Produto em Branco !!!"_s},
          5,
          true},
-        {&L::btnReferencia,
+        {u"btnReferencia",
          u"zz"_s,
          {materia + u"REFERENCIA LIKE('ZZ%') ORDER BY REFERENCIA"_s},
          {u"Referencia do Produto não Encontrado!!!"_s},
          0,
          true},
-        {&L::btnReferencia,
+        {u"btnReferencia",
          QString(),
          {materia + u"REFERENCIA LIKE('%') ORDER BY REFERENCIA"_s},
          {u"Referencia do Produto em Branco !!!"_s},
          5,
          true},
-        {&L::btnDescricao,
+        {u"btnDescricao",
          u"lente"_s,
          {materia + u"descricao LIKE('LENTE%') ORDER BY DESCRICAO"_s,
           materia + u"descricao LIKE('LENTE%') ORDER BY DESCRICAO"_s},
@@ -391,16 +402,17 @@ TEST_F(TechnicalSheetWindowsTest, ProductListSearches)
         test::showActive(*list);
         m_sent.clear();
         m_messages.clear();
-        test::typeAndClick(list->searchBox(), ((*list).*c.button)(), c.typed);
+        test::typeAndClick(test::child<QLineEdit>(*list, u"edtLocalizar"_s),
+                           test::child<QPushButton>(*list, QString::fromUtf16(c.button)), c.typed);
         EXPECT_EQ(m_sent, c.statements);
         EXPECT_EQ(m_messages.texts(), c.messages);
         for (const ui::Message& m : m_messages.shown()) {
             EXPECT_EQ(m.title, u"Atenção"_s);
             EXPECT_EQ(m.icon, QMessageBox::Warning);
         }
-        EXPECT_EQ(list->grid()->model()->rowCount(), c.rows);
+        EXPECT_EQ(test::child<QTableView>(*list, u"DBGrid1"_s)->model()->rowCount(), c.rows);
         if (!c.messages.isEmpty()) {
-            EXPECT_TRUE(list->searchBox()->hasFocus());
+            EXPECT_TRUE(test::child<QLineEdit>(*list, u"edtLocalizar"_s)->hasFocus());
         }
     }
 }
@@ -415,7 +427,8 @@ TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
     ASSERT_TRUE(w.sheet().isActive());
     TFrmL_ProdutoMateria list(w.sheet(), m_dm.MyConnection1);
     test::showActive(list);
-    test::typeAndClick(list.searchBox(), list.btnCodigo(), u"501"_s);
+    test::typeAndClick(test::child<QLineEdit>(list, u"edtLocalizar"_s),
+                       test::child<QPushButton>(list, u"btnCodigo"_s), u"501"_s);
     list.quantity()->setValue(1);
     list.btnConfirma()->click();
     ASSERT_EQ(list.pending().rowCount(), 1);
@@ -474,7 +487,8 @@ TEST_F(TechnicalSheetWindowsTest, PendingComponentsAreDroppedOrLost)
         auto& list = static_cast<TFrmL_ProdutoMateria&>(d);
         test::showActive(d);
         for (const QString& code : {u"501"_s, u"502"_s}) {
-            test::typeAndClick(list.searchBox(), list.btnCodigo(), code);
+            test::typeAndClick(test::child<QLineEdit>(list, u"edtLocalizar"_s),
+                               test::child<QPushButton>(list, u"btnCodigo"_s), code);
             list.quantity()->setValue(-1); // a negative quantity passes
             list.btnConfirma()->click();
         }
