@@ -83,7 +83,10 @@ void TFrmRelatoriosPreco::RadioGroup1Click(int option)
 {
     if (option < 0 || option >= optionCount())
         return;
-    (this->*options[option].run)();
+    // Read into a local first: the sanitised build's compiler otherwise takes the table's entry for a
+    // value it cannot prove set.
+    const auto run = options[static_cast<size_t>(option)].run;
+    (this->*run)();
 }
 
 void TFrmRelatoriosPreco::relatorioProdutoCusto()
