@@ -105,10 +105,14 @@ bool ListOptionWindow::choose(const QString& text)
     if (!lista.isActive())
         openList();
     QComboBox* box = m_ui->cbLista;
-    const int index = box->findText(text.toUpper(), Qt::MatchFixedString);
+    // The first row that starts with what was typed: the one the box completes the text to, so that the
+    // row the report takes is the one the clerk sees. The box itself moves only on a whole description:
+    // moving it sooner would put the whole description in place of the text being typed.
+    const QString upper = text.toUpper();
+    const int index = upper.isEmpty() ? -1 : box->findText(upper, Qt::MatchStartsWith);
     if (index < 0)
         return false;
-    if (box->currentIndex() != index) {
+    if (box->itemText(index) == upper && box->currentIndex() != index) {
         const QSignalBlocker block(box);
         box->setCurrentIndex(index);
     }

@@ -114,9 +114,13 @@ void TOpRentabilidadeEstoque::done(int result)
 
 void TOpRentabilidadeEstoque::chooseGroup(const QString& text)
 {
-    if (!tbGrupo.isActive())
+    if (!tbGrupo.isActive() || text.isEmpty())
         return;
-    if (tbGrupo.locate(u"Descricao"_s, text, {.caseInsensitive = true})) {
+    // The first description that starts with what was typed: the one the box completes the text to, in
+    // the same order, so that the group inserted is the one the clerk sees. The box itself moves only on
+    // a whole description: moving it sooner would put the description in place of the text being typed.
+    if (tbGrupo.locate(u"Descricao"_s, text, {.partialKey = true, .caseInsensitive = true}) &&
+        tbGrupo.field(u"Descricao").asString().compare(text, Qt::CaseInsensitive) == 0) {
         const QSignalBlocker block(m_ui->cbGrupo);
         m_ui->cbGrupo->setCurrentIndex(tbGrupo.currentRow());
     }

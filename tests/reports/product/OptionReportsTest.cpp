@@ -198,6 +198,23 @@ TEST_F(OptionReports, ListOptionsPrintTheChosenRows)
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
+// The start of a description typed in lower case: the box completes it to the first row that starts with
+// it, and that row, the one on the screen, is the one the report takes (it used to be the row the list
+// stood on before).
+TEST_F(OptionReports, APartlyTypedRowIsTheOneTheBoxShows)
+{
+    reports::TOPGrupoProd w(m_dm.MyConnection1);
+    test::showActive(w);
+    auto* box = test::child<QComboBox>(w, u"cbLista"_s);
+    for (const auto& [typed, shown] : {std::pair{u"arm"_s, u"ARMACOES"_s}, std::pair{u"Le"_s, u"LENTES"_s}}) {
+        box->setFocus(); // the clerk clicks into the box first
+        box->lineEdit()->clear();
+        QTest::keyClicks(box->lineEdit(), typed);
+        EXPECT_EQ(box->currentText(), shown) << typed.toStdString();
+        EXPECT_EQ(w.lista.field(u"Descricao").asString(), shown) << typed.toStdString();
+    }
+}
+
 // A supplier without product references prints its headings and a count of 0; OK without a choice in
 // the lookup box takes the list's first row.
 TEST_F(OptionReports, SupplierWithoutReferencesAndNoChoice)

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace ardeno;
@@ -194,6 +195,26 @@ TEST_F(Profitability, LongDescriptionsAndLargeFiguresPrintWhole)
             u"Quantidade de Itens Listados => 4"_s,
         };
     EXPECT_EQ(lines.mid(2), expected);
+}
+
+// The start of a description typed in lower case: the box completes it to the first group that starts
+// with it, and that group, the one on the screen, is the one inserted (it used to be the group the list
+// stood on before, when the clerk inserted without leaving the box).
+TEST_F(Profitability, APartlyTypedGroupIsTheOneTheBoxShows)
+{
+    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
+    test::showActive(window);
+    for (const auto& [typed, shown, code] :
+         {std::tuple{u"len"_s, u"LENTES"_s, 1}, std::tuple{u"ARM"_s, u"ARMACOES"_s, 2}}) {
+        test::child<QComboBox>(window, u"cbGrupo"_s)->setFocus(); // the clerk clicks into the box first
+        typeGroup(window, typed);
+        EXPECT_EQ(test::child<QComboBox>(window, u"cbGrupo"_s)->currentText(), shown);
+        // "&Inserir Grupos" as its accelerator Alt+I presses it: the focus stays in the box (a click with
+        // the mouse would make the box take its whole text first).
+        test::child<QPushButton>(window, u"btnInserir"_s)->click();
+        window.tbGrupoSelecionado.last();
+        EXPECT_EQ(window.tbGrupoSelecionado.field(u"CodigoGrupo").asInteger(), code) << typed.toStdString();
+    }
 }
 
 // Groups chosen one by one: one fill per chosen group in list order, the questions, the report by
