@@ -71,14 +71,15 @@ ProductToDelete productToDelete(db::Query& list, const QString& user, const QStr
         throw db::Error(noProduct);
     ProductToDelete product;
     product.control = list.field(u"Controle").value();
-    product.code = list.field(u"CodigoProduto").asFloat();
-    product.description = list.field(u"Descricao").asString();
+    DeletedProduct& record = product.record;
+    record.code = list.field(u"CodigoProduto").asFloat();
+    record.description = list.field(u"Descricao").asString();
     const QVariant salePrice = list.field(u"PrecoVenda").value();
-    product.salePrice = salePrice.isNull() ? list.field(u"Preco").value() : salePrice;
-    product.cost = list.field(u"PrecoCusto").value();
-    product.quantity = list.field(u"Quantidade").value();
-    product.user = user;
-    product.computer = computer;
+    record.salePrice = salePrice.isNull() ? list.field(u"Preco").value() : salePrice;
+    record.cost = list.field(u"PrecoCusto").value();
+    record.quantity = list.field(u"Quantidade").value();
+    record.user = user;
+    record.computer = computer;
     return product;
 }
 
@@ -86,14 +87,7 @@ DeletedProduct ProductDeletion::deleteWithRecord(db::Connection& connection, con
 {
     if (product.control.isNull())
         throw db::Error(noProduct);
-    DeletedProduct row;
-    row.code = product.code;
-    row.description = product.description;
-    row.salePrice = product.salePrice;
-    row.cost = product.cost;
-    row.quantity = product.quantity;
-    row.user = product.user;
-    row.computer = product.computer;
+    DeletedProduct row = product.record;
     row.date = QDate::currentDate();
     row.time = QTime::currentTime();
 

@@ -27,18 +27,12 @@ struct DeletedProduct
     QTime time;
 };
 
-// What the deletion of a product needs: the row it deletes (produto's key, Controle) and what its
-// record keeps of it, with who deletes it and where.
+// What the deletion of a product needs: the row it deletes (produto's key, Controle) and the record it
+// writes of it (the date and time are the deletion's own).
 struct ProductToDelete
 {
     QVariant control; // the row's key
-    double code = 0;
-    QString description;
-    QVariant salePrice; // PrecoVenda, or Preco when PrecoVenda is empty
-    QVariant cost;
-    QVariant quantity;
-    QString user;
-    QString computer;
+    DeletedProduct record;
 };
 
 // The current row of a product list (QRY1) as its deletion needs it; a list not yet open is opened first,
