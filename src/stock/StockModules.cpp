@@ -12,7 +12,6 @@
 #include "stock/exchange/TFrmDevolucao01.h"
 #include "stock/manufacture/TFrmFabricacao.h"
 #include "stock/manufacture/TFrmmontagem.h"
-#include "ui/Command.h"
 #include "ui/Messages.h"
 
 using namespace Qt::StringLiterals;
@@ -106,11 +105,7 @@ void openExclusaoProduto(const product::ModuleContext& context)
     if (app::isYes(app::dm().settings.EXCLUSAOLIBERADAPRODUTO)) {
         if (!ui::ask(deletionQuestionFor(QRY1), u"Exclusão"_s))
             return;
-        const ProductToDelete product = productToDelete(QRY1, app::loginName(), app::computerName());
-        ui::refreshingOnUnknownOutcome(
-            [&] { return ProductDeletion::deleteWithRecord(context.connections.store, product); },
-            [&QRY1] { QRY1.refresh(); });
-        QRY1.refresh(); // the list stands on the product that followed
+        deleteListProduct(QRY1, context.connections.store, app::loginName(), app::computerName());
         return;
     }
     app::requireUserRight(app::GuardedOperation::DeleteProduct, context.parent);

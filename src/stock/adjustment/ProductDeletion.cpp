@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
+#include "ui/Command.h"
 
 #include <utility>
 
@@ -112,6 +113,16 @@ DeletedProduct ProductDeletion::deleteWithRecord(db::Connection& connection, con
         takeBackRecord(connection, sameCode, before, record);
         throw;
     }
+    return row;
+}
+
+DeletedProduct deleteListProduct(db::Query& list, db::Connection& connection, const QString& user,
+                                 const QString& computer)
+{
+    const ProductToDelete product = productToDelete(list, user, computer);
+    const DeletedProduct row = ui::refreshingOnUnknownOutcome(
+        [&] { return ProductDeletion::deleteWithRecord(connection, product); }, [&list] { list.refresh(); });
+    list.refresh();
     return row;
 }
 

@@ -51,6 +51,13 @@ public:
     static DeletedProduct deleteWithRecord(db::Connection& connection, const ProductToDelete& product);
 };
 
+// The deletion of a product list's current product, as the windows run it: the row read
+// (productToDelete), the deletion on `connection`, and the list read again after it, so that it stands
+// on the product that followed (after a COMMIT of unknown outcome too, before that error goes on to the
+// clerk). Returns the record written.
+DeletedProduct deleteListProduct(db::Query& list, db::Connection& connection, const QString& user,
+                                 const QString& computer);
+
 // The record's INSERT.
 QString deletionRecordStatement(const DeletedProduct& row);
 

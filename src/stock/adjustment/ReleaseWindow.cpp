@@ -111,11 +111,8 @@ void ReleaseWindow::releaseDeletion()
     }
     if (ui::ask(m_question, u"Exclusão"_s)) {
         db::Query& list = m_product.QRY1();
-        const ProductToDelete product = productToDelete(list, app::loginName(), app::computerName());
-        const DeletedProduct row = ui::refreshingOnUnknownOutcome(
-            [&] { return ProductDeletion::deleteWithRecord(*list.connection(), product); },
-            [&list] { list.refresh(); });
-        list.refresh(); // the list stands on the product that followed
+        const DeletedProduct row =
+            deleteListProduct(list, *list.connection(), app::loginName(), app::computerName());
         app::TDM& dm = app::dm();
         if (stockMailEnabled(StockMailKind::ProductDeletion, dm.settings)) {
             if (!dm.tbConfiguracao.isActive())
