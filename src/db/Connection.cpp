@@ -38,6 +38,20 @@ QString driverMessage(MYSQL* m)
     return QString::fromUtf8(mysql_error(m));
 }
 
+// Takes in the answers a single statement may still have after its own (a procedure's status), so that
+// the session is free for the next one. False on an error among them.
+bool drainResults(MYSQL* m)
+{
+    while (mysql_more_results(m)) {
+        if (mysql_next_result(m) > 0)
+            return false;
+        ResultPtr discard(mysql_store_result(m));
+        if (!discard && mysql_field_count(m) > 0 && mysql_errno(m) != 0)
+            return false;
+    }
+    return true;
+}
+
 bool isRepeatable(const QString& statement)
 {
     if (sql::isReadOnlyStatement(statement))
@@ -244,6 +258,8 @@ void Connection::disconnect()
         m_mysql = nullptr;
     }
     m_inTransaction = false;
+    m_transactionSent = false;
+    m_queued.clear();
 }
 
 QList<Connection::Endpoint> Connection::endpoints() const
@@ -387,6 +403,10 @@ void Connection::openSessionOn(const Endpoint& node)
     }
     ++m_session;
     m_sinceLastTalk.start();
+    if (m_sessionHook) {
+        const QuietScope quiet(m_quiet);
+        m_sessionHook(*this);
+    }
 }
 
 bool Connection::realConnect(st_mysql* m, const Endpoint& node)
@@ -398,12 +418,13 @@ bool Connection::realConnect(st_mysql* m, const Endpoint& node)
     const QByteArray socket = m_params.unixSocket.toUtf8();
     const auto connect = [=](MYSQL* session) {
         // CLIENT_FOUND_ROWS: an UPDATE reports the rows it matched, so "no row matched" can be told apart
-        // from "nothing changed".
+        // from "nothing changed". CLIENT_MULTI_STATEMENTS: a unit's writes and its COMMIT go in one send;
+        // run() refuses any other text that is more than one statement.
         return mysql_real_connect(session, host.isEmpty() ? nullptr : host.constData(), user.constData(),
                                   password.constData(), database.isEmpty() ? nullptr : database.constData(),
                                   static_cast<unsigned>(node.port),
                                   socket.isEmpty() ? nullptr : socket.constData(),
-                                  CLIENT_FOUND_ROWS) != nullptr;
+                                  CLIENT_FOUND_ROWS | CLIENT_MULTI_STATEMENTS) != nullptr;
     };
     const std::shared_ptr<ReadMonitor> watcher = monitor();
     if (!watcher || !watcher->servesHere())
@@ -542,18 +563,16 @@ bool Connection::sendOnce(const QString& statement, Kind kind, ResultPtr& result
         m_sink->begin(mysql_fetch_fields(meta.get()), mysql_num_fields(meta.get()));
         return true;
     }
-    if (kind == Kind::Batch && mysql_set_server_option(m_mysql, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0)
+    m_batchAffected.clear();
+    if (mysql_real_query(m_mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
         return fail();
-    if (mysql_real_query(m_mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0) {
-        const bool ok = fail();
-        if (kind == Kind::Batch && !isLostError(err))
-            mysql_set_server_option(m_mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF);
-        return ok;
-    }
     switch (kind) {
     case Kind::Select:
         result.reset(mysql_store_result(m_mysql));
         if (!result && mysql_errno(m_mysql) != 0)
+            return fail();
+        m_lastAffected = mysql_affected_rows(m_mysql);
+        if (!drainResults(m_mysql))
             return fail();
         break;
     case Kind::Stream: {
@@ -609,22 +628,26 @@ bool Connection::sendOnce(const QString& statement, Kind kind, ResultPtr& result
             if (!discard && mysql_errno(m_mysql) != 0)
                 return fail();
         }
+        m_lastAffected = mysql_affected_rows(m_mysql);
         m_lastInsertId = mysql_insert_id(m_mysql);
+        if (!drainResults(m_mysql))
+            return fail();
         break;
     case Kind::Batch: {
+        // Each statement's answer in turn: the rows it matched, and the rows of the last one that
+        // returns any (a read sent after queued writes). An error stops the server at that statement.
         int status = 0;
         do {
-            ResultPtr discard(mysql_store_result(m_mysql));
-            if (!discard && mysql_field_count(m_mysql) > 0 && mysql_errno(m_mysql) != 0)
+            ResultPtr rows(mysql_store_result(m_mysql));
+            if (!rows && mysql_field_count(m_mysql) > 0 && mysql_errno(m_mysql) != 0)
                 break;
+            m_lastAffected = mysql_affected_rows(m_mysql);
+            m_batchAffected.push_back(rows ? mysql_num_rows(rows.get()) : m_lastAffected);
+            m_lastInsertId = mysql_insert_id(m_mysql);
+            if (rows)
+                result = std::move(rows);
         } while ((status = mysql_next_result(m_mysql)) == 0);
-        if (status > 0 || mysql_errno(m_mysql) != 0) {
-            const bool ok = fail();
-            if (!isLostError(err))
-                mysql_set_server_option(m_mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF);
-            return ok;
-        }
-        if (mysql_set_server_option(m_mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0)
+        if (status > 0 || mysql_errno(m_mysql) != 0)
             return fail();
         break;
     }
@@ -657,6 +680,62 @@ void Connection::lost(const QString& statement, unsigned code, const QString& me
 
 ResultPtr Connection::run(const QString& statement, Kind kind)
 {
+    // Sessions take several statements in one send: a text of the callers' that is more than one
+    // statement would run them all, so only the layer's own batches may.
+    if (kind != Kind::Batch && kind != Kind::Describe && !sql::isSingleStatement(statement))
+        throw Error(
+            u"A instrução enviada à conexão %1 contém mais de um comando e não foi executada: %2"_s.arg(
+                m_name, statement.left(200)));
+    if (m_queued.isEmpty())
+        return runParts({statement}, kind);
+    if (kind == Kind::Stream || kind == Kind::Describe)
+        throw Error(u"Há gravações da conexão %1 ainda por enviar antes da leitura."_s.arg(m_name));
+    // The queued writes go first, in the same trip; their checks run once all answered.
+    const QList<Queued> queued = std::exchange(m_queued, {});
+    QStringList parts;
+    parts.reserve(queued.size() + 1);
+    for (const Queued& q : queued)
+        parts.append(q.statement);
+    parts.append(statement);
+    ResultPtr result = runParts(parts, Kind::Batch);
+    for (qsizetype i = 0; i < queued.size(); ++i)
+        if (queued[i].check)
+            queued[i].check(m_batchAffected[static_cast<size_t>(i)]);
+    if (kind == Kind::Select && !result)
+        throw Error(u"A instrução não devolveu registros: %1"_s.arg(statement.left(200)));
+    return result;
+}
+
+void Connection::queueWrite(const QString& statement, WriteCheck check)
+{
+    if (!sql::isSingleStatement(statement))
+        throw Error(
+            u"A instrução enviada à conexão %1 contém mais de um comando e não foi executada: %2"_s.arg(
+                m_name, statement.left(200)));
+    // A kept work table notes each write as it is answered (with its generated key).
+    if (!m_inTransaction || (!m_keptTables.isEmpty() && !keptTable(statement).isEmpty())) {
+        const quint64 matched = execute(statement);
+        if (check)
+            check(matched);
+        return;
+    }
+    m_queued.append({statement, std::move(check)});
+}
+
+void Connection::flushWrites()
+{
+    if (m_queued.isEmpty())
+        return;
+    // The last write goes as the trip's answered statement; the others are checked as run() does.
+    Queued last = m_queued.takeLast();
+    const quint64 matched = execute(last.statement);
+    if (last.check)
+        last.check(matched);
+}
+
+ResultPtr Connection::runParts(const QStringList& parts, Kind kind)
+{
+    const QString statement = parts.size() == 1 ? parts.front() : parts.join(u";\n"_s);
     // A statement sent while a read's rows are still arriving would be refused by the client library; it
     // can only come from a window or timer served while the read shows its progress.
     if (m_busy && kind != Kind::Stream)
@@ -665,8 +744,11 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
     // Nothing of this statement went out yet.
     ensureSession();
     // A write to a kept work table is repeatable: a new session holds its rows as they were before it.
-    const QString kept = m_keptTables.isEmpty() ? QString() : keptTable(statement);
-    const bool repeatable = kind != Kind::Batch && (isRepeatable(statement) || !kept.isEmpty());
+    const QString kept = m_keptTables.isEmpty() || parts.size() > 1 ? QString() : keptTable(statement);
+    // The trip that opens a transaction may go again whole on a new session: nothing came before it.
+    const bool opensTransaction = m_inTransaction && !m_transactionSent && !m_committing;
+    const bool repeatable =
+        opensTransaction || (kind != Kind::Batch && (isRepeatable(statement) || !kept.isEmpty()));
     for (;;) {
         bool repeat = false;
         // A write after an idle spell: find a connection lost while idle before sending anything.
@@ -679,7 +761,8 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
             continue;
         }
         if (m_recorder && m_quiet == 0)
-            m_recorder(statement);
+            for (const QString& part : parts)
+                m_recorder(part);
         ResultPtr result;
         unsigned code = 0;
         QString message;
@@ -690,16 +773,21 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
         if (watched ? sendWatched(statement, kind, result, code, message, *monitor)
                     : sendOnce(statement, kind, result, code, message)) {
             m_sinceLastTalk.start();
+            if (m_inTransaction)
+                m_transactionSent = true;
             if (!kept.isEmpty())
                 noteKeptWrite(kept, statement);
             return result;
         }
         if (!isLostError(code)) {
+            // A trip that opened a transaction and was refused left it open on the server.
+            if (m_inTransaction)
+                m_transactionSent = true;
             if (code != 0)
                 throw ServerError(message, code);
             throw Error(message, code);
         }
-        if (m_inTransaction)
+        if (m_inTransaction && !opensTransaction)
             lostInTransaction(code, message);
         lost(statement, code, message, repeatable, repeat);
     }
@@ -708,7 +796,7 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
 quint64 Connection::execute(const QString& statement)
 {
     run(statement, Kind::Execute);
-    return mysql_affected_rows(m_mysql);
+    return m_lastAffected;
 }
 
 ResultPtr Connection::select(const QString& statement)
@@ -723,6 +811,8 @@ void Connection::selectRows(const QString& statement, RowSink& sink)
 {
     if (m_busy)
         throw Error(u"A conexão %1 ainda está lendo os registros de outra consulta."_s.arg(m_name));
+    // A read goes after the writes queued before it, which it must see.
+    flushWrites();
     const FlagScope busy(m_busy);
     m_sink = &sink;
     const WatchedRead watch(monitor(), statement);
@@ -739,6 +829,7 @@ void Connection::describeRows(const QString& statement, RowSink& sink)
 {
     if (m_busy)
         throw Error(u"A conexão %1 ainda está lendo os registros de outra consulta."_s.arg(m_name));
+    flushWrites();
     m_sink = &sink;
     try {
         run(statement, Kind::Describe);
@@ -988,6 +1079,8 @@ void Connection::lostInTransaction(unsigned code, const QString& message)
     // new session would store only the rest of the command. The unit runs again whole instead.
     dropLostSession();
     m_inTransaction = false;
+    m_transactionSent = false;
+    m_queued.clear();
     settleKeptWrites(false);
     throw TransactionLostError(
         u"A conexão com o servidor caiu durante a operação. O servidor desfez a "
@@ -1012,8 +1105,9 @@ Connection::Transaction::Transaction(Connection& connection)
 {
     if (connection.m_inTransaction)
         throw Error(u"Já existe uma transação aberta na conexão %1."_s.arg(connection.m_name));
-    connection.execute(u"START TRANSACTION"_s);
     connection.m_inTransaction = true;
+    connection.m_transactionSent = false;
+    connection.m_queued.append({u"START TRANSACTION"_s, {}});
 }
 
 Connection::Transaction::~Transaction()
@@ -1021,40 +1115,41 @@ Connection::Transaction::~Transaction()
     if (m_done || !m_connection.m_inTransaction)
         return;
     m_connection.m_inTransaction = false;
+    m_connection.m_committing = false;
+    m_connection.m_queued.clear();
     m_connection.settleKeptWrites(false);
-    if (m_connection.m_mysql) {
+    // A transaction whose START TRANSACTION never went out has nothing on the server to undo.
+    if (m_connection.m_mysql && std::exchange(m_connection.m_transactionSent, false)) {
         static const char rollback[] = "ROLLBACK";
         if (mysql_real_query(m_connection.m_mysql, rollback, sizeof(rollback) - 1) != 0)
             m_connection.disconnect(); // a session that cannot roll back is not reused
     }
 }
 
-void Connection::Transaction::commit()
+void Connection::Transaction::commit(const QStringList& last)
 {
     if (m_done)
         return;
     // Once asked for, a commit is never stopped halfway by a window's "Cancelar".
     const FlagScope unwatched(m_connection.m_unwatched);
-    // A session lost since the last statement is found before the COMMIT goes out: nothing of the
-    // transaction is stored then, and its unit may run again. Only a loss during the COMMIT itself
-    // leaves the outcome unknown.
-    // Any other answer to the ping ends the commit too: a cluster node reports there that it aborted the
-    // transaction for a conflicting write of another node (1213), and a COMMIT sent after it would
-    // commit nothing and succeed.
-    if (m_connection.m_mysql && mysql_ping(m_connection.m_mysql) != 0) {
-        const unsigned code = mysql_errno(m_connection.m_mysql);
-        if (m_connection.isLostError(code))
-            m_connection.lostInTransaction(code, driverMessage(m_connection.m_mysql));
-        throw ServerError(driverMessage(m_connection.m_mysql), code);
-    }
+    // A write whose check may still fail the unit is answered before the COMMIT goes out.
+    if (std::any_of(m_connection.m_queued.cbegin(), m_connection.m_queued.cend(),
+                    [](const Queued& q) { return bool(q.check); }))
+        m_connection.flushWrites();
+    for (const QString& statement : last)
+        m_connection.queueWrite(statement);
+    // The writes still queued, `last` and the COMMIT in one trip. A session lost before it went out rolled
+    // everything back; lost on its way, the server may or may not have made it durable. A cluster node that
+    // aborted the transaction for another node's conflicting write answers its next statement with 1213.
+    const FlagScope committing(m_connection.m_committing);
     try {
         m_connection.execute(u"COMMIT"_s);
     } catch (const ConnectionLostError& e) {
-        // Lost while committing: the server may or may not have made it durable.
         m_connection.settleKeptWrites(false);
         throw CommitOutcomeUnknownError(e.message(), e.code());
     }
     m_connection.m_inTransaction = false;
+    m_connection.m_transactionSent = false;
     m_connection.settleKeptWrites(true);
     m_done = true;
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct st_mysql;
 struct st_mysql_res;
@@ -148,14 +149,29 @@ public:
     void killRunningQuery();
     // KILL QUERY for the session `threadId` of this connection's server, from a short-lived session.
     void killQuery(unsigned long threadId) const;
-    // KILL (the whole session) `threadId` of this connection's server, from a short-lived session.
-    void killSession(unsigned long threadId) const;
+    // KILL (the whole session) `threadId` of this connection's server, from a short-lived session; on
+    // `node` ("host:port", as currentNode() gave it) when given, else on the session's node.
+    void killSession(unsigned long threadId, const QString& node = {}) const;
     // A read of this session is under way (its rows are still arriving).
     bool isBusy() const { return m_busy; }
     // First column of the first row, or a null QVariant when there is no row.
     QVariant selectValue(const QString& statement);
     // Runs several statements separated by ';' as one batch; stops at the first error.
     void executeBatch(const QString& statements);
+
+    // --- Writes that travel together
+    // Inside a transaction, a write whose only answer is the number of rows it matched waits in the
+    // session's queue and goes with the next statement that must be answered (a read, an execute(), the
+    // COMMIT): the queue and that statement reach the server in one round trip, as one multi-statement
+    // send, in the order they were given. An error of any of them stops the rest, as a single statement's
+    // would. `check` (optional) gets the rows the write matched and raises an Error to fail the unit; a
+    // COMMIT never goes in the same trip as a write still to be checked. Outside a transaction, and for a
+    // write to a kept work table, the write is executed at once (and checked).
+    using WriteCheck = std::function<void(quint64 matched)>;
+    void queueWrite(const QString& statement, WriteCheck check = {});
+    // Sends the queued writes now (one round trip), if there are any.
+    void flushWrites();
+    qsizetype queuedWrites() const { return m_queued.size(); }
 
     quint64 lastInsertId() const { return m_lastInsertId; }
 
@@ -181,11 +197,14 @@ public:
     class Transaction
     {
     public:
+        // The START TRANSACTION waits in the queue for the unit's first statement: both go in one trip.
         explicit Transaction(Connection& connection);
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
-        void commit();
+        // The queued writes, then `last` (statements of the unit that close it, such as its marker row),
+        // then the COMMIT, in one round trip (two when a queued write is still to be checked).
+        void commit(const QStringList& last = {});
 
     private:
         Connection& m_connection;
@@ -223,6 +242,31 @@ public:
     // The session is on a cluster node (Galera), which runs its reads with causal reads on.
     bool isClusterNode() const { return m_clusterNode; }
 
+    // While one lives, the connection's statements are the layer's own and are not recorded.
+    class Unrecorded
+    {
+    public:
+        explicit Unrecorded(Connection& connection)
+            : m_connection(connection)
+        {
+            ++m_connection.m_quiet;
+        }
+        ~Unrecorded() { --m_connection.m_quiet; }
+        Unrecorded(const Unrecorded&) = delete;
+        Unrecorded& operator=(const Unrecorded&) = delete;
+
+    private:
+        Connection& m_connection;
+    };
+
+    // What the unit runner keeps for this connection (defined in Unit.cpp): whether its marker table is
+    // there, the outcomes it still has to settle.
+    struct UnitState;
+    std::shared_ptr<UnitState>& unitState() { return m_unitState; }
+    // Called each time a session opens, after its state is restored (the unit runner settles there the
+    // outcomes it could not settle while no server answered). Its statements are the layer's own.
+    void setSessionHook(std::function<void(Connection&)> hook) { m_sessionHook = std::move(hook); }
+
     // Server thread id of the session (for KILL in tests and diagnostics).
     unsigned long threadId() const;
     // The session now open, numbered in the order this connection opened them (a reconnect opens the
@@ -244,13 +288,15 @@ private:
         Describe,
     };
     ResultPtr run(const QString& statement, Kind kind);
+    // One round trip: `parts` joined into one multi-statement send when there are several.
+    ResultPtr runParts(const QStringList& parts, Kind kind);
     // sendOnce on a worker thread while the calling (GUI) thread asks `monitor` every kWaitTickMs whether
     // to go on, serving the windows meanwhile; a "no" stops the statement on the server.
     bool sendWatched(const QString& statement, Kind kind, ResultPtr& result, unsigned& err, QString& message,
                      ReadMonitor& monitor);
     bool sendOnce(const QString& statement, Kind kind, ResultPtr& result, unsigned& err, QString& message);
     std::shared_ptr<ReadMonitor> monitor() const;
-    void kill(unsigned long threadId, const QString& what) const;
+    void kill(unsigned long threadId, const QString& what, const QString& node = {}) const;
     bool isLostError(unsigned code) const;
     struct Endpoint
     {
@@ -298,6 +344,15 @@ private:
     QString m_name;
     QString m_description;
     QStringList m_workTables;
+    struct Queued
+    {
+        QString statement;
+        WriteCheck check;
+    };
+    QList<Queued> m_queued;
+    // Rows matched by each statement of the last multi-statement send, in order.
+    std::vector<quint64> m_batchAffected;
+    quint64 m_lastAffected = 0;
     struct KeptWrite
     {
         QString table;
@@ -308,6 +363,8 @@ private:
     QStringList m_keptTables; // lower case, without database
     QList<KeptWrite> m_keptWrites;
     LostHandler m_lostHandler;
+    std::function<void(Connection&)> m_sessionHook;
+    std::shared_ptr<UnitState> m_unitState;
     Recorder m_recorder;
     ConnectionParams m_params;
     int m_node = -1; // index in endpoints() of the session's node
@@ -317,6 +374,8 @@ private:
     bool m_moveOn = false; // the last session was lost: the next one starts at the next node
     bool m_clusterNode = false;
     bool m_busy = false;
+    bool m_transactionSent = false; // the open transaction's START TRANSACTION has gone out
+    bool m_committing = false;      // the trip under way carries the COMMIT
     // While sendWatched runs: the worker publishes the rows read, the caller asks it to stop.
     bool m_watched = false;
     // No monitor watches this session's statements: the short-lived session that stops another's

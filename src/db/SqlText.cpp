@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -263,6 +264,83 @@ bool isReadOnlyStatement(const QString& statement)
     // A SELECT ... INTO OUTFILE or FOR UPDATE still only reads rows, but SELECT ... FOR UPDATE takes locks
     // inside a transaction; neither changes data, so both count as reads here.
     return true;
+}
+
+bool isSingleStatement(const QString& statement)
+{
+    // The words outside literals and comments, upper-cased, each with where it ends.
+    struct Word
+    {
+        QString text;
+        qsizetype end;
+    };
+    std::vector<Word> words;
+    std::vector<qsizetype> semicolons;
+    qsizetype lastCode = -1; // the last character of code that is not blank
+    qsizetype skipUntil = -1;
+    scanCode(statement, [&](qsizetype i) {
+        if (i < skipUntil)
+            return true;
+        const QChar c = statement[i];
+        if (c == u';') {
+            semicolons.push_back(i);
+        } else if (!c.isSpace()) {
+            lastCode = i;
+            if (c.isLetter() && (i == 0 || !isIdentChar(statement[i - 1]))) {
+                qsizetype j = i;
+                while (j < statement.size() && isIdentChar(statement[j]))
+                    ++j;
+                words.push_back({statement.mid(i, j - i).toUpper(), j});
+                skipUntil = j;
+                lastCode = j - 1;
+            }
+        }
+        return true;
+    });
+    // The server reads an executable comment's text as code: a ';' in it may end a statement.
+    if ((statement.contains(u"/*!"_s) || statement.contains(u"/*M!"_s, Qt::CaseInsensitive)) &&
+        statement.contains(u';'))
+        return false;
+    // A routine, trigger or event, or an anonymous block, is one statement whose body holds statements
+    // of its own: a ';' inside its BEGIN ... END does not end it.
+    const auto wordAt = [&](size_t i) { return i < words.size() ? words[i].text : QString(); };
+    bool compound = wordAt(0) == u"BEGIN" && wordAt(1) == u"NOT" && wordAt(2) == u"ATOMIC";
+    if (wordAt(0) == u"CREATE") {
+        for (size_t i = 1; i < std::min<size_t>(words.size(), 8); ++i) {
+            const QString& w = words[i].text;
+            if (w == u"TRIGGER" || w == u"PROCEDURE" || w == u"FUNCTION" || w == u"EVENT") {
+                compound = true;
+                break;
+            }
+        }
+    }
+    // The last ';' that ends the statement at depth 0; anything of code after it is another statement.
+    qsizetype end = -1;
+    if (!compound) {
+        end = semicolons.empty() ? -1 : semicolons.front();
+    } else {
+        int depth = 0;
+        size_t w = 0;
+        for (const qsizetype semicolon : semicolons) {
+            for (; w < words.size() && words[w].end <= semicolon; ++w) {
+                const QString& word = words[w].text;
+                if (word == u"BEGIN" || word == u"CASE") {
+                    ++depth;
+                } else if (word == u"END") {
+                    const QString next = wordAt(w + 1);
+                    // END IF, END LOOP… close what was not counted; END CASE closes a CASE.
+                    if (next != u"IF" && next != u"LOOP" && next != u"WHILE" && next != u"REPEAT" &&
+                        next != u"FOR")
+                        --depth;
+                }
+            }
+            if (depth <= 0) {
+                end = semicolon;
+                break;
+            }
+        }
+    }
+    return end < 0 || lastCode < end;
 }
 
 } // namespace ardeno::db::sql

@@ -46,6 +46,12 @@ QString plainNumber(const QString& typed, const QString& what = u"número"_s);
 // Field names of a ';'-separated list ("CodigoGrupo;Referencia"), trimmed, empty parts dropped.
 QStringList splitFieldNames(const QString& names);
 
+// True when the text is one statement: no ';' outside literals, quoted names and comments is followed by
+// more of it (a closing ';' is allowed). A ';' inside an executable comment ("/*!...*/", which the server
+// runs) counts. Sessions take several statements in one send, so the layer sends a text that is not one
+// statement only as a batch of its own making.
+bool isSingleStatement(const QString& statement);
+
 // True when the statement only reads (SELECT, SHOW, DESCRIBE, EXPLAIN, SET, USE, a parenthesised SELECT).
 bool isReadOnlyStatement(const QString& statement);
 

@@ -4,6 +4,11 @@
 #include "ReadMonitor.h"
 #include "SqlText.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QSysInfo>
+#include <QUuid>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -77,7 +82,232 @@ std::shared_ptr<ReadMonitor> unitMonitor(const QString& operation)
     return nullptr;
 }
 
+constexpr unsigned kDuplicateKey = 1062;
+constexpr unsigned kUnknownThread = 1094;
+constexpr qint64 kMarkerCleanupMs = 6LL * 60 * 60 * 1000; // old markers are removed this often at most
+
+// A unit whose COMMIT was lost and whose outcome no server could tell yet.
+struct PendingOutcome
+{
+    QString key;
+    QString operation;
+    QDateTime when;
+    unsigned long threadId = 0; // the lost session, which must not commit after the check
+    QString node;
+};
+
+std::function<void(const QString&)>& outcomeNotifier()
+{
+    static std::function<void(const QString&)> notifier;
+    return notifier;
+}
+
 } // namespace
+
+// The marker rows of one connection's units, and the outcomes still to settle.
+struct Connection::UnitState
+{
+    enum class Table
+    {
+        Unknown,
+        Ready,
+        Unavailable,
+    };
+    Table table = Table::Unknown;
+    // The marker table with its database: the database the connection was on when it was first needed,
+    // so that a connection that moves between databases of one server (the cancellation does) always
+    // writes its markers to the same table, in the unit's own transaction.
+    QString qualified;
+    QElapsedTimer sinceCleanup;
+    QList<PendingOutcome> pending;
+    bool settling = false;
+};
+
+namespace {
+
+Connection::UnitState& unitStateOf(Connection& connection)
+{
+    std::shared_ptr<Connection::UnitState>& state = connection.unitState();
+    if (!state)
+        state = std::make_shared<Connection::UnitState>();
+    return *state;
+}
+
+QString markerCleanupStatement(const Connection::UnitState& state)
+{
+    return u"DELETE FROM "_s + state.qualified + u" WHERE gravada < NOW() - INTERVAL 1 DAY"_s;
+}
+
+// Makes the marker table when missing (once per connection) and removes markers older than a day now and
+// then. A server or account that cannot have the table leaves the units without markers: a COMMIT lost on
+// its way is then reported as of unknown outcome, as it always was.
+bool markersReady(Connection& connection)
+{
+    Connection::UnitState& state = unitStateOf(connection);
+    if (state.table == Connection::UnitState::Table::Unavailable)
+        return false;
+    const Connection::Unrecorded unrecorded(connection);
+    // Both statements may run twice: a session found lost at them is opened again and they go again.
+    const auto idempotent = [&connection](const QString& statement) {
+        try {
+            connection.execute(statement);
+        } catch (const ConnectionLostError&) {
+            if (!connection.isConnected())
+                throw;
+            connection.execute(statement);
+        }
+    };
+    if (state.table == Connection::UnitState::Table::Unknown) {
+        if (connection.database().isEmpty()) {
+            state.table = Connection::UnitState::Table::Unavailable;
+            return false;
+        }
+        state.qualified = sql::identifier(connection.database()) + u'.' + unitMarkerTable();
+        try {
+            idempotent(unitMarkerTableStatement(state.qualified));
+            state.table = Connection::UnitState::Table::Ready;
+        } catch (const ConnectionLostError&) {
+            throw;
+        } catch (const Error&) {
+            state.table = Connection::UnitState::Table::Unavailable;
+            return false;
+        }
+    }
+    if (!state.sinceCleanup.isValid() || state.sinceCleanup.elapsed() >= kMarkerCleanupMs) {
+        state.sinceCleanup.start();
+        try {
+            idempotent(markerCleanupStatement(state));
+        } catch (const ConnectionLostError&) {
+            throw;
+        } catch (const Error&) {
+            // Old markers only take room: they are removed another time.
+        }
+    }
+    return true;
+}
+
+QString markerInsert(Connection& connection, const QString& key, const QString& operation)
+{
+    return u"INSERT INTO "_s + unitStateOf(connection).qualified +
+           u" (chave, gravada, estacao, operacao) VALUES ("_s + connection.quote(key) + u", NOW(), "_s +
+           connection.quote(QSysInfo::machineHostName().left(64)) + u", "_s +
+           connection.quote(operation.left(120)) + u')';
+}
+
+bool isMarkerDuplicate(const Error& error, const QString& key)
+{
+    return error.code() == kDuplicateKey && error.message().contains(key);
+}
+
+enum class Outcome
+{
+    Stored,
+    Absent,
+};
+
+// Whether the unit of the lost session stored its marker, on the session now open. First the lost
+// session is made unable to commit: killed by its id if its server still lists it (a session whose
+// link went silent may still be waiting with the COMMIT in its buffer). Then a locking read of the
+// marker's key waits for a COMMIT still under way on the server, so that it is never taken for an
+// absent marker; on a cluster node the read first waits until the node applied what the cluster holds
+// (the session's wsrep_sync_wait).
+Outcome settleOutcome(Connection& connection, const PendingOutcome& unit)
+{
+    const Connection::Unrecorded unrecorded(connection);
+    if (unit.threadId != 0) {
+        try {
+            if (unit.node.isEmpty() || unit.node == connection.currentNode())
+                connection.execute(u"KILL "_s + QString::number(unit.threadId));
+            else
+                connection.killSession(unit.threadId, unit.node);
+        } catch (const ConnectionLostError&) {
+            throw;
+        } catch (const Error& e) {
+            // Gone already (1094), or its node unreachable: a node cut off from the cluster cannot commit.
+            if (e.code() != kUnknownThread && dynamic_cast<const ServerError*>(&e) != nullptr)
+                throw;
+        }
+    }
+    const QVariant found =
+        connection.selectValue(u"SELECT chave FROM "_s + unitStateOf(connection).qualified +
+                               u" WHERE chave = "_s + connection.quote(unit.key) + u" FOR UPDATE"_s);
+    return found.isNull() ? Outcome::Absent : Outcome::Stored;
+}
+
+QString settledMessage(const PendingOutcome& unit, Outcome outcome)
+{
+    const QString head =
+        u"A operação \"%1\" de %2, cuja confirmação não pôde ser conferida quando a conexão "
+        "com o servidor caiu, "_s.arg(unit.operation, QLocale().toString(unit.when, QLocale::ShortFormat));
+    if (outcome == Outcome::Stored)
+        return head + u"foi gravada. Não é preciso repeti-la."_s;
+    return head + u"não foi gravada: nada dela ficou no banco de dados. Repita a operação."_s;
+}
+
+// Settles what this connection could not settle before, on the session just opened; each outcome is
+// told to the clerk through the notifier. An outcome still unknown (the check failed) waits for the next
+// session.
+void settlePending(Connection& connection)
+{
+    Connection::UnitState& state = unitStateOf(connection);
+    if (state.pending.isEmpty() || state.settling)
+        return;
+    state.settling = true;
+    try {
+        while (!state.pending.isEmpty()) {
+            const PendingOutcome unit = state.pending.front();
+            const Outcome outcome = settleOutcome(connection, unit);
+            state.pending.removeFirst();
+            if (outcomeNotifier())
+                outcomeNotifier()(settledMessage(unit, outcome));
+        }
+    } catch (const Error&) {
+        // Checked again when the next session opens.
+    }
+    state.settling = false;
+}
+
+} // namespace
+
+QString unitMarkerTable()
+{
+    return u"unidadegravada"_s;
+}
+
+QString unitMarkerTableStatement(const QString& table)
+{
+    return u"CREATE TABLE IF NOT EXISTS "_s + table +
+           u" ("
+           "chave CHAR(38) CHARACTER SET ascii NOT NULL, "
+           "gravada DATETIME NOT NULL, "
+           "estacao VARCHAR(64) NULL, "
+           "operacao VARCHAR(120) NULL, "
+           "PRIMARY KEY (chave), "
+           "KEY idx_unidadegravada_gravada (gravada)"
+           ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci"_s;
+}
+
+void setOutcomeNotifier(std::function<void(const QString&)> notifier)
+{
+    outcomeNotifier() = std::move(notifier);
+}
+
+qsizetype pendingOutcomes(Connection& connection)
+{
+    return unitStateOf(connection).pending.size();
+}
+
+void settlePendingOutcomes(Connection& connection)
+{
+    if (unitStateOf(connection).pending.isEmpty())
+        return;
+    try {
+        connection.ensureSession(); // the session hook settles them
+    } catch (const Error&) {
+        return; // no server yet
+    }
+    settlePending(connection);
+}
 
 UnitPolicy& unitPolicy()
 {
@@ -146,22 +376,29 @@ QString workTablesLostMessage(const QString& operation)
                .arg(operation);
 }
 
-void runUnitWork(Connection& connection, const QString& operation, UnitKind kind,
-                 const std::function<void()>& work, SessionRows* kept)
+UnitEnd runUnitWork(Connection& connection, const QString& operation, UnitKind kind,
+                    const std::function<void()>& work, SessionRows* kept,
+                    const std::function<void()>& lostRun)
 {
     // A unit inside another one is part of it: the outer unit runs it again with everything else.
     if (connection.inTransaction()) {
         work();
         if (kept)
             kept->check();
-        return;
+        return UnitEnd::ThisRun;
     }
     const UnitPolicy policy = unitPolicy();
     std::optional<ScopedReadMonitor> watch;
     if (std::shared_ptr<ReadMonitor> monitor = unitMonitor(operation))
         watch.emplace(std::move(monitor));
     bool rerunAfterLoss = false;
+    // The unit's marker: one row of a unique key written in its transaction, the same key in every run of
+    // it, so that a COMMIT lost on its way is settled by looking for it and can never store the unit twice.
+    const bool marked = kind == UnitKind::Transaction && markersReady(connection);
+    const QString key = marked ? QUuid::createUuid().toString(QUuid::WithBraces) : QString();
+    bool commitLost = false; // a run's COMMIT was lost and the marker was not found: this is the rerun
     for (int attempt = 1;; ++attempt) {
+        PendingOutcome committing;
         try {
             // The session the unit starts on, open before anything is sent: its number tells whether the
             // work ran on one session from its first statement to its last.
@@ -182,7 +419,7 @@ void runUnitWork(Connection& connection, const QString& operation, UnitKind kind
                 }
                 if (kept)
                     kept->check();
-                return;
+                return UnitEnd::ThisRun;
             }
             Connection::Transaction transaction(connection);
             work();
@@ -190,10 +427,49 @@ void runUnitWork(Connection& connection, const QString& operation, UnitKind kind
             // clerk's. Rolled back by the transaction's destructor.
             if (kept)
                 kept->check();
-            transaction.commit();
-            return;
-        } catch (const CommitOutcomeUnknownError&) {
-            throw; // never sent again
+            committing = {key, operation, QDateTime::currentDateTime(), connection.threadId(),
+                          connection.currentNode()};
+            transaction.commit(marked ? QStringList{markerInsert(connection, key, operation)}
+                                      : QStringList{});
+            return UnitEnd::ThisRun;
+        } catch (const CommitOutcomeUnknownError& unknown) {
+            if (!marked)
+                throw; // never sent again
+            // Settled on a new session, whatever the lost-connection rule says of running the unit again:
+            // the rule is asked as for any loss, and only its yes runs the unit again.
+            Outcome outcome = Outcome::Absent;
+            bool mayRunAgain = false;
+            try {
+                try {
+                    mayRunAgain = connection.reconnectAfterLoss(unknown);
+                } catch (const ConnectionLostError&) {
+                    // No session now: tried once more below.
+                }
+                connection.ensureSession();
+                outcome = settleOutcome(connection, committing);
+            } catch (const ReadCancelledError&) {
+                unitStateOf(connection).pending.append(committing);
+                connection.setSessionHook(settlePending);
+                throw CommitOutcomeUnknownError::checkedLater(unknown.detail(), unknown.code());
+            } catch (const Error&) {
+                // No server answers: checked when a session opens again.
+                unitStateOf(connection).pending.append(committing);
+                connection.setSessionHook(settlePending);
+                throw CommitOutcomeUnknownError::checkedLater(unknown.detail(), unknown.code());
+            }
+            if (outcome == Outcome::Stored)
+                return UnitEnd::ThisRun; // what the run computed is what the server holds
+            // Nothing of it was stored: it runs again whole, once, by the lost-session rule.
+            if (rerunAfterLoss || !mayRunAgain)
+                throw TransactionLostError(
+                    u"A conexão com o servidor caiu duas vezes durante a operação. Nada dela foi gravado; "
+                    "repita a operação.\n(%1)"_s.arg(unknown.detail()),
+                    unknown.code());
+            rerunAfterLoss = true;
+            commitLost = true;
+            if (lostRun)
+                lostRun();
+            connection.countUnitRetry();
         } catch (const TransactionLostError& loss) {
             // The server rolled the transaction back with the session: nothing of it is stored.
             if (rerunAfterLoss || !connection.reconnectAfterLoss(loss))
@@ -211,6 +487,10 @@ void runUnitWork(Connection& connection, const QString& operation, UnitKind kind
             // The clerk stopped a wait of the unit: its transaction is rolled back whole.
             throw ReadCancelledError(cancelledUnitMessage(operation));
         } catch (const Error& error) {
+            // The lost run's COMMIT reached the server after all, later than the check (a node that was
+            // cut off): its marker is there, and the unit is stored once.
+            if (commitLost && isMarkerDuplicate(error, key))
+                return UnitEnd::LostRun;
             // The transaction's destructor has rolled back what the server had not already.
             if (!isConflict(error)) {
                 // A server's refusal the work did not put into words itself: the clerk reads first what

@@ -94,17 +94,43 @@ QString exhaustedMessage(const QString& operation, const Error& last);
 // What a unit of RebuildsWorkTables raises when its session was lost again while it ran the second time.
 QString workTablesLostMessage(const QString& operation);
 
-void runUnitWork(Connection& connection, const QString& operation, UnitKind kind,
-                 const std::function<void()>& work, SessionRows* kept = nullptr);
+// The table of the units' marker rows ("unidadegravada", in the connection's database) and the statement
+// that makes it when missing: each unit of work writes one row of a unique key in its own transaction,
+// by which a COMMIT lost on its way is settled. Rows older than a day are removed now and then.
+QString unitMarkerTable();
+QString unitMarkerTableStatement(const QString& table = unitMarkerTable());
+
+// Where the clerk hears how a unit of unknown outcome was settled once a server answered again (the
+// program shows it in a message box). Called on the thread that opened the session.
+void setOutcomeNotifier(std::function<void(const QString& message)> notifier);
+// Units of this connection whose outcome is still to be settled (no server answered).
+qsizetype pendingOutcomes(Connection& connection);
+// Tries to open a session, which settles them; nothing happens while no server answers.
+void settlePendingOutcomes(Connection& connection);
+
+// Which run of a unit the server holds.
+enum class UnitEnd
+{
+    ThisRun, // the last run of the work committed
+    LostRun, // a run whose COMMIT was lost committed after all; the run after it was rolled back
+};
+
+// `lostRun` is called when a run's COMMIT was lost, before the unit runs again: the work's result of that
+// run is the one to keep should runUnitWork return LostRun.
+UnitEnd runUnitWork(Connection& connection, const QString& operation, UnitKind kind,
+                    const std::function<void()>& work, SessionRows* kept = nullptr,
+                    const std::function<void()>& lostRun = {});
 
 // Runs `work` as one unit of work on the connection and returns what it returns. Conflicts (above) are
 // rolled back and the whole of `work` runs again after a short random pause, a few times, then an
 // Error with exhaustedMessage(). A connection lost before the COMMIT was sent: reconnect by the
-// connection's lost-connection rule and run it again, once. Lost while committing:
-// CommitOutcomeUnknownError, never run again. `work` reads everything it depends on inside, and keeps
-// nothing from an attempt that failed; e-mail, printing and window updates come after runUnit returns.
-// A unit started while the connection is already in one joins it (the outer unit retries).
-// `kept`: rows of the session's work tables the unit reads but does not write first (see SessionRows).
+// connection's lost-connection rule and run it again, once. Lost while committing: the unit's marker
+// row tells on a new session whether the COMMIT stood (the unit ends as stored) or not (it runs again,
+// once); only when no server answers, CommitOutcomeUnknownError::checkedLater. `work` reads everything it
+// depends on inside, and keeps nothing from an attempt that failed; e-mail, printing and window updates come
+// after runUnit returns. A unit started while the connection is already in one joins it (the outer unit
+// retries). `kept`: rows of the session's work tables the unit reads but does not write first (see
+// SessionRows).
 template <typename Work>
 auto runUnit(Connection& connection, const QString& operation, Work&& work,
              UnitKind kind = UnitKind::Transaction, SessionRows* kept = nullptr)
@@ -115,9 +141,10 @@ auto runUnit(Connection& connection, const QString& operation, Work&& work,
         runUnitWork(connection, operation, kind, std::function<void()>(std::ref(work)), kept);
     } else {
         std::optional<Result> result;
-        runUnitWork(
-            connection, operation, kind, [&] { result.emplace(work()); }, kept);
-        return std::move(*result);
+        std::optional<Result> lost;
+        const UnitEnd end = runUnitWork(
+            connection, operation, kind, [&] { result.emplace(work()); }, kept, [&] { lost = result; });
+        return std::move(end == UnitEnd::LostRun && lost ? *lost : *result);
     }
 }
 

@@ -143,12 +143,12 @@ void Connection::killQuery(unsigned long id) const
     kill(id, u"KILL QUERY "_s);
 }
 
-void Connection::killSession(unsigned long id) const
+void Connection::killSession(unsigned long id, const QString& node) const
 {
-    kill(id, u"KILL "_s);
+    kill(id, u"KILL "_s, node);
 }
 
-void Connection::kill(unsigned long id, const QString& what) const
+void Connection::kill(unsigned long id, const QString& what, const QString& node) const
 {
     if (id == 0)
         return;
@@ -159,9 +159,12 @@ void Connection::kill(unsigned long id, const QString& what) const
         params.connectTimeout = 5;
     // Session ids are a node's own: the KILL goes to the node this session is on.
     const QList<Endpoint> nodes = endpoints();
-    if (m_node >= 0 && m_node < nodes.size() && params.unixSocket.isEmpty()) {
-        params.host = nodes[m_node].host;
-        params.port = nodes[m_node].port;
+    for (qsizetype i = 0; i < nodes.size() && params.unixSocket.isEmpty(); ++i) {
+        if (node.isEmpty() ? i == m_node : nodes[i].text() == node) {
+            params.host = nodes[i].host;
+            params.port = nodes[i].port;
+            break;
+        }
     }
     killer.setParams(params);
     killer.connect();

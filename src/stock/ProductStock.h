@@ -11,15 +11,18 @@
 
 namespace ardeno::stock {
 
-// The products a stock command changes, locked and read once. The constructor locks each product with
-// one statement that also returns its row ("SELECT * FROM produto WHERE CodigoProduto = … FOR UPDATE"),
-// in ascending code, so that two commands over the same products wait for each other instead of
-// deadlocking; that one read tells whether the product exists, whether it is active and what it holds,
+// The products a stock command changes, locked and read once. The constructor locks them all with one
+// statement that also returns their rows ("SELECT * FROM produto WHERE CodigoProduto IN (…) ORDER BY
+// CodigoProduto FOR UPDATE"), so that two commands over the same products take their locks in the same
+// (ascending) order and wait for each other; a command that meets another's locks in another order (a
+// plan over the whole table, another node of a cluster) is picked as a conflict's victim and its unit
+// runs again. That one read tells whether each product exists, whether it is active and what it holds,
 // and nothing can change it before the command's unit of work ends. Call it inside the unit.
 //
-// add() then changes one product's stock in one atomic UPDATE, so that workstations changing the same
-// product never lose each other's changes; value() gives the product's columns as stored now, its
-// quantity following this command's changes, without reading the row again.
+// add() then changes one product's stock with one atomic UPDATE, queued to go with the unit's next trip
+// (its COMMIT at the latest), so that workstations changing the same product never lose each other's
+// changes; value() gives the product's columns as stored now, its quantity following this command's
+// changes, without reading the row again.
 class ProductStock
 {
 public:
@@ -33,7 +36,8 @@ public:
     bool active(double code) const;
 
     // Adds delta (negative to subtract) to the stock of a product locked here. A code without a product
-    // changes nothing and gives false (no statement is sent).
+    // changes nothing and gives false (no statement is sent); a code that several products share raises
+    // and changes nothing.
     bool add(double code, double delta);
 
     // The column of the product as stored now ("Quantidade" after this command's changes); null for a
@@ -43,10 +47,12 @@ public:
 private:
     struct Locked
     {
-        std::unique_ptr<db::Query> row;
+        int row = 0;       // in m_rows
+        int count = 0;     // products sharing the code
         QVariant quantity; // as stored now: the row's, then each change's result
     };
     db::Connection& m_connection;
+    std::unique_ptr<db::Query> m_rows;
     std::map<double, Locked> m_products;
 };
 

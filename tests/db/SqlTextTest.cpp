@@ -94,3 +94,42 @@ TEST(SqlText, ReadOnlyStatements)
     EXPECT_FALSE(sql::isReadOnlyStatement(u"-- select\ndelete from t"_s));
     EXPECT_FALSE(sql::isReadOnlyStatement(u"TRUNCATE TABLE itenssaidatemp"_s));
 }
+
+// Sessions take several statements in one send: the layer sends a text of its callers only when it is
+// one statement, whatever its literals, comments or routine bodies hold.
+TEST(SqlText, OneStatementOnly)
+{
+    struct Case
+    {
+        const char16_t* text;
+        bool single;
+    };
+    const Case cases[] = {
+        {u"SELECT 1", true},
+        {u"SELECT 1;", true},
+        {u"SELECT 1 ;  \n", true},
+        {u"SELECT 'a;b', \"c;d\", `e;f` FROM t", true},
+        {u"SELECT 'it''s; fine' -- trailing; comment\n", true},
+        {u"SELECT 1 /* a; b */", true},
+        {u"UPDATE produto SET Descricao = 'X'; DELETE FROM produto", false},
+        {u"SELECT 1; SELECT 2", false},
+        // A backslash escapes nothing in the sessions' literals: the literal ends at the quote after it.
+        {u"SELECT 'x\\'; DROP TABLE t; -- '", false},
+        {u"SELECT 1 /*!; DROP TABLE t */", false},
+        {u"SELECT 1 /*M!100000 ; DROP TABLE t */", false},
+        {u"CREATE TRIGGER a AFTER INSERT ON p FOR EACH ROW BEGIN INSERT INTO c VALUES (NEW.x); SET @p = 1; "
+         u"END",
+         true},
+        {u"CREATE DEFINER=CURRENT_USER PROCEDURE p() BEGIN IF 1 THEN SELECT 1; END IF; "
+         "SET @a = CASE WHEN 1 THEN 2 END; END;",
+         true},
+        {u"CREATE TRIGGER a AFTER INSERT ON p FOR EACH ROW BEGIN SET @p = 1; END; DROP TABLE p", false},
+        {u"CREATE TRIGGER a AFTER INSERT ON p FOR EACH ROW SET @p = 1; DROP TABLE p", false},
+        {u"BEGIN NOT ATOMIC SELECT 1; SELECT 2; END", true},
+        {u"BEGIN; SELECT 1", false},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(sql::isSingleStatement(text), c.single) << text.toStdString();
+    }
+}

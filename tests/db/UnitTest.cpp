@@ -212,31 +212,36 @@ TEST_F(UnitTest, LostBeforeCommitRunsAgainOnce)
     EXPECT_EQ(stock(2), 7);
 }
 
-// Lost while the COMMIT is on its way, the outcome is unknown: the COMMIT is not sent again, the unit
-// does not run again, and the clerk is told to check.
-TEST_F(UnitTest, LostDuringCommitIsNeverSentAgain)
+// Lost with the COMMIT on its way: the unit's marker row, looked for on a new session, says that nothing
+// was stored, and the unit runs again once; its document is stored once and the clerk hears nothing of
+// the loss. The marker's key is the same in both runs.
+TEST_F(UnitTest, LostAtTheCommitIsSettledByTheMarker)
 {
     int losses = 0;
     reconnecting(*conn, losses);
     int runs = 0;
     int commits = 0;
-    try {
-        db::runUnit(*conn, u"lançar a nota"_s, [&] {
-            ++runs;
-            conn->execute(u"INSERT INTO nota (Notafiscal) VALUES ('INCERTA')"_s);
-            conn->setRecorder([&](const QString& statement) {
-                if (statement == u"COMMIT"_s && ++commits == 1)
-                    TestDatabase::killSession(conn->threadId());
-            });
-        });
-        FAIL() << "no error";
-    } catch (const db::CommitOutcomeUnknownError& e) {
-        EXPECT_TRUE(e.message().contains(u"não é possível saber se ela foi gravada"_s));
-    }
+    QStringList markers;
+    conn->setRecorder([&](const QString& statement) {
+        if (statement.startsWith(u"INSERT INTO"_s) && statement.contains(u"unidadegravada"_s))
+            markers << statement.section(u'\'', 1, 1);
+        if (statement == u"COMMIT"_s && ++commits == 1)
+            TestDatabase::killSession(conn->threadId());
+    });
+    db::runUnit(*conn, u"lançar a nota"_s, [&] {
+        ++runs;
+        conn->execute(u"INSERT INTO nota (Notafiscal) VALUES ('INCERTA')"_s);
+    });
     conn->setRecorder(nullptr);
-    EXPECT_EQ(runs, 1);
-    EXPECT_EQ(commits, 1);
-    EXPECT_LE(notes(u"INCERTA"_s), 1);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(commits, 2);
+    EXPECT_EQ(losses, 1);
+    EXPECT_EQ(notes(u"INCERTA"_s), 1);
+    ASSERT_EQ(markers.size(), 2);
+    EXPECT_EQ(markers[0], markers[1]);
+    EXPECT_EQ(conn->selectValue(u"SELECT COUNT(*) FROM unidadegravada WHERE chave = '%1'"_s.arg(markers[0]))
+                  .toInt(),
+              1);
     EXPECT_FALSE(conn->inTransaction());
 }
 

@@ -63,19 +63,21 @@ TEST_F(ProductStockTest, AtomicStockChangesFromTwoWorkstationsAddUp)
               8.5);
 }
 
-// One locking read per product serves the lock, the existence and the values the documents copy: after
-// the changes the quantity it gives is the very one stored, and nothing reads the row again.
+// One locking read serves the lock of every product, their existence and the values the documents copy;
+// the stock changes wait to go with the unit's next trip. After the changes the quantity it gives is the
+// very one stored, and nothing reads the rows again.
 TEST_F(ProductStockTest, OneLockingReadGivesExistenceActivityAndTheStoredValues)
 {
+    conn->execute(u"INSERT INTO produto (CodigoProduto, Quantidade) VALUES (5, 1), (5, 2)"_s);
     db::runUnit(*conn, u"alterar o estoque"_s, [&] {
         sent.attach(*conn);
-        stock::ProductStock products(*conn, {4, 2, 99, 1, 2});
-        // In ascending code, each once; the code without a product is asked too (it locks nothing).
+        stock::ProductStock products(*conn, {4, 2, 99, 1, 2, 5});
+        // In ascending code, each once, in one statement sent with the transaction's start; the code
+        // without a product is asked too (it locks nothing).
         EXPECT_EQ(static_cast<const QStringList&>(sent),
-                  (QStringList{u"SELECT * FROM produto WHERE CodigoProduto = 1 FOR UPDATE"_s,
-                               u"SELECT * FROM produto WHERE CodigoProduto = 2 FOR UPDATE"_s,
-                               u"SELECT * FROM produto WHERE CodigoProduto = 4 FOR UPDATE"_s,
-                               u"SELECT * FROM produto WHERE CodigoProduto = 99 FOR UPDATE"_s}));
+                  (QStringList{u"START TRANSACTION"_s,
+                               u"SELECT * FROM produto WHERE CodigoProduto IN (1,2,4,5,99) ORDER BY "
+                               "CodigoProduto FOR UPDATE"_s}));
         sent.clear();
         EXPECT_TRUE(products.exists(1));
         EXPECT_FALSE(products.exists(99));
@@ -89,8 +91,11 @@ TEST_F(ProductStockTest, OneLockingReadGivesExistenceActivityAndTheStoredValues)
         EXPECT_TRUE(products.add(2, 0.1));
         EXPECT_TRUE(products.add(2, 0.2));
         EXPECT_TRUE(products.add(4, -1.5)); // a null stock counts as none
-        EXPECT_EQ(sent.size(), 3);
-        sent.clear();
+        EXPECT_TRUE(sent.isEmpty());
+        EXPECT_EQ(conn->queuedWrites(), 3);
+        // A code two products share changes nothing.
+        EXPECT_THROW(products.add(5, 1), db::Error);
+        EXPECT_EQ(conn->queuedWrites(), 3);
         EXPECT_EQ(products.value(2, u"Descricao").toString(), u"LENTE RESINA"_s);
         EXPECT_EQ(products.value(2, u"quantidade").toDouble(), stored(2)); // exactly, not nearly
         EXPECT_EQ(products.value(4, u"Quantidade").toDouble(), -1.5);

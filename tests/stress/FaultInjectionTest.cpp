@@ -597,10 +597,11 @@ TEST(FaultInjection, EveryCommandIsAllOrNothingAtEveryStatement)
 }
 
 // Around the COMMIT, for commands whose unit can run again by itself (a transfer's list too: it is kept
-// across sessions):
-// killed at the last statement before the COMMIT, nothing was stored and the unit runs again at once,
-// so the command completes with its document stored once; killed with the COMMIT on its way, the outcome
-// is unknown: the clerk is told so, the COMMIT is not sent again and nothing is stored twice.
+// across sessions): killed at the last statement before the COMMIT or with the COMMIT on its way, the
+// unit's marker row, looked for on a new session, says whether the COMMIT stood; here it never reached
+// the server, so the unit runs again at once and the command completes with its document stored once.
+// The clerk hears nothing of the loss. (A COMMIT that reached the server with its answer lost is the
+// silent relay's case, in the link tests.)
 TEST(FaultInjection, AroundTheCommit)
 {
     for (const CommandUnderFault& command : {incomingClose(), exchangeClose(80, u"voucher"_s), manufacture(),
@@ -615,33 +616,19 @@ TEST(FaultInjection, AroundTheCommit)
         }
         const auto commitAt = static_cast<int>(sent.lastIndexOf(u"COMMIT"_s));
         ASSERT_GT(commitAt, 0);
-
-        command.prepare();
-        {
-            FaultPoint beforeCommit(commitAt - 1);
-            EXPECT_NO_THROW(command.run(beforeCommit));
-            EXPECT_TRUE(beforeCommit.killed());
-            EXPECT_EQ(beforeCommit.sent().count(u"COMMIT"_s), 1);
-        }
-        Found found = command.inspect();
-        EXPECT_EQ(found.whole, 1);
-        EXPECT_TRUE(found.half.isEmpty()) << found.half.toStdString();
-
-        command.prepare();
-        {
-            FaultPoint atCommit(commitAt);
-            try {
-                command.run(atCommit);
-                ADD_FAILURE() << "no error";
-            } catch (const db::CommitOutcomeUnknownError& e) {
-                EXPECT_TRUE(e.message().contains(u"não é possível saber se ela foi gravada"_s));
+        for (const int at : {commitAt - 1, commitAt}) {
+            SCOPED_TRACE(sent[at].toStdString());
+            command.prepare();
+            {
+                FaultPoint point(at);
+                EXPECT_NO_THROW(command.run(point));
+                EXPECT_TRUE(point.killed());
+                EXPECT_EQ(point.sent().count(u"COMMIT"_s), 2);
             }
-            EXPECT_EQ(atCommit.killedStatement(), u"COMMIT"_s);
-            EXPECT_EQ(atCommit.sent().count(u"COMMIT"_s), 1);
+            const Found found = command.inspect();
+            EXPECT_EQ(found.whole, 1);
+            EXPECT_TRUE(found.half.isEmpty()) << found.half.toStdString();
         }
-        found = command.inspect();
-        EXPECT_LE(found.whole, 1);
-        EXPECT_TRUE(found.half.isEmpty()) << found.half.toStdString();
     }
 }
 
