@@ -3,6 +3,7 @@
 #include "ConnectionDetail.h"
 #include "ReadMonitor.h"
 #include "SqlText.h"
+#include "platform/System.h"
 #include "platform/TlsFailure.h"
 
 #include <QCoreApplication>
@@ -391,12 +392,17 @@ void Connection::openSessionOn(const Endpoint& node)
                             u"a sessão foi aberta sem cifra"_s);
     }
     m_mysql = m;
+    if (m_params.keepAliveIdle > 0)
+        platform::keepAlive(static_cast<qintptr>(mysql_get_socket(m)), m_params.keepAliveIdle,
+                            std::max(1, m_params.keepAliveInterval), std::max(1, m_params.keepAliveCount));
     const char* info = mysql_get_server_info(m);
     m_serverIsMySql = info && !QString::fromUtf8(info).contains(u"MariaDB"_s, Qt::CaseInsensitive);
     m_serverVersion = mysql_get_server_version(m);
     try {
         checkClusterNode();
+        readServerBoot();
         restoreSessionState();
+        killOrphans();
     } catch (...) {
         disconnect();
         throw;
@@ -770,8 +776,36 @@ ResultPtr Connection::runParts(const QStringList& parts, Kind kind)
         const bool watched = monitor && kind != Kind::Describe &&
                              (kind == Kind::Stream || monitor->watchesEveryStatement()) &&
                              monitor->servesHere();
-        if (watched ? sendWatched(statement, kind, result, code, message, *monitor)
-                    : sendOnce(statement, kind, result, code, message)) {
+        // The answer's time limit: past it the link is taken for dead and the socket given up.
+        const int limit = kind == Kind::Stream ? 0
+                          : m_inTransaction    ? m_params.unitStatementLimit
+                                               : m_params.statementLimit;
+        m_cancelledByClerk = false;
+        bool sent = false;
+        bool silent = false;
+        {
+            detail::SocketWatch limitWatch(static_cast<qintptr>(mysql_get_socket(m_mysql)),
+                                           static_cast<qint64>(std::max(0, limit)) * 1000);
+            m_socketWatch = &limitWatch;
+            try {
+                sent = watched ? sendWatched(statement, kind, result, code, message, *monitor)
+                               : sendOnce(statement, kind, result, code, message);
+            } catch (...) {
+                m_socketWatch = nullptr;
+                throw;
+            }
+            m_socketWatch = nullptr;
+            silent = limitWatch.end() && !m_cancelledByClerk;
+        }
+        if (!sent && silent) {
+            code = CR_SERVER_LOST;
+            message =
+                u"o servidor não respondeu em %1 s: a conexão parou de transmitir (%2)"_s.arg(limit).arg(
+                    message);
+        }
+        if (!sent && m_cancelledByClerk)
+            givenUpByClerk(code, message);
+        if (sent) {
             m_sinceLastTalk.start();
             if (m_inTransaction)
                 m_transactionSent = true;
@@ -1066,8 +1100,64 @@ QString Connection::lostConnection(const QString& driverMessage, bool nothingSto
                                                          driverMessage);
 }
 
+void Connection::givenUpByClerk(unsigned code, const QString& message)
+{
+    // The session is of no further use, and the server's side of it is killed by the next session.
+    const bool committing = m_committing;
+    const bool inTransaction = m_inTransaction;
+    dropLostSession();
+    if (inTransaction) {
+        m_inTransaction = false;
+        m_transactionSent = false;
+        m_queued.clear();
+        settleKeptWrites(false);
+    }
+    // With the COMMIT on its way, whether it stood is for the unit's marker to tell.
+    if (committing)
+        throw TransactionLostError(message, code);
+    throw ReadCancelledError(u"Operação cancelada: a espera pelo servidor foi interrompida e a conexão "
+                             "desfeita; nada desta operação foi gravado.\n(%1)"_s.arg(message));
+}
+
+void Connection::readServerBoot()
+{
+    m_serverBoot = 0;
+    if (m_serverIsMySql)
+        return;
+    // Thread ids start again from one when a server restarts: a lost session is killed only on the very
+    // server run that held it.
+    if (mysql_query(m_mysql, "SELECT UNIX_TIMESTAMP() - VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                             "WHERE VARIABLE_NAME = 'UPTIME'") != 0)
+        throw Error(driverMessage(m_mysql), mysql_errno(m_mysql));
+    const ResultPtr result(mysql_store_result(m_mysql));
+    MYSQL_ROW row = result ? mysql_fetch_row(result.get()) : nullptr;
+    if (row && row[0])
+        m_serverBoot = QByteArray(row[0]).toLongLong();
+}
+
+void Connection::killOrphans()
+{
+    const QString node = currentNode();
+    const QList<Orphan> orphans = std::exchange(m_orphans, {});
+    for (const Orphan& orphan : orphans) {
+        if (orphan.node != node || m_serverBoot == 0 || std::abs(orphan.serverBoot - m_serverBoot) > 2) {
+            if (orphan.node != node)
+                m_orphans.append(orphan); // for a session on its own server
+            continue;
+        }
+        // Gone already (1094 Unknown thread id) is the usual answer.
+        const QByteArray kill = "KILL " + QByteArray::number(static_cast<qulonglong>(orphan.threadId));
+        mysql_real_query(m_mysql, kill.constData(), static_cast<unsigned long>(kill.size()));
+    }
+    // A list of nodes gives each its turn; orphans of a server not seen again are not kept for ever.
+    while (m_orphans.size() > 16)
+        m_orphans.removeFirst();
+}
+
 void Connection::dropLostSession()
 {
+    if (m_mysql)
+        m_orphans.append({mysql_thread_id(m_mysql), currentNode(), m_serverBoot});
     mysql_close(m_mysql);
     m_mysql = nullptr;
     m_moveOn = true; // the next session starts at the next node of the list
@@ -1130,8 +1220,6 @@ void Connection::Transaction::commit(const QStringList& last)
 {
     if (m_done)
         return;
-    // Once asked for, a commit is never stopped halfway by a window's "Cancelar".
-    const FlagScope unwatched(m_connection.m_unwatched);
     // A write whose check may still fail the unit is answered before the COMMIT goes out.
     if (std::any_of(m_connection.m_queued.cbegin(), m_connection.m_queued.cend(),
                     [](const Queued& q) { return bool(q.check); }))

@@ -19,6 +19,9 @@ struct st_mysql_field;
 namespace ardeno::db {
 
 class ReadMonitor;
+namespace detail {
+class SocketWatch;
+}
 
 struct ConnectionParams
 {
@@ -32,6 +35,19 @@ struct ConnectionParams
     int readTimeout = 0;    // seconds a statement's answer may keep the session waiting; 0: no limit
     int writeTimeout = 0;   // seconds a statement may take to be sent; 0: no limit
     bool pooling = false;   // kept for the configuration; one connection is one session here
+    // Seconds a statement's answer is awaited before the link is taken for dead: the socket is given up
+    // and the session counts as lost (a unit of work then settles its outcome by its marker row). Inside a
+    // unit of work, where every statement is short but may wait for another workstation's row lock (the
+    // server's innodb_lock_wait_timeout, 50 s unless the administrator changed it), and elsewhere (a
+    // search, a work table built for a report). 0: no limit. Reads streamed row by row (selectRows) have
+    // none: the clerk may stop them, and keepalive finds a server that vanished.
+    int unitStatementLimit = 90;
+    int statementLimit = 600;
+    // TCP keepalive of every session (see platform::keepAlive): a silent peer is probed after keepAliveIdle
+    // seconds, every keepAliveInterval, and given up after keepAliveCount unanswered probes. 0: off.
+    int keepAliveIdle = 20;
+    int keepAliveInterval = 5;
+    int keepAliveCount = 4;
     // Encryption of the session. With `required` every session is TLS with the server's certificate
     // verified against `caFile` (empty: the system's authorities) and its name against the host
     // connected to; a server that cannot be verified, or offers no TLS, is refused, never used in clear
@@ -267,6 +283,9 @@ public:
     // outcomes it could not settle while no server answered). Its statements are the layer's own.
     void setSessionHook(std::function<void(Connection&)> hook) { m_sessionHook = std::move(hook); }
 
+    // The last lost session was given up by the clerk's "Cancelar" (the socket shut), not by the link.
+    bool cancelledByClerk() const { return m_cancelledByClerk; }
+
     // Server thread id of the session (for KILL in tests and diagnostics).
     unsigned long threadId() const;
     // The session now open, numbered in the order this connection opened them (a reconnect opens the
@@ -329,8 +348,25 @@ private:
     // Closes a session lost inside a transaction and raises TransactionLostError.
     [[noreturn]] void lostInTransaction(unsigned code, const QString& message);
 
+    // Sessions found lost whose server may still hold them (a link that went silent leaves the server's
+    // side waiting, its transaction's locks held): killed by the next session on the same server.
+    struct Orphan
+    {
+        unsigned long threadId = 0;
+        QString node;
+        qint64 serverBoot = 0; // the server's start (seconds since the epoch, to a second or so)
+    };
+    void killOrphans();
+    // A send the clerk gave up on (its socket shut): raises what the caller is to hear.
+    [[noreturn]] void givenUpByClerk(unsigned code, const QString& message);
+    void readServerBoot();
+
     // Wider members first: the class is laid out without padding.
     st_mysql* m_mysql = nullptr;
+    qint64 m_serverBoot = 0;
+    QList<Orphan> m_orphans;
+    // The limit of the send under way: "Cancelar" gives its socket up.
+    detail::SocketWatch* m_socketWatch = nullptr;
     unsigned long m_serverVersion = 0;
     quint64 m_lastInsertId = 0;
     quint64 m_unitRetries = 0;
@@ -376,6 +412,7 @@ private:
     bool m_busy = false;
     bool m_transactionSent = false; // the open transaction's START TRANSACTION has gone out
     bool m_committing = false;      // the trip under way carries the COMMIT
+    bool m_cancelledByClerk = false;
     // While sendWatched runs: the worker publishes the rows read, the caller asks it to stop.
     bool m_watched = false;
     // No monitor watches this session's statements: the short-lived session that stops another's

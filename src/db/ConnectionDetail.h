@@ -26,6 +26,25 @@ struct FlagScope
     bool m_was;
 };
 
+// A statement's time limit on its session's socket: when its answer has not come within limitMs (0: no
+// limit), the socket is given up (platform::shutDown) and the statement fails as on a lost connection.
+// giveUpNow() does the same at once (the clerk's "Cancelar"). end() (or the destructor) stops watching
+// and says whether the socket was given up; call it before the session may be closed.
+class SocketWatch
+{
+public:
+    SocketWatch(qintptr socket, qint64 limitMs);
+    ~SocketWatch();
+    SocketWatch(const SocketWatch&) = delete;
+    SocketWatch& operator=(const SocketWatch&) = delete;
+    bool end();
+    void giveUpNow();
+
+private:
+    quint64 m_ticket = 0;
+    bool m_expired = false;
+};
+
 // The error of a read stopped on the server after `rows` rows.
 ReadCancelledError readCancelled(qint64 rows);
 

@@ -436,7 +436,9 @@ UnitEnd runUnitWork(Connection& connection, const QString& operation, UnitKind k
             if (!marked)
                 throw; // never sent again
             // Settled on a new session, whatever the lost-connection rule says of running the unit again:
-            // the rule is asked as for any loss, and only its yes runs the unit again.
+            // the rule is asked as for any loss, and only its yes runs the unit again. A COMMIT the clerk
+            // stopped waiting for is settled the same way, and never runs again.
+            const bool cancelled = connection.cancelledByClerk();
             Outcome outcome = Outcome::Absent;
             bool mayRunAgain = false;
             try {
@@ -459,6 +461,8 @@ UnitEnd runUnitWork(Connection& connection, const QString& operation, UnitKind k
             }
             if (outcome == Outcome::Stored)
                 return UnitEnd::ThisRun; // what the run computed is what the server holds
+            if (cancelled)
+                throw ReadCancelledError(cancelledUnitMessage(operation));
             // Nothing of it was stored: it runs again whole, once, by the lost-session rule.
             if (rerunAfterLoss || !mayRunAgain)
                 throw TransactionLostError(

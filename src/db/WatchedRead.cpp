@@ -3,6 +3,7 @@
 #include "ReadMonitor.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <condition_variable>
 #include <exception>
@@ -19,6 +20,13 @@ namespace ardeno::db {
 
 using detail::FlagScope;
 using detail::readCancelled;
+
+namespace {
+
+constexpr qint64 kGiveUpAfterStopMs = 3000; // a stop that reached nobody gives the socket up after this
+constexpr int kKillConnectSeconds = 3;
+
+} // namespace
 
 namespace detail {
 
@@ -93,12 +101,27 @@ bool Connection::sendWatched(const QString& statement, Kind kind, ResultPtr& res
         done = true;
         ended.notify_one();
     });
+    // A stop inside a unit of work gives the socket up at once: the server rolls back what was not
+    // committed, and a COMMIT on its way is settled by the unit's marker. Elsewhere the statement is first
+    // stopped on the server (KILL QUERY from a second session), which keeps the session; when that gets
+    // no answer either (the link went silent), the socket is given up a moment later.
+    QElapsedTimer sinceStop;
+    const auto giveUp = [&] {
+        m_cancelledByClerk = true;
+        if (m_socketWatch)
+            m_socketWatch->giveUpNow();
+    };
     const auto stop = [&] {
         m_stopRequested = true;
+        sinceStop.start();
+        if (m_inTransaction) {
+            giveUp();
+            return;
+        }
         try {
             killQuery(id);
         } catch (const Error&) {
-            // Without the second session the statement runs to its end; a read drops its rows.
+            // No second session: the socket is given up below.
         }
     };
     try {
@@ -110,6 +133,9 @@ bool Connection::sendWatched(const QString& statement, Kind kind, ResultPtr& res
             }
             if (!m_stopRequested.load() && !monitor.progress(m_rowsRead.load(std::memory_order_relaxed)))
                 stop();
+            else if (m_stopRequested.load() && !m_cancelledByClerk &&
+                     sinceStop.elapsed() >= kGiveUpAfterStopMs)
+                giveUp();
         }
     } catch (...) {
         // The monitor failed: the worker still owns the session, so stop it and wait for it.
@@ -124,6 +150,10 @@ bool Connection::sendWatched(const QString& statement, Kind kind, ResultPtr& res
     if (failure)
         std::rethrow_exception(failure);
     // A statement that ended before the stop reached the server stands; one that was stopped did nothing.
+    // One whose socket was given up is the caller's to settle (Connection::givenUpByClerk).
+    if (!ok && m_cancelledByClerk && isLostError(err))
+        return false;
+    m_cancelledByClerk = false;
     if (!ok && m_stopRequested.load() && !isLostError(err)) {
         if (kind == Kind::Stream)
             throw readCancelled(m_rowsRead.load());
@@ -155,8 +185,10 @@ void Connection::kill(unsigned long id, const QString& what, const QString& node
     Connection killer(m_name + u" (cancelamento)"_s);
     killer.m_unwatched = true; // sent at once, never itself waited on
     ConnectionParams params = m_params;
-    if (params.connectTimeout <= 0)
-        params.connectTimeout = 5;
+    // The clerk waits for it: a server that does not take a session at once is not waited for long.
+    params.connectTimeout = params.connectTimeout <= 0 ? kKillConnectSeconds
+                                                       : std::min(params.connectTimeout, kKillConnectSeconds);
+    params.statementLimit = kKillConnectSeconds;
     // Session ids are a node's own: the KILL goes to the node this session is on.
     const QList<Endpoint> nodes = endpoints();
     for (qsizetype i = 0; i < nodes.size() && params.unixSocket.isEmpty(); ++i) {

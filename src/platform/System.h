@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 // The program's seams with the operating system. Each function has one implementation per system
 // (SystemLinux.cpp, SystemWindows.cpp); the rest of the program is the same everywhere.
@@ -54,5 +55,16 @@ CertificateCheck checkCertificate(const QByteArray& der, const QByteArray& passw
 // OpenSSL's legacy provider beside the default one (A1 certificates are often encrypted with RC2-40,
 // which OpenSSL 3 refuses without it); nothing on Windows, whose own TLS reads them.
 void prepareClientCertificates();
+
+// A database session's TCP socket watched by the system: after `idleSeconds` of silence a probe every
+// `intervalSeconds`, and `count` probes unanswered end it; data sent and not acknowledged for as long
+// ends it too (where the system can say so). A peer that vanished (a server switched off, a cable pulled,
+// a link down) is then found within idle + interval x count seconds, even while a long statement runs.
+// A socket that is not TCP (a local one) is left as it is.
+void keepAlive(qintptr socket, int idleSeconds, int intervalSeconds, int count);
+
+// Gives up on a socket: every wait on it, in any thread, ends at once as a broken link. The descriptor
+// stays its owner's to close.
+void shutDown(qintptr socket);
 
 } // namespace ardeno::platform

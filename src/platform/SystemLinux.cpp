@@ -5,10 +5,13 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
 #include <pwd.h>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -98,6 +101,26 @@ void prepareClientCertificates()
 {
     OSSL_PROVIDER_load(nullptr, "legacy");
     OSSL_PROVIDER_load(nullptr, "default");
+}
+
+void keepAlive(qintptr socket, int idleSeconds, int intervalSeconds, int count)
+{
+    const int fd = static_cast<int>(socket);
+    const int on = 1;
+    if (::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on) != 0)
+        return; // not a socket that takes it
+    // Options a local socket refuses: nothing to watch there.
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleSeconds, sizeof idleSeconds);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &intervalSeconds, sizeof intervalSeconds);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+    const unsigned int unacknowledgedMs =
+        static_cast<unsigned int>(idleSeconds + intervalSeconds * count) * 1000U;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledgedMs, sizeof unacknowledgedMs);
+}
+
+void shutDown(qintptr socket)
+{
+    ::shutdown(static_cast<int>(socket), SHUT_RDWR);
 }
 
 } // namespace ardeno::platform

@@ -6,8 +6,13 @@
 #include <malloc.h>
 #include <stdexcept>
 #include <string>
-// windows.h first: the other system headers need its types.
+// winsock2.h before windows.h (which would bring the old winsock), windows.h before the other system
+// headers: they need its types.
+#include <winsock2.h>
+
 #include <windows.h>
+
+#include <mstcpip.h>
 
 #include <lmcons.h>
 #include <wincrypt.h>
@@ -218,5 +223,23 @@ CertificateCheck checkCertificate(const QByteArray& der, const QByteArray& passw
 }
 
 void prepareClientCertificates() {}
+
+void keepAlive(qintptr socket, int idleSeconds, int intervalSeconds, int count)
+{
+    // Windows sends 10 probes (count is its own); the idle time and the interval are the caller's.
+    (void)count;
+    tcp_keepalive settings{};
+    settings.onoff = 1;
+    settings.keepalivetime = static_cast<ULONG>(idleSeconds) * 1000U;
+    settings.keepaliveinterval = static_cast<ULONG>(intervalSeconds) * 1000U;
+    DWORD returned = 0;
+    WSAIoctl(static_cast<SOCKET>(socket), SIO_KEEPALIVE_VALS, &settings, sizeof settings, nullptr, 0,
+             &returned, nullptr, nullptr);
+}
+
+void shutDown(qintptr socket)
+{
+    ::shutdown(static_cast<SOCKET>(socket), SD_BOTH);
+}
 
 } // namespace ardeno::platform

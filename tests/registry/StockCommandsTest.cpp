@@ -604,25 +604,22 @@ TEST_F(StockCommandsTest, DuplicatingMakesANewProductOfTypeA)
     EXPECT_EQ(qry().field(u"CodigoProduto").asFloat(), code);
 }
 
-// A duplicate whose COMMIT's fate is unknown: the list is read again before the clerk reads that the
-// screen was refreshed.
-TEST_F(StockCommandsTest, DuplicateOfUnknownOutcomeReadsTheListAgain)
+// A duplicate whose COMMIT was lost on its way: the unit's marker row says it was not stored, the unit
+// runs again once, and the clerk reads the usual success with one copy stored.
+TEST_F(StockCommandsTest, DuplicateWithItsCommitLostIsStoredOnce)
 {
-    QStringList sent;
     int commits = 0;
     db::Connection& connection = m_dm.MyConnection1;
     connection.setRecorder([&](const QString& statement) {
-        sent << statement;
         if (statement == u"COMMIT"_s && ++commits == 1)
             test::TestDatabase::killSession(connection.threadId());
     });
+    const int before = m_db->selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt();
     test::child<QAction>(*m_frm, u"popDuplicar"_s)->trigger();
     connection.setRecorder(nullptr);
-    ASSERT_EQ(m_messages.shown().size(), 1);
-    EXPECT_TRUE(m_messages.shown()[0].text.contains(u"A tela foi atualizada"_s));
-    const QStringList after = sent.mid(sent.indexOf(u"COMMIT"_s) + 1);
-    EXPECT_TRUE(after.contains(u"select * from produto order by descricao"_s))
-        << after.join(u'\n').toStdString();
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Registro Duplicato no Cadastro Concluido com Sucesso !!!"_s});
+    EXPECT_EQ(commits, 2);
+    EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt(), before + 1);
 }
 
 // "Busca Fechamento de Estoque": from the closings database when TABELAESTOQUE is "estoque", otherwise

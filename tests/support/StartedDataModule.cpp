@@ -1,5 +1,7 @@
 #include "StartedDataModule.h"
 
+#include "db/Unit.h"
+
 #include "TestDatabase.h"
 
 using namespace Qt::StringLiterals;
@@ -39,7 +41,9 @@ QStringList StatementLog::writes() const
     QStringList out;
     for (const QString& s : *this) {
         const QString verb = s.section(u' ', 0, 0).toUpper();
-        if (verb == u"INSERT" || verb == u"UPDATE" || verb == u"DELETE" || verb == u"REPLACE")
+        // The unit's marker row is the layer's, not the command's.
+        if ((verb == u"INSERT" || verb == u"UPDATE" || verb == u"DELETE" || verb == u"REPLACE") &&
+            !s.contains(db::unitMarkerTable()))
             out.append(s);
     }
     return out;

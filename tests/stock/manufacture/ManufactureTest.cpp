@@ -2,6 +2,7 @@
 #include "stock/manufacture/Manufacture.h"
 #include "db/MemTable.h"
 #include "db/Query.h"
+#include "db/Unit.h"
 #include "stock/manufacture/TechnicalSheet.h"
 #include "support/TestDatabase.h"
 
@@ -269,7 +270,10 @@ TEST_F(ManufactureTest, StatementsOfAManufacture)
                               update + u"-4) WHERE CodigoProduto = 503"_s,
                               u"SELECT @ardeno_stock"_s,
                               u"COMMIT"_s};
-    ASSERT_GE(sent.size(), head.size() + tail.size());
+    // The unit's marker row goes with the COMMIT; it is the layer's, not the manufacture's.
+    ASSERT_GE(sent.size(), head.size() + tail.size() + 1);
+    ASSERT_TRUE(sent[sent.size() - 2].contains(db::unitMarkerTable()));
+    sent.removeAt(sent.size() - 2);
     EXPECT_EQ(sent.mid(0, head.size()), head);
     EXPECT_EQ(sent.mid(sent.size() - tail.size()), tail);
     EXPECT_EQ(sent.count(u"select * from Saidafabricado where codigonota < 0"_s), 2);

@@ -417,9 +417,9 @@ TEST_F(TechnicalSheetWindowsTest, ProductListSearches)
     }
 }
 
-// The components' "Transferir" whose COMMIT's fate is unknown: the assembly window's sheet is read again
-// before the clerk reads that the screen was refreshed.
-TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
+// The components' "Transferir" with its COMMIT lost on the way: the unit's marker row says it was not
+// stored, the unit runs again once, and the sheet gets the component once; the clerk hears nothing of it.
+TEST_F(TechnicalSheetWindowsTest, TransferWithItsCommitLostIsStoredOnce)
 {
     addSheet();
     TFrmmontagem w(m_dm.MyConnection1);
@@ -432,24 +432,20 @@ TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
     list.quantity()->setValue(1);
     list.btnConfirma()->click();
     ASSERT_EQ(list.pending().rowCount(), 1);
-    QStringList sent;
     int commits = 0;
     db::Connection& connection = m_dm.MyConnection1;
     connection.setRecorder([&](const QString& statement) {
-        sent << statement;
         if (statement == u"COMMIT"_s && ++commits == 1)
             test::TestDatabase::killSession(connection.threadId());
     });
     m_messages.clear();
     test::press(list, u"btnOk"_s);
     connection.setRecorder(nullptr);
-    ASSERT_EQ(m_messages.shown().size(), 1);
-    EXPECT_TRUE(m_messages.shown()[0].text.contains(u"A tela foi atualizada"_s));
-    const QStringList after = sent.mid(sent.indexOf(u"COMMIT"_s) + 1);
-    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const QString& s) {
-        return s.startsWith(u"select"_s, Qt::CaseInsensitive) &&
-               s.contains(u"fichatecnica"_s, Qt::CaseInsensitive);
-    })) << after.join(u'\n').toStdString();
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.texts().join(u'\n').toStdString();
+    EXPECT_EQ(commits, 2);
+    // The sheet's own row of the component and the one transferred, once.
+    EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM fichatecnica WHERE CodProdMatPrima = 501"_s).toInt(),
+              2);
 }
 
 // Deleting asks first (toolbar and pop-up, each its own question) and removes one row only.
