@@ -1200,9 +1200,11 @@ CREATE TABLE `produtosalterados` (
 -- Copies of saved products waiting for the chain's management database (the outbox of the product
 -- save): one row per save of a product that goes to the central product list, written in the save's
 -- own transaction with the values the management row takes, and deleted once the management database
--- has it. `estacao` and `enviando` say which workstation is sending it and since when; a copy the
--- management database refused for good keeps `recusada` = 'S' and its reason in `motivo` until a later
--- copy of the same bar code arrives. The program creates the table when it is missing.
+-- has it. `estacao` and `enviando` say which workstation is sending it ("station:process id:n") and
+-- when it last renewed that claim (the server's time): a claim not renewed for 20 s is a stopped
+-- workstation's, which another takes over. A copy the management database refused for good keeps
+-- `recusada` = 'S' and its reason in `motivo` until a later copy of the same bar code arrives. The
+-- program creates the table when it is missing.
 DROP TABLE IF EXISTS `copiacadastrogeral`;
 CREATE TABLE `copiacadastrogeral` (
   `id` BIGINT NOT NULL AUTO_INCREMENT,

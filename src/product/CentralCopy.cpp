@@ -7,10 +7,13 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
+#include "platform/System.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -22,13 +25,15 @@ namespace ardeno::product {
 namespace {
 
 constexpr int kBatch = 100;            // copies read from the outbox at a time
-constexpr int kClaimSeconds = 300;     // a copy taken by a workstation that went quiet is free again after
 constexpr int kConnectSeconds = 10;    // the forwarder's own connections: a server away costs this much
 constexpr int kStatementSeconds = 30;  // ... and a server that stops answering this much
 constexpr int kDefaultRetryMs = 30000; // waiting copies are tried again this often
+constexpr int kHeldRetryMs = 5000;     // ... and this often while another workstation holds the next one
 constexpr int kReasonSize = 500;       // the outbox's motivo column
+constexpr int kStationSize = 60;       // the station's part of a claim (the estacao column holds 100)
 
 CopyForwarder* g_current = nullptr;
+std::atomic<int> g_forwarders{0}; // forwarders started by this process, which number their claims
 
 bool filled(db::Dataset& dataset, QAnyStringView field)
 {
@@ -112,6 +117,18 @@ QString refusalReason(const db::Error& e)
 struct RefusedCopy
 {
     QString reason;
+};
+
+// The copy's claim is no longer this workstation's: another one took it over (this one had been silent
+// for longer than the claims live) and sends the copy itself.
+struct ClaimLost
+{};
+
+// The store database failed while the management database's transaction was open: not the management
+// server's fault, and not a conflict of the management transaction.
+struct StoreFailed
+{
+    db::Error error;
 };
 
 QString text(const QVariant& value)
@@ -206,7 +223,13 @@ struct CopyForwarder::State
     db::ConnectionParams storeParams;
     db::ConnectionParams managementParams;
     QString managementDescription;
+    // Set before the thread starts, never changed: this workstation's name in the claims ("LOJA01/maria"),
+    // this program's ("LOJA01/maria:4711:"), this forwarder's ("LOJA01/maria:4711:1", what it claims
+    // with), and how long another workstation's claim lives without renewal.
+    QString station;
+    QString process;
     QString workstation;
+    int claimSeconds = ForwarderOptions::kClaimSeconds;
     db::Connection::Recorder recorder;
     std::function<void(db::Connection&)> hook;
 
@@ -219,7 +242,8 @@ struct CopyForwarder::State
 
 namespace {
 
-// One round of the forwarder's thread: every waiting copy, in order, until one cannot be sent.
+// One round of the forwarder's thread: every waiting copy, in order, until one cannot be sent or is
+// another workstation's.
 class Round
 {
 public:
@@ -246,7 +270,18 @@ public:
         return status;
     }
 
+    // The round stopped at a copy that another workstation holds (or had just sent): the next round
+    // comes soon, to take a stopped workstation's copy over once its claim lapsed.
+    bool held() const { return m_held; }
+
 private:
+    enum class Sent
+    {
+        Done,      // arrived, or refused for good
+        Away,      // the management database is away: it waits, with why
+        TakenOver, // another workstation took the copy over: nothing of this send stands
+    };
+
     db::Connection& store() const { return *m_store; }
 
     std::unique_ptr<db::Connection> connection(const QString& name, const db::ConnectionParams& params,
@@ -317,10 +352,21 @@ private:
                     return;
                 const Copy copy = copyOf(rows, r);
                 after = copy.id;
-                if (!take(copy))
-                    continue; // another workstation sends it, or an older copy of its bar code goes first
-                if (!send(copy))
-                    return; // the management database is away: the rest waits too
+                // Copies go one after another in the order of the saves: the rest waits for one that
+                // another workstation sends, or held by a workstation that stopped, until it is taken over.
+                if (!take(copy)) {
+                    m_held = true;
+                    return;
+                }
+                switch (send(copy)) {
+                case Sent::Done:
+                    break;
+                case Sent::Away:
+                    return; // the rest waits too
+                case Sent::TakenOver:
+                    m_held = true;
+                    return;
+                }
             }
             if (rows.rowCount() < kBatch)
                 return;
@@ -329,8 +375,11 @@ private:
 
     QString me() const { return store().quote(m_state.workstation); }
 
-    // Takes the copy for this workstation; false when another one has it, or an older copy of the same
-    // bar code has not arrived yet (copies of one product never overtake each other).
+    // Takes the copy for this workstation; false when another one has it, or an older copy has not
+    // arrived yet (waiting, or claimed by anyone: copies never overtake each other). A claim is free to
+    // take when it is this forwarder's own, a stopped run's of this station (the same station with
+    // another process id: one program runs per station), or not renewed for claimSeconds (the server's
+    // clock on both sides, so the workstations' clocks do not matter).
     bool take(const Copy& copy)
     {
         const QString id = QString::number(copy.id);
@@ -338,7 +387,10 @@ private:
             const quint64 taken = store().execute(
                 u"UPDATE copiacadastrogeral SET estacao = "_s + me() + u", enviando = NOW() WHERE id = "_s +
                 id + u" AND recusada = 'N' AND (estacao IS NULL OR estacao = "_s + me() +
-                u" OR enviando < NOW() - INTERVAL "_s + QString::number(kClaimSeconds) + u" SECOND)"_s);
+                u" OR enviando IS NULL OR enviando < NOW() - INTERVAL "_s +
+                QString::number(m_state.claimSeconds) + u" SECOND OR (LOCATE("_s +
+                store().quote(m_state.station + u':') + u", estacao) = 1 AND LOCATE("_s +
+                store().quote(m_state.process) + u", estacao) <> 1))"_s);
             if (taken != 1)
                 return false;
         } catch (const db::Error& e) {
@@ -346,15 +398,33 @@ private:
                 return false;
             throw;
         }
-        const int older =
-            store()
-                .selectValue(u"SELECT COUNT(*) FROM copiacadastrogeral WHERE codbarra = "_s +
-                             store().quote(copy.codbarra) + u" AND id < "_s + id + u" AND recusada = 'N'"_s)
-                .toInt();
-        if (older == 0)
+        // An older copy not visible when the rows were read (its save committed later than a newer one).
+        if (store()
+                .selectValue(u"SELECT id FROM copiacadastrogeral WHERE recusada = 'N' AND id < "_s + id +
+                             u" LIMIT 1"_s)
+                .isNull())
             return true;
         release(copy, QString());
         return false;
+    }
+
+    // The claim renewed, last thing before the management database's COMMIT: the COMMIT goes only while
+    // the copy is still this workstation's, and no other takes it over for claimSeconds from now, which
+    // is the time the COMMIT has to land. Another workstation that took it over meanwhile sends it
+    // itself, and may have sent later copies already: this send is rolled back.
+    void renewClaim(const Copy& copy)
+    {
+        quint64 renewed = 0;
+        try {
+            renewed = store().execute(u"UPDATE copiacadastrogeral SET enviando = NOW() WHERE id = "_s +
+                                      QString::number(copy.id) + u" AND estacao = "_s + me());
+        } catch (const db::Error& e) {
+            if (db::isConflict(e)) // a workstation on another node of a cluster took it over at that moment
+                throw ClaimLost{};
+            throw StoreFailed{db::Error(e.message(), e.code())};
+        }
+        if (renewed != 1)
+            throw ClaimLost{};
     }
 
     void release(const Copy& copy, const QString& reason)
@@ -366,8 +436,8 @@ private:
                         u" WHERE id = "_s + QString::number(copy.id) + u" AND estacao = "_s + me());
     }
 
-    // Sends one copy; false when the management database is away (the copy waits, with why).
-    bool send(const Copy& copy)
+    // Sends one copy.
+    Sent send(const Copy& copy)
     {
         try {
             upsert(copy);
@@ -375,19 +445,23 @@ private:
             store().execute(u"UPDATE copiacadastrogeral SET recusada = 'S', estacao = NULL, enviando = NULL, "
                             "tentativas = tentativas + 1, motivo = "_s +
                             store().quote(refused.reason.left(kReasonSize)) + u" WHERE id = "_s +
-                            QString::number(copy.id));
-            return true;
+                            QString::number(copy.id) + u" AND estacao = "_s + me());
+            return Sent::Done;
+        } catch (const ClaimLost&) {
+            return Sent::TakenOver;
+        } catch (const StoreFailed& failure) {
+            throw failure.error; // the round ends: the outbox is not reachable
         } catch (const db::Error& e) {
             m_management.reset(); // opened again next time
             release(copy, awayReason(e));
-            return false;
+            return Sent::Away;
         }
         // Arrived: the request goes, and so do refused older copies of the bar code, which this one
         // replaces.
         store().execute(u"DELETE FROM copiacadastrogeral WHERE id = "_s + QString::number(copy.id));
         store().execute(u"DELETE FROM copiacadastrogeral WHERE codbarra = "_s + store().quote(copy.codbarra) +
                         u" AND id < "_s + QString::number(copy.id) + u" AND recusada = 'S'"_s);
-        return true;
+        return Sent::Done;
     }
 
     QString awayReason(const db::Error& e) const
@@ -429,6 +503,7 @@ private:
                     throw RefusedCopy{refusalReason(e)};
                 throw;
             }
+            renewClaim(copy);
         });
     }
 
@@ -510,35 +585,49 @@ private:
     std::unique_ptr<db::Connection>& m_store;
     std::unique_ptr<db::Connection>& m_management;
     bool m_connectFailed = false;
+    bool m_held = false;
 };
 
 } // namespace
 
 CopyForwarder::CopyForwarder(const app::Settings& settings, QObject* parent)
+    : CopyForwarder(settings, ForwarderOptions(), parent)
+{}
+
+CopyForwarder::CopyForwarder(const app::Settings& settings, const ForwarderOptions& options, QObject* parent)
     : QObject(parent)
     , m_state(std::make_shared<State>())
 {
     m_state->storeParams = app::connectionParams(settings.LOCAL);
     m_state->managementParams = app::connectionParams(settings.GERENCIA);
     m_state->managementDescription = app::sectionDatabase(u"GERENCIA"_s, settings.GERENCIA);
-    m_state->workstation = (app::computerName() + u':' + QString::number(QCoreApplication::applicationPid()) +
-                            u':' + QString::number(reinterpret_cast<quintptr>(this), 16))
-                               .left(100);
+    // The station's name ends at the first ':' of a claim, which the process id and the forwarder's
+    // number follow.
+    QString station =
+        options.station.isEmpty() ? app::computerName() + u'/' + platform::userName() : options.station;
+    m_state->station = station.replace(u':', u'_').left(kStationSize);
+    m_state->process = m_state->station + u':' + QString::number(QCoreApplication::applicationPid()) + u':';
+    m_state->workstation = m_state->process + QString::number(++g_forwarders);
+    m_state->claimSeconds = std::max(options.claimSeconds, 1);
     g_current = this;
     m_thread = std::thread([state = m_state] {
         std::unique_ptr<db::Connection> store;
         std::unique_ptr<db::Connection> management;
+        bool held = false;
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(state->mutex);
-                state->wake.wait_for(lock, std::chrono::milliseconds(state->retryMs),
+                const int waitMs = held ? std::min(state->retryMs, kHeldRetryMs) : state->retryMs;
+                state->wake.wait_for(lock, std::chrono::milliseconds(waitMs),
                                      [&] { return state->stop || state->nudged; });
                 if (state->stop)
                     break;
                 state->nudged = false;
                 ++state->roundsStarted;
             }
-            const Status status = Round(*state, store, management).run();
+            Round round(*state, store, management);
+            const Status status = round.run();
+            held = round.held();
             {
                 const std::lock_guard<std::mutex> lock(state->mutex);
                 state->status = status;

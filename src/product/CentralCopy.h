@@ -52,14 +52,37 @@ public:
     static QString lookupStatement(db::Connection& management, const QString& codbarra);
 };
 
+// How a forwarder runs. The program takes the defaults; the tests name their workstations and shorten or
+// lengthen the time after which a silent workstation's copy is taken over.
+struct ForwarderOptions
+{
+    // A claim not renewed for this long is a workstation's that stopped (crashed, switched off, cut off
+    // from the store's server): another one takes the copy over.
+    static constexpr int kClaimSeconds = 20;
+
+    // This workstation's name in the outbox's claims; empty: the computer's name and the account's
+    // ("LOJA01/maria"), which at most one running program has at a time (the single-instance guard is per
+    // account).
+    QString station;
+    int claimSeconds = kClaimSeconds;
+};
+
 // Sends the outbox's waiting copies to the management database, on a thread of its own with its own
 // connections (to the store and management databases of Admin.ini, with short time-outs): right after a
-// save (sendNow), at start, and every retry interval until each copy arrived. Copies go in the order
-// they were saved; a copy the management database refuses for good (bad data) is marked refused with
-// its reason and does not hold back the copies behind it; a server that is away leaves them waiting,
-// with the reason, for the next try. Several workstations forwarding the same outbox take turns copy by
-// copy, and never send two copies of one bar code out of order. The state is said in the main window's
-// status bar (statusText).
+// save (sendNow), at start, and every retry interval until each copy arrived. Copies arrive one after
+// another in the order they were saved; a copy the management database refuses for good (bad data) is
+// marked refused with its reason and does not hold back the copies behind it; a server that is away
+// leaves them waiting, with the reason, for the next try. Several workstations forwarding the same
+// outbox take turns copy by copy.
+//
+// The copy being sent is claimed in the outbox (`estacao` = "STATION:PID:N", `enviando` = the server's
+// time of the claim) and the claim is renewed right before the management database's COMMIT: a COMMIT is
+// never sent for a copy whose claim another workstation took over, and a claim lives only while its
+// workstation sends. A copy is taken only when no older copy waits or is claimed by anyone, so nothing
+// overtakes a copy held by a workstation that stopped; the claim of a stopped workstation is taken over
+// at once by the same station started again (its own name with another process id), and by any other
+// once it went claimSeconds without renewal. The state is said in the main window's status bar
+// (statusText).
 class CopyForwarder : public QObject
 {
     Q_OBJECT
@@ -76,6 +99,7 @@ public:
 
     // Starts the thread at once; `management` and `store` are Admin.ini's GERENCIA and LOCAL sections.
     CopyForwarder(const app::Settings& settings, QObject* parent = nullptr);
+    CopyForwarder(const app::Settings& settings, const ForwarderOptions& options, QObject* parent = nullptr);
     ~CopyForwarder() override; // stops the thread (what it was sending is sent again later)
     CopyForwarder(const CopyForwarder&) = delete;
     CopyForwarder& operator=(const CopyForwarder&) = delete;

@@ -1,22 +1,29 @@
 // The copy of saved products into the chain's management database, through the store's outbox, against
-// a management server of the test's own that is stopped, started again and killed while copies go.
+// a management server of the test's own that is stopped, started again and killed while copies go, and
+// with workstations killed while they send (central_copy_station, built beside the test).
 #include "product/CentralCopy.h"
 #include "app/IniFile.h"
 #include "db/Query.h"
 #include "db/Unit.h"
 #include "support/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 using namespace ardeno;
 using product::CentralCopy;
 using product::CopyForwarder;
+using product::ForwarderOptions;
 using test::TestDatabase;
 
 namespace {
@@ -82,6 +89,104 @@ private:
 
     QTemporaryDir m_dir;
 };
+
+// A workstation's forwarder in a process of its own (central_copy_station): it reads the Admin.ini given,
+// prints "waiting N" after each round and, held, "sending" when it stopped for good at its first copy.
+class Station
+{
+public:
+    Station(const QString& adminIni, const QString& name, int claimSeconds, bool hold)
+    {
+        QStringList arguments{adminIni, name, QString::number(claimSeconds)};
+        if (hold)
+            arguments << u"hold"_s;
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QDir(QCoreApplication::applicationDirPath()).filePath(u"central_copy_station"_s),
+                        arguments);
+    }
+    ~Station() { kill(); }
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
+
+    // Reads its lines until one is `line`: false when the deadline passed or the process ended first.
+    bool waitForLine(const QString& line, int ms)
+    {
+        const QDeadlineTimer deadline(ms);
+        for (;;) {
+            while (m_process.canReadLine())
+                if (QString::fromLocal8Bit(m_process.readLine()).trimmed() == line)
+                    return true;
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
+        }
+    }
+
+    // SIGKILL, as a crash or a power cut of the workstation would.
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+// Stops a forwarder's thread at its first look-up of a bar code in the management database (the copy
+// claimed, nothing of it written) until the test opens it.
+class Gate
+{
+public:
+    void pass()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (std::exchange(m_passed, true))
+            return;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+    bool waitUntilHeld(int ms)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_passed; });
+    }
+    void open()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_passed = false;
+    bool m_open = false;
+};
+
+// The saves, each product's bar code and description in turn.
+const QList<std::pair<QString, QString>> saves{
+    {u"7891000100103"_s, u"ARMACAO V1"_s}, {u"7891000100110"_s, u"LENTE V1"_s},
+    {u"7891000100103"_s, u"ARMACAO V2"_s}, {u"7891000100127"_s, u"ESTOJO V1"_s},
+    {u"7891000100110"_s, u"LENTE V2"_s},   {u"7891000100103"_s, u"ARMACAO V3"_s},
+};
+
+double codeOf(const QString& barcode)
+{
+    return barcode.right(3).toDouble();
+}
+
+QStringList expectedArrivals(int rounds = 1)
+{
+    QStringList out;
+    for (int i = 0; i < rounds; ++i)
+        for (const auto& [barcode, description] : saves)
+            out << barcode + u'=' + description + (rounds > 1 ? u" #"_s + QString::number(i) : QString());
+    return out;
+}
 
 class CentralCopyTest : public ::testing::Test
 {
@@ -183,31 +288,54 @@ protected:
 
     int outbox() { return m_store->selectValue(u"SELECT COUNT(*) FROM copiacadastrogeral"_s).toInt(); }
 
+    // Who holds the oldest copy of the outbox (empty: nobody).
+    QString firstClaim()
+    {
+        return m_store->selectValue(u"SELECT estacao FROM copiacadastrogeral ORDER BY id LIMIT 1"_s)
+            .toString();
+    }
+
+    // An Admin.ini for the workstations started as processes: this test's store and management databases.
+    QString adminIni()
+    {
+        const QString path = m_dir.filePath(u"Admin.ini"_s);
+        QFile ini(path);
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (const auto& [name, section] :
+             {std::pair<QString, app::ConnectionSection>{u"LOCAL"_s, m_settings.LOCAL},
+              {u"GERENCIA"_s, m_settings.GERENCIA}})
+            ini.write(
+                u"[%1]\nSERVIDOR=%2\nPORTA=%3\nBANCO=%4\nUSUARIO=%5\nSENHA=%6\n"_s.arg(name, section.SERVIDOR)
+                    .arg(section.PORTA)
+                    .arg(section.BANCO, section.USUARIO, section.SENHA)
+                    .toUtf8());
+        return path;
+    }
+
+    void saveAll()
+    {
+        for (const auto& [barcode, description] : saves)
+            save(codeOf(barcode), barcode, description);
+    }
+
+    // Every save of the table made while the workstation `station` forwards, which is killed (SIGKILL)
+    // holding the first copy: claimed, nothing of it sent.
+    void killedWhileSending(const QString& station)
+    {
+        Station killed(adminIni(), station, ForwarderOptions::kClaimSeconds, true);
+        ASSERT_TRUE(killed.waitForLine(u"waiting 0"_s, 60000)); // its first round is over
+        saveAll();
+        ASSERT_TRUE(killed.waitForLine(u"sending"_s, 60000));
+        killed.kill();
+        EXPECT_TRUE(firstClaim().startsWith(station + u':')) << firstClaim().toStdString();
+        EXPECT_EQ(outbox(), static_cast<int>(saves.size()));
+    }
+
     static inline ManagementServer* s_server = nullptr;
     std::unique_ptr<db::Connection> m_store;
     app::Settings m_settings;
+    QTemporaryDir m_dir;
 };
-
-// The saves, each product's bar code and description in turn.
-const QList<std::pair<QString, QString>> saves{
-    {u"7891000100103"_s, u"ARMACAO V1"_s}, {u"7891000100110"_s, u"LENTE V1"_s},
-    {u"7891000100103"_s, u"ARMACAO V2"_s}, {u"7891000100127"_s, u"ESTOJO V1"_s},
-    {u"7891000100110"_s, u"LENTE V2"_s},   {u"7891000100103"_s, u"ARMACAO V3"_s},
-};
-
-double codeOf(const QString& barcode)
-{
-    return barcode.right(3).toDouble();
-}
-
-QStringList expectedArrivals(int rounds = 1)
-{
-    QStringList out;
-    for (int i = 0; i < rounds; ++i)
-        for (const auto& [barcode, description] : saves)
-            out << barcode + u'=' + description + (rounds > 1 ? u" #"_s + QString::number(i) : QString());
-    return out;
-}
 
 } // namespace
 
@@ -338,4 +466,118 @@ TEST_F(CentralCopyTest, TwoWorkstationsTakeTurnsCopyByCopy)
         EXPECT_EQ(mine, expected);
     }
     EXPECT_EQ(managementRows().size(), 3);
+}
+
+// Which claims of the outbox a workstation takes (CAIXA1 here, whose claims of others live 20 s): a free
+// copy, its own station's from a run that stopped (another process id), and any claim not renewed for
+// the claims' life, also one an older version of the program wrote; never a fresh claim of another
+// station, of another forwarder of its own process, or of a station whose name only begins like its own.
+TEST_F(CentralCopyTest, AWorkstationTakesFreeAndStoppedClaimsOnly)
+{
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    const struct
+    {
+        const char* what;
+        QString estacao; // empty: NULL
+        int secondsAgo;  // < 0: enviando NULL
+        bool taken;
+    } cases[] = {
+        {"free", {}, -1, true},
+        {"this station, a run that stopped", u"CAIXA1:999999999:1"_s, 0, true},
+        {"this station, another forwarder of this process", u"CAIXA1:"_s + pid + u":999"_s, 0, false},
+        {"another station, renewed now", u"CAIXA2:4711:1"_s, 0, false},
+        {"another station, renewed 8 s ago", u"CAIXA2:4711:1"_s, 8, false},
+        {"another station, silent for longer than a claim lives", u"CAIXA2:4711:1"_s, 25, true},
+        {"a station whose name begins like this one's", u"CAIXA10:4711:1"_s, 0, false},
+        {"an older version's claim, fresh", u"CAIXA2:4711:7f3a9c10"_s, 0, false},
+        {"an older version's claim, silent", u"CAIXA2:4711:7f3a9c10"_s, 200, true},
+        {"claimed with no time", u"CAIXA2:4711:1"_s, -1, true},
+    };
+    CopyForwarder forwarder(m_settings, {u"CAIXA1"_s, 20});
+    forwarder.setRetryIntervalMs(60000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_store->execute(u"DELETE FROM copiacadastrogeral"_s);
+        m_store->execute(
+            u"INSERT INTO copiacadastrogeral (CodigoProduto, Descricao, un, ncm, codbarra, codigofilial, "
+            "filial, datauniao, horauniao, gravado, estacao, enviando) VALUES (103, 'ARMACAO', 'UN', "
+            "'90031100', '7891000100103', 7, 'LOJA SETE', CURDATE(), CURTIME(), NOW(), %1, %2)"_s.arg(
+                c.estacao.isEmpty() ? u"NULL"_s : m_store->quote(c.estacao),
+                c.secondsAgo < 0 ? u"NULL"_s : u"NOW() - INTERVAL %1 SECOND"_s.arg(c.secondsAgo)));
+        ASSERT_TRUE(forwarder.waitForRound(30000));
+        const CopyForwarder::Status status = forwarder.status();
+        EXPECT_EQ(outbox(), c.taken ? 0 : 1)
+            << status.outboxProblem.toStdString() << status.refusals.join(u' ').toStdString();
+        EXPECT_EQ(firstClaim(), c.taken ? QString() : c.estacao);
+    }
+}
+
+// A workstation killed while it sends holds its copy; nothing overtakes it meanwhile, not even at
+// another workstation. Started again under its name, it takes its copy back at once (the claims of
+// others live an hour here): every copy arrives once, the held one first, in the order of the saves.
+TEST_F(CentralCopyTest, AWorkstationKilledWhileSendingTakesItsCopyBackFirstWhenStartedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(killedWhileSending(u"CAIXA1"_s));
+    CopyForwarder other(m_settings, {u"CAIXA2"_s, 3600});
+    other.setRetryIntervalMs(100);
+    ASSERT_TRUE(other.waitForRound(30000));
+    const CopyForwarder::Status held = other.status();
+    EXPECT_TRUE(held.outboxProblem.isEmpty()) << held.outboxProblem.toStdString();
+    EXPECT_EQ(held.waiting, static_cast<int>(saves.size()));
+    EXPECT_EQ(arrivals(), QStringList());
+
+    Station again(adminIni(), u"CAIXA1"_s, 3600, false);
+    ASSERT_TRUE(again.waitForLine(u"waiting 0"_s, 60000));
+    EXPECT_EQ(arrivals(), expectedArrivals());
+    EXPECT_EQ(outbox(), 0);
+}
+
+// A workstation killed while it sends and never started again: another one takes its copy over once the
+// claim went unrenewed for the claims' life (2 s here, 20 s in the program), within a minute, and sends
+// every copy once in the order of the saves.
+TEST_F(CentralCopyTest, AWorkstationGoneForGoodHasItsCopyTakenOverWithinAMinute)
+{
+    ASSERT_NO_FATAL_FAILURE(killedWhileSending(u"CAIXA1"_s));
+    CopyForwarder other(m_settings, {u"CAIXA2"_s, 2});
+    other.setRetryIntervalMs(100);
+    const CopyForwarder::Status done = forwarded(other, 60000);
+    EXPECT_EQ(done.waiting, 0);
+    EXPECT_EQ(arrivals(), expectedArrivals());
+    EXPECT_EQ(outbox(), 0);
+}
+
+// A workstation stopped in the middle of sending its copy (alive, silent): while its claim lives no copy
+// goes before it, a later copy of the same product included. Once the claim lapsed another workstation
+// sends everything in order; the first one's write, coming after all that, is rolled back instead of
+// putting the product's first version back over its last.
+TEST_F(CentralCopyTest, ALaterCopyNeverOvertakesAClaimedOne)
+{
+    const auto gate = std::make_shared<Gate>();
+    CopyForwarder slow(m_settings, {u"CAIXA1"_s, 3600});
+    slow.setRetryIntervalMs(100);
+    slow.setManagementRecorder([gate](const QString& statement) {
+        if (statement.contains(u"where codbarra"_s))
+            gate->pass();
+    });
+    saveAll(); // after the recorder is in place
+    ASSERT_TRUE(gate->waitUntilHeld(30000));
+    {
+        CopyForwarder patient(m_settings, {u"CAIXA2"_s, 3600});
+        patient.setRetryIntervalMs(100);
+        ASSERT_TRUE(patient.waitForRound(30000));
+        EXPECT_EQ(patient.status().waiting, static_cast<int>(saves.size()));
+        EXPECT_EQ(arrivals(), QStringList());
+        EXPECT_TRUE(firstClaim().startsWith(u"CAIXA1:"_s)) << firstClaim().toStdString();
+    }
+    {
+        CopyForwarder other(m_settings, {u"CAIXA2"_s, 2});
+        other.setRetryIntervalMs(100);
+        EXPECT_EQ(forwarded(other, 60000).waiting, 0);
+    }
+    gate->open();
+    ASSERT_TRUE(slow.waitForRound(30000));
+    EXPECT_EQ(arrivals(), expectedArrivals());
+    EXPECT_EQ(managementRows(), (QStringList{u"7891000100103=ARMACAO V3"_s, u"7891000100110=LENTE V2"_s,
+                                             u"7891000100127=ESTOJO V1"_s}));
+    EXPECT_EQ(outbox(), 0);
 }
