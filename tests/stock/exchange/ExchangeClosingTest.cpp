@@ -1,8 +1,10 @@
 #include "stock/exchange/ExchangeClosing.h"
 #include "db/Query.h"
+#include "db/Unit.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <atomic>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -592,6 +594,51 @@ TEST_F(ExchangeClosingTest, KilledAtAnyStatementStoresAllOrNothing)
             EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 1);
         }
     }
+}
+
+// The session lost at the exchange close's COMMIT with no server answering: the clerk hears that the
+// program checks later, nothing of the close stands meanwhile, and once a server answers the close is
+// settled (the COMMIT never went out: not stored) and the same close, tried again, is stored once.
+TEST_F(ExchangeClosingTest, CommitWithoutAServerIsSettledWhenOneAnswers)
+{
+    const qint64 in = openIncoming({{1001, 3, 150}});
+    const qint64 out = ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context).outgoingCode;
+    addOutgoing(out, {{1002, 2, 80}});
+    auto conn = TestDatabase::connect();
+    const db::ConnectionParams reachable = conn->params();
+    conn->setRecorder([&conn](const QString& statement) {
+        if (statement != u"COMMIT"_s)
+            return;
+        TestDatabase::killSession(conn->threadId());
+        db::ConnectionParams& params = conn->params();
+        params.host = u"127.0.0.1"_s;
+        params.port = 1; // nothing listens there
+        params.unixSocket.clear();
+    });
+    QStringList told;
+    db::setOutcomeNotifier([&told](const QString& message) { told << message; });
+    const auto forget = qScopeGuard([] { db::setOutcomeNotifier({}); });
+    try {
+        ExchangeClosing::closeExchange(*conn, outgoing(in, out), m_context);
+        ADD_FAILURE() << "the close ended as if a server had answered";
+    } catch (const db::CommitOutcomeUnknownError& unknown) {
+        EXPECT_TRUE(unknown.isCheckedLater());
+    }
+    conn->setRecorder({});
+    EXPECT_EQ(db::pendingOutcomes(*conn), 1);
+    EXPECT_EQ(stock(1002), 5);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida WHERE Fechada = '1'"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s) + count(u"SELECT COUNT(*) FROM receber"_s), 0);
+
+    conn->setParams(reachable);
+    db::settlePendingOutcomes(*conn);
+    EXPECT_EQ(db::pendingOutcomes(*conn), 0);
+    EXPECT_EQ(told.size(), 1) << told.join(u" | "_s).toStdString();
+    EXPECT_EQ(ExchangeClosing::closeExchange(*conn, outgoing(in, out), m_context).outcome,
+              CloseOutcome::Closed);
+    EXPECT_EQ(stock(1002), 3);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 1);
 }
 
 // Workstations pressing the same close at once: the header's lock lets one close it; the others
