@@ -1,11 +1,13 @@
 #include "stock/exchange/ExchangeClosing.h"
 
+#include "db/InsertRows.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
 #include "stock/ProductStock.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,64 +18,42 @@ namespace ardeno::stock {
 
 namespace {
 
-// The columns of one INSERT or UPDATE with their literals. Texts are cut to their column's width, as
-// the window's fields cut what they hold, so a long product text never refuses the whole close.
-class Columns
+// The values of one row a close writes, column by column, in the order written. Texts are cut to their
+// column's width, as the window's fields cut what they hold, so a long product text never refuses the
+// whole close; a value read from a row that may be missing stays NULL.
+using Row = QList<std::pair<QString, QVariant>>;
+
+QVariant text(const QString& value, int width)
 {
-public:
-    explicit Columns(db::Connection& connection)
-        : m_connection(connection)
-    {}
+    return value.left(width);
+}
+QVariant text(const QVariant& value, int width)
+{
+    return value.isNull() ? QVariant() : QVariant(value.toString().left(width));
+}
+QVariant number(const QVariant& value)
+{
+    return value.isNull() ? QVariant() : QVariant(value.toDouble());
+}
 
-    Columns& text(const QString& column, const QString& value, int width)
-    {
-        m_values.emplace_back(column, m_connection.quote(value.left(width)));
-        return *this;
-    }
-    // A text read from a row that may be missing (NULL stays NULL).
-    Columns& text(const QString& column, const QVariant& value, int width)
-    {
-        if (value.isNull())
-            return raw(column, u"NULL"_s);
-        return text(column, value.toString(), width);
-    }
-    Columns& number(const QString& column, double value) { return raw(column, db::sql::literal(value)); }
-    Columns& number(const QString& column, const QVariant& value)
-    {
-        return raw(column, value.isNull() ? u"NULL"_s : db::sql::literal(value.toDouble()));
-    }
-    Columns& date(const QString& column, const QDate& value) { return raw(column, db::sql::literal(value)); }
-    Columns& time(const QString& column, const QTime& value) { return raw(column, db::sql::literal(value)); }
+// The row as one more row of a multi-row INSERT.
+void addRow(db::InsertRows& rows, const Row& row)
+{
+    rows.row();
+    for (const auto& [column, value] : row)
+        rows.set(column, value);
+}
 
-    QString update(const QString& table, const QString& where) const
-    {
-        QStringList set;
-        for (const auto& [column, literal] : m_values)
-            set << column + u" = "_s + literal;
-        return u"UPDATE "_s + table + u" SET "_s + set.join(u", "_s) + u" WHERE "_s + where;
-    }
-    QString insert(const QString& table) const
-    {
-        QStringList names;
-        QStringList literals;
-        for (const auto& [column, literal] : m_values) {
-            names << column;
-            literals << literal;
-        }
-        return u"INSERT INTO "_s + table + u" ("_s + names.join(u", "_s) + u") VALUES ("_s +
-               literals.join(u", "_s) + u")"_s;
-    }
-
-private:
-    Columns& raw(const QString& column, const QString& literal)
-    {
-        m_values.emplace_back(column, literal);
-        return *this;
-    }
-
-    db::Connection& m_connection;
-    std::vector<std::pair<QString, QString>> m_values;
-};
+// The row as one UPDATE, its values written as InsertRows writes them (the connection's literals).
+QString updateStatement(const db::Connection& connection, const QString& table, const Row& row,
+                        const QString& where)
+{
+    QStringList set;
+    set.reserve(row.size());
+    for (const auto& [column, value] : row)
+        set << db::sql::identifier(column) + u" = "_s + connection.literal(value);
+    return u"UPDATE "_s + table + u" SET "_s + set.join(u", "_s) + u" WHERE "_s + where;
+}
 
 struct Item
 {
@@ -98,21 +78,42 @@ QString plain(qint64 number)
     return QString::number(number);
 }
 
-std::vector<Item> items(db::Connection& connection, const QString& table, qint64 noteCode)
+// A half's header and its items, read and locked by one statement: one row per item in list order (a
+// header without items gives one row whose item columns are null; no header, no row), each row also
+// carrying the values of the exchange the close writes (the totals, the other half's store).
+class LockedHalf
 {
-    db::Query q(&connection);
-    q.setSql(u"SELECT Contador, codigoproduto, qt, preco FROM "_s + table + u" WHERE Codigonota = "_s +
-             plain(noteCode) + u" ORDER BY Contador"_s);
-    q.open();
-    std::vector<Item> rows;
-    rows.reserve(static_cast<size_t>(q.rowCount()));
-    for (q.first(); !q.eof(); q.next())
-        rows.push_back({q.field(u"Contador").asInteger(), q.field(u"codigoproduto").asFloat(),
-                        q.field(u"qt").asFloat(), q.field(u"preco").asFloat()});
-    return rows;
-}
+public:
+    LockedHalf(db::Connection& connection, const QString& statement)
+        : m_rows(&connection)
+    {
+        m_rows.setSql(statement);
+        m_rows.open();
+        const int counter = m_rows.fieldIndex(u"Contador");
+        const int product = m_rows.fieldIndex(u"codigoproduto");
+        const int quantity = m_rows.fieldIndex(u"qt");
+        const int price = m_rows.fieldIndex(u"preco");
+        m_items.reserve(static_cast<size_t>(m_rows.rowCount()));
+        for (int row = 0; row < m_rows.rowCount(); ++row) {
+            const QVariant key = m_rows.value(row, counter);
+            if (key.isNull())
+                continue;
+            m_items.push_back({key.toLongLong(), m_rows.value(row, product).toDouble(),
+                               m_rows.value(row, quantity).toDouble(), m_rows.value(row, price).toDouble()});
+        }
+    }
 
-// The header's Fechada under a row lock, so that two workstations cannot close the same half at once.
+    bool found() const { return m_rows.rowCount() > 0; }
+    // A value of the header's part of the rows (the same in each).
+    QVariant value(QAnyStringView column) const { return m_rows.value(0, m_rows.fieldIndex(column)); }
+    const std::vector<Item>& items() const { return m_items; }
+
+private:
+    db::Query m_rows;
+    std::vector<Item> m_items;
+};
+
+// The header's Fechada under a row lock, so that two workstations cannot change the same note at once.
 // Null when there is no such header.
 QVariant lockedClosedMark(db::Connection& connection, const QString& table, qint64 noteCode)
 {
@@ -125,8 +126,8 @@ QVariant lockedClosedMark(db::Connection& connection, const QString& table, qint
     return q.field(u"Fechada").asString();
 }
 
-// Locks the items' products (ProductStock: one read each, which also gives the values the item rows copy)
-// and changes their stock; items whose product does not exist change nothing and are returned.
+// Changes the stock of the items' products, locked in `products` (each change queued to go with the
+// unit's next trip); items whose product does not exist change nothing and are returned.
 QList<double> changeStock(ProductStock& products, const std::vector<Item>& rows, double sign)
 {
     QList<double> missing;
@@ -144,42 +145,42 @@ QList<double> productCodes(const std::vector<Item>& rows)
     return codes;
 }
 
-// How both closes open: the half's header locked and checked, then its items. Sets result.outcome and
-// returns nothing when the close stops here: the header already closed, `beforeItems` (a check of the
-// half itself) not passed, no items, or an item without a quantity. A missing header is `missing`'s.
-std::optional<std::vector<Item>> openClose(db::Connection& connection, const QString& header,
-                                           const QString& itemTable, qint64 code, CloseResult& result,
-                                           const std::function<CloseOutcome()>& missing,
-                                           const std::function<CloseOutcome()>& beforeItems)
+// How both closes open: the half's header and items locked and checked. Sets result.outcome and gives
+// false when the close stops here: no header (`missing`'s outcome), the header already closed,
+// `beforeItems` (a check of the half itself) not passed, no items, or an item without a quantity.
+bool checkHalf(const LockedHalf& half, CloseResult& result, const std::function<CloseOutcome()>& missing,
+               const std::function<CloseOutcome()>& beforeItems)
 {
-    const QVariant closed = lockedClosedMark(connection, header, code);
-    if (closed.isNull())
+    if (!half.found())
         result.outcome = missing();
-    else if (closed.toString() == u"1"_s)
+    else if (half.value(u"Fechada").toString() == u"1"_s)
         result.outcome = CloseOutcome::AlreadyClosed;
     else
         result.outcome = beforeItems();
     if (result.outcome != CloseOutcome::Closed)
-        return std::nullopt;
-    std::vector<Item> rows = items(connection, itemTable, code);
-    if (rows.empty()) {
+        return false;
+    if (half.items().empty()) {
         result.outcome = CloseOutcome::NoItems;
-        return std::nullopt;
+        return false;
     }
-    if (const Item* bad = firstWithoutQuantity(rows)) {
+    if (const Item* bad = firstWithoutQuantity(half.items())) {
         result.outcome = CloseOutcome::BadQuantity;
         result.badProduct = bad->product;
-        return std::nullopt;
+        return false;
     }
-    return rows;
+    return true;
+}
+
+// The total of a note's items as the window's total queries compute it, as a statement of its own or
+// as a column of the locking read.
+QString totalQuery(const QString& table, qint64 noteCode)
+{
+    return u"SELECT SUM(Qt * Preco) Total FROM "_s + table + u" WHERE Codigonota = "_s + plain(noteCode);
 }
 
 double total(db::Connection& connection, const QString& table, qint64 noteCode)
 {
-    return connection
-        .selectValue(u"SELECT SUM(Qt * Preco) Total FROM "_s + table + u" WHERE Codigonota = "_s +
-                     plain(noteCode))
-        .toDouble();
+    return connection.selectValue(totalQuery(table, noteCode)).toDouble();
 }
 
 } // namespace
@@ -202,8 +203,9 @@ CloseOutcome ExchangeClosing::deleteIncomingNote(db::Connection& connection, qin
             return CloseOutcome::NotStarted;
         if (closed.toString() == u"1"_s)
             return CloseOutcome::AlreadyClosed;
-        connection.execute(u"DELETE FROM itensnota WHERE Codigonota = "_s + plain(noteCode));
-        connection.execute(u"DELETE FROM nota WHERE Codigonota = "_s + plain(noteCode));
+        // The note is locked and open: both deletions go with the COMMIT.
+        connection.queueWrite(u"DELETE FROM itensnota WHERE Codigonota = "_s + plain(noteCode));
+        connection.queueWrite(u"DELETE FROM nota WHERE Codigonota = "_s + plain(noteCode));
         return CloseOutcome::Closed;
     });
 }
@@ -218,111 +220,128 @@ bool ExchangeClosing::dropEmptyOutgoing(db::Connection& connection, qint64 outgo
                 .selectValue(u"SELECT COUNT(*) FROM itenssaida WHERE Codigonota = "_s + plain(outgoingCode))
                 .toInt() > 0)
             return false;
-        connection.execute(u"DELETE FROM saida WHERE Codigonota = "_s + plain(outgoingCode));
+        connection.queueWrite(u"DELETE FROM saida WHERE Codigonota = "_s + plain(outgoingCode));
         return true;
     });
 }
 
+// Round trips: the note and its items locked (with the total), the products locked, then every write in
+// one send that ends with the outgoing header's INSERT (its key is the window's), then the COMMIT.
 CloseResult ExchangeClosing::closeIncoming(db::Connection& connection, const IncomingHalf& half,
                                            const ExchangeContext& context)
 {
     return db::runUnit(connection, u"fechar a entrada da troca"_s, [&] {
         CloseResult result;
-        const auto opened = openClose(
-            connection, u"nota"_s, u"itensnota"_s, half.noteCode, result,
+        const QString code = plain(half.noteCode);
+        const LockedHalf note(connection,
+                              u"SELECT n.Fechada, ("_s + totalQuery(u"Itensnota"_s, half.noteCode) +
+                                  u") Total, i.Contador, i.codigoproduto, i.qt, i.preco "
+                                  "FROM nota n LEFT JOIN itensnota i ON i.Codigonota = n.Codigonota "
+                                  "WHERE n.Codigonota = "_s +
+                                  code + u" ORDER BY i.Contador FOR UPDATE"_s);
+        const bool open = checkHalf(
+            note, result,
             [&]() -> CloseOutcome {
                 throw db::Error(u"Nota %1 não encontrada; a entrada não foi fechada."_s.arg(half.noteCode));
             },
             // Every exchange is a customer's: a walk-in customer is chosen as the store registers one.
             [&] { return half.customerCode <= 0 ? CloseOutcome::NoCustomer : CloseOutcome::Closed; });
-        if (!opened)
+        if (!open)
             return result;
-        const std::vector<Item>& rows = *opened;
+        const std::vector<Item>& rows = note.items();
 
         // Stock: the returned goods go back.
         ProductStock products(connection, productCodes(rows));
         result.missingProducts = changeStock(products, rows, +1);
 
         // Header.
-        result.incomingTotal = incomingTotal(connection, half.noteCode);
-        const QString code = plain(half.noteCode);
-        connection.execute(Columns(connection)
-                               .text(u"NomeFornecedor"_s, half.customerName, 50)
-                               .number(u"Codigofornecedor"_s, half.customerCode)
-                               .number(u"troca"_s, static_cast<double>(half.noteCode))
-                               .date(u"Data"_s, context.today)
-                               .date(u"dataentrada"_s, context.today)
-                               .time(u"hora"_s, context.now)
-                               .number(u"total"_s, result.incomingTotal)
-                               .number(u"codigoparcela"_s, settlementCode)
-                               .text(u"descparcela"_s, settlementText(), 50)
-                               .number(u"desconto"_s, 0)
-                               .text(u"pago"_s, u"S"_s, 1)
-                               .text(u"usuario"_s, context.login, 15)
-                               .number(u"CodigoFilial"_s, context.storeCode)
-                               .text(u"Filial"_s, context.storeName, 50)
-                               .text(u"aplicacao"_s, settlementText(), 50)
-                               .text(u"condicao"_s, settlementText(), 15)
-                               .text(u"Tipo"_s, u"T"_s, 1)
-                               .text(u"Fechada"_s, u"1"_s, 1)
-                               .update(u"nota"_s, u"Codigonota = "_s + code));
+        result.incomingTotal = note.value(u"Total").toDouble();
+        connection.queueWrite(updateStatement(connection, u"nota"_s,
+                                              {
+                                                  {u"NomeFornecedor"_s, text(half.customerName, 50)},
+                                                  {u"Codigofornecedor"_s, half.customerCode},
+                                                  {u"troca"_s, static_cast<double>(half.noteCode)},
+                                                  {u"Data"_s, context.today},
+                                                  {u"dataentrada"_s, context.today},
+                                                  {u"hora"_s, context.now},
+                                                  {u"total"_s, result.incomingTotal},
+                                                  {u"codigoparcela"_s, settlementCode},
+                                                  {u"descparcela"_s, text(settlementText(), 50)},
+                                                  {u"desconto"_s, 0.0},
+                                                  {u"pago"_s, u"S"_s},
+                                                  {u"usuario"_s, text(context.login, 15)},
+                                                  {u"CodigoFilial"_s, context.storeCode},
+                                                  {u"Filial"_s, text(context.storeName, 50)},
+                                                  {u"aplicacao"_s, text(settlementText(), 50)},
+                                                  {u"condicao"_s, text(settlementText(), 15)},
+                                                  {u"Tipo"_s, u"T"_s},
+                                                  {u"Fechada"_s, u"1"_s},
+                                              },
+                                              u"Codigonota = "_s + code));
 
         // Items, each with its product as stored after the stock change.
         for (const Item& item : rows) {
             const auto product = [&](QAnyStringView column) { return products.value(item.product, column); };
-            connection.execute(
-                Columns(connection)
-                    .text(u"fechada"_s, u"1"_s, 1)
-                    .text(u"aplicacao"_s, settlementText(), 25)
-                    .number(u"CodigoFornecedor"_s, half.customerCode)
-                    .date(u"Data"_s, context.today)
-                    .number(u"estoqueanterior"_s, product(u"Quantidade"))
-                    .text(u"referencia"_s, product(u"Referencia"), 25)
-                    .text(u"descricao"_s, product(u"Descricao"), 100)
-                    .text(u"cest"_s, product(u"cest"), 7)
-                    .text(u"cst"_s, product(u"cst"), 4)
-                    .text(u"ncm"_s, product(u"ncm"), 15)
-                    .text(u"cson"_s, product(u"cson"), 4)
-                    .number(u"PrecoVendaAVista"_s, product(u"Preco"))
-                    .number(u"CustoUnitTotal"_s, item.quantity * product(u"PrecoCusto").toDouble())
-                    .number(u"precocusto"_s, product(u"PrecoCusto"))
-                    .number(u"PrecoVendaAPrazo"_s, product(u"PrecoVenda"))
-                    .number(u"codigogrupo"_s, product(u"CodigoGrupo"))
-                    .text(u"grupo"_s, product(u"Descricaogrupo"), 100)
-                    .number(u"codigosubgrupo"_s, product(u"CodigoSubGrupo"))
-                    .text(u"subgrupo"_s, product(u"DescricaosubGrupo"), 100)
-                    .number(u"codigogrife"_s, product(u"CodigoGrife"))
-                    .text(u"grife"_s, product(u"DescricaoGrife"), 100)
-                    .number(u"CodigoFilial"_s, context.storeCode)
-                    .text(u"Filial"_s, context.storeName, 50)
-                    .text(u"fornecedor"_s, half.customerName, 50)
-                    .text(u"nomefornecedor"_s, half.customerName, 50)
-                    .text(u"DescricaoFornecedor"_s, half.customerName, 150)
-                    .text(u"usuario"_s, context.login, 15)
-                    .date(u"dataentrada"_s, context.today)
-                    .date(u"dataemissao"_s, context.today)
-                    .number(u"codigoparcela"_s, settlementCode)
-                    .text(u"descparcela"_s, settlementText(), 50)
-                    .number(u"QtCompra"_s, item.quantity)
-                    .number(u"PrecoTotalCompra"_s, item.price * item.quantity)
-                    .text(u"notafiscal"_s, code, 20)
-                    .update(u"itensnota"_s, u"Contador = "_s + plain(item.counter)));
+            connection.queueWrite(
+                updateStatement(connection, u"itensnota"_s,
+                                {
+                                    {u"fechada"_s, u"1"_s},
+                                    {u"aplicacao"_s, text(settlementText(), 25)},
+                                    {u"CodigoFornecedor"_s, half.customerCode},
+                                    {u"Data"_s, context.today},
+                                    {u"estoqueanterior"_s, number(product(u"Quantidade"))},
+                                    {u"referencia"_s, text(product(u"Referencia"), 25)},
+                                    {u"descricao"_s, text(product(u"Descricao"), 100)},
+                                    {u"cest"_s, text(product(u"cest"), 7)},
+                                    {u"cst"_s, text(product(u"cst"), 4)},
+                                    {u"ncm"_s, text(product(u"ncm"), 15)},
+                                    {u"cson"_s, text(product(u"cson"), 4)},
+                                    {u"PrecoVendaAVista"_s, number(product(u"Preco"))},
+                                    {u"CustoUnitTotal"_s, item.quantity * product(u"PrecoCusto").toDouble()},
+                                    {u"precocusto"_s, number(product(u"PrecoCusto"))},
+                                    {u"PrecoVendaAPrazo"_s, number(product(u"PrecoVenda"))},
+                                    {u"codigogrupo"_s, number(product(u"CodigoGrupo"))},
+                                    {u"grupo"_s, text(product(u"Descricaogrupo"), 100)},
+                                    {u"codigosubgrupo"_s, number(product(u"CodigoSubGrupo"))},
+                                    {u"subgrupo"_s, text(product(u"DescricaosubGrupo"), 100)},
+                                    {u"codigogrife"_s, number(product(u"CodigoGrife"))},
+                                    {u"grife"_s, text(product(u"DescricaoGrife"), 100)},
+                                    {u"CodigoFilial"_s, context.storeCode},
+                                    {u"Filial"_s, text(context.storeName, 50)},
+                                    {u"fornecedor"_s, text(half.customerName, 50)},
+                                    {u"nomefornecedor"_s, text(half.customerName, 50)},
+                                    {u"DescricaoFornecedor"_s, text(half.customerName, 150)},
+                                    {u"usuario"_s, text(context.login, 15)},
+                                    {u"dataentrada"_s, context.today},
+                                    {u"dataemissao"_s, context.today},
+                                    {u"codigoparcela"_s, settlementCode},
+                                    {u"descparcela"_s, text(settlementText(), 50)},
+                                    {u"QtCompra"_s, item.quantity},
+                                    {u"PrecoTotalCompra"_s, item.price * item.quantity},
+                                    {u"notafiscal"_s, text(code, 20)},
+                                },
+                                u"Contador = "_s + plain(item.counter)));
         }
 
-        // The outgoing header of the exchange, for the goods taken.
-        connection.execute(Columns(connection)
-                               .text(u"Cliente"_s, half.customerName, 50)
-                               .number(u"Codigocliente"_s, half.customerCode)
-                               .date(u"Data"_s, context.today)
-                               .date(u"DataPag"_s, context.today)
-                               .number(u"Codigoparcela"_s, settlementCode)
-                               .text(u"Descparcela"_s, settlementText(), 30)
-                               .insert(u"saida"_s));
+        // The outgoing header of the exchange, for the goods taken: its key is read back, so it goes as
+        // the trip's answered statement, with every write queued above.
+        db::InsertRows outgoing(connection, u"saida"_s);
+        addRow(outgoing, {
+                             {u"Cliente"_s, text(half.customerName, 50)},
+                             {u"Codigocliente"_s, half.customerCode},
+                             {u"Data"_s, context.today},
+                             {u"DataPag"_s, context.today},
+                             {u"Codigoparcela"_s, settlementCode},
+                             {u"Descparcela"_s, text(settlementText(), 30)},
+                         });
+        connection.execute(outgoing.statement());
         result.outgoingCode = static_cast<qint64>(connection.lastInsertId());
         return result;
     });
 }
 
+// Round trips: the sale and its items locked (with both totals and the incoming note's store), the
+// products locked, then every write with the COMMIT.
 CloseResult ExchangeClosing::closeExchange(db::Connection& connection, const OutgoingHalf& half,
                                            const ExchangeContext& context)
 {
@@ -333,182 +352,198 @@ CloseResult ExchangeClosing::closeExchange(db::Connection& connection, const Out
     }
     return db::runUnit(connection, u"fechar a troca"_s, [&] {
         CloseResult result;
-        const auto opened = openClose(
-            connection, u"saida"_s, u"itenssaida"_s, half.outgoingCode, result,
-            [] { return CloseOutcome::NotStarted; }, [] { return CloseOutcome::Closed; });
-        if (!opened)
+        const QString code = plain(half.outgoingCode);
+        const QString incomingCode = plain(half.incomingCode);
+        // The store of the exchange is the one its incoming half was closed in.
+        const LockedHalf sale(
+            connection,
+            u"SELECT s.Fechada, ("_s + totalQuery(u"ItensSaida"_s, half.outgoingCode) + u") Total, ("_s +
+                totalQuery(u"Itensnota"_s, half.incomingCode) +
+                u") TotalEntrada, n.Codigonota Entrada, n.CodigoFilial, n.Filial, i.Contador, "
+                "i.codigoproduto, i.qt, i.preco FROM saida s LEFT JOIN itenssaida i ON i.Codigonota = "
+                "s.Codigonota LEFT JOIN nota n ON n.Codigonota = "_s +
+                incomingCode + u" WHERE s.Codigonota = "_s + code + u" ORDER BY i.Contador FOR UPDATE"_s);
+        if (!checkHalf(
+                sale, result, [] { return CloseOutcome::NotStarted; }, [] { return CloseOutcome::Closed; }))
             return result;
-        const std::vector<Item>& rows = *opened;
+        if (sale.value(u"Entrada").isNull())
+            throw db::Error(u"Nota %1 não encontrada; a troca não foi fechada."_s.arg(half.incomingCode));
+        const std::vector<Item>& rows = sale.items();
+        const double branchCode = sale.value(u"CodigoFilial").toDouble();
+        const QString branch = sale.value(u"Filial").toString();
 
         // Stock: the goods taken leave.
         ProductStock products(connection, productCodes(rows));
         result.missingProducts = changeStock(products, rows, -1);
 
-        // The store of the exchange is the one its incoming half was closed in.
-        db::Query incoming(&connection);
-        incoming.setSql(u"SELECT Codigonota, CodigoFilial, Filial FROM nota WHERE Codigonota = "_s +
-                        plain(half.incomingCode));
-        incoming.open();
-        if (incoming.isEmpty())
-            throw db::Error(u"Nota %1 não encontrada; a troca não foi fechada."_s.arg(half.incomingCode));
-        const double branchCode = incoming.field(u"CodigoFilial").asFloat();
-        const QString branch = incoming.field(u"Filial").asString();
-
-        result.incomingTotal = incomingTotal(connection, half.incomingCode);
-        result.outgoingTotal = outgoingTotal(connection, half.outgoingCode);
+        result.incomingTotal = sale.value(u"TotalEntrada").toDouble();
+        result.outgoingTotal = sale.value(u"Total").toDouble();
         const double in = result.incomingTotal;
         const double out = result.outgoingTotal;
-        const QString code = plain(half.outgoingCode);
 
         // Header.
-        connection.execute(Columns(connection)
-                               .number(u"Codigocliente"_s, half.customerCode)
-                               .text(u"Cliente"_s, half.customerName, 50)
-                               .date(u"Data"_s, half.date)
-                               .text(u"Tipo"_s, u"2"_s, 1)
-                               .text(u"Aplicacao"_s, settlementText(), 15)
-                               .text(u"Condicao"_s, settlementText(), 25)
-                               .text(u"Fechada"_s, u"1"_s, 1)
-                               .text(u"Lancado"_s, u"1"_s, 1)
-                               .text(u"hora"_s, context.timeText, 15)
-                               .text(u"horafim"_s, context.timeText, 15)
-                               .date(u"DataVenc"_s, context.today)
-                               .date(u"datapago"_s, context.today)
-                               .number(u"CodigoFuncionario"_s, half.employeeCode)
-                               .number(u"CodigoFunc01"_s, half.employeeCode)
-                               .number(u"Total"_s, out)
-                               .number(u"valorpg"_s, out)
-                               .number(u"Valor"_s, out)
-                               .number(u"Parcela"_s, out)
-                               .number(u"desconto"_s, 0)
-                               .number(u"Comissao"_s, 0)
-                               .number(u"troca"_s, static_cast<double>(half.incomingCode))
-                               .number(u"Codigoparcela"_s, settlementCode)
-                               .text(u"Descparcela"_s, settlementText(), 30)
-                               .text(u"tipopagamento"_s, half.paymentType, 35)
-                               .text(u"pago"_s, u"S"_s, 1)
-                               .text(u"usuario"_s, context.login, 50)
-                               .number(u"CodigoFilial"_s, branchCode)
-                               .text(u"Filial"_s, branch, 30)
-                               .text(u"especie"_s, half.paymentType, 15)
-                               .text(u"nomefuncionario"_s, half.employeeName, 50)
-                               .update(u"saida"_s, u"Codigonota = "_s + code));
+        connection.queueWrite(updateStatement(connection, u"saida"_s,
+                                              {
+                                                  {u"Codigocliente"_s, half.customerCode},
+                                                  {u"Cliente"_s, text(half.customerName, 50)},
+                                                  {u"Data"_s, half.date},
+                                                  {u"Tipo"_s, u"2"_s},
+                                                  {u"Aplicacao"_s, text(settlementText(), 15)},
+                                                  {u"Condicao"_s, text(settlementText(), 25)},
+                                                  {u"Fechada"_s, u"1"_s},
+                                                  {u"Lancado"_s, u"1"_s},
+                                                  {u"hora"_s, text(context.timeText, 15)},
+                                                  {u"horafim"_s, text(context.timeText, 15)},
+                                                  {u"DataVenc"_s, context.today},
+                                                  {u"datapago"_s, context.today},
+                                                  {u"CodigoFuncionario"_s, half.employeeCode},
+                                                  {u"CodigoFunc01"_s, half.employeeCode},
+                                                  {u"Total"_s, out},
+                                                  {u"valorpg"_s, out},
+                                                  {u"Valor"_s, out},
+                                                  {u"Parcela"_s, out},
+                                                  {u"desconto"_s, 0.0},
+                                                  {u"Comissao"_s, 0.0},
+                                                  {u"troca"_s, static_cast<double>(half.incomingCode)},
+                                                  {u"Codigoparcela"_s, settlementCode},
+                                                  {u"Descparcela"_s, text(settlementText(), 30)},
+                                                  {u"tipopagamento"_s, text(half.paymentType, 35)},
+                                                  {u"pago"_s, u"S"_s},
+                                                  {u"usuario"_s, text(context.login, 50)},
+                                                  {u"CodigoFilial"_s, branchCode},
+                                                  {u"Filial"_s, text(branch, 30)},
+                                                  {u"especie"_s, text(half.paymentType, 15)},
+                                                  {u"nomefuncionario"_s, text(half.employeeName, 50)},
+                                              },
+                                              u"Codigonota = "_s + code));
 
         // Items, each with its product as stored after the stock change.
         for (const Item& item : rows) {
             const auto product = [&](QAnyStringView column) { return products.value(item.product, column); };
-            connection.execute(Columns(connection)
-                                   .text(u"fechada"_s, u"1"_s, 1)
-                                   .text(u"Hora"_s, context.timeText, 15)
-                                   .text(u"horafim"_s, context.timeText, 8)
-                                   .text(u"Aplicacao"_s, settlementText(), 25)
-                                   .date(u"Data"_s, half.date)
-                                   .number(u"Codigocliente"_s, half.customerCode)
-                                   .text(u"Cliente"_s, half.customerName, 50)
-                                   .text(u"NomeCliente"_s, half.customerName, 50)
-                                   .number(u"codigofilial"_s, branchCode)
-                                   .text(u"filial"_s, branch, 30)
-                                   .text(u"Produto"_s, product(u"Descricao"), 100)
-                                   .number(u"estoqueanterior"_s, product(u"Quantidade"))
-                                   .number(u"CodigoGrupo"_s, product(u"CodigoGrupo"))
-                                   .text(u"Grupo"_s, product(u"Descricaogrupo"), 50)
-                                   .number(u"CodigoGrife"_s, product(u"CodigoGrife"))
-                                   .text(u"Grife"_s, product(u"DescricaoGrife"), 50)
-                                   .number(u"codigosubgrupo"_s, product(u"CodigoSubGrupo"))
-                                   .text(u"subgrupo"_s, product(u"DescricaosubGrupo"), 35)
-                                   .text(u"Referencia"_s, product(u"Referencia"), 8)
-                                   .number(u"precocheio"_s, product(u"PrecoVenda"))
-                                   .number(u"CodigoParcela"_s, settlementCode)
-                                   .text(u"DescParcela"_s, settlementText(), 50)
-                                   .text(u"Pago"_s, u"S"_s, 1)
-                                   .number(u"CodigoFunc01"_s, half.employeeCode)
-                                   .number(u"CodigoFuncionario"_s, half.employeeCode)
-                                   .text(u"Funcionario"_s, half.employeeName, 50)
-                                   .number(u"Valorpg"_s, item.price * item.quantity)
-                                   .date(u"DataPago"_s, context.today)
-                                   .date(u"DataVenc"_s, context.today)
-                                   .text(u"tipopagamento"_s, half.paymentType, 35)
-                                   .update(u"itenssaida"_s, u"Contador = "_s + plain(item.counter)));
+            connection.queueWrite(
+                updateStatement(connection, u"itenssaida"_s,
+                                {
+                                    {u"fechada"_s, u"1"_s},
+                                    {u"Hora"_s, text(context.timeText, 15)},
+                                    {u"horafim"_s, text(context.timeText, 8)},
+                                    {u"Aplicacao"_s, text(settlementText(), 25)},
+                                    {u"Data"_s, half.date},
+                                    {u"Codigocliente"_s, half.customerCode},
+                                    {u"Cliente"_s, text(half.customerName, 50)},
+                                    {u"NomeCliente"_s, text(half.customerName, 50)},
+                                    {u"codigofilial"_s, branchCode},
+                                    {u"filial"_s, text(branch, 30)},
+                                    {u"Produto"_s, text(product(u"Descricao"), 100)},
+                                    {u"estoqueanterior"_s, number(product(u"Quantidade"))},
+                                    {u"CodigoGrupo"_s, number(product(u"CodigoGrupo"))},
+                                    {u"Grupo"_s, text(product(u"Descricaogrupo"), 50)},
+                                    {u"CodigoGrife"_s, number(product(u"CodigoGrife"))},
+                                    {u"Grife"_s, text(product(u"DescricaoGrife"), 50)},
+                                    {u"codigosubgrupo"_s, number(product(u"CodigoSubGrupo"))},
+                                    {u"subgrupo"_s, text(product(u"DescricaosubGrupo"), 35)},
+                                    {u"Referencia"_s, text(product(u"Referencia"), 8)},
+                                    {u"precocheio"_s, number(product(u"PrecoVenda"))},
+                                    {u"CodigoParcela"_s, settlementCode},
+                                    {u"DescParcela"_s, text(settlementText(), 50)},
+                                    {u"Pago"_s, u"S"_s},
+                                    {u"CodigoFunc01"_s, half.employeeCode},
+                                    {u"CodigoFuncionario"_s, half.employeeCode},
+                                    {u"Funcionario"_s, text(half.employeeName, 50)},
+                                    {u"Valorpg"_s, item.price * item.quantity},
+                                    {u"DataPago"_s, context.today},
+                                    {u"DataVenc"_s, context.today},
+                                    {u"tipopagamento"_s, text(half.paymentType, 35)},
+                                },
+                                u"Contador = "_s + plain(item.counter)));
         }
 
         // Settlement of the difference: a voucher when the store owes, the cash book when the customer pays.
+        // Nobody reads these rows by their keys: they go with the COMMIT.
         result.voucher = in >= out;
         if (result.voucher) {
-            connection.execute(Columns(connection)
-                                   .number(u"CodigoNota"_s, static_cast<double>(half.outgoingCode))
-                                   .number(u"CodigoNota01"_s, static_cast<double>(half.incomingCode))
-                                   .number(u"Contador"_s, half.incomingItemCounter)
-                                   .date(u"Data"_s, half.date)
-                                   .text(u"Hora"_s, context.timeText, 15)
-                                   .number(u"Codigocliente"_s, half.customerCode)
-                                   .text(u"NomeCliente"_s, half.customerName, 50)
-                                   .number(u"CodigoFilial"_s, branchCode)
-                                   .text(u"Filial"_s, branch, 50)
-                                   .number(u"Valor"_s, in - out)
-                                   .insert(u"vales"_s));
+            db::InsertRows voucher(connection, u"vales"_s);
+            addRow(voucher, {
+                                {u"CodigoNota"_s, static_cast<double>(half.outgoingCode)},
+                                {u"CodigoNota01"_s, static_cast<double>(half.incomingCode)},
+                                {u"Contador"_s, half.incomingItemCounter},
+                                {u"Data"_s, half.date},
+                                {u"Hora"_s, text(context.timeText, 15)},
+                                {u"Codigocliente"_s, half.customerCode},
+                                {u"NomeCliente"_s, text(half.customerName, 50)},
+                                {u"CodigoFilial"_s, branchCode},
+                                {u"Filial"_s, text(branch, 50)},
+                                {u"Valor"_s, in - out},
+                            });
+            voucher.queue();
         } else {
-            connection.execute(Columns(connection)
-                                   .text(u"especie"_s, half.paymentType, 50)
-                                   .number(u"Credito"_s, out - in)
-                                   .number(u"valor"_s, out - in)
-                                   .text(u"Opcao"_s, u"1"_s, 1)
-                                   .text(u"es"_s, u"E"_s, 1)
-                                   .number(u"CodigoCliente"_s, half.customerCode)
-                                   .number(u"CodigoFuncionario"_s, half.employeeCode)
-                                   .date(u"Data"_s, half.date)
-                                   .text(u"Tp"_s, u"2"_s, 1)
-                                   .text(u"CodigoNota"_s, code, 10)
-                                   .text(u"Descricao"_s, half.customerName, 50)
-                                   .number(u"codigoFilial"_s, context.storeCode)
-                                   .text(u"filial"_s, context.storeName, 50)
-                                   .text(u"NomeFuncionario"_s, half.employeeName, 30)
-                                   .text(u"nomefunciionario"_s, half.employeeName, 30)
-                                   .text(u"Condicao"_s, settlementText(), 25)
-                                   .text(u"Tipo"_s, u"CREDIARIO"_s, 10)
-                                   .text(u"Hora"_s, context.timeText, 10)
-                                   .text(u"Usuario"_s, context.login, 50)
-                                   .insert(u"caixa"_s));
-            connection.execute(Columns(connection)
-                                   .number(u"Codigofuncionario"_s, half.employeeCode)
-                                   .text(u"Nomefuncionario"_s, half.employeeName, 40)
-                                   .update(u"nota"_s, u"Codigonota = "_s + plain(half.incomingCode)));
+            db::InsertRows cash(connection, u"caixa"_s);
+            addRow(cash, {
+                             {u"especie"_s, text(half.paymentType, 50)},
+                             {u"Credito"_s, out - in},
+                             {u"valor"_s, out - in},
+                             {u"Opcao"_s, u"1"_s},
+                             {u"es"_s, u"E"_s},
+                             {u"CodigoCliente"_s, half.customerCode},
+                             {u"CodigoFuncionario"_s, half.employeeCode},
+                             {u"Data"_s, half.date},
+                             {u"Tp"_s, u"2"_s},
+                             {u"CodigoNota"_s, text(code, 10)},
+                             {u"Descricao"_s, text(half.customerName, 50)},
+                             {u"codigoFilial"_s, context.storeCode},
+                             {u"filial"_s, text(context.storeName, 50)},
+                             {u"NomeFuncionario"_s, text(half.employeeName, 30)},
+                             {u"nomefunciionario"_s, text(half.employeeName, 30)},
+                             {u"Condicao"_s, text(settlementText(), 25)},
+                             {u"Tipo"_s, u"CREDIARIO"_s},
+                             {u"Hora"_s, text(context.timeText, 10)},
+                             {u"Usuario"_s, text(context.login, 50)},
+                         });
+            cash.queue();
+            connection.queueWrite(updateStatement(connection, u"nota"_s,
+                                                  {
+                                                      {u"Codigofuncionario"_s, half.employeeCode},
+                                                      {u"Nomefuncionario"_s, text(half.employeeName, 40)},
+                                                  },
+                                                  u"Codigonota = "_s + incomingCode));
         }
 
         // The receivable row of the exchange.
-        connection.execute(Columns(connection)
-                               .text(u"CodigoNota"_s, code, 10)
-                               .text(u"Controles"_s, code, 8)
-                               .date(u"DataEmissao"_s, half.date)
-                               .date(u"DataVenc"_s, half.date)
-                               .date(u"Data"_s, half.date)
-                               .date(u"DataQuitacao"_s, half.date)
-                               .text(u"Hora"_s, context.timeText, 15)
-                               .text(u"Horafim"_s, context.timeText, 15)
-                               .number(u"CodigoCliente"_s, half.customerCode)
-                               .text(u"Nome"_s, half.customerName, 50)
-                               .text(u"NomeCliente"_s, half.customerName, 50)
-                               .number(u"CodigoFuncionario"_s, half.employeeCode)
-                               .text(u"NomeFuncionario"_s, half.employeeName, 50)
-                               .number(u"CodigoParcela"_s, settlementCode)
-                               .text(u"DescParcela"_s, settlementText(), 50)
-                               .text(u"usuario"_s, context.login, 30)
-                               .number(u"CodigoFilial"_s, branchCode)
-                               .text(u"Filial"_s, branch, 50)
-                               .text(u"NomeFilial"_s, branch, 50)
-                               .text(u"Fechada"_s, u"1"_s, 1)
-                               .number(u"Total"_s, out - in)
-                               .number(u"Valor"_s, out - in)
-                               .number(u"TotalPg"_s, out - in)
-                               .text(u"Condicao"_s, settlementText(), 10)
-                               .text(u"Aplicacao"_s, settlementText(), 25)
-                               .text(u"Opcaovenda"_s, settlementText(), 35)
-                               .text(u"Condicaovenda"_s, settlementText(), 15)
-                               .text(u"Tipo"_s, u"2"_s, 1)
-                               .text(u"lancado"_s, u"S"_s, 1)
-                               .text(u"Pago"_s, u"S"_s, 1)
-                               .text(u"fechadatotal"_s, u"1"_s, 1)
-                               .text(u"especie"_s, half.paymentType, 15)
-                               .insert(u"receber"_s));
+        db::InsertRows receivable(connection, u"receber"_s);
+        addRow(receivable, {
+                               {u"CodigoNota"_s, text(code, 10)},
+                               {u"Controles"_s, text(code, 8)},
+                               {u"DataEmissao"_s, half.date},
+                               {u"DataVenc"_s, half.date},
+                               {u"Data"_s, half.date},
+                               {u"DataQuitacao"_s, half.date},
+                               {u"Hora"_s, text(context.timeText, 15)},
+                               {u"Horafim"_s, text(context.timeText, 15)},
+                               {u"CodigoCliente"_s, half.customerCode},
+                               {u"Nome"_s, text(half.customerName, 50)},
+                               {u"NomeCliente"_s, text(half.customerName, 50)},
+                               {u"CodigoFuncionario"_s, half.employeeCode},
+                               {u"NomeFuncionario"_s, text(half.employeeName, 50)},
+                               {u"CodigoParcela"_s, settlementCode},
+                               {u"DescParcela"_s, text(settlementText(), 50)},
+                               {u"usuario"_s, text(context.login, 30)},
+                               {u"CodigoFilial"_s, branchCode},
+                               {u"Filial"_s, text(branch, 50)},
+                               {u"NomeFilial"_s, text(branch, 50)},
+                               {u"Fechada"_s, u"1"_s},
+                               {u"Total"_s, out - in},
+                               {u"Valor"_s, out - in},
+                               {u"TotalPg"_s, out - in},
+                               {u"Condicao"_s, text(settlementText(), 10)},
+                               {u"Aplicacao"_s, text(settlementText(), 25)},
+                               {u"Opcaovenda"_s, text(settlementText(), 35)},
+                               {u"Condicaovenda"_s, text(settlementText(), 15)},
+                               {u"Tipo"_s, u"2"_s},
+                               {u"lancado"_s, u"S"_s},
+                               {u"Pago"_s, u"S"_s},
+                               {u"fechadatotal"_s, u"1"_s},
+                               {u"especie"_s, text(half.paymentType, 15)},
+                           });
+        receivable.queue();
         return result;
     });
 }

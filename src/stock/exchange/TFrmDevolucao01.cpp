@@ -7,6 +7,7 @@
 #include "app/UserRights.h"
 #include "db/Field.h"
 #include "db/SqlText.h"
+#include "db/Unit.h"
 #include "stock/exchange/MerchandiseVoucher.h"
 #include "ui/CellEditors.h"
 #include "ui/Command.h"
@@ -158,10 +159,11 @@ TFrmDevolucao01::TFrmDevolucao01(db::Connection& connection, app::TDM::Store sto
         const QVariant code = note.field(u"Codigonota").value();
         if (code.isNull())
             return;
-        m_connection.execute(u"UPDATE itensnota SET CodigoFornecedor = "_s +
-                             db::sql::literal(note.field(u"Codigofornecedor").value()) + u", Data = "_s +
-                             db::sql::literal(note.field(u"Data").value()) + u" WHERE Codigonota = "_s +
-                             db::sql::literal(code));
+        // Posted in the header's unit (postHeader), it goes with the unit's next trip.
+        m_connection.queueWrite(u"UPDATE itensnota SET CodigoFornecedor = "_s +
+                                db::sql::literal(note.field(u"Codigofornecedor").value()) + u", Data = "_s +
+                                db::sql::literal(note.field(u"Data").value()) + u" WHERE Codigonota = "_s +
+                                db::sql::literal(code));
         if (tbItensNota.isActive() && !tbItensNota.isEditing() && !tbItensNota.isEmpty())
             tbItensNota.refresh();
     };
@@ -490,7 +492,7 @@ void TFrmDevolucao01::btnAlterarClick()
 void TFrmDevolucao01::btnSalvarClick()
 {
     if (tbNota.isEditing())
-        tbNota.post();
+        postHeader(m_incoming);
     showBars();
 }
 
@@ -548,7 +550,7 @@ void TFrmDevolucao01::btnExcluirSClick()
 void TFrmDevolucao01::btnGravarSClick()
 {
     if (tbSaida.isEditing())
-        tbSaida.post();
+        postHeader(m_outgoing);
     showBars();
 }
 
@@ -566,7 +568,18 @@ void TFrmDevolucao01::enterGrid(Half& half)
         return;
     if (half.header.state() == db::DatasetState::Insert && !half.storesNewHeader)
         return; // the outgoing header of a new exchange is created by "Fechar Entrada"
-    half.header.post();
+    postHeader(half);
+}
+
+// A header is stored as a unit of work: the note's post and the copy of its customer and date into its
+// items go together or not at all, and a COMMIT lost on its way is settled by the unit's marker row
+// instead of leaving the clerk unsure whether the note exists. A post that fails for good leaves the
+// header in edit with what was typed.
+void TFrmDevolucao01::postHeader(Half& half)
+{
+    const QString operation =
+        &half == &m_incoming ? u"gravar a nota da troca"_s : u"gravar a saída da troca"_s;
+    db::runUnitKeeping(m_connection, operation, {&half.header}, [&half] { half.header.post(); });
 }
 
 void TFrmDevolucao01::leaveGrid(Half& half)

@@ -93,6 +93,7 @@ private:
 
     // --- the item grids, each operation over its half
     void enterGrid(Half& half);              // the grid gets the focus: the header is stored
+    void postHeader(Half& half);             // the header being inserted or edited, stored in a unit
     void leaveGrid(Half& half);              // it loses it to another control: a pending row is stored
     void appendItem(Half& half);             // Insert, or Down on the last row: a new row
     void columnExit(Half& half, int column); // leaving a column: the code typed is looked up

@@ -1,8 +1,10 @@
 #include "stock/exchange/ExchangeClosing.h"
 #include "db/Query.h"
+#include "db/Unit.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <QScopeGuard>
 #include <atomic>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -594,6 +596,51 @@ TEST_F(ExchangeClosingTest, KilledAtAnyStatementStoresAllOrNothing)
     }
 }
 
+// The session lost at the exchange close's COMMIT with no server answering: the clerk hears that the
+// program checks later, nothing of the close stands meanwhile, and once a server answers the close is
+// settled (the COMMIT never went out: not stored) and the same close, tried again, is stored once.
+TEST_F(ExchangeClosingTest, CommitWithoutAServerIsSettledWhenOneAnswers)
+{
+    const qint64 in = openIncoming({{1001, 3, 150}});
+    const qint64 out = ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context).outgoingCode;
+    addOutgoing(out, {{1002, 2, 80}});
+    auto conn = TestDatabase::connect();
+    const db::ConnectionParams reachable = conn->params();
+    conn->setRecorder([&conn](const QString& statement) {
+        if (statement != u"COMMIT"_s)
+            return;
+        TestDatabase::killSession(conn->threadId());
+        db::ConnectionParams& params = conn->params();
+        params.host = u"127.0.0.1"_s;
+        params.port = 1; // nothing listens there
+        params.unixSocket.clear();
+    });
+    QStringList told;
+    db::setOutcomeNotifier([&told](const QString& message) { told << message; });
+    const auto forget = qScopeGuard([] { db::setOutcomeNotifier({}); });
+    try {
+        ExchangeClosing::closeExchange(*conn, outgoing(in, out), m_context);
+        ADD_FAILURE() << "the close ended as if a server had answered";
+    } catch (const db::CommitOutcomeUnknownError& unknown) {
+        EXPECT_TRUE(unknown.isCheckedLater());
+    }
+    conn->setRecorder({});
+    EXPECT_EQ(db::pendingOutcomes(*conn), 1);
+    EXPECT_EQ(stock(1002), 5);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida WHERE Fechada = '1'"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s) + count(u"SELECT COUNT(*) FROM receber"_s), 0);
+
+    conn->setParams(reachable);
+    db::settlePendingOutcomes(*conn);
+    EXPECT_EQ(db::pendingOutcomes(*conn), 0);
+    EXPECT_EQ(told.size(), 1) << told.join(u" | "_s).toStdString();
+    EXPECT_EQ(ExchangeClosing::closeExchange(*conn, outgoing(in, out), m_context).outcome,
+              CloseOutcome::Closed);
+    EXPECT_EQ(stock(1002), 3);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM receber"_s), 1);
+}
+
 // Workstations pressing the same close at once: the header's lock lets one close it; the others
 // find it closed. The stock moves once.
 TEST_F(ExchangeClosingTest, WorkstationsClosingAtOnceCloseOnce)
@@ -627,4 +674,112 @@ TEST_F(ExchangeClosingTest, WorkstationsClosingAtOnceCloseOnce)
     EXPECT_EQ(stock(1001), 13);
     EXPECT_EQ(stock(1002), 6);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 1);
+}
+
+// What each close sends, in order: the half's header and items in one locking read (with the totals), the
+// products in one locking read, then its writes, which go together with the next trip (the outgoing
+// header's INSERT, whose key the window needs, then the COMMIT). The value lists are left out: the tests
+// above check the rows written.
+TEST_F(ExchangeClosingTest, EachCloseLocksInTwoReadsAndSendsItsWritesTogether)
+{
+    QStringList sent;
+    const auto record = [&sent](db::Connection& c) {
+        sent.clear();
+        c.setRecorder([&sent](const QString& statement) {
+            // The unit's marker row names a key of its own.
+            if (statement.contains(u".unidadegravada "_s))
+                sent << u"INSERT INTO unidadegravada …"_s;
+            else if (statement.startsWith(u"UPDATE "_s) && !statement.startsWith(u"UPDATE produto"_s))
+                sent << statement.section(u" SET "_s, 0, 0) + u" SET … WHERE "_s +
+                            statement.section(u" WHERE "_s, -1);
+            else if (statement.startsWith(u"INSERT "_s))
+                sent << statement.section(u" VALUES "_s, 0, 0) + u" VALUES (…)"_s;
+            else
+                sent << statement;
+        });
+    };
+    const qint64 in = openIncoming({{1002, 1, 80}, {1001, 3, 150}});
+    const QString items = QString::number(count(u"SELECT MIN(Contador) FROM itensnota"_s));
+    const QString next = QString::number(items.toInt() + 1);
+    record(*m_db);
+    const qint64 out = ExchangeClosing::closeIncoming(*m_db, incoming(in), m_context).outgoingCode;
+    m_db->setRecorder({});
+    const QString note = QString::number(in);
+    EXPECT_EQ(
+        sent,
+        (QStringList{
+            u"START TRANSACTION"_s,
+            u"SELECT n.Fechada, (SELECT SUM(Qt * Preco) Total FROM Itensnota WHERE Codigonota = %1) Total, "
+            "i.Contador, i.codigoproduto, i.qt, i.preco FROM nota n LEFT JOIN itensnota i ON i.Codigonota "
+            "= n.Codigonota WHERE n.Codigonota = %1 ORDER BY i.Contador FOR UPDATE"_s.arg(note),
+            u"SELECT * FROM produto WHERE CodigoProduto IN (1001,1002) ORDER BY CodigoProduto FOR UPDATE"_s,
+            u"UPDATE produto SET Quantidade = (@ardeno_stock := COALESCE(Quantidade, 0) + 1) WHERE "
+            "CodigoProduto = 1002"_s,
+            u"UPDATE produto SET Quantidade = (@ardeno_stock := COALESCE(Quantidade, 0) + 3) WHERE "
+            "CodigoProduto = 1001"_s,
+            u"UPDATE nota SET … WHERE Codigonota = "_s + note,
+            u"UPDATE itensnota SET … WHERE Contador = "_s + items,
+            u"UPDATE itensnota SET … WHERE Contador = "_s + next,
+            u"INSERT INTO saida (`Cliente`,`Codigocliente`,`Data`,`DataPag`,`Codigoparcela`,"
+            "`Descparcela`) VALUES (…)"_s,
+            u"INSERT INTO unidadegravada …"_s,
+            u"COMMIT"_s,
+        }))
+        << sent.join(u'\n').toStdString();
+
+    // The exchange close, settled by a voucher (the goods taken worth less) and by the cash book.
+    addOutgoing(out, {{1002, 2, 80}, {1001, 1, 150}});
+    const QString taken = QString::number(count(u"SELECT MIN(Contador) FROM itenssaida"_s));
+    const QString sale = QString::number(out);
+    const QStringList opening{
+        u"START TRANSACTION"_s,
+        u"SELECT s.Fechada, (SELECT SUM(Qt * Preco) Total FROM ItensSaida WHERE Codigonota = %1) Total, "
+        "(SELECT SUM(Qt * Preco) Total FROM Itensnota WHERE Codigonota = %2) TotalEntrada, n.Codigonota "
+        "Entrada, n.CodigoFilial, n.Filial, i.Contador, i.codigoproduto, i.qt, i.preco FROM saida s LEFT "
+        "JOIN "
+        "itenssaida i ON i.Codigonota = s.Codigonota LEFT JOIN nota n ON n.Codigonota = %2 WHERE "
+        "s.Codigonota = %1 ORDER BY i.Contador FOR UPDATE"_s.arg(sale, note),
+        u"SELECT * FROM produto WHERE CodigoProduto IN (1001,1002) ORDER BY CodigoProduto FOR UPDATE"_s,
+        u"UPDATE produto SET Quantidade = (@ardeno_stock := COALESCE(Quantidade, 0) + -2) WHERE "
+        "CodigoProduto = 1002"_s,
+        u"UPDATE produto SET Quantidade = (@ardeno_stock := COALESCE(Quantidade, 0) + -1) WHERE "
+        "CodigoProduto = 1001"_s,
+        u"UPDATE saida SET … WHERE Codigonota = "_s + sale,
+        u"UPDATE itenssaida SET … WHERE Contador = "_s + taken,
+        u"UPDATE itenssaida SET … WHERE Contador = "_s + QString::number(taken.toInt() + 1),
+    };
+    const QString receivable =
+        u"INSERT INTO receber "
+        u"(`CodigoNota`,`Controles`,`DataEmissao`,`DataVenc`,`Data`,`DataQuitacao`,`Hora`,"
+        "`Horafim`,`CodigoCliente`,`Nome`,`NomeCliente`,`CodigoFuncionario`,`NomeFuncionario`,`CodigoParcela`"
+        ","
+        "`DescParcela`,`usuario`,`CodigoFilial`,`Filial`,`NomeFilial`,`Fechada`,`Total`,`Valor`,`TotalPg`,"
+        "`Condicao`,`Aplicacao`,`Opcaovenda`,`Condicaovenda`,`Tipo`,`lancado`,`Pago`,`fechadatotal`,`especie`"
+        ") "
+        "VALUES (…)"_s;
+    const QStringList closing{u"INSERT INTO unidadegravada …"_s, u"COMMIT"_s};
+    struct Case
+    {
+        double price = 0; // of the goods taken
+        QStringList settlement;
+    };
+    for (const Case& c :
+         {Case{80,
+               {u"INSERT INTO vales (`CodigoNota`,`CodigoNota01`,`Contador`,`Data`,`Hora`,`Codigocliente`,"
+                "`NomeCliente`,`CodigoFilial`,`Filial`,`Valor`) VALUES (…)"_s}},
+          Case{900,
+               {u"INSERT INTO caixa (`especie`,`Credito`,`valor`,`Opcao`,`es`,`CodigoCliente`,"
+                "`CodigoFuncionario`,`Data`,`Tp`,`CodigoNota`,`Descricao`,`codigoFilial`,`filial`,"
+                "`NomeFuncionario`,`nomefunciionario`,`Condicao`,`Tipo`,`Hora`,`Usuario`) VALUES (…)"_s,
+                u"UPDATE nota SET … WHERE Codigonota = "_s + note}}}) {
+        SCOPED_TRACE(c.price);
+        m_db->execute(u"UPDATE itenssaida SET preco = %1"_s.arg(c.price));
+        m_db->execute(u"UPDATE saida SET Fechada = NULL"_s);
+        record(*m_db);
+        ASSERT_EQ(ExchangeClosing::closeExchange(*m_db, outgoing(in, out), m_context).outcome,
+                  CloseOutcome::Closed);
+        m_db->setRecorder({});
+        EXPECT_EQ(sent, opening + c.settlement + QStringList{receivable} + closing)
+            << sent.join(u'\n').toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 // The exchange window "Troca de Produtos" driven as the user drives it, against the server.
 #include "app/TDM.h"
 #include "app/UserRights.h"
+#include "db/Unit.h"
 #include "stock/exchange/MerchandiseVoucher.h"
 #include "stock/exchange/TFrmDevolucao01.h"
 #include "support/ModalScript.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -556,6 +558,58 @@ TEST_F(ExchangeWindowTest, OutgoingListAndThePopUpsOfTheGrids)
     EXPECT_EQ(w->itensNota().rowCount(), 1);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota"_s), 1);
     EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
+}
+
+// A header is stored as one unit of work with the copy of its customer and date into its items: the
+// session lost as the new note goes out stores it once, without a question to the clerk; a copy the
+// server refuses takes the header's change back with it (the header stays in edit with what was typed),
+// where the note alone used to be stored with its items naming the customer before.
+TEST_F(ExchangeWindowTest, TheHeaderIsStoredWithItsItemsCopyAsOneUnit)
+{
+    auto w = open();
+    db::Connection& connection = m_dm.MyConnection1;
+    // The units' marker rows, kept across the tests: the note's post leaves one.
+    m_db->execute(db::unitMarkerTableStatement());
+    const auto notesStored = [&] {
+        return count(u"SELECT COUNT(*) FROM unidadegravada WHERE operacao = 'gravar a nota da troca'"_s);
+    };
+    const int storedBefore = notesStored();
+    bool killed = false;
+    connection.setRecorder([&](const QString& statement) {
+        if (!killed && statement.startsWith(u"INSERT INTO "_s) && statement.contains(u"`nota` ("_s)) {
+            killed = true;
+            TestDatabase::killSession(connection.threadId());
+        }
+    });
+    startWithReturned(*w, {{1001, 3}});
+    connection.setRecorder({});
+    ASSERT_TRUE(killed);
+    w->itensNota().post();
+    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota"_s), 1);
+    EXPECT_EQ(w->nota().field(u"Codigonota").asInteger(), count(u"SELECT Codigonota FROM nota"_s));
+    EXPECT_EQ(notesStored(), storedBefore + 1);
+
+    m_db->execute(u"CREATE TRIGGER itensnota_falha BEFORE UPDATE ON itensnota FOR EACH ROW "
+                  "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'itens fora do ar'"_s);
+    const auto dropTrigger =
+        qScopeGuard([this] { m_db->execute(u"DROP TRIGGER IF EXISTS itensnota_falha"_s); });
+    test::press(*w, u"btnAlterar"_s);
+    w->nota().field(u"Codigofornecedor").setValue(56);
+    test::press(*w, u"btnSalvar"_s);
+    ASSERT_EQ(m_messages.texts().size(), 1);
+    EXPECT_TRUE(m_messages.texts()[0].contains(u"itens fora do ar"_s)) << m_messages.texts()[0].toStdString();
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Codigofornecedor = 55"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota WHERE CodigoFornecedor = 56"_s), 0);
+    EXPECT_TRUE(w->nota().isEditing());
+    EXPECT_EQ(w->nota().field(u"Codigofornecedor").asFloat(), 56);
+
+    // Saved once the cause is gone: the note and its items together.
+    m_db->execute(u"DROP TRIGGER itensnota_falha"_s);
+    test::press(*w, u"btnSalvar"_s);
+    EXPECT_FALSE(w->nota().isEditing());
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Codigofornecedor = 56"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itensnota WHERE CodigoFornecedor = 56"_s), 1);
 }
 
 // The window's datasets reach the server with their statements; no product list is read whole, and a
