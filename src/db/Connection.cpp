@@ -582,6 +582,16 @@ bool Connection::sendOnce(const QString& statement, Kind kind, ResultPtr& result
             return fail();
         break;
     case Kind::Stream: {
+        // The answers of the writes sent before the read, in the same send.
+        for (int i = 0; i < m_streamAfter; ++i) {
+            ResultPtr answer(mysql_store_result(m_mysql));
+            if (!answer && mysql_field_count(m_mysql) > 0 && mysql_errno(m_mysql) != 0)
+                return fail();
+            m_lastAffected = mysql_affected_rows(m_mysql);
+            m_batchAffected.push_back(m_lastAffected);
+            if (mysql_next_result(m_mysql) != 0)
+                return fail();
+        }
         ResultPtr rows(mysql_use_result(m_mysql));
         if (!rows) {
             if (mysql_errno(m_mysql) != 0)
@@ -694,16 +704,29 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
                 m_name, statement.left(200)));
     if (m_queued.isEmpty())
         return runParts({statement}, kind);
-    if (kind == Kind::Stream || kind == Kind::Describe)
+    if (kind == Kind::Describe)
         throw Error(u"Há gravações da conexão %1 ainda por enviar antes da leitura."_s.arg(m_name));
-    // The queued writes go first, in the same trip; their checks run once all answered.
+    // The queued writes go first, in the same trip; their checks run once all answered. A read streamed
+    // row by row takes their answers first, then reads its own rows as they come.
     const QList<Queued> queued = std::exchange(m_queued, {});
     QStringList parts;
     parts.reserve(queued.size() + 1);
     for (const Queued& q : queued)
         parts.append(q.statement);
     parts.append(statement);
-    ResultPtr result = runParts(parts, Kind::Batch);
+    ResultPtr result;
+    if (kind == Kind::Stream) {
+        m_streamAfter = static_cast<int>(queued.size());
+        try {
+            runParts(parts, Kind::Stream);
+        } catch (...) {
+            m_streamAfter = 0;
+            throw;
+        }
+        m_streamAfter = 0;
+    } else {
+        result = runParts(parts, Kind::Batch);
+    }
     for (qsizetype i = 0; i < queued.size(); ++i)
         if (queued[i].check)
             queued[i].check(m_batchAffected[static_cast<size_t>(i)]);
@@ -845,8 +868,7 @@ void Connection::selectRows(const QString& statement, RowSink& sink)
 {
     if (m_busy)
         throw Error(u"A conexão %1 ainda está lendo os registros de outra consulta."_s.arg(m_name));
-    // A read goes after the writes queued before it, which it must see.
-    flushWrites();
+    // The writes queued before the read go in its send (run()): it sees them.
     const FlagScope busy(m_busy);
     m_sink = &sink;
     const WatchedRead watch(monitor(), statement);

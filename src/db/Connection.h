@@ -389,6 +389,7 @@ private:
     // Rows matched by each statement of the last multi-statement send, in order.
     std::vector<quint64> m_batchAffected;
     quint64 m_lastAffected = 0;
+    int m_streamAfter = 0; // statements sent before a streamed read in its send
     struct KeptWrite
     {
         QString table;
