@@ -349,7 +349,7 @@ int main(int argc, char** argv)
         StallMeter meter;
         const auto served = std::make_shared<ui::ReadProgressMonitor>(600000); // painted, never shown here
         std::printf("window stall: the longest time the window's event loop stood still during each stock "
-                    "command, beside the command's time (%d s per row)\n",
+                    "command, beside the command's time (%d s per row; target: served, under 250 ms)\n",
                     seconds);
         for (int command = 0; command < CommandCount; ++command) {
             const auto run = [&] { runCommand(command, *window, transfers, random, 99); };

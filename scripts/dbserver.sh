@@ -2,7 +2,9 @@
 # Throwaway MariaDB server for the demo and the tests.
 #
 #   scripts/dbserver.sh start DIR   initialise DIR (first time), start mariadbd on a unix socket and a
-#                                   free loopback port, create the program's account, write DIR/client.ini
+#                                   free loopback port (scripts/ports.py: below the kernel's ephemeral
+#                                   range; another one when it is taken by the time the server binds it),
+#                                   create the program's account, write DIR/client.ini
 #   scripts/dbserver.sh stop DIR    shut the server down by its own pid
 #   scripts/dbserver.sh status DIR  exit 0 when it answers
 #
@@ -43,32 +45,15 @@ alive() {
     mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1
 }
 
-free_port() {
-  python3 - <<'PY'
-import socket
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])
-s.close()
-PY
-}
+# Loopback ports come from scripts/ports.py: below the kernel's ephemeral range, checked free.
+ports_py=(python3 "$(cd "$(dirname "$0")" && pwd)/ports.py")
 
-# The port of the server's last start when it is still free: a server started again in its folder keeps
-# its address, as a store's server does after a restart.
+# The port of the server's last start when it is still free (and outside the ephemeral range): a server
+# started again in its folder keeps its address, as a store's server does after a restart.
 last_port() {
   local port
   port=$(sed -n 's/^PORTA=//p' "$dir/client.ini" 2>/dev/null || true)
-  [ -n "$port" ] || return 1
-  python3 - "$port" <<'PY'
-import socket, sys
-s = socket.socket()
-s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)  # as the server binds it
-try:
-    s.bind(("127.0.0.1", int(sys.argv[1])))
-except OSError:
-    sys.exit(1)
-s.close()
-PY
+  [ -n "$port" ] && "${ports_py[@]}" usable "$port" || return 1
   echo "$port"
 }
 
@@ -86,7 +71,9 @@ start() {
       { cat "$dir/install.log" >&2; exit 1; }
   fi
   local port
-  port=$(last_port) || port=$(free_port)
+  port=$(last_port) || port=$("${ports_py[@]}" pick 1)
+  # The forced ports of a retry's proof are for the first pick only.
+  unset ARDENO_PORTS_FORCED
   local tls_opt=()
   if [ -f "$dir/tls/server-cert.pem" ] && [ -f "$dir/tls/server-key.pem" ]; then
     tls_opt=(--ssl-cert="$dir/tls/server-cert.pem" --ssl-key="$dir/tls/server-key.pem")
@@ -95,20 +82,32 @@ start() {
   # Table names are compared case-insensitively, as the suite's statements expect.
   # Temporary tables live under the server's own folder, never in a /tmp that other servers share.
   mkdir -p "$dir/tmp"
-  "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$sock" \
-    --pid-file="$pidf" --log-error="$dir/error.log" --port="$port" --bind-address=127.0.0.1 \
-    --skip-name-resolve --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
-    --lower-case-table-names=1 --innodb-buffer-pool-size="${ARDENO_DB_BUFFER_POOL:-512M}" --innodb-flush-log-at-trx-commit=2 \
-    --skip-log-bin --max-connections=300 --max-allowed-packet=64M "${tls_opt[@]}" </dev/null >/dev/null 2>&1 &
-  local i
-  for i in $(seq 1 600); do
-    if mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then break; fi
-    if ! kill -0 $! 2>/dev/null; then
-      echo "mariadbd did not start; see $dir/error.log" >&2
-      tail -20 "$dir/error.log" >&2 || true
-      exit 1
+  # A port another process took between the pick and the server's bind stops the server at once: it
+  # is started again on another port, a few times.
+  local attempt pid offset i
+  for attempt in $(seq 1 5); do
+    offset=$(stat -c %s "$dir/error.log" 2>/dev/null || echo 0)
+    "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$dir/data" --tmpdir="$dir/tmp" --socket="$sock" \
+      --pid-file="$pidf" --log-error="$dir/error.log" --port="$port" --bind-address=127.0.0.1 \
+      --skip-name-resolve --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+      --lower-case-table-names=1 --innodb-buffer-pool-size="${ARDENO_DB_BUFFER_POOL:-512M}" --innodb-flush-log-at-trx-commit=2 \
+      --skip-log-bin --max-connections=300 --max-allowed-packet=64M "${tls_opt[@]}" </dev/null >/dev/null 2>&1 &
+    pid=$!
+    for i in $(seq 1 600); do
+      if mariadb-admin --no-defaults --socket="$sock" -uroot ping >/dev/null 2>&1; then break; fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && break
+    wait "$pid" 2>/dev/null || true
+    if [ "$attempt" -lt 5 ] && "${ports_py[@]}" bind-failed "$dir/error.log" "$offset"; then
+      echo "dbserver.sh: port $port was taken when mariadbd bound it; starting it on another port" >&2
+      port=$("${ports_py[@]}" pick 1 "$port")
+      continue
     fi
-    sleep 0.1
+    echo "mariadbd did not start; see $dir/error.log" >&2
+    tail -20 "$dir/error.log" >&2 || true
+    exit 1
   done
   alive || { echo "mariadbd did not answer in 60 s" >&2; exit 1; }
 

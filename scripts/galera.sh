@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Throwaway MariaDB Galera cluster for the tests and the demo: N nodes on loopback ports of their own.
+# Throwaway MariaDB Galera cluster for the tests and the demo: N nodes on loopback ports of their own
+# (scripts/ports.py: below the kernel's ephemeral range; a node that finds one of its ports taken when it
+# binds it is started again on new ones).
 #
 #   scripts/galera.sh start DIR [N]     start N nodes (3 by default): bootstrap the first, create the
 #                                       program's account, give the others the first one's state and join
@@ -37,21 +39,9 @@ provider=/usr/lib/galera/libgalera_smm.so
 [ -f "$provider" ] || { echo "Galera provider not found ($provider): install galera-4" >&2; exit 1; }
 mariadbd=$(command -v mariadbd || echo /usr/sbin/mariadbd)
 
-# free_ports N: N free loopback ports, all different (every socket is held until all are chosen: ports
-# picked one at a time can repeat, and two nodes then fight over one).
-free_ports() {
-  python3 - "$1" <<'PY'
-import socket, sys
-held = []
-for _ in range(int(sys.argv[1])):
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    held.append(s)
-print(" ".join(str(s.getsockname()[1]) for s in held))
-for s in held:
-    s.close()
-PY
-}
+# Loopback ports come from scripts/ports.py: below the kernel's ephemeral range, from which the nodes'
+# own outgoing connections take their local ports, and checked free.
+ports_py=(python3 "$(cd "$(dirname "$0")" && pwd)/ports.py")
 
 node_dir() { echo "$dir/node$1"; }
 sock() { echo "$(node_dir "$1")/mysqld.sock"; }
@@ -73,17 +63,122 @@ state() {
   root_sql "$1" -N -e "SHOW STATUS LIKE 'wsrep_local_state_comment'" 2>/dev/null | cut -f2
 }
 
-# Waits until node I is Synced (60 s at most).
-wait_synced() {
+# Waits until node I is Synced (60 s at most): 0 once it is, 1 when the node stopped on the way, 2 when the
+# time ran out.
+synced() {
   local i
   for i in $(seq 1 600); do
     [ "$(state "$1")" = Synced ] && return 0
-    running "$1" || { echo "node $1 stopped; see $(node_dir "$1")/error.log" >&2; tail -30 "$(node_dir "$1")/error.log" >&2; exit 1; }
+    running "$1" || return 1
     sleep 0.1
   done
-  echo "node $1 did not reach Synced in 60 s; see $(node_dir "$1")/error.log" >&2
-  tail -30 "$(node_dir "$1")/error.log" >&2
-  exit 1
+  return 2
+}
+
+# new_ports I FIELD...: new free ports for the given fields of node I (1 client, 2 group, 3 IST, 4 SST),
+# none of them a port of the cluster's nodes.
+new_ports() {
+  local i=$1 picked k=0 f
+  shift
+  local -a fresh mine
+  # shellcheck disable=SC2046 # every port of the file, one argument each
+  picked=$("${ports_py[@]}" pick $# $(cut -d' ' -f2- "$dir/ports"))
+  read -r -a fresh <<<"$picked"
+  read -r -a mine <<<"$(sed -n "s/^$i //p" "$dir/ports")"
+  for f in "$@"; do
+    mine[f - 1]=${fresh[k]}
+    k=$((k + 1))
+  done
+  sed -i "s/^$i .*/$i ${mine[*]}/" "$dir/ports"
+}
+
+# A node that stopped while it joined may leave its state-transfer script behind, waiting on its listener
+# for minutes and holding the node's folder (a next start waits for it). It is ended by the pid it wrote
+# there, checked to be that node's: its children first (the listener it waits on), then itself.
+end_transfer_script() {
+  local data pid child
+  data="$(node_dir "$1")/data"
+  pid=$(cat "$data/wsrep_sst.pid" 2>/dev/null || true)
+  if [ -n "$pid" ] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF -- "--datadir $data/"; then
+    for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do kill "$child" 2>/dev/null || true; done
+    for _ in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  rm -f "$data/wsrep_sst.pid"
+}
+
+# After a node stopped while it joined at the cluster's start: once the nodes still running no longer
+# count it (a member gone without a word is noticed after the group's time-outs, a few seconds), the first
+# of them takes up the primary component again if they lost it with it (two nodes and one gone is no
+# majority). Nothing but this script uses the cluster yet.
+regroup() {
+  local j first="" count=0 status
+  for j in $(seq 1 "$(nodes)"); do
+    running "$j" || continue
+    count=$((count + 1))
+    first=${first:-$j}
+  done
+  [ -n "$first" ] || return 0
+  for _ in $(seq 1 300); do
+    [ "$(root_sql "$first" -N -e "SHOW STATUS LIKE 'wsrep_cluster_size'" 2>/dev/null | cut -f2)" = "$count" ] && break
+    sleep 0.1
+  done
+  status=$(root_sql "$first" -N -e "SHOW STATUS LIKE 'wsrep_cluster_status'" 2>/dev/null | cut -f2 || true)
+  if [ "$status" != Primary ]; then
+    echo "galera.sh: the running nodes lost the primary component with it; node $first takes it up again" >&2
+    root_sql "$first" -e "SET GLOBAL wsrep_provider_options='pc.bootstrap=YES'"
+  fi
+  synced "$first" || { echo "node $first did not return to Synced; see $(node_dir "$first")/error.log" >&2; exit 1; }
+}
+
+# start_node I RENEW [mariadbd options...]: launches node I and waits until it is Synced. A node that
+# stops because one of its ports was taken when it bound it (another process took the port after it was
+# picked) is launched again, a few times, on new ports: RENEW=all moves every port of the node (at the
+# cluster's start, before any client or node knows them); RENEW=transfer only the IST and SST ports, which
+# no other node or client holds (a restart keeps the address clients and nodes know, and tries it again).
+start_node() {
+  local i=$1 renew=$2 attempt offset log rc
+  shift 2
+  log="$(node_dir "$i")/error.log"
+  local -a fields=(3 4)
+  [ "$renew" = all ] && fields=(1 2 3 4)
+  # A start that fails forgets the node's saved position (grastate.dat): each try starts from the one the
+  # node had, so that it joins without a full state transfer as the first try would have.
+  local data saved
+  data="$(node_dir "$i")/data"
+  saved="$(node_dir "$i")/grastate.before-start"
+  rm -f "$saved"
+  [ -f "$data/grastate.dat" ] && cp "$data/grastate.dat" "$saved"
+  for attempt in $(seq 1 5); do
+    offset=$(stat -c %s "$log" 2>/dev/null || echo 0)
+    launch "$i" "$@"
+    rc=0
+    synced "$i" || rc=$?
+    if [ "$rc" = 0 ]; then
+      rm -f "$saved"
+      return 0
+    fi
+    if [ "$rc" = 1 ] && [ "$attempt" -lt 5 ] && "${ports_py[@]}" bind-failed "$log" "$offset"; then
+      stopnode "$i"
+      end_transfer_script "$i"
+      [ -f "$saved" ] && cp "$saved" "$data/grastate.dat"
+      rm -f "$data/gvwstate.dat"
+      echo "galera.sh: node $i could not listen on one of its ports ($(sed -n "s/^$i //p" "$dir/ports")); starting it again on new ones" >&2
+      new_ports "$i" "${fields[@]}"
+      [ "$renew" = all ] && regroup
+      continue
+    fi
+    if [ "$rc" = 1 ]; then
+      echo "node $i stopped; see $log" >&2
+    else
+      echo "node $i did not reach Synced in 60 s; see $log" >&2
+    fi
+    tail -30 "$log" >&2
+    exit 1
+  done
 }
 
 cluster_address() {
@@ -129,6 +224,9 @@ launch() {
     --wsrep-slave-threads=2 --ssl-cert="$dir/tls/server-cert.pem" --ssl-key="$dir/tls/server-key.pem" \
     --ssl-ca="$dir/tls/ca.pem" "$@" </dev/null >/dev/null 2>&1 &
   echo $! >"$d/launch.pid"
+  # Out of the shell's job table: a node that dies (a taken port aborts it) is not reported by the shell,
+  # and the script sees it gone (running) and says why itself.
+  disown $!
 }
 
 start() {
@@ -137,8 +235,12 @@ start() {
   rm -rf "$dir"/node* "$dir/ports" "$dir/nodes"
   make_certificates
   echo "$n" >"$dir/nodes"
+  local picked
   local -a ports
-  read -r -a ports <<<"$(free_ports $((4 * n)))"
+  picked=$("${ports_py[@]}" pick $((4 * n)))
+  read -r -a ports <<<"$picked"
+  # The forced ports of a retry's proof are for the first pick only.
+  unset ARDENO_PORTS_FORCED
   for i in $(seq 1 "$n"); do
     echo "$i ${ports[*]:$((4 * (i - 1))):4}" >>"$dir/ports"
     mkdir -p "$(node_dir "$i")/data" "$(node_dir "$i")/tmp"
@@ -149,8 +251,7 @@ start() {
     --auth-root-authentication-method=socket --skip-test-db --skip-name-resolve \
     --lower-case-table-names=1 >"$(node_dir 1)/install.log" 2>&1 ||
     { cat "$(node_dir 1)/install.log" >&2; exit 1; }
-  launch 1 --wsrep-new-cluster
-  wait_synced 1
+  start_node 1 all --wsrep-new-cluster
 
   local pass
   pass=$(head -c 18 /dev/urandom | base64 | tr -d '/+=' | head -c 20)
@@ -167,11 +268,9 @@ SQL
     cp -a "$(node_dir 1)/data/." "$(node_dir "$i")/data/"
     rm -f "$(node_dir "$i")/data/gvwstate.dat"
   done
-  launch 1 --wsrep-new-cluster
-  wait_synced 1
+  start_node 1 all --wsrep-new-cluster
   for i in $(seq 2 "$n"); do
-    launch "$i"
-    wait_synced "$i"
+    start_node "$i" all
   done
 
   local servers=""
@@ -241,11 +340,10 @@ restart() {
     --wsrep-sst-method=mariabackup --wsrep-recover --skip-networking </dev/null >/dev/null 2>&1 || true
   position=$(sed -n 's/.*WSREP: Recovered position: *//p' "$d/recover.log" 2>/dev/null | tail -1 || true)
   if [ -n "$position" ]; then
-    launch "$i" --wsrep-start-position="$position"
+    start_node "$i" transfer --wsrep-start-position="$position"
   else
-    launch "$i"
+    start_node "$i" transfer
   fi
-  wait_synced "$i"
 }
 
 stop() {

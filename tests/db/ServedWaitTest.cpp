@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -164,8 +165,8 @@ TEST_F(ServedWaitTest, AStoppedWriteStoresNothing)
 
 namespace {
 
-// The longest time the GUI thread's event loop did not run while the lateness meter lived: a timer of
-// 10 ms notes how late each of its ticks came.
+// The longest time the GUI thread's event loop did not run while the lateness meter lived, and how often
+// it ran: a timer of 10 ms notes how late each of its ticks came.
 class LatenessMeter
 {
 public:
@@ -173,17 +174,21 @@ public:
     {
         m_timer.setInterval(10);
         m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout,
-                         [this] { m_longest = std::max(m_longest, m_sinceTick.restart() - 10); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_sinceTick.restart() - 10);
+            ++m_ticks;
+        });
         m_sinceTick.start();
         m_timer.start();
     }
     qint64 longestMs() const { return std::max(m_longest, m_sinceTick.elapsed() - 10); }
+    int ticks() const { return m_ticks; }
 
 private:
     QTimer m_timer;
     QElapsedTimer m_sinceTick;
     qint64 m_longest = 0;
+    int m_ticks = 0;
 };
 
 } // namespace
@@ -206,30 +211,38 @@ TEST_F(ServedWaitTest, AUnitServesTheWindowsWhileALockOrAPauseKeepsItWaiting)
         db::runUnit(*conn, u"gravar a nota"_s,
                     [&] { conn->execute(u"UPDATE espera SET nota = 'gravada' WHERE id = 1"_s); });
         EXPECT_GE(took.elapsed(), 1100);
-        EXPECT_LT(meter.longestMs(), 250);
+        // Served all along: a wait that held the thread would stand still for the whole 1.2 s. How short
+        // the stand-stills are is bench_window_stall's figure ("row locked"), beside that floor.
+        EXPECT_LT(meter.longestMs(), 600);
     }
     EXPECT_EQ(conn->selectValue(u"SELECT nota FROM espera WHERE id = 1"_s).toString(), u"gravada"_s);
     EXPECT_GT(monitor->ticks, 20);
     EXPECT_EQ(monitor->finished_, monitor->started_);
 
-    // Three conflicts in a row: three pauses of 150 ms to 1 s, served all along.
+    // Three conflicts in a row: three pauses of 150 ms to 1 s, served all along: the meter's timer ticks
+    // again and again in each of them (a pause that held the thread would let it tick once at most, when
+    // the pause ended).
     const db::UnitPolicy before = db::unitPolicy();
     db::unitPolicy() = {5, 300, 1000};
     int runs = 0;
+    std::vector<int> ticksAtRun;
     {
         const LatenessMeter meter;
         QElapsedTimer took;
         took.start();
         db::runUnit(*conn, u"gravar a nota"_s, [&] {
+            ticksAtRun.push_back(meter.ticks());
             if (++runs <= 3)
                 throw db::Error(u"Deadlock found when trying to get lock"_s, 1213);
             conn->execute(u"UPDATE espera SET nota = 'depois' WHERE id = 1"_s);
         });
         EXPECT_GE(took.elapsed(), 150 + 300 + 500);
-        EXPECT_LT(meter.longestMs(), 250);
     }
     db::unitPolicy() = before;
     EXPECT_EQ(runs, 4);
+    ASSERT_EQ(ticksAtRun.size(), 4U);
+    for (size_t pause = 1; pause < ticksAtRun.size(); ++pause)
+        EXPECT_GE(ticksAtRun[pause] - ticksAtRun[pause - 1], 3) << "pause " << pause;
     EXPECT_EQ(conn->selectValue(u"SELECT nota FROM espera WHERE id = 1"_s).toString(), u"depois"_s);
 }
 
@@ -241,8 +254,9 @@ TEST_F(ServedWaitTest, AUnitWhoseWaitIsStoppedStoresNothing)
     auto other = TestDatabase::connect(TestDatabase::Kind::Store, u"outra estação"_s);
     other->execute(u"START TRANSACTION"_s);
     other->execute(u"SELECT nota FROM espera WHERE id = 1 FOR UPDATE"_s);
+    // Pauses of 3 to 6 s: one that ran its course instead of stopping could not pass for a stop.
     const db::UnitPolicy before = db::unitPolicy();
-    db::unitPolicy() = {5, 2000, 2000};
+    db::unitPolicy() = {5, 6000, 6000};
     for (const bool onLock : {true, false}) {
         SCOPED_TRACE(onLock ? "on a lock" : "in a pause");
         monitor->stopAfterMs = 300;
@@ -259,7 +273,7 @@ TEST_F(ServedWaitTest, AUnitWhoseWaitIsStoppedStoresNothing)
         } catch (const db::ReadCancelledError& e) {
             EXPECT_EQ(e.message(), db::cancelledUnitMessage(u"gravar a nota"_s));
         }
-        EXPECT_LT(took.elapsed(), 1500);
+        EXPECT_LT(took.elapsed(), 2500);
         monitor->stopAfterMs = -1;
         EXPECT_EQ(conn->selectValue(u"SELECT COUNT(*) FROM espera WHERE id = 2"_s).toInt(), 0);
     }

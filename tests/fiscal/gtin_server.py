@@ -1,14 +1,21 @@
 #!/usr/bin/python3
-"""A stand-in for the GTIN registry's web service, for the tests: HTTPS on 127.0.0.1 with a free port,
-a client certificate required (signed by the test CA), canned retConsGTIN answers by GTIN.
+"""A stand-in for the GTIN registry's web service, for the tests: HTTPS on 127.0.0.1 with a free port
+(scripts/ports.py), a client certificate required (signed by the test CA), canned retConsGTIN answers by
+GTIN.
 
 usage: gtin_server.py CERT KEY CA   -- prints the port on the first line of stdout.
 """
+import os
 import re
 import ssl
 import sys
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+# The throwaway servers' ports (below the kernel's ephemeral range) come from scripts/ports.py.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts'))
+from ports import listen_on_free_port  # noqa: E402
 
 ENVELOPE = ('<?xml version="1.0" encoding="utf-8"?>'
             '<soap:Envelope xmlns:soap="http://www.w3.org/2003/05/soap-envelope"><soap:Body>'
@@ -59,10 +66,10 @@ def main():
     context.load_cert_chain(cert, key)
     context.load_verify_locations(ca)
     context.verify_mode = ssl.CERT_REQUIRED
-    server = ThreadingHTTPServer(('127.0.0.1', 0), Handler)
+    server, port = listen_on_free_port(lambda port: ThreadingHTTPServer(('127.0.0.1', port), Handler))
     server.daemon_threads = True
     server.socket = context.wrap_socket(server.socket, server_side=True)
-    print(server.server_address[1], flush=True)
+    print(port, flush=True)
     server.serve_forever()
 
 

@@ -9,7 +9,6 @@ import email.policy
 import json
 import os
 import re
-import socket
 import ssl
 import sys
 import threading
@@ -17,6 +16,11 @@ import warnings
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
+
+# The throwaway servers' ports (below the kernel's ephemeral range) come from scripts/ports.py.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+from ports import listen_on_free_port  # noqa: E402
 
 # The plain listener is there to test sending without encryption; its AUTH warning is expected.
 warnings.filterwarnings("ignore", message="Requiring AUTH while not requiring TLS")
@@ -58,25 +62,25 @@ def authenticate(server, session, envelope, mechanism, auth_data):
     return AuthResult(success=ok, handled=False)
 
 
-def free_port():
-    s = socket.socket()
-    s.bind(("127.0.0.1", 0))
-    port = s.getsockname()[1]
-    s.close()
-    return port
+def started(make):
+    """A listener made by make(port) and started, on a port of its own (another one when the first is
+    taken by the time the listener binds it)."""
+    def start(port):
+        controller = make(port)
+        controller.start()
+        return controller
+    return listen_on_free_port(start)
 
 
 context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
 context.load_cert_chain(cert, key)
-ports = [free_port(), free_port(), free_port()]
 # Every listener refuses mail without a login; the implicit TLS one is encrypted from the first byte.
 common = dict(hostname="127.0.0.1", authenticator=authenticate, auth_required=True)
 servers = [
-    Controller(Deliver(), port=ports[0], ssl_context=context, auth_require_tls=False, **common),
-    Controller(Deliver(), port=ports[1], tls_context=context, require_starttls=True, **common),
-    Controller(Deliver(), port=ports[2], auth_require_tls=False, **common),
+    started(lambda port: Controller(Deliver(), port=port, ssl_context=context, auth_require_tls=False, **common)),
+    started(lambda port: Controller(Deliver(), port=port, tls_context=context, require_starttls=True, **common)),
+    started(lambda port: Controller(Deliver(), port=port, auth_require_tls=False, **common)),
 ]
-for s in servers:
-    s.start()
+ports = [port for _, port in servers]
 print("PORTS %d %d %d" % tuple(ports), flush=True)
 threading.Event().wait()

@@ -64,12 +64,39 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A display of this run's own: a number from 80 to 179, in random order, that no X server holds (neither
+# its socket in /tmp/.X11-unix nor its lock file /tmp/.X<n>-lock is there). Another server may still take
+# it first: Xvfb then stops, or the lock names another process, and the next number is tried.
+xvfb_on() { # xvfb_on N PID: Xvfb PID serves display N
+  kill -0 "$2" 2>/dev/null && [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$1-lock")" = "$2" ] &&
+    DISPLAY=":$1" xdpyinfo >/dev/null 2>&1
+}
+start_xvfb() {
+  local n pid tries=0 deadline
+  for n in $(shuf -i 80-179); do
+    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
+    Xvfb ":$n" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+    pid=$!
+    deadline=$((SECONDS + 10))
+    while kill -0 "$pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+      if xvfb_on "$n" "$pid"; then
+        pids+=("$pid")
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.3
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo "Xvfb did not start on display :$n; trying another" >&2
+    tries=$((tries + 1))
+    [ $tries -lt 5 ] || return 1
+  done
+  return 1
+}
+
 rm -rf "$WINEPREFIX"
-display=:$((80 + RANDOM % 100))
-Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-wait_for 10 xdpyinfo || fail "Xvfb did not start"
+start_xvfb || fail "Xvfb did not start"
 openbox >/dev/null 2>&1 &
 pids+=($!)
 

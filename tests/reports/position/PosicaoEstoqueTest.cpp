@@ -433,7 +433,8 @@ TEST_F(PosicaoEstoque, CancellingLeavesTheWorkTableEmpty)
 TEST_F(PosicaoEstoque, CancellingInsideALongStatementStopsItOnTheServer)
 {
     db::Query slowEntrada(&m_dm.MyConnection1);
-    slowEntrada.setSql(u"SELECT * FROM ("_s + m_dm.tbEntrada.sql() + u") g WHERE sleep(5) = 0"_s);
+    // Each row 20 s: a cancel that waited for the statement could not pass for one that stopped it.
+    slowEntrada.setSql(u"SELECT * FROM ("_s + m_dm.tbEntrada.sql() + u") g WHERE sleep(20) = 0"_s);
     PosicaoEstoqueCalculo calculo(m_dm.MyConnection1, m_dm.MyLoja, slowEntrada, m_dm.tbSaida);
     QString last;
     int repeats = 0;
@@ -447,7 +448,7 @@ TEST_F(PosicaoEstoque, CancellingInsideALongStatementStopsItOnTheServer)
     timer.start();
     const auto result = calculo.compute(kCut);
     EXPECT_TRUE(result.cancelled);
-    EXPECT_LT(timer.elapsed(), 4'000);
+    EXPECT_LT(timer.elapsed(), 10'000);
     EXPECT_EQ(m_dm.MyLoja.selectValue(u"SELECT COUNT(*) FROM virtualestoque"_s).toInt(), 0);
 
     PosicaoEstoqueCalculo again(m_dm.MyConnection1, m_dm.MyLoja, m_dm.tbEntrada, m_dm.tbSaida);
