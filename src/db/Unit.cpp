@@ -299,7 +299,8 @@ qsizetype pendingOutcomes(Connection& connection)
 
 void settlePendingOutcomes(Connection& connection)
 {
-    if (unitStateOf(connection).pending.isEmpty())
+    // Never inside another statement's wait (a timer served while a read goes on) or a unit.
+    if (unitStateOf(connection).pending.isEmpty() || connection.isBusy() || connection.inTransaction())
         return;
     try {
         connection.ensureSession(); // the session hook settles them

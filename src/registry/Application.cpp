@@ -4,9 +4,11 @@
 #include "app/SingleInstance.h"
 #include "app/TDM.h"
 #include "app/TfrmAguarde.h"
+#include "db/Unit.h"
 #include "ui/Accelerators.h"
 #include "ui/FieldBinder.h"
 #include "ui/InputRules.h"
+#include "ui/Messages.h"
 #include "ui/ReadProgressWindow.h"
 #include "ui/Translations.h"
 
@@ -69,6 +71,18 @@ int runArdeno(int argc, char** argv)
     // Every long read of every dataset shows its progress and can be cancelled.
     ui::ReadProgressMonitor::install();
     app::TDM DM;
+    // A stock command whose COMMIT no server could confirm (the link fell with it on its way and no
+    // server answered) is checked when a session opens again, and every half minute while one waits: the
+    // clerk reads then whether it was stored.
+    db::setOutcomeNotifier([](const QString& message) {
+        QTimer::singleShot(0, qApp, [message] { ui::showMessage(message, u"Atenção"_s); });
+    });
+    QTimer pendingOutcomes;
+    QObject::connect(&pendingOutcomes, &QTimer::timeout, &pendingOutcomes, [&DM] {
+        for (db::Connection* connection : {&DM.MyConnection1, &DM.MyLoja, &DM.MyGerenciamento})
+            db::settlePendingOutcomes(*connection);
+    });
+    pendingOutcomes.start(30'000);
     DM.start(QDir(QApplication::applicationDirPath()).filePath(u"Admin.ini"_s));
     TfrmProduto frmProduto(DM.MyConnection1);
     if (!frmProduto.FormCreate(QApplication::arguments()))
