@@ -231,9 +231,10 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-constexpr int kComponents = 12;
+constexpr int kComponents = 60;
 constexpr double kFinished = 100;
-constexpr int kItems = 10;
+// Each document command is measured with this many items, to show whether its trips grow with them.
+constexpr int kSizes[] = {10, 50};
 
 double component(int i)
 {
@@ -297,13 +298,13 @@ stock::ExchangeContext exchangeContext()
             QTime::currentTime(), QTime::currentTime().toString(u"HH:mm:ss"_s)};
 }
 
-// An exchange's incoming note with its ten items, as the window posts them before "Fechar Entrada".
-qint64 incomingNote(db::Connection& c)
+// An exchange's incoming note with its items, as the window posts them before "Fechar Entrada".
+qint64 incomingNote(db::Connection& c, int count)
 {
     c.execute(u"INSERT INTO nota (Codigofornecedor, Data, Fechada) VALUES (55, CURDATE(), '0')"_s);
     const auto note = static_cast<qint64>(c.lastInsertId());
     QStringList items;
-    for (int i = 0; i < kItems; ++i)
+    for (int i = 0; i < count; ++i)
         items << u"(%1, %2, 1, 50)"_s.arg(note).arg(component(i));
     c.execute(u"INSERT INTO itensnota (Codigonota, codigoproduto, qt, preco) VALUES "_s +
               items.join(u", "_s));
@@ -319,9 +320,9 @@ qint64 closeIncoming(db::Connection& c, qint64 note)
     return in.outgoingCode;
 }
 
-// A transfer of ten items under service order `os`: its exit in the first store of the chain and its
+// A transfer of `count` items under service order `os`: its exit in the first store of the chain and its
 // entry in the third, as the cancellation finds them.
-void chainTransfer(db::Connection& c, const QString& os, const QDate& day)
+void chainTransfer(db::Connection& c, const QString& os, const QDate& day, int count)
 {
     const QString d = day.toString(u"yyyy-MM-dd"_s);
     const struct
@@ -339,7 +340,7 @@ void chainTransfer(db::Connection& c, const QString& os, const QDate& day)
                       .arg(h.supplier));
         const auto note = static_cast<qint64>(c.lastInsertId());
         QStringList items;
-        for (int i = 0; i < kItems; ++i)
+        for (int i = 0; i < count; ++i)
             items << u"(%1, %2, 1, 10, 'PRODUTO', '%3', '%4', '%5', '%6', %7)"_s.arg(note)
                          .arg(component(i))
                          .arg(QString::fromLatin1(h.origin), QString::fromLatin1(h.type), os, d)
@@ -411,7 +412,7 @@ int main(int argc, char** argv)
         // The exchange's notes between its two buttons.
         qint64 note = 0;
         qint64 outgoing = 0;
-        const std::vector<Step> steps = {
+        std::vector<Step> steps = {
             {"search by description", nullptr,
              [&search](db::Connection&) {
                  if (!search.search(product::ProductSearch::Button::Descricao, u"PRODUTO 1"_s))
@@ -425,79 +426,6 @@ int main(int argc, char** argv)
                      s, component(4), 100000,
                      stock::ChangeLogRow{u"PRODUTO"_s, u"GERENTE"_s, u"CAIXA"_s, u"INVENTARIO"_s,
                                          QDate::currentDate(), QTime::currentTime()});
-             }},
-            {"exchange: Fechar Entrada, 10 items", [&note](db::Connection& s) { note = incomingNote(s); },
-             [&note](db::Connection& s) { closeIncoming(s, note); }},
-            {"exchange: Fechar, 10 items",
-             [&note, &outgoing](db::Connection& s) {
-                 note = incomingNote(s);
-                 outgoing = closeIncoming(s, note);
-                 QStringList items;
-                 for (int i = 0; i < kItems; ++i)
-                     items << u"(%1, %2, 1, 10, 'PRODUTO')"_s.arg(outgoing).arg(component(i));
-                 s.execute(
-                     u"INSERT INTO itenssaida (Codigonota, codigoproduto, qt, preco, produto) VALUES "_s +
-                     items.join(u", "_s));
-             },
-             [&note, &outgoing](db::Connection& s) {
-                 const auto out = stock::ExchangeClosing::closeExchange(
-                     s, {note, outgoing, 0, 55, u"MARIA"_s, QDate::currentDate(), 3, u"JOAO"_s, u"PIX"_s},
-                     exchangeContext());
-                 if (out.outcome != stock::CloseOutcome::Closed)
-                     throw std::runtime_error("the exchange close was refused");
-             }},
-            {"transfer: the list of 10 items", [&transfers](db::Connection&) { transfers.emptyScratch(); },
-             [&transfers](db::Connection&) {
-                 for (int i = 0; i < kItems; ++i) {
-                     stock::ScratchLine l;
-                     l.product.code = component(i);
-                     l.product.description = u"PRODUTO"_s;
-                     l.quantity = 1;
-                     l.price = 10;
-                     l.date = QDate::currentDate();
-                     l.time = u"10:11:12"_s;
-                     l.login = u"GERENTE"_s;
-                     transfers.addToScratch(l);
-                 }
-             }},
-            {"transfer: Confirma, 10 items",
-             [&transfers](db::Connection&) {
-                 transfers.emptyScratch();
-                 for (int i = 0; i < kItems; ++i) {
-                     stock::ScratchLine l;
-                     l.product.code = component(i);
-                     l.product.description = u"PRODUTO"_s;
-                     l.quantity = 1;
-                     l.price = 10;
-                     l.date = QDate::currentDate();
-                     l.time = u"10:11:12"_s;
-                     l.login = u"GERENTE"_s;
-                     transfers.addToScratch(l);
-                 }
-             },
-             [&transfers](db::Connection&) {
-                 transfers.confirm(
-                     stock::TransferMovement::Exit,
-                     {u"OS-1"_s, u"GERENTE"_s, 3, u"LOJA CENTRO"_s, QDateTime::currentDateTime()});
-             }},
-            {"cancellation: list and Confirma, 10 items",
-             [&](db::Connection& s) {
-                 if (!cancellation)
-                     cancellation = std::make_unique<stock::TransferCancellation>(params);
-                 chainTransfer(s, u"C%1"_s.arg(++order), day);
-             },
-             [&](db::Connection&) {
-                 const QString os = u"C%1"_s.arg(order);
-                 cancellation->buildList(day, os);
-                 const QList<stock::StoreCancellation> done = cancellation->cancel(day, os);
-                 int items = 0;
-                 for (const stock::StoreCancellation& store : done)
-                     items += store.items;
-                 if (items != 2 * kItems)
-                     throw std::runtime_error("the cancellation did not take both halves of the transfer");
-             },
-             [&] {
-                 return std::vector<db::Connection*>{&cancellation->working(), &cancellation->store()};
              }},
             {"product save: the row and its copy request", nullptr,
              [&saved](db::Connection& s) {
@@ -540,20 +468,109 @@ int main(int argc, char** argv)
                      throw std::runtime_error("the copy did not arrive");
              },
              [] { return std::vector<db::Connection*>{}; }},
-            {"manufacture, 3 components", nullptr,
-             [](db::Connection& s) {
-                 stock::ManufactureOrder o;
-                 o.finishedProduct = kFinished;
-                 o.quantity = 1;
-                 o.sheet = {{component(0), u"C1"_s, 1.0, 4},
-                            {component(5), u"C6"_s, 2.0, 5},
-                            {component(11), u"C12"_s, 3.0, 1}};
-                 o.storeName = u"LOJA CENTRO"_s;
-                 o.date = QDate::currentDate();
-                 o.time = u"10:11:12"_s;
-                 stock::Manufacture::confirm(s, o, [](const stock::Shortage&) { return true; });
-             }},
         };
+
+        // The document commands, each with every size; their names live as long as the steps.
+        std::deque<std::string> names;
+        for (const int size : kSizes) {
+            const std::string each = std::to_string(size) + " items";
+            const std::vector<Step> sized = {
+                {names.emplace_back("exchange: Fechar Entrada, " + each).c_str(),
+                 [&note, size](db::Connection& s) { note = incomingNote(s, size); },
+                 [&note](db::Connection& s) { closeIncoming(s, note); }},
+                {names.emplace_back("exchange: Fechar, " + each).c_str(),
+                 [&note, &outgoing, size](db::Connection& s) {
+                     note = incomingNote(s, size);
+                     outgoing = closeIncoming(s, note);
+                     QStringList items;
+                     for (int i = 0; i < size; ++i)
+                         items << u"(%1, %2, 1, 10, 'PRODUTO')"_s.arg(outgoing).arg(component(i));
+                     s.execute(
+                         u"INSERT INTO itenssaida (Codigonota, codigoproduto, qt, preco, produto) VALUES "_s +
+                         items.join(u", "_s));
+                 },
+                 [&note, &outgoing](db::Connection& s) {
+                     const auto out = stock::ExchangeClosing::closeExchange(
+                         s, {note, outgoing, 0, 55, u"MARIA"_s, QDate::currentDate(), 3, u"JOAO"_s, u"PIX"_s},
+                         exchangeContext());
+                     if (out.outcome != stock::CloseOutcome::Closed)
+                         throw std::runtime_error("the exchange close was refused");
+                 }},
+                {names.emplace_back("transfer: the list of " + each).c_str(),
+                 [&transfers](db::Connection&) { transfers.emptyScratch(); },
+                 [&transfers, size](db::Connection&) {
+                     for (int i = 0; i < size; ++i) {
+                         stock::ScratchLine l;
+                         l.product.code = component(i);
+                         l.product.description = u"PRODUTO"_s;
+                         l.quantity = 1;
+                         l.price = 10;
+                         l.date = QDate::currentDate();
+                         l.time = u"10:11:12"_s;
+                         l.login = u"GERENTE"_s;
+                         transfers.addToScratch(l);
+                     }
+                 }},
+                {names.emplace_back("transfer: Confirma, " + each).c_str(),
+                 [&transfers, size](db::Connection&) {
+                     transfers.emptyScratch();
+                     for (int i = 0; i < size; ++i) {
+                         stock::ScratchLine l;
+                         l.product.code = component(i);
+                         l.product.description = u"PRODUTO"_s;
+                         l.quantity = 1;
+                         l.price = 10;
+                         l.date = QDate::currentDate();
+                         l.time = u"10:11:12"_s;
+                         l.login = u"GERENTE"_s;
+                         transfers.addToScratch(l);
+                     }
+                 },
+                 [&transfers](db::Connection&) {
+                     transfers.confirm(
+                         stock::TransferMovement::Exit,
+                         {u"OS-1"_s, u"GERENTE"_s, 3, u"LOJA CENTRO"_s, QDateTime::currentDateTime()});
+                 }},
+                {names.emplace_back("cancellation: list and Confirma, " + each).c_str(),
+                 [&](db::Connection& s) {
+                     if (!cancellation)
+                         cancellation = std::make_unique<stock::TransferCancellation>(params);
+                     chainTransfer(s, u"C%1"_s.arg(++order), day, size);
+                 },
+                 [&, size](db::Connection&) {
+                     const QString os = u"C%1"_s.arg(order);
+                     cancellation->buildList(day, os);
+                     const QList<stock::StoreCancellation> done = cancellation->cancel(day, os);
+                     int items = 0;
+                     for (const stock::StoreCancellation& store : done)
+                         items += store.items;
+                     if (items != 2 * size)
+                         throw std::runtime_error(
+                             "the cancellation did not take both halves of the transfer");
+                 },
+                 [&] {
+                     return std::vector<db::Connection*>{&cancellation->working(), &cancellation->store()};
+                 }},
+            };
+            steps.insert(steps.end(), sized.begin(), sized.end());
+        }
+        for (const int size : {3, 10, 50}) {
+            const std::vector<Step> sized = {
+                {names.emplace_back("manufacture, " + std::to_string(size) + " components").c_str(), nullptr,
+                 [size](db::Connection& s) {
+                     stock::ManufactureOrder o;
+                     o.finishedProduct = kFinished;
+                     o.quantity = 1;
+                     for (int i = 0; i < size; ++i)
+                         o.sheet.push_back({component(i), u"C%1"_s.arg(i + 1), 1.0 + i % 3, 4});
+                     o.storeName = u"LOJA CENTRO"_s;
+                     o.date = QDate::currentDate();
+                     o.time = u"10:11:12"_s;
+                     stock::Manufacture::confirm(s, o, [](const stock::Shortage&) { return true; });
+                 }},
+            };
+            steps.insert(steps.end(), sized.begin(), sized.end());
+        }
 
         std::printf("slow link: each stock command through a delay proxy on loopback, median of %d runs\n",
                     runs);
