@@ -77,13 +77,20 @@ const QStringList writtenTables{u"produto"_s,
                                 u"saidafabricado"_s,
                                 u"itenssaidafabricado"_s};
 
-} // namespace
+// How a chain's workstations use the nodes: every workstation with the nodes in the same order (the
+// first node takes every write, the others stand by), or each starting at a node of its own.
+enum class Deployment
+{
+    OneWriter,
+    Spread,
+};
 
-// Sixteen workstations spread over the three nodes, each session encrypted and verified, run the stress
-// mix; a third of the way in one node is killed (SIGKILL) and, a few seconds later, started again: it
-// rejoins by incremental transfer. The workstations on it move to the next node. At the end nothing is
-// lost, every document is whole, and the three nodes hold the same rows.
-TEST(Cluster, SixteenWorkstationsOnThreeNodesWhileOneIsKilled)
+// Sixteen workstations, each session encrypted and verified, run the stress mix; a third of the way in
+// one node is killed (SIGKILL) and, a few seconds later, started again: it rejoins by incremental
+// transfer. The workstations on it move to the next node. At the end no workstation saw an error,
+// nothing is lost, every document is whole, and the three nodes hold the same rows. The figures per
+// command (p50, p99) are printed for the deployment.
+void killANodeUnderSixteenWorkstations(Deployment deployment, const QString& killed)
 {
     const auto nodes = eachNode();
     ASSERT_EQ(nodes.size(), 3U);
@@ -96,28 +103,30 @@ TEST(Cluster, SixteenWorkstationsOnThreeNodesWhileOneIsKilled)
     }
 
     StockStress stress(16, 15);
-    stress.spreadOverNodes();
-    stress.duringRun([] {
-        galera({u"kill"_s, u"3"_s});
+    if (deployment == Deployment::Spread)
+        stress.spreadOverNodes();
+    stress.duringRun([killed] {
+        galera({u"kill"_s, killed});
         std::this_thread::sleep_for(std::chrono::seconds(2));
-        galera({u"restart"_s, u"3"_s});
+        galera({u"restart"_s, killed});
     });
     stress.prepare();
     stress.run();
     const QStringList lost = stress.lost();
     const QStringList broken = stress.broken();
+    std::printf("deployment: %s, node %s killed\n",
+                deployment == Deployment::Spread ? "workstations spread over the nodes"
+                                                 : "one node takes the writes",
+                qPrintable(killed));
     stress.print(static_cast<int>(lost.size()), static_cast<int>(broken.size()));
     EXPECT_TRUE(lost.isEmpty()) << lost.join(u'\n').toStdString();
     EXPECT_TRUE(broken.isEmpty()) << broken.join(u'\n').toStdString();
     EXPECT_GT(stress.failovers(), 0U);
     EXPECT_GT(stress.operations(), 100);
     // A node killed under a workstation costs its clerk nothing: a transfer list being prepared goes on on
-    // the next node, a unit lost before its COMMIT runs again there. The one message left is a write that
-    // was on its way to the killed node when it died (the exchange's note posted on its own, or a COMMIT):
-    // nobody can know whether the cluster took it, and it is never sent again.
-    for (const QString& error : stress.errorTexts())
-        EXPECT_TRUE(error.contains(u"não é possível saber se ela foi gravada"_s)) << error.toStdString();
-    EXPECT_LE(stress.errors(), 2);
+    // the next node, a unit lost before its COMMIT runs again there, and one whose COMMIT was on its way
+    // is settled by its marker row on the next node.
+    EXPECT_EQ(stress.errors(), 0) << stress.errorTexts().join(u'\n').toStdString();
 
     // Every node has applied everything before the tables are compared.
     const auto after = eachNode();
@@ -133,6 +142,19 @@ TEST(Cluster, SixteenWorkstationsOnThreeNodesWhileOneIsKilled)
         EXPECT_EQ(checksums.count(checksums.first()), checksums.size())
             << table.toStdString() << ": " << checksums.join(u", "_s).toStdString();
     }
+}
+
+} // namespace
+
+TEST(Cluster, SixteenWorkstationsSpreadOverThreeNodesWhileOneIsKilled)
+{
+    killANodeUnderSixteenWorkstations(Deployment::Spread, u"3"_s);
+}
+
+// The node that takes every write is the one killed: every workstation moves to the next node at once.
+TEST(Cluster, SixteenWorkstationsOnOneWriterNodeWhileItIsKilled)
+{
+    killANodeUnderSixteenWorkstations(Deployment::OneWriter, u"1"_s);
 }
 
 // The node under a workstation preparing a transfer list is killed between two products: the list goes
