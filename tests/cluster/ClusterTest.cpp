@@ -105,6 +105,8 @@ void killANodeUnderSixteenWorkstations(Deployment deployment, const QString& kil
     StockStress stress(16, 15);
     if (deployment == Deployment::Spread)
         stress.spreadOverNodes();
+    else
+        stress.allStartAt(killed.toInt() - 1);
     stress.duringRun([killed] {
         galera({u"kill"_s, killed});
         std::this_thread::sleep_for(std::chrono::seconds(2));
@@ -151,10 +153,11 @@ TEST(Cluster, SixteenWorkstationsSpreadOverThreeNodesWhileOneIsKilled)
     killANodeUnderSixteenWorkstations(Deployment::Spread, u"3"_s);
 }
 
-// The node that takes every write is the one killed: every workstation moves to the next node at once.
+// The node that takes every write (node 2: the test's own sessions stay on node 1) is the one killed:
+// every workstation moves to the next node at once.
 TEST(Cluster, SixteenWorkstationsOnOneWriterNodeWhileItIsKilled)
 {
-    killANodeUnderSixteenWorkstations(Deployment::OneWriter, u"1"_s);
+    killANodeUnderSixteenWorkstations(Deployment::OneWriter, u"2"_s);
 }
 
 // The node under a workstation preparing a transfer list is killed between two products: the list goes

@@ -102,6 +102,9 @@ public:
     // Several servers listed (a cluster): workstation i starts its list at node i, so that the
     // workstations spread over the nodes, and a lost node's workstations move on to the next one.
     void spreadOverNodes() { m_spread = true; }
+    // Several servers listed: every workstation starts its list at node `first` (0-based), the one that
+    // takes every write, the others standing by in the order of the list.
+    void allStartAt(int first) { m_first = first; }
     // Called on the test's own thread a third of the way into the run, while the workstations work.
     void duringRun(std::function<void()> action) { m_duringRun = std::move(action); }
 
@@ -135,9 +138,10 @@ public:
                 app::applyRetryRule(counter, action);
             });
             QStringList nodes = c.params().host.split(u',');
-            if (!m_spread || nodes.size() < 2)
+            if ((!m_spread && m_first == 0) || nodes.size() < 2)
                 return;
-            std::rotate(nodes.begin(), nodes.begin() + index % nodes.size(), nodes.end());
+            const qsizetype first = m_spread ? index % nodes.size() : m_first % nodes.size();
+            std::rotate(nodes.begin(), nodes.begin() + first, nodes.end());
             c.params().host = nodes.join(u',');
             c.connect();
         };
@@ -317,7 +321,9 @@ public:
             texts += w.errorTexts;
         texts.removeDuplicates();
         for (const QString& t : std::as_const(texts).mid(0, 10))
-            std::printf("  error seen: %s\n", qPrintable(t.left(200)));
+            // The head says what failed, the end the server's own text.
+            std::printf("  error seen: %s\n",
+                        qPrintable(t.size() <= 400 ? t : t.left(150) + u" … "_s + t.right(250)));
         std::printf(
             "stress: %d operations, %llu retried, %llu failovers, %d errors seen, %d lost, %d documents "
             "not whole\n",
@@ -449,6 +455,7 @@ private:
                            ? qEnvironmentVariableIntValue("ARDENO_STRESS_OPERATIONS")
                            : (1 << OperationCount) - 1;
     std::function<void()> m_duringRun;
+    int m_first = 0;
     quint64 m_failovers = 0;
     std::unique_ptr<db::Connection> m_db;
     std::vector<Workstation> m_results;
