@@ -67,7 +67,9 @@ public:
     void buildList(const QDate& date, const QString& serviceOrder);
 
     // "Confirna": visits every store in order and, in each, every origin present in the cancellation
-    // list, giving stock back and deleting the transfer's rows; then removes the store's list rows.
+    // list, giving stock back and deleting the transfer's rows; then removes the stores it cancelled from
+    // the list (those cancelled before a failure too, unless the server is away: a store visited again
+    // gives nothing back).
     QList<StoreCancellation> cancel(const QDate& date, const QString& serviceOrder);
 
     // The statements of the window (the number is appended as a quoted literal).
@@ -82,12 +84,16 @@ public:
     static QString inactiveProductMessage() { return QStringLiteral("Erro Nº 50, Comunique ao Suporte"); }
 
 private:
-    StoreCancellation cancelSide(const ChainStore& store, const QString& origin, const QDate& date,
-                                 const QString& number);
-    void removeFromList(const ChainStore& store, bool firstStore, const QDate& date, const QString& number);
+    // What one store holds of the order, every origin of it, as one unit of work on its database.
+    QList<StoreCancellation> cancelStore(const ChainStore& store, const QStringList& origins,
+                                         const QDate& date, const QString& number);
+    // Removes the stores' rows from the cancellation list, in one unit of work.
+    void removeFromList(const QList<ChainStore>& stores, const QDate& date, const QString& number);
 
     std::unique_ptr<db::Connection> m_working;
     std::unique_ptr<db::Connection> m_store;
+    // The database the store connection's session was last put on (empty: unsure, chosen again).
+    QString m_storeDatabase;
 };
 
 } // namespace ardeno::stock
