@@ -116,7 +116,9 @@ QString TransferCancellation::preparedScript(const QDate& date, const QString& s
 
 void TransferCancellation::buildList(const QDate& date, const QString& serviceOrder)
 {
+    m_listSession = 0;
     m_working->executeBatch(preparedScript(date, serviceOrder));
+    m_listSession = m_working->session();
 }
 
 QString TransferCancellation::storeHeadersStatement(const ChainStore& store)
@@ -161,11 +163,25 @@ QList<StoreCancellation> TransferCancellation::cancel(const QDate& date, const Q
 {
     const QString number = serviceOrder.trimmed();
     // The cancellation list is this session's own (nobody else changes it): read once, it tells which
-    // origins each store holds.
+    // origins each store holds. A session lost since the search took the list along, and the new one
+    // starts with its tables empty: the list is built again then, from the stores as they stand now (a
+    // store cancelled already holds none of the order's rows), rather than read empty as if there were
+    // nothing left to cancel.
     db::Query list(m_working.get());
     list.setSql(listStatement(number));
     list.setParam(u"Mdata"_s, date);
-    list.open();
+    for (int attempt = 1;; ++attempt) {
+        m_working->ensureSession();
+        if (m_working->session() != m_listSession)
+            buildList(date, number);
+        list.close();
+        list.open();
+        if (m_working->session() == m_listSession)
+            break;
+        // Lost again, the read repeated on yet another session.
+        if (attempt == 2)
+            throw db::ConnectionLostError(db::workTablesLostMessage(u"cancelar a transferência"_s));
+    }
     QList<std::pair<ChainStore, QStringList>> visits;
     for (const ChainStore& store : chainStores()) {
         QStringList listed;

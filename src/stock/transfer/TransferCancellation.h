@@ -63,7 +63,8 @@ public:
     // The script with its placeholders replaced by quoted literals (date "yyyy-MM-dd", the number as
     // typed) and the working tables' drop and create made the session's own.
     QString preparedScript(const QDate& date, const QString& serviceOrder) const;
-    // Runs the script: the cancellation list of that service order, from every store.
+    // Runs the script: the cancellation list of that service order, from every store. The list lives in
+    // the working session: cancel() builds it again when that session was lost since.
     void buildList(const QDate& date, const QString& serviceOrder);
 
     // "Confirna": visits every store in order and, in each, every origin present in the cancellation
@@ -94,6 +95,8 @@ private:
     std::unique_ptr<db::Connection> m_store;
     // The database the store connection's session was last put on (empty: unsure, chosen again).
     QString m_storeDatabase;
+    // The working session whose tables hold the cancellation list (0: none built).
+    quint64 m_listSession = 0;
 };
 
 } // namespace ardeno::stock

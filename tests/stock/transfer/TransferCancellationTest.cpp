@@ -276,6 +276,33 @@ TEST_F(TransferCancellationTest, AnOrderCancelledElsewhereMeanwhileIsGivenBackOn
     EXPECT_EQ(second.working().selectValue(u"select count(*) from transferenciatemp"_s).toInt(), 0);
 }
 
+// The working session lost between the search and "Confirna" took the list along: the cancellation
+// builds it again from the stores, instead of reading it empty and cancelling nothing without a word.
+// Without a rule that repeats reads the press that finds the loss reports it and the next one cancels;
+// with one, the first press cancels.
+TEST_F(TransferCancellationTest, AListLostWithItsSessionIsBuiltAgain)
+{
+    for (const bool repeatReads : {false, true}) {
+        SCOPED_TRACE(repeatReads);
+        SetUp();
+        TransferCancellation c(server());
+        if (repeatReads)
+            c.working().setLostHandler(
+                [](db::Connection&, const db::ConnectionLoss& loss, db::RetryAction& action) {
+                    action = loss.safeToRepeat ? db::RetryAction::ReconnectExecute : db::RetryAction::Raise;
+                });
+        c.buildList(day, u"77"_s);
+        TestDatabase::killSession(c.working().threadId());
+        if (!repeatReads) {
+            EXPECT_THROW(c.cancel(day, u"77"_s), db::ConnectionLostError);
+            EXPECT_EQ(state(), untouched);
+        }
+        EXPECT_EQ(c.cancel(day, u"77"_s).size(), 2);
+        EXPECT_EQ(state(), cancelled);
+        EXPECT_EQ(c.working().selectValue(u"select count(*) from transferenciatemp"_s).toInt(), 0);
+    }
+}
+
 // A number that tries to end the text finds nothing, runs nothing and changes nothing.
 TEST_F(TransferCancellationTest, AnInjectedNumberFindsAndChangesNothing)
 {
