@@ -121,6 +121,16 @@ void TransferCancellation::buildList(const QDate& date, const QString& serviceOr
     m_listSession = m_working->session();
 }
 
+void TransferCancellation::chooseStore(const ChainStore& store)
+{
+    // A store the session is on already takes no trip to choose it.
+    if (m_storeDatabase == store.database && m_store->database() == store.database)
+        return;
+    m_storeDatabase.clear(); // unsure until the server said yes
+    m_store->setDatabase(store.database);
+    m_storeDatabase = store.database;
+}
+
 QString TransferCancellation::storeHeadersStatement(const ChainStore& store)
 {
     if (store.database == chainStores().first().database)
@@ -201,12 +211,7 @@ QList<StoreCancellation> TransferCancellation::cancel(const QDate& date, const Q
     QList<ChainStore> cancelled;
     try {
         for (const auto& [store, origins] : std::as_const(visits)) {
-            // A store the session is on already takes no trip to choose it.
-            if (m_storeDatabase != store.database || m_store->database() != store.database) {
-                m_storeDatabase.clear();
-                m_store->setDatabase(store.database);
-                m_storeDatabase = store.database;
-            }
+            chooseStore(store);
             done.append(cancelStore(store, origins, date, number));
             cancelled.append(store);
         }

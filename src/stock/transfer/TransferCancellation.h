@@ -57,6 +57,9 @@ public:
     db::Connection& working() { return *m_working; }
     // The connection that visits the stores.
     db::Connection& store() { return *m_store; }
+    // Puts the store connection on the store's database (the window's store box, each store a
+    // cancellation visits).
+    void chooseStore(const ChainStore& store);
 
     // The stored form of the script that builds the working tables, with ":Mdata" and ":Mos".
     static QStringList scriptLines();
@@ -93,7 +96,7 @@ private:
 
     std::unique_ptr<db::Connection> m_working;
     std::unique_ptr<db::Connection> m_store;
-    // The database the store connection's session was last put on (empty: unsure, chosen again).
+    // The database chooseStore() last put the store connection on (empty: unsure, chosen again).
     QString m_storeDatabase;
     // The working session whose tables hold the cancellation list (0: none built).
     quint64 m_listSession = 0;
