@@ -741,8 +741,13 @@ void Connection::queueWrite(const QString& statement, WriteCheck check)
         throw Error(
             u"A instrução enviada à conexão %1 contém mais de um comando e não foi executada: %2"_s.arg(
                 m_name, statement.left(200)));
-    // A kept work table notes each write as it is answered (with its generated key).
-    if (!m_inTransaction || (!m_keptTables.isEmpty() && !keptTable(statement).isEmpty())) {
+    // A kept work table notes each write as it is answered (with its generated key). On a cluster node
+    // every write goes on its own: a transaction that another node's write aborts between two statements
+    // of one send is rolled back, and the send's later statements then run and are committed one by one,
+    // outside it, all answered without an error (measured on MariaDB 10.11 with Galera 4). Only a
+    // statement answered on its own is known to have run in the transaction; the one that follows an
+    // abort is refused with a conflict, which runs the unit again.
+    if (!m_inTransaction || m_clusterNode || (!m_keptTables.isEmpty() && !keptTable(statement).isEmpty())) {
         const quint64 matched = execute(statement);
         if (check)
             check(matched);

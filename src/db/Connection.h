@@ -181,8 +181,9 @@ public:
     // COMMIT): the queue and that statement reach the server in one round trip, as one multi-statement
     // send, in the order they were given. An error of any of them stops the rest, as a single statement's
     // would. `check` (optional) gets the rows the write matched and raises an Error to fail the unit; a
-    // COMMIT never goes in the same trip as a write still to be checked. Outside a transaction, and for a
-    // write to a kept work table, the write is executed at once (and checked).
+    // COMMIT never goes in the same trip as a write still to be checked. Outside a transaction, for a
+    // write to a kept work table, and on a cluster node (see queueWrite in Connection.cpp), the write is
+    // executed at once (and checked).
     using WriteCheck = std::function<void(quint64 matched)>;
     void queueWrite(const QString& statement, WriteCheck check = {});
     // Sends the queued writes now (one round trip), if there are any.

@@ -265,10 +265,18 @@ void Query::doOpen()
             m_stream->take(m_store, false);
         } else {
             StoreSink sink(m_store, defs);
-            if (m_columnsOnly)
+            if (m_columnsOnly) {
                 conn.describeRows(m_lastStatement, sink);
-            else
+            } else if (conn.queuedWrites() > 0) {
+                // Writes of the unit wait in the queue: they go in the same trip as this read, whose rows
+                // come back whole (a read one by one could only go after them, in a trip of its own).
+                const ResultPtr rows = conn.select(m_lastStatement);
+                sink.begin(mysql_fetch_fields(rows.get()), mysql_num_fields(rows.get()));
+                while (MYSQL_ROW row = mysql_fetch_row(rows.get()))
+                    sink.row(row, mysql_fetch_lengths(rows.get()));
+            } else {
                 conn.selectRows(m_lastStatement, sink);
+            }
             m_store.finish();
         }
     } catch (...) {

@@ -1,8 +1,12 @@
 #include "stress/StockStress.h"
 
+#include "db/Unit.h"
+
 #include <QProcess>
 #include <algorithm>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace ardeno;
@@ -225,4 +229,61 @@ TEST(Cluster, ATransferListBeingPreparedOutlivesItsNode)
         EXPECT_EQ(node->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = 11"_s).toDouble(),
                   46);
     }
+}
+
+// A unit on one node whose rows another node writes meanwhile is aborted by the cluster, at whatever point
+// of it the other node's write arrives: what it leaves is all of it or nothing. Its writes are never sent
+// together on a cluster node: there, the statements of a send that come after such an abort ran outside
+// the rolled-back transaction and stood, each answered without an error (a document without its stock
+// changes, a stock change of a unit that then ran again).
+TEST(Cluster, AUnitAbortedByAnotherNodeLeavesAllOfItOrNothing)
+{
+    TestDatabase::reset({u"produto"_s, u"itenstransferencia"_s});
+    const auto nodes = eachNode();
+    db::Connection& unit = *nodes[0];
+    unit.execute(u"INSERT INTO produto (CodigoProduto, Quantidade) VALUES (1, 0), (2, 0)"_s);
+
+    // Another node keeps writing the unit's first product, each write on its own.
+    std::atomic<bool> stop{false};
+    std::atomic<int> others{0};
+    std::thread other([&] {
+        db::Connection c(u"other node"_s);
+        db::ConnectionParams p = nodes[1]->params();
+        c.setParams(p);
+        while (!stop) {
+            try {
+                c.execute(u"UPDATE produto SET Quantidade = Quantidade + 100 WHERE CodigoProduto = 1"_s);
+                ++others;
+            } catch (const db::Error&) {
+                // Refused by the cluster: it changed nothing.
+            }
+        }
+    });
+    int stored = 0;
+    QStringList refusals;
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        try {
+            db::Connection::Transaction transaction(unit);
+            unit.selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto IN (1, 2) ORDER BY "
+                             "CodigoProduto FOR UPDATE"_s);
+            unit.queueWrite(u"UPDATE produto SET Quantidade = Quantidade + 1 WHERE CodigoProduto = 1"_s);
+            unit.queueWrite(u"UPDATE produto SET Quantidade = Quantidade + 1 WHERE CodigoProduto = 2"_s);
+            unit.queueWrite(u"INSERT INTO itenstransferencia (Codigoproduto, Qt) VALUES (1, 1)"_s);
+            transaction.commit();
+            ++stored;
+        } catch (const db::Error& e) {
+            if (!db::isConflict(e))
+                refusals << e.message();
+        }
+    }
+    stop = true;
+    other.join();
+    EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u'\n').toStdString();
+    EXPECT_GT(stored, 0);
+    EXPECT_GT(others.load(), 0);
+    // Causal reads: the node has applied the other node's writes before it answers.
+    EXPECT_EQ(unit.selectValue(u"SELECT COUNT(*) FROM itenstransferencia"_s).toInt(), stored);
+    EXPECT_EQ(unit.selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = 2"_s).toInt(), stored);
+    EXPECT_EQ(unit.selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = 1"_s).toInt(),
+              100 * others.load() + stored);
 }

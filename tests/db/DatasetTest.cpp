@@ -1,6 +1,7 @@
 #include "db/MemTable.h"
 #include "db/Query.h"
 #include "db/Script.h"
+#include "db/Unit.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
 
@@ -430,6 +431,48 @@ TEST_F(DatasetTest, TableEmptiesWithTruncate)
     t.emptyTable();
     EXPECT_TRUE(sent.contains(u"TRUNCATE TABLE itensnota"_s));
     EXPECT_EQ(t.rowCount(), 0);
+}
+
+// Writes waiting in a unit's queue go in the same trip as the read of a dataset opened after them, which
+// sees them: when the read's text is sent, nothing of the unit has reached the server yet, and the
+// writes' checks have their answers when the dataset is open.
+TEST_F(DatasetTest, AReadAfterQueuedWritesTakesThemInItsTrip)
+{
+    auto other = TestDatabase::connect();
+    const QString thread = QString::number(conn->threadId());
+    QStringList statements;
+    qint64 modifiedBeforeRead = -1;
+    conn->setRecorder([&](const QString& statement) {
+        statements.append(statement);
+        if (statement.startsWith(u"select"_s))
+            modifiedBeforeRead =
+                other
+                    ->selectValue(u"SELECT COALESCE(SUM(trx_rows_modified), 0) FROM "
+                                  "information_schema.INNODB_TRX WHERE trx_mysql_thread_id = "_s +
+                                  thread)
+                    .toLongLong();
+    });
+    quint64 matched = 0;
+    db::runUnit(*conn, u"gravar"_s, [&] {
+        conn->queueWrite(u"UPDATE produto SET Quantidade = 7 WHERE CodigoProduto IN (1, 2)"_s,
+                         [&](quint64 rows) { matched = rows; });
+        conn->queueWrite(u"INSERT INTO grupo (CodigoGrupo, Descricao) VALUES (4, 'ESTOJOS')"_s);
+        auto q = products();
+        q->open();
+        EXPECT_EQ(matched, 2u);
+        EXPECT_EQ(column(*q, u"Quantidade"_s), (QStringList{u"7"_s, u"7"_s, u"12"_s, u"40"_s, QString()}));
+        EXPECT_EQ(q->rowCount(), 5);
+        EXPECT_EQ(conn->queuedWrites(), 0);
+    });
+    EXPECT_EQ(modifiedBeforeRead, 0);
+    ASSERT_GE(statements.size(), 4);
+    EXPECT_EQ(statements.mid(0, 4),
+              (QStringList{u"START TRANSACTION"_s,
+                           u"UPDATE produto SET Quantidade = 7 WHERE CodigoProduto IN (1, 2)"_s,
+                           u"INSERT INTO grupo (CodigoGrupo, Descricao) VALUES (4, 'ESTOJOS')"_s,
+                           u"select * from produto order by CodigoProduto"_s}));
+    EXPECT_EQ(other->selectValue(u"SELECT Descricao FROM grupo WHERE CodigoGrupo = 4"_s).toString(),
+              u"ESTOJOS"_s);
 }
 
 TEST_F(DatasetTest, ScriptSubstitutesPlaceholdersAsText)

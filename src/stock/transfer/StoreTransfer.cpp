@@ -1,6 +1,7 @@
 #include "stock/transfer/StoreTransfer.h"
 
 #include "db/Field.h"
+#include "db/InsertRows.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
@@ -23,6 +24,15 @@ constexpr int nameSize = 50;
 QString code(double value)
 {
     return db::sql::literal(value);
+}
+
+// A text as the transfer tables take it: one with control or direction characters is refused, as every
+// stored text is.
+QString text(const QString& value, const QString& column)
+{
+    if (db::hasForbiddenCharacters(value))
+        throw db::Error(db::refusedValueMessage(value, column));
+    return value;
 }
 
 struct ScratchRow
@@ -81,16 +91,18 @@ QString StoreTransfer::missingProductMessage(double product)
 
 qint64 StoreTransfer::drawNumber()
 {
-    db::Query numbers(&m_closings);
-    numbers.setSql(u"Select * from numerotransferencia where codigonota < 0"_s);
-    numbers.open();
-    numbers.append();
-    numbers.field(u"dataprocessamento").setValue(QDateTime::currentDateTime());
-    numbers.post();
-    const qint64 number = numbers.field(u"codigonota").asInteger();
-    if (number <= 0)
-        throw db::Error(u"O servidor não devolveu o número da transferência."_s);
-    return number;
+    // A unit of its own: its marker row settles a COMMIT lost on its way, so one press never draws two
+    // numbers, nor shows one the server did not keep.
+    const QDateTime now = QDateTime::currentDateTime();
+    return db::runUnit(m_closings, u"numerar a transferência"_s, [&] {
+        db::InsertRows number(m_closings, u"numerotransferencia"_s);
+        number.row().set(u"dataprocessamento"_s, now);
+        m_closings.execute(number.statement());
+        const auto drawn = static_cast<qint64>(m_closings.lastInsertId());
+        if (drawn <= 0)
+            throw db::Error(u"O servidor não devolveu o número da transferência."_s);
+        return drawn;
+    });
 }
 
 void StoreTransfer::emptyScratch()
@@ -177,60 +189,62 @@ TransferResult StoreTransfer::confirm(TransferMovement movement, const TransferH
         // The header carries the date of the last product added, as the list stands on it.
         const QDate date = rows.isEmpty() ? h.now.date() : rows.last().date;
 
-        db::Query header(&m_store);
-        header.setSql(u"select * from transferencia where Codigonota < 0"_s);
-        header.open();
-        header.append();
-        header.field(u"CodigoFuncionario").setValue(employee);
-        header.field(u"NomeFuncionario").setValue(QString());
-        header.field(u"CodigoFornecedor").setValue(h.storeCode);
-        header.field(u"NomeFornecedor").setValue(h.storeName.left(nameSize));
-        header.field(u"origem").setValue(origin);
-        header.field(u"Tipo").setValue(type);
-        header.field(u"Fechada").setValue(u"1"_s);
-        header.field(u"OS").setValue(os);
-        header.field(u"nome").setValue(QString());
-        header.field(u"usuario").setValue(h.login.left(headerUserSize));
-        header.field(u"hora").setValue(time);
-        header.field(u"Data").setValue(date);
-        header.field(u"Valor").setValue(0.0);
-        header.post();
-        result.header = static_cast<int>(header.field(u"Codigonota").asInteger());
-        if (result.header <= 0)
-            throw db::Error(u"O servidor não devolveu o número da transferência."_s);
-
-        db::Query items(&m_store);
-        items.setSql(u"select * from itenstransferencia where Contador < 0"_s);
-        items.open();
+        // Every stock change waits in the queue; a product no longer registered is skipped.
+        QList<ScratchRow> moved;
         for (const ScratchRow& row : std::as_const(rows)) {
             if (!products.add(row.code, exit ? -row.quantity : row.quantity)) {
                 result.missing.append(row.code);
                 continue;
             }
-            items.append();
-            items.field(u"Preco").setValue(row.costPrice);
-            items.field(u"Custo").setValue(row.costPrice);
-            items.field(u"Codigoproduto").setValue(row.code);
-            items.field(u"CodigoFuncionario").setValue(employee);
-            items.field(u"NomeFuncionario").setValue(QString());
-            items.field(u"Produto").setValue(row.product.left(nameSize));
-            items.field(u"CodigoFornecedor").setValue(exit ? exitSupplier : h.storeCode);
-            items.field(u"Fornecedor").setValue(exit ? exitSupplierName : h.storeName.left(nameSize));
-            items.field(u"Codigonota").setValue(static_cast<double>(result.header));
-            items.field(u"Qt").setValue(row.quantity);
-            items.field(u"Data").setValue(row.date);
-            items.field(u"Tipo").setValue(type);
-            items.field(u"origem").setValue(origin);
-            items.field(u"Os").setValue(os);
-            items.field(u"Nome").setValue(exit ? h.login.left(nameSize) : code(h.storeCode));
-            items.field(u"usuario").setValue(h.login.left(nameSize));
-            items.field(u"hora").setValue(time);
-            items.post();
-            ++result.items;
+            moved.append(row);
             result.value += row.total;
         }
-        m_store.execute(u"UPDATE transferencia SET Valor = "_s + db::sql::literal(result.value) +
-                        u" WHERE Codigonota = "_s + QString::number(result.header));
+        result.items = static_cast<int>(moved.size());
+
+        // The header goes with the stock changes; its generated key numbers the items.
+        db::InsertRows header(m_store, u"transferencia"_s);
+        header.row()
+            .set(u"CodigoFuncionario"_s, employee)
+            .set(u"NomeFuncionario"_s, QString())
+            .set(u"CodigoFornecedor"_s, h.storeCode)
+            .set(u"NomeFornecedor"_s, text(h.storeName.left(nameSize), u"NomeFornecedor"_s))
+            .set(u"origem"_s, origin)
+            .set(u"Tipo"_s, type)
+            .set(u"Fechada"_s, u"1"_s)
+            .set(u"OS"_s, text(os, u"OS"_s))
+            .set(u"nome"_s, QString())
+            .set(u"usuario"_s, text(h.login.left(headerUserSize), u"usuario"_s))
+            .set(u"hora"_s, time)
+            .set(u"Data"_s, date)
+            .set(u"Valor"_s, result.value);
+        m_store.execute(header.statement());
+        result.header = static_cast<int>(m_store.lastInsertId());
+        if (result.header <= 0)
+            throw db::Error(u"O servidor não devolveu o número da transferência."_s);
+
+        // The items in one statement, sent with the COMMIT.
+        db::InsertRows items(m_store, u"itenstransferencia"_s);
+        for (const ScratchRow& row : std::as_const(moved))
+            items.row()
+                .set(u"Preco"_s, row.costPrice)
+                .set(u"Custo"_s, row.costPrice)
+                .set(u"Codigoproduto"_s, row.code)
+                .set(u"CodigoFuncionario"_s, employee)
+                .set(u"NomeFuncionario"_s, QString())
+                .set(u"Produto"_s, text(row.product.left(nameSize), u"Produto"_s))
+                .set(u"CodigoFornecedor"_s, exit ? exitSupplier : h.storeCode)
+                .set(u"Fornecedor"_s,
+                     text(exit ? exitSupplierName : h.storeName.left(nameSize), u"Fornecedor"_s))
+                .set(u"Codigonota"_s, static_cast<double>(result.header))
+                .set(u"Qt"_s, row.quantity)
+                .set(u"Data"_s, row.date)
+                .set(u"Tipo"_s, type)
+                .set(u"origem"_s, origin)
+                .set(u"Os"_s, text(os, u"Os"_s))
+                .set(u"Nome"_s, text(exit ? h.login.left(nameSize) : code(h.storeCode), u"Nome"_s))
+                .set(u"usuario"_s, text(h.login.left(nameSize), u"usuario"_s))
+                .set(u"hora"_s, time);
+        items.queue();
         return result;
     });
     if (exit) {

@@ -147,7 +147,7 @@ void TfrmL_CancelamentoEntrada::cbLojaChange(int index)
         return;
     const ChainStore& store = chainStores().at(index);
     try {
-        m_cancellation->store().setDatabase(store.database);
+        m_cancellation->chooseStore(store);
     } catch (const db::Error& e) {
         throw db::Error(absentStoreMessage(store, e), e.code());
     }

@@ -7,6 +7,7 @@
 #include "stock/ProductStock.h"
 
 #include <QRegularExpression>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +55,7 @@ TransferCancellation::TransferCancellation(const db::ConnectionParams& server)
     store.connectTimeout = 120;
     m_store->setParams(store);
     m_store->connect();
+    m_storeDatabase = store.database;
 }
 
 TransferCancellation::~TransferCancellation() = default;
@@ -114,7 +116,19 @@ QString TransferCancellation::preparedScript(const QDate& date, const QString& s
 
 void TransferCancellation::buildList(const QDate& date, const QString& serviceOrder)
 {
+    m_listSession = 0;
     m_working->executeBatch(preparedScript(date, serviceOrder));
+    m_listSession = m_working->session();
+}
+
+void TransferCancellation::chooseStore(const ChainStore& store)
+{
+    // A store the session is on already takes no trip to choose it.
+    if (m_storeDatabase == store.database && m_store->database() == store.database)
+        return;
+    m_storeDatabase.clear(); // unsure until the server said yes
+    m_store->setDatabase(store.database);
+    m_storeDatabase = store.database;
 }
 
 QString TransferCancellation::storeHeadersStatement(const ChainStore& store)
@@ -158,100 +172,169 @@ QString TransferCancellation::listItemsStatement(const QString& serviceOrder) co
 QList<StoreCancellation> TransferCancellation::cancel(const QDate& date, const QString& serviceOrder)
 {
     const QString number = serviceOrder.trimmed();
-    QList<StoreCancellation> done;
-    bool firstStore = true;
-    for (const ChainStore& store : chainStores()) {
-        // The cancellation list read again: which origins this store holds.
-        db::Query list(m_working.get());
-        list.setSql(listStatement(number));
-        list.setParam(u"Mdata"_s, date);
+    // The cancellation list is this session's own (nobody else changes it): read once, it tells which
+    // origins each store holds. A session lost since the search took the list along, and the new one
+    // starts with its tables empty: the list is built again then, from the stores as they stand now (a
+    // store cancelled already holds none of the order's rows), rather than read empty as if there were
+    // nothing left to cancel.
+    db::Query list(m_working.get());
+    list.setSql(listStatement(number));
+    list.setParam(u"Mdata"_s, date);
+    for (int attempt = 1;; ++attempt) {
+        m_working->ensureSession();
+        if (m_working->session() != m_listSession)
+            buildList(date, number);
+        list.close();
         list.open();
-        QStringList origins;
-        for (list.first(); !list.eof(); list.next()) {
-            if (list.field(u"loja").asString().compare(store.database, Qt::CaseInsensitive) != 0)
-                continue;
-            const QString origin = list.field(u"origem").asString().toUpper();
-            if ((origin == u"SAIDA" || origin == u"ENTRADA") && !origins.contains(origin))
-                origins.append(origin);
-        }
-        if (!origins.isEmpty()) {
-            m_store->setDatabase(store.database);
-            // Exit first, then entry, as the window always did.
-            for (const QString& origin : {u"SAIDA"_s, u"ENTRADA"_s})
-                if (origins.contains(origin))
-                    done.append(cancelSide(store, origin, date, number));
-            removeFromList(store, firstStore, date, number);
-        }
-        firstStore = false;
+        if (m_working->session() == m_listSession)
+            break;
+        // Lost again, the read repeated on yet another session.
+        if (attempt == 2)
+            throw db::ConnectionLostError(db::workTablesLostMessage(u"cancelar a transferência"_s));
     }
+    QList<std::pair<ChainStore, QStringList>> visits;
+    for (const ChainStore& store : chainStores()) {
+        QStringList listed;
+        for (list.first(); !list.eof(); list.next())
+            if (list.field(u"loja").asString().compare(store.database, Qt::CaseInsensitive) == 0)
+                listed.append(list.field(u"origem").asString().toUpper());
+        // Exit first, then entry, as the window always did.
+        QStringList origins;
+        for (const QString& origin : {u"SAIDA"_s, u"ENTRADA"_s})
+            if (listed.contains(origin))
+                origins.append(origin);
+        if (!origins.isEmpty())
+            visits.append({store, origins});
+    }
+
+    QList<StoreCancellation> done;
+    QList<ChainStore> cancelled;
+    try {
+        for (const auto& [store, origins] : std::as_const(visits)) {
+            chooseStore(store);
+            done.append(cancelStore(store, origins, date, number));
+            cancelled.append(store);
+        }
+    } catch (const db::ConnectionLostError&) {
+        // The server is away: the stores cancelled before stay in the list, where a new "Confirna" finds
+        // nothing left to give back in them.
+        throw;
+    } catch (const db::Error&) {
+        // The stores cancelled before the failure leave the list all the same; the others stay in it.
+        try {
+            removeFromList(cancelled, date, number);
+        } catch (const db::Error&) {
+            // They stay listed: visiting them again gives nothing back.
+        }
+        throw;
+    }
+    removeFromList(cancelled, date, number);
     return done;
 }
 
-StoreCancellation TransferCancellation::cancelSide(const ChainStore& store, const QString& origin,
-                                                   const QDate& date, const QString& number)
+QList<StoreCancellation> TransferCancellation::cancelStore(const ChainStore& store,
+                                                           const QStringList& origins, const QDate& date,
+                                                           const QString& number)
 {
     const QString quoted = m_store->quote(number);
-    const QString kind = u"(Origem=\""_s + origin + u"\")"_s;
     return db::runUnit(*m_store, u"cancelar a transferência na loja %1"_s.arg(store.database), [&] {
-        StoreCancellation result{store.database, origin, 0, 0, {}};
-
-        db::Query headers(m_store.get());
-        headers.setSql(u"SELECT * FROM TRANSferencia Where (data =:Mdata) and "_s + kind + u" and os ="_s +
-                       quoted);
-        headers.setParam(u"Mdata"_s, date);
-        headers.open();
-        if (headers.isEmpty())
-            return result;
-
-        db::Query items(m_store.get());
-        items.setSql(u"SELECT * FROM ItensTransferencia WHERE (data =:Mdata) and "_s + kind + u" and os ="_s +
-                     quoted);
-        items.setParam(u"Mdata"_s, date);
-        items.open();
+        struct Item
+        {
+            qint64 key = 0;
+            double product = 0;
+            double quantity = 0;
+            quint64 deleted = 0; // rows this transaction deleted
+        };
+        struct Side
+        {
+            StoreCancellation result;
+            QList<qint64> headers;
+            std::vector<Item> items;
+        };
+        std::vector<Side> sides;
+        sides.reserve(static_cast<size_t>(origins.size()));
         QList<double> codes;
-        for (items.first(); !items.eof(); items.next())
-            codes << items.field(u"Codigoproduto").asFloat();
-        ProductStock products(*m_store, codes);
-        for (items.first(); !items.eof(); items.next()) {
-            const QString key = QString::number(items.field(u"Contador").asInteger());
-            // Only a row this transaction deletes gives its stock back: a second cancellation, or one
-            // running at the same time on another workstation, finds it gone and gives nothing.
-            if (m_store->execute(u"DELETE FROM itenstransferencia WHERE Contador = "_s + key) != 1)
+        for (const QString& origin : origins) {
+            Side& side = sides.emplace_back(Side{{store.database, origin, 0, 0, {}}, {}, {}});
+            const QString kind = u"(Origem=\""_s + origin + u"\")"_s;
+            db::Query headers(m_store.get());
+            headers.setSql(u"SELECT * FROM TRANSferencia Where (data =:Mdata) and "_s + kind +
+                           u" and os ="_s + quoted);
+            headers.setParam(u"Mdata"_s, date);
+            headers.open();
+            if (headers.isEmpty())
                 continue;
-            ++result.items;
-            const double product = items.field(u"Codigoproduto").asFloat();
-            // Only an active product of this store takes its stock back.
-            if (!products.active(product)) {
-                result.inactive.append(product);
-                continue;
+            for (headers.first(); !headers.eof(); headers.next())
+                side.headers.append(headers.field(u"Codigonota").asInteger());
+
+            db::Query items(m_store.get());
+            items.setSql(u"SELECT * FROM ItensTransferencia WHERE (data =:Mdata) and "_s + kind +
+                         u" and os ="_s + quoted);
+            items.setParam(u"Mdata"_s, date);
+            items.open();
+            for (items.first(); !items.eof(); items.next()) {
+                side.items.push_back({items.field(u"Contador").asInteger(),
+                                      items.field(u"Codigoproduto").asFloat(), items.field(u"Qt").asFloat()});
+                codes << side.items.back().product;
             }
-            const double qt = items.field(u"Qt").asFloat();
-            products.add(product, origin == u"SAIDA" ? qt : -qt);
         }
-        for (headers.first(); !headers.eof(); headers.next())
-            result.headers +=
-                static_cast<int>(m_store->execute(u"DELETE FROM transferencia WHERE Codigonota = "_s +
-                                                  QString::number(headers.field(u"Codigonota").asInteger())));
+
+        // Only a row this transaction deletes gives its stock back: a second cancellation, or one running
+        // at the same time on another workstation, finds it gone and gives nothing. The deletions go with
+        // the products' lock, and what each deleted is known when the lock is taken.
+        for (Side& side : sides) {
+            for (Item& item : side.items)
+                m_store->queueWrite(u"DELETE FROM itenstransferencia WHERE Contador = "_s +
+                                        QString::number(item.key),
+                                    [&item](quint64 matched) { item.deleted = matched; });
+            for (const qint64 header : std::as_const(side.headers))
+                m_store->queueWrite(
+                    u"DELETE FROM transferencia WHERE Codigonota = "_s + QString::number(header),
+                    [&side](quint64 matched) { side.result.headers += static_cast<int>(matched); });
+        }
+        ProductStock products(*m_store, codes);
+        m_store->flushWrites(); // no product to lock: the deletions' answers are needed all the same
+
+        QList<StoreCancellation> result;
+        for (Side& side : sides) {
+            for (const Item& item : side.items) {
+                if (item.deleted != 1)
+                    continue;
+                ++side.result.items;
+                // Only an active product of this store takes its stock back.
+                if (!products.active(item.product)) {
+                    side.result.inactive.append(item.product);
+                    continue;
+                }
+                products.add(item.product, side.result.origin == u"SAIDA" ? item.quantity : -item.quantity);
+            }
+            result.append(side.result);
+        }
         return result;
     });
 }
 
-void TransferCancellation::removeFromList(const ChainStore& store, bool firstStore, const QDate& date,
+void TransferCancellation::removeFromList(const QList<ChainStore>& stores, const QDate& date,
                                           const QString& number)
 {
+    if (stores.isEmpty())
+        return;
     const QString quoted = m_working->quote(number);
-    const QString loja = u"(loja=\""_s + store.database + u"\")"_s;
     db::runUnit(*m_working, u"tirar a transferência da lista de cancelamento"_s, [&] {
-        db::Query items(m_working.get());
-        items.setSql(u"DELETE FROM ItensTransferenciatemp WHERE (data =:Mdata)"_s +
-                     (firstStore ? u" and "_s : u"and "_s) + loja + u" and os ="_s + quoted);
-        items.setParam(u"Mdata"_s, date);
-        items.execute();
-        db::Query headers(m_working.get());
-        headers.setSql(u"DELETE FROM transferenciatemp WHERE(data =:Mdata) and "_s + loja + u" and os ="_s +
-                       quoted);
-        headers.setParam(u"Mdata"_s, date);
-        headers.execute();
+        for (const ChainStore& store : stores) {
+            const bool firstStore = store.database == chainStores().first().database;
+            const QString loja = u"(loja=\""_s + store.database + u"\")"_s;
+            db::Query items(m_working.get());
+            items.setSql(u"DELETE FROM ItensTransferenciatemp WHERE (data =:Mdata)"_s +
+                         (firstStore ? u" and "_s : u"and "_s) + loja + u" and os ="_s + quoted);
+            items.setParam(u"Mdata"_s, date);
+            m_working->queueWrite(items.expandedSql());
+            db::Query headers(m_working.get());
+            headers.setSql(u"DELETE FROM transferenciatemp WHERE(data =:Mdata) and "_s + loja +
+                           u" and os ="_s + quoted);
+            headers.setParam(u"Mdata"_s, date);
+            m_working->queueWrite(headers.expandedSql());
+        }
     });
 }
 

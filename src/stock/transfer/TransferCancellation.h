@@ -57,17 +57,23 @@ public:
     db::Connection& working() { return *m_working; }
     // The connection that visits the stores.
     db::Connection& store() { return *m_store; }
+    // Puts the store connection on the store's database (the window's store box, each store a
+    // cancellation visits).
+    void chooseStore(const ChainStore& store);
 
     // The stored form of the script that builds the working tables, with ":Mdata" and ":Mos".
     static QStringList scriptLines();
     // The script with its placeholders replaced by quoted literals (date "yyyy-MM-dd", the number as
     // typed) and the working tables' drop and create made the session's own.
     QString preparedScript(const QDate& date, const QString& serviceOrder) const;
-    // Runs the script: the cancellation list of that service order, from every store.
+    // Runs the script: the cancellation list of that service order, from every store. The list lives in
+    // the working session: cancel() builds it again when that session was lost since.
     void buildList(const QDate& date, const QString& serviceOrder);
 
     // "Confirna": visits every store in order and, in each, every origin present in the cancellation
-    // list, giving stock back and deleting the transfer's rows; then removes the store's list rows.
+    // list, giving stock back and deleting the transfer's rows; then removes the stores it cancelled from
+    // the list (those cancelled before a failure too, unless the server is away: a store visited again
+    // gives nothing back).
     QList<StoreCancellation> cancel(const QDate& date, const QString& serviceOrder);
 
     // The statements of the window (the number is appended as a quoted literal).
@@ -82,12 +88,18 @@ public:
     static QString inactiveProductMessage() { return QStringLiteral("Erro Nº 50, Comunique ao Suporte"); }
 
 private:
-    StoreCancellation cancelSide(const ChainStore& store, const QString& origin, const QDate& date,
-                                 const QString& number);
-    void removeFromList(const ChainStore& store, bool firstStore, const QDate& date, const QString& number);
+    // What one store holds of the order, every origin of it, as one unit of work on its database.
+    QList<StoreCancellation> cancelStore(const ChainStore& store, const QStringList& origins,
+                                         const QDate& date, const QString& number);
+    // Removes the stores' rows from the cancellation list, in one unit of work.
+    void removeFromList(const QList<ChainStore>& stores, const QDate& date, const QString& number);
 
     std::unique_ptr<db::Connection> m_working;
     std::unique_ptr<db::Connection> m_store;
+    // The database chooseStore() last put the store connection on (empty: unsure, chosen again).
+    QString m_storeDatabase;
+    // The working session whose tables hold the cancellation list (0: none built).
+    quint64 m_listSession = 0;
 };
 
 } // namespace ardeno::stock

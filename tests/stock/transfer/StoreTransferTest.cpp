@@ -7,6 +7,8 @@
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -70,6 +72,22 @@ protected:
     std::unique_ptr<db::Connection> m_closings;
 };
 
+// The statements as recorded, each unit's marker key written "{chave}".
+QStringList withoutKeys(QStringList statements)
+{
+    static const QRegularExpression key(u"'\\{[0-9a-f-]{36}\\}'"_s);
+    for (QString& s : statements)
+        s.replace(key, u"'{chave}'"_s);
+    return statements;
+}
+
+// The marker row a unit of that operation writes on that database.
+QString marker(db::Connection& c, const QString& database, const QString& operation)
+{
+    return u"INSERT INTO `%1`.unidadegravada (chave, gravada, estacao, operacao) VALUES ('{chave}', NOW(), "
+           "%2, %3)"_s.arg(database, c.quote(QSysInfo::machineHostName().left(64)), c.quote(operation));
+}
+
 } // namespace
 
 // "Incluir" draws consecutive numbers from the closings database.
@@ -81,6 +99,56 @@ TEST_F(StoreTransferTest, TransferNumbersComeFromTheClosingsDatabase)
     EXPECT_GT(first, 0);
     EXPECT_EQ(transfer.drawNumber(), first + 1);
     EXPECT_EQ(m_closings->selectValue(u"SELECT COUNT(*) FROM numerotransferencia"_s).toInt(), 2);
+}
+
+// A number is drawn in a unit of its own, with its marker row: the session lost before any statement of
+// it, the number is drawn once all the same (a COMMIT lost on its way runs the unit again once the marker
+// says it was not stored), and the number shown is the one the server keeps.
+TEST_F(StoreTransferTest, ANumberIsDrawnOnceWhateverStatementTheSessionIsLostAt)
+{
+    QStringList sent;
+    {
+        auto store = TestDatabase::connect();
+        auto probe = TestDatabase::connect(TestDatabase::Kind::Closings);
+        StoreTransfer t(*store, *probe);
+        t.drawNumber(); // the marker table is made once per connection, unrecorded
+        probe->setRecorder([&](const QString& s) { sent.append(s); });
+        t.drawNumber();
+    }
+    const QString closings = TestDatabase::database(TestDatabase::Kind::Closings);
+    ASSERT_EQ(sent.size(), 4);
+    EXPECT_TRUE(QRegularExpression(u"^INSERT INTO numerotransferencia \\(`dataprocessamento`\\) VALUES "
+                                   "\\('\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d'\\)$"_s)
+                    .match(sent[1])
+                    .hasMatch())
+        << sent[1].toStdString();
+    sent[1] = u"INSERT"_s;
+    EXPECT_EQ(withoutKeys(sent),
+              (QStringList{u"START TRANSACTION"_s, u"INSERT"_s,
+                           marker(*m_closings, closings, u"numerar a transferência"_s), u"COMMIT"_s}));
+
+    for (int at = 0; at < static_cast<int>(sent.size()); ++at) {
+        SCOPED_TRACE(at);
+        TestDatabase::reset({u"numerotransferencia"_s}, TestDatabase::Kind::Closings);
+        auto conn = TestDatabase::connect(TestDatabase::Kind::Closings);
+        conn->setLostHandler([](db::Connection&, const db::ConnectionLoss&, db::RetryAction& action) {
+            action = db::RetryAction::ReconnectExecute;
+        });
+        auto store = TestDatabase::connect();
+        StoreTransfer t(*store, *conn);
+        conn->ensureSession();
+        const unsigned long thread = conn->threadId();
+        int index = 0;
+        conn->setRecorder([&index, at, thread](const QString&) {
+            if (index++ == at)
+                TestDatabase::killSession(thread);
+        });
+        const qint64 number = t.drawNumber();
+        EXPECT_NE(conn->threadId(), thread);
+        EXPECT_EQ(m_closings->selectValue(u"SELECT COUNT(*) FROM numerotransferencia"_s).toInt(), 1);
+        EXPECT_EQ(m_closings->selectValue(u"SELECT MAX(codigonota) FROM numerotransferencia"_s).toLongLong(),
+                  number);
+    }
 }
 
 // An exit and an entry: headers and items column by column, stock down then up, the running total
@@ -201,6 +269,94 @@ TEST_F(StoreTransferTest, AProductNoLongerRegisteredIsSkipped)
     EXPECT_EQ(count(u"produto"_s), 2);
     EXPECT_EQ(stock(10), 22);
     EXPECT_FALSE(StoreTransfer::missingProductMessage(99).isEmpty());
+}
+
+// An exit in five trips whatever its length: the employee read with the transaction's start, the list,
+// one locking read of every product, the stock changes with the header (whose key numbers the items),
+// then every item in one statement with the marker and the COMMIT; the list is emptied after it.
+TEST_F(StoreTransferTest, AnExitSendsOneLockingReadAndOneStatementForItsItems)
+{
+    auto store = TestDatabase::connect();
+    StoreTransfer transfer(*store, *m_closings);
+    transfer.addToScratch(line(11, u"LENTE CR39"_s, 3, 12.5));
+    transfer.addToScratch(line(99, u"GONE"_s, 1, 5));
+    transfer.addToScratch(line(10, u"ARMACAO D'OURO"_s, 2, 40));
+    QStringList sent;
+    store->setRecorder([&](const QString& s) { sent.append(s); });
+    const auto r = transfer.confirm(TransferMovement::Exit, header());
+    const QString ana =
+        m_db->selectValue(u"SELECT CodigoFuncionario FROM funcionario WHERE NomeFuncionario='ANA'"_s)
+            .toString();
+    const QString key = QString::number(r.header);
+    EXPECT_EQ(
+        withoutKeys(sent),
+        (QStringList{
+            u"START TRANSACTION"_s,
+            StoreTransfer::employeeStatement(),
+            u"select * from itenssaidatemp order by Contador"_s,
+            u"SELECT * FROM produto WHERE CodigoProduto IN (10,11,99) ORDER BY CodigoProduto FOR UPDATE"_s,
+            u"UPDATE produto SET Quantidade = (@ardeno_stock := COALESCE(Quantidade, 0) + -3) WHERE "
+            "CodigoProduto = 11"_s,
+            u"UPDATE produto SET Quantidade = (@ardeno_stock := COALESCE(Quantidade, 0) + -2) WHERE "
+            "CodigoProduto = 10"_s,
+            u"INSERT INTO transferencia (`CodigoFuncionario`,`NomeFuncionario`,`CodigoFornecedor`,"
+            "`NomeFornecedor`,`origem`,`Tipo`,`Fechada`,`OS`,`nome`,`usuario`,`hora`,`Data`,`Valor`) "
+            "VALUES (%1,'',3,'LOJA CENTRO','SAIDA','S','1','OS-77','','GERENTE','10:20:30','2025-06-02',"
+            "117.5)"_s.arg(ana),
+            u"INSERT INTO itenstransferencia (`Preco`,`Custo`,`Codigoproduto`,`CodigoFuncionario`,"
+            "`NomeFuncionario`,`Produto`,`CodigoFornecedor`,`Fornecedor`,`Codigonota`,`Qt`,`Data`,`Tipo`,"
+            "`origem`,`Os`,`Nome`,`usuario`,`hora`) VALUES "
+            "(12.5,12.5,11,%1,'','LENTE CR39',64,'TRANSFERENCIA VELDRA',%2,3,'2025-06-02','S','SAIDA',"
+            "'OS-77','GERENTE','GERENTE','10:20:30'),"
+            "(40,40,10,%1,'','ARMACAO D''OURO',64,'TRANSFERENCIA VELDRA',%2,2,'2025-06-02','S','SAIDA',"
+            "'OS-77','GERENTE','GERENTE','10:20:30')"_s.arg(ana, key),
+            marker(*store, TestDatabase::database(TestDatabase::Kind::Store), u"confirmar a transferência"_s),
+            u"COMMIT"_s,
+            u"TRUNCATE TABLE itenssaidatemp"_s,
+        }));
+    EXPECT_EQ(r.missing, QList<double>{99});
+    EXPECT_EQ(stock(10), 18);
+    EXPECT_EQ(stock(11), 47);
+}
+
+// A text with control or direction characters is stored nowhere, wherever it comes from: the typed
+// service order, the login, a description another program left in the list. The clerk reads which
+// value was refused, and nothing of the transfer is stored.
+TEST_F(StoreTransferTest, ATextWithControlCharactersIsRefusedAndNothingIsStored)
+{
+    const struct
+    {
+        const char* what;
+        QString serviceOrder, login, description, refused, caption;
+    } cases[] = {
+        {"service order", u"OS\u202E77"_s, u"GERENTE"_s, u"LENTE"_s, u"OS\uFFFD77"_s, u"OS"_s},
+        {"login", u"OS-77"_s, u"GER"_s + QChar(7) + u"ENTE"_s, u"LENTE"_s, u"GER\uFFFDENTE"_s, u"usuario"_s},
+        {"description", u"OS-77"_s, u"GERENTE"_s, u"LEN\u2067TE"_s, u"LEN\uFFFDTE"_s, u"Produto"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto store = TestDatabase::connect();
+        StoreTransfer transfer(*store, *m_closings);
+        transfer.addToScratch(line(10, u"ARMACAO ACETATO"_s, 2, 40));
+        store->execute(u"INSERT INTO itenssaidatemp (Codigoproduto, Produto, Qt, PrecoCusto, total, Data) "
+                       "VALUES (11, "_s +
+                       store->quote(c.description) + u", 1, 12.5, 12.5, '2025-06-02')"_s);
+        TransferHeader h = header();
+        h.serviceOrder = c.serviceOrder;
+        h.login = c.login;
+        try {
+            transfer.confirm(TransferMovement::Entry, h);
+            ADD_FAILURE() << "stored";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(),
+                      u"\"%1\" não é um valor válido para \"%2\". O valor anterior foi mantido."_s.arg(
+                          c.refused, c.caption));
+        }
+        EXPECT_EQ(count(u"transferencia"_s), 0);
+        EXPECT_EQ(count(u"itenstransferencia"_s), 0);
+        EXPECT_EQ(stock(10), 20);
+        EXPECT_EQ(stock(11), 50);
+    }
 }
 
 // Two workstations preparing transfers at once: each sees and confirms only its own scratch rows,

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,6 +53,22 @@ void makeChainDatabases(db::Connection& admin)
         admin.execute(u"CREATE TABLE IF NOT EXISTS oticasestoque.%1 LIKE %2.%1"_s.arg(t, cancel));
         admin.execute(u"TRUNCATE TABLE oticasestoque.%1"_s.arg(t));
     }
+}
+
+// The statements as recorded, each unit's marker key written "{chave}".
+QStringList withoutKeys(QStringList statements)
+{
+    static const QRegularExpression key(u"'\\{[0-9a-f-]{36}\\}'"_s);
+    for (QString& s : statements)
+        s.replace(key, u"'{chave}'"_s);
+    return statements;
+}
+
+// The marker row a unit of that operation writes on that database.
+QString marker(db::Connection& c, const QString& database, const QString& operation)
+{
+    return u"INSERT INTO `%1`.unidadegravada (chave, gravada, estacao, operacao) VALUES ('{chave}', NOW(), "
+           "%2, %3)"_s.arg(database, c.quote(QSysInfo::machineHostName().left(64)), c.quote(operation));
 }
 
 class TransferCancellationTest : public ::testing::Test
@@ -165,6 +183,124 @@ TEST_F(TransferCancellationTest, CancellingRestoresEveryStoreAndDeletesEveryRow)
     // The shared working tables were never written.
     EXPECT_EQ(m_admin->selectValue(u"select count(*) from oticasestoque.itenstransferenciatemp"_s).toInt(),
               0);
+}
+
+// What each connection sends: the list read once; in each store, one unit that reads its headers and
+// items, deletes them with the products' locking read in one trip, and gives the stock back with its
+// COMMIT (the markers in the database the store connection started on); then one unit takes both
+// stores out of the list.
+TEST_F(TransferCancellationTest, EachStoreIsOneUnitAndTheListLosesBothStoresInOne)
+{
+    TransferCancellation c(server());
+    c.buildList(day, u"77"_s);
+    QStringList store;
+    QStringList working;
+    c.store().setRecorder([&](const QString& s) { store.append(s); });
+    c.working().setRecorder([&](const QString& s) { working.append(s); });
+    c.cancel(day, u"77"_s);
+    const QString d = u"'"_s + day.toString(u"yyyy-MM-dd"_s) + u"'"_s;
+    const QString unit = marker(c.store(), u"rivozivevi"_s, u"cancelar a transferência na loja %1"_s);
+    const QString update =
+        u"UPDATE produto SET Quantidade = (@ardeno_stock := COALESCE(Quantidade, 0) + %1) WHERE CodigoProduto = %2"_s;
+    EXPECT_EQ(
+        withoutKeys(store),
+        (QStringList{
+            u"START TRANSACTION"_s,
+            u"SELECT * FROM TRANSferencia Where (data =%1) and (Origem=\"SAIDA\") and os ='77'"_s.arg(d),
+            u"SELECT * FROM ItensTransferencia WHERE (data =%1) and (Origem=\"SAIDA\") and os ='77'"_s.arg(d),
+            u"DELETE FROM itenstransferencia WHERE Contador = 1"_s,
+            u"DELETE FROM itenstransferencia WHERE Contador = 2"_s,
+            u"DELETE FROM transferencia WHERE Codigonota = 1"_s,
+            u"SELECT * FROM produto WHERE CodigoProduto IN (10,11) ORDER BY CodigoProduto FOR UPDATE"_s,
+            update.arg(u"2"_s, u"10"_s),
+            update.arg(u"3"_s, u"11"_s),
+            unit.arg(u"rivozivevi"_s),
+            u"COMMIT"_s,
+            u"START TRANSACTION"_s,
+            u"SELECT * FROM TRANSferencia Where (data =%1) and (Origem=\"ENTRADA\") and os ='77'"_s.arg(d),
+            u"SELECT * FROM ItensTransferencia WHERE (data =%1) and (Origem=\"ENTRADA\") and os ='77'"_s.arg(
+                d),
+            u"DELETE FROM itenstransferencia WHERE Contador = 1"_s,
+            u"DELETE FROM itenstransferencia WHERE Contador = 2"_s,
+            u"DELETE FROM itenstransferencia WHERE Contador = 3"_s,
+            u"DELETE FROM transferencia WHERE Codigonota = 5"_s,
+            u"SELECT * FROM produto WHERE CodigoProduto IN (10,11,12) ORDER BY CodigoProduto FOR UPDATE"_s,
+            update.arg(u"-2"_s, u"10"_s),
+            update.arg(u"-3"_s, u"11"_s),
+            unit.arg(u"oticamirte"_s),
+            u"COMMIT"_s,
+        }));
+    EXPECT_EQ(
+        withoutKeys(working),
+        (QStringList{
+            u"SELECT * FROM TRANSferenciatemp Where (data =%1) and Os ='77'"_s.arg(d),
+            u"START TRANSACTION"_s,
+            u"DELETE FROM ItensTransferenciatemp WHERE (data =%1) and (loja=\"rivozivevi\") and os ='77'"_s
+                .arg(d),
+            u"DELETE FROM transferenciatemp WHERE(data =%1) and (loja=\"rivozivevi\") and os ='77'"_s.arg(d),
+            u"DELETE FROM ItensTransferenciatemp WHERE (data =%1)and (loja=\"oticamirte\") and os ='77'"_s
+                .arg(d),
+            u"DELETE FROM transferenciatemp WHERE(data =%1) and (loja=\"oticamirte\") and os ='77'"_s.arg(d),
+            marker(c.working(), u"oticasestoque"_s, u"tirar a transferência da lista de cancelamento"_s),
+            u"COMMIT"_s,
+        }));
+    EXPECT_EQ(state(), cancelled);
+}
+
+// Another workstation cancels the same order while this one is about to delete its rows (after its
+// reads): the rows are gone when this one's deletions reach the server, so it gives nothing back and
+// deletes nothing; the stock is given back once.
+TEST_F(TransferCancellationTest, AnOrderCancelledElsewhereMeanwhileIsGivenBackOnce)
+{
+    TransferCancellation first(server());
+    TransferCancellation second(server());
+    first.buildList(day, u"77"_s);
+    second.buildList(day, u"77"_s);
+    bool ran = false;
+    second.store().setRecorder([&](const QString& s) {
+        if (!ran && s.startsWith(u"DELETE FROM itenstransferencia"_s)) {
+            ran = true;
+            EXPECT_EQ(first.cancel(day, u"77"_s).size(), 2);
+        }
+    });
+    const auto done = second.cancel(day, u"77"_s);
+    ASSERT_TRUE(ran);
+    ASSERT_EQ(done.size(), 2);
+    for (const auto& store : done) {
+        SCOPED_TRACE(store.database.toStdString());
+        EXPECT_EQ(store.items, 0);
+        EXPECT_EQ(store.headers, 0);
+        EXPECT_TRUE(store.inactive.isEmpty());
+    }
+    EXPECT_EQ(state(), cancelled);
+    EXPECT_EQ(second.working().selectValue(u"select count(*) from transferenciatemp"_s).toInt(), 0);
+}
+
+// The working session lost between the search and "Confirna" took the list along: the cancellation
+// builds it again from the stores, instead of reading it empty and cancelling nothing without a word.
+// Without a rule that repeats reads the press that finds the loss reports it and the next one cancels;
+// with one, the first press cancels.
+TEST_F(TransferCancellationTest, AListLostWithItsSessionIsBuiltAgain)
+{
+    for (const bool repeatReads : {false, true}) {
+        SCOPED_TRACE(repeatReads);
+        SetUp();
+        TransferCancellation c(server());
+        if (repeatReads)
+            c.working().setLostHandler(
+                [](db::Connection&, const db::ConnectionLoss& loss, db::RetryAction& action) {
+                    action = loss.safeToRepeat ? db::RetryAction::ReconnectExecute : db::RetryAction::Raise;
+                });
+        c.buildList(day, u"77"_s);
+        TestDatabase::killSession(c.working().threadId());
+        if (!repeatReads) {
+            EXPECT_THROW(c.cancel(day, u"77"_s), db::ConnectionLostError);
+            EXPECT_EQ(state(), untouched);
+        }
+        EXPECT_EQ(c.cancel(day, u"77"_s).size(), 2);
+        EXPECT_EQ(state(), cancelled);
+        EXPECT_EQ(c.working().selectValue(u"select count(*) from transferenciatemp"_s).toInt(), 0);
+    }
 }
 
 // A number that tries to end the text finds nothing, runs nothing and changes nothing.
