@@ -1,6 +1,7 @@
 #include "Query.h"
 
 #include "SqlText.h"
+#include "Unit.h"
 
 #include <mariadb_ctype.h>
 #include <mysql.h>
@@ -265,18 +266,11 @@ void Query::doOpen()
             m_stream->take(m_store, false);
         } else {
             StoreSink sink(m_store, defs);
-            if (m_columnsOnly) {
+            // Writes of the unit waiting in the queue go in the read's own send (Connection::selectRows).
+            if (m_columnsOnly)
                 conn.describeRows(m_lastStatement, sink);
-            } else if (conn.queuedWrites() > 0) {
-                // Writes of the unit wait in the queue: they go in the same trip as this read, whose rows
-                // come back whole (a read one by one could only go after them, in a trip of its own).
-                const ResultPtr rows = conn.select(m_lastStatement);
-                sink.begin(mysql_fetch_fields(rows.get()), mysql_num_fields(rows.get()));
-                while (MYSQL_ROW row = mysql_fetch_row(rows.get()))
-                    sink.row(row, mysql_fetch_lengths(rows.get()));
-            } else {
+            else
                 conn.selectRows(m_lastStatement, sink);
-            }
             m_store.finish();
         }
     } catch (...) {
@@ -390,7 +384,21 @@ std::vector<std::pair<QString, QString>> Query::writtenColumns(const Target& t,
     return out;
 }
 
+void Query::posting(const std::function<void()>& write)
+{
+    Connection& conn = requireConnection();
+    if (m_postUnit.isEmpty() || conn.inTransaction())
+        write();
+    else
+        runUnit(conn, m_postUnit, write);
+}
+
 void Query::applyInsert(std::vector<QVariant>& values, const std::vector<bool>& modified)
+{
+    posting([&] { insertRow(values, modified); });
+}
+
+void Query::insertRow(std::vector<QVariant>& values, const std::vector<bool>& modified)
 {
     Connection& conn = requireConnection();
     const Target t = target();
@@ -423,6 +431,11 @@ void Query::applyInsert(std::vector<QVariant>& values, const std::vector<bool>& 
 void Query::applyUpdate(int physicalRow, const std::vector<QVariant>& values,
                         const std::vector<bool>& modified)
 {
+    posting([&] { updateRow(physicalRow, values, modified); });
+}
+
+void Query::updateRow(int physicalRow, const std::vector<QVariant>& values, const std::vector<bool>& modified)
+{
     Connection& conn = requireConnection();
     const Target t = target();
     QStringList sets;
@@ -441,7 +454,10 @@ void Query::applyUpdate(int physicalRow, const std::vector<QVariant>& values,
 void Query::applyDelete(int physicalRow)
 {
     const Target t = target();
-    requireConnection().execute(u"DELETE FROM "_s + t.table + u" WHERE "_s + keyCondition(t, physicalRow));
+    posting([&] {
+        requireConnection().execute(u"DELETE FROM "_s + t.table + u" WHERE "_s +
+                                    keyCondition(t, physicalRow));
+    });
 }
 
 bool Query::reloadRow(int physicalRow, std::vector<QVariant>& values)

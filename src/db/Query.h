@@ -5,6 +5,7 @@
 #include "RowStore.h"
 #include "RowStream.h"
 
+#include <functional>
 #include <memory>
 
 namespace ardeno::db {
@@ -54,6 +55,13 @@ public:
     void setStreamed(bool streamed) { m_streamed = streamed; }
     bool isStreamed() const { return m_streamed; }
 
+    // Each post or removal of a row through this dataset is a unit of work of its own (db::runUnit) with
+    // `operation` its name in the clerk's messages: a session lost before its COMMIT runs it again, and a
+    // COMMIT lost on its way is settled by the unit's marker row, so the clerk never has to guess whether
+    // a row typed in a grid was stored. A post inside a caller's unit is part of it. Empty: posts go on
+    // their own, as they always did.
+    void setPostsAsUnits(const QString& operation) { m_postUnit = operation; }
+
     // Runs a statement that returns no rows (the dataset's statement with its parameters).
     quint64 execute();
 
@@ -71,6 +79,10 @@ protected:
     void applyUpdate(int physicalRow, const std::vector<QVariant>& values,
                      const std::vector<bool>& modified) override;
     void applyDelete(int physicalRow) override;
+    // A row's write, as a unit of its own when the dataset posts so (setPostsAsUnits).
+    void posting(const std::function<void()>& write);
+    void insertRow(std::vector<QVariant>& values, const std::vector<bool>& modified);
+    void updateRow(int physicalRow, const std::vector<QVariant>& values, const std::vector<bool>& modified);
     bool reloadRow(int physicalRow, std::vector<QVariant>& values) override;
     // One statement for all the rows: the query's own with "key IN (...)" (or the rows' key conditions
     // joined by OR) added to its WHERE.
@@ -100,6 +112,7 @@ private:
     QVariantList masterKey() const;
 
     Connection* m_connection = nullptr;
+    QString m_postUnit;
     QString m_sql;
     QHash<QString, QVariant> m_params; // by lower-case name
     QString m_filterSql;

@@ -8,6 +8,7 @@
 #include "app/TDM.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
+#include "db/Unit.h"
 #include "stock/adjustment/StockAdjustment.h"
 #include "stock/exchange/ExchangeClosing.h"
 #include "stock/manufacture/Manufacture.h"
@@ -427,19 +428,27 @@ private:
     static void exchange(db::Connection& c, const stock::ExchangeContext& context, double returned,
                          double taken, double takenPrice)
     {
-        c.execute(u"INSERT INTO nota (Codigofornecedor, Data, Fechada) VALUES (55, CURDATE(), '0')"_s);
-        const auto note = static_cast<qint64>(c.lastInsertId());
-        c.execute(
+        // Each post a unit of its own, as the window's: never of unknown fate.
+        const auto post = [&c](const QString& operation, const QString& statement) {
+            return db::runUnit(c, operation, [&] {
+                c.execute(statement);
+                return static_cast<qint64>(c.lastInsertId());
+            });
+        };
+        const qint64 note = post(u"gravar a nota"_s, u"INSERT INTO nota (Codigofornecedor, Data, Fechada) "
+                                                     "VALUES (55, CURDATE(), '0')"_s);
+        post(
+            u"gravar o item da entrada da troca"_s,
             u"INSERT INTO itensnota (Codigonota, codigoproduto, qt, preco) VALUES (%1, %2, 1, 50)"_s.arg(note)
                 .arg(returned));
         const auto in = stock::ExchangeClosing::closeIncoming(c, {note, 55, u"MARIA"_s}, context);
         if (in.outcome != stock::CloseOutcome::Closed)
             throw db::Error(u"incoming close refused"_s);
-        c.execute(
-            u"INSERT INTO itenssaida (Codigonota, codigoproduto, qt, preco, produto) VALUES (%1, %2, 1, %3, "
-            "'PRODUTO')"_s.arg(in.outgoingCode)
-                .arg(taken)
-                .arg(takenPrice));
+        post(u"gravar o item da saída da troca"_s,
+             u"INSERT INTO itenssaida (Codigonota, codigoproduto, qt, preco, produto) VALUES (%1, %2, 1, %3, "
+             "'PRODUTO')"_s.arg(in.outgoingCode)
+                 .arg(taken)
+                 .arg(takenPrice));
         const auto out = stock::ExchangeClosing::closeExchange(
             c, {note, in.outgoingCode, 0, 55, u"MARIA"_s, QDate::currentDate(), 3, u"JOAO"_s, u"PIX"_s},
             context);

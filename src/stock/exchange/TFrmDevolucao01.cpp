@@ -121,6 +121,9 @@ TFrmDevolucao01::TFrmDevolucao01(db::Connection& connection, app::TDM::Store sto
     tbSaida.setSql(QStringList{u"Select * From Saida"_s, u"Where codigonota < 0"_s});
     tbItensSaida.setSql(u"Select * From ItensSaida"_s);
     tbItensSaida.setMaster(&tbSaida, u"Codigonota"_s, u"Codigonota"_s);
+    // A line typed in a grid is stored whole or not at all, and never left of unknown fate.
+    tbItensNota.setPostsAsUnits(u"gravar o item da entrada da troca"_s);
+    tbItensSaida.setPostsAsUnits(u"gravar o item da saída da troca"_s);
     QryTotalEntrada.setSql(QStringList{u"SELECT Codigonota, SUM(  Qt * Preco  ) Total"_s, u"FROM Itensnota"_s,
                                        u"WHERE  ItensNota.Codigonota = :Codigonota "_s,
                                        u"GROUP BY Codigonota"_s});
