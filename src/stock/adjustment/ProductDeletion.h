@@ -39,12 +39,13 @@ struct ProductToDelete
 // and the deletion is of its first product.
 ProductToDelete productToDelete(db::Query& list, const QString& user, const QString& computer);
 
-// Deletes a product and records it in produtosexcluidos, in one unit of work (db::runUnit): the product
-// is deleted first and its record written before the commit, so a failure at either step leaves both the
-// product and the log as they were. Returns the record written. The record table is MyISAM (as the
-// program creates it) and keeps its row through a rollback: an attempt rolled back, or a deletion that
-// fails, takes its record back when the product is still there. The caller reads its product list again
-// afterwards (and, through ui::refreshingOnUnknownOutcome, after a COMMIT of unknown outcome).
+// Deletes a product and records it in produtosexcluidos, in one unit of work (db::runUnit) of two round
+// trips: the product's DELETE with the record's INSERT, then the COMMIT, so a failure at either step
+// leaves both the product and the log as they were. Returns the record written. The record table is
+// MyISAM (as the program creates it) and keeps its row through a rollback: an attempt rolled back, or a
+// deletion that fails, takes its record back when the product is still there (or was gone already). The
+// caller reads its product list again afterwards (and, through ui::refreshingOnUnknownOutcome, after a COMMIT
+// of unknown outcome).
 class ProductDeletion
 {
 public:
