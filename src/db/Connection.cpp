@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
 #include <condition_variable>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <mysql.h>
 #include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -405,6 +407,10 @@ void Connection::openSessionOn(const Endpoint& node)
     m_sinceLastTalk.start();
     if (m_sessionHook) {
         const QuietScope quiet(m_quiet);
+        // The hook's statements go before the statement that opened the session, a read whose rows are
+        // still to come included: the session is not busy with that read yet.
+        const bool reading = std::exchange(m_busy, false);
+        const auto readingAgain = qScopeGuard([this, reading] { m_busy = reading; });
         m_sessionHook(*this);
     }
 }
