@@ -409,8 +409,9 @@ TEST_F(ManufactureTest, ConcurrentManufacturesEndWithExactStocks)
     EXPECT_EQ(count(u"itenssaidafabricado"_s), 4 * made);
 }
 
-// "Transferir": the pending components become sheet rows in one transaction, column by column, the
-// empty fields of a component added by double-click staying empty; a failure at the last row stores none.
+// "Transferir": the pending components become sheet rows in one transaction, one INSERT that goes with
+// the COMMIT, column by column, the empty fields of a component added by double-click staying empty; the
+// connection killed at any of its statements stores none.
 TEST_F(ManufactureTest, TransferStoresThePendingRowsTogether)
 {
     db::MemTable pending;
@@ -441,18 +442,35 @@ TEST_F(ManufactureTest, TransferStoresThePendingRowsTogether)
     add(502, u"LENTE CR39"_s, 2.0, 20.0, 20, {});
     add(503, u"PARAFUSO"_s, {}, {}, 2, u"GERENTE"_s);
 
-    // Killed at the third insert: nothing stored.
-    auto conn = TestDatabase::connect();
-    const unsigned long thread = conn->threadId();
-    int inserts = 0;
-    conn->setRecorder([&](const QString& s) {
-        if (s.startsWith(u"INSERT"_s) && ++inserts == 3)
-            TestDatabase::killSession(thread);
-    });
-    EXPECT_THROW(TechnicalSheet::transfer(*conn, pending), db::Error);
-    EXPECT_EQ(count(u"fichatecnica"_s), 0);
+    // START TRANSACTION, the INSERT, the unit's marker row and the COMMIT: killed at each, nothing stored.
+    for (int at = 0; at < 4; ++at) {
+        SCOPED_TRACE(at);
+        auto conn = TestDatabase::connect();
+        const unsigned long thread = conn->threadId();
+        int index = 0;
+        conn->setRecorder([&index, at, thread](const QString&) {
+            if (index++ == at)
+                TestDatabase::killSession(thread);
+        });
+        EXPECT_THROW(TechnicalSheet::transfer(*conn, pending), db::Error);
+        EXPECT_EQ(count(u"fichatecnica"_s), 0);
+    }
 
+    QStringList sent;
+    m_db->setRecorder([&](const QString& s) { sent.append(s); });
     EXPECT_EQ(TechnicalSheet::transfer(*m_db, pending), 3);
+    m_db->setRecorder({});
+    const QString row = u"500,'OCULOS MONTADO','2025-04-05','14:05:09',40,80,"_s;
+    ASSERT_EQ(sent.size(), 4) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(sent[0], u"START TRANSACTION"_s);
+    EXPECT_EQ(sent[1], u"INSERT INTO fichatecnica (`CodProdMatPrima`,`DescrProdMatPrima`,`CodProdAcabado`,"
+                       "`DescrProdAcabado`,`DataCadastro`,`Hora`,`Custo_Cheio`,`Custo_Atual`,"
+                       "`QuantidadeProdAcabado`,`QuantidadeMatPrima`,`SaidaMatPrima`,`USUARIO`) VALUES "_s +
+                           u"(501,'"_s + longName.left(50) + u"',"_s + row + u"10,10,2,NULL),"_s +
+                           u"(502,'LENTE CR39',"_s + row + u"20,20,2,NULL),"_s + u"(503,'PARAFUSO',"_s + row +
+                           u"2,NULL,NULL,'GERENTE')"_s);
+    EXPECT_TRUE(sent[2].contains(u"unidadegravada"_s)) << sent[2].toStdString();
+    EXPECT_EQ(sent[3], u"COMMIT"_s);
     db::Query q(m_db.get());
     q.setSql(u"SELECT CodProdAcabado, DescrProdAcabado, CodProdMatPrima, DescrProdMatPrima, "
              "CAST(DataCadastro AS CHAR) d, Hora, Custo_Cheio, Custo_Atual, QuantidadeProdAcabado, "
