@@ -6,6 +6,7 @@
 #include "support/ModalScript.h"
 #include "support/SmtpTestServer.h"
 #include "support/StallingSmtpRelay.h"
+#include "support/UnknownCommit.h"
 #include "support/Widgets.h"
 #include "ui/BackgroundWork.h"
 #include "ui/FieldBinder.h"
@@ -604,25 +605,28 @@ TEST_F(StockCommandsTest, DuplicatingMakesANewProductOfTypeA)
     EXPECT_EQ(qry().field(u"CodigoProduto").asFloat(), code);
 }
 
-// A duplicate whose COMMIT's fate is unknown: the list is read again before the clerk reads that the
-// screen was refreshed.
+// A duplicate whose COMMIT's fate no server can tell: the list is read again (on the server's return,
+// whose first session settles the outcome: the copy was not stored) before the clerk reads that the
+// program checks by itself and that the screen was refreshed.
 TEST_F(StockCommandsTest, DuplicateOfUnknownOutcomeReadsTheListAgain)
 {
-    QStringList sent;
-    int commits = 0;
-    db::Connection& connection = m_dm.MyConnection1;
-    connection.setRecorder([&](const QString& statement) {
-        sent << statement;
-        if (statement == u"COMMIT"_s && ++commits == 1)
-            test::TestDatabase::killSession(connection.threadId());
-    });
-    test::child<QAction>(*m_frm, u"popDuplicar"_s)->trigger();
-    connection.setRecorder(nullptr);
-    ASSERT_EQ(m_messages.shown().size(), 1);
-    EXPECT_TRUE(m_messages.shown()[0].text.contains(u"A tela foi atualizada"_s));
-    const QStringList after = sent.mid(sent.indexOf(u"COMMIT"_s) + 1);
-    EXPECT_TRUE(after.contains(u"select * from produto order by descricao"_s))
-        << after.join(u'\n').toStdString();
+    {
+        const test::UnknownCommit unknown(m_dm.MyConnection1, u"select * from produto order by descricao"_s);
+        test::child<QAction>(*m_frm, u"popDuplicar"_s)->trigger();
+        ASSERT_EQ(m_messages.shown().size(), 1);
+        EXPECT_TRUE(m_messages.shown()[0].text.contains(u"O programa confere sozinho"_s))
+            << m_messages.shown()[0].text.toStdString();
+        EXPECT_TRUE(m_messages.shown()[0].text.contains(u"A tela foi atualizada."_s))
+            << m_messages.shown()[0].text.toStdString();
+        const QStringList after = unknown.sent().mid(unknown.sent().indexOf(u"COMMIT"_s) + 1);
+        EXPECT_TRUE(after.contains(u"select * from produto order by descricao"_s))
+            << after.join(u'\n').toStdString();
+        ASSERT_EQ(unknown.settled().size(), 1);
+        EXPECT_TRUE(unknown.settled()[0].contains(u"não foi gravada"_s))
+            << unknown.settled()[0].toStdString();
+    }
+    EXPECT_EQ(db::pendingOutcomes(m_dm.MyConnection1), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto WHERE CodigoProduto NOT IN (1234, 1235)"_s), 0);
 }
 
 // "Busca Fechamento de Estoque": from the closings database when TABELAESTOQUE is "estoque", otherwise
