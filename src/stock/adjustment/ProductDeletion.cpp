@@ -119,6 +119,24 @@ DeletedProduct ProductDeletion::deleteWithRecord(db::Connection& connection, con
     return row;
 }
 
+void removeHistoryLine(db::Dataset& line)
+{
+    auto* history = dynamic_cast<db::Query*>(&line);
+    if (history == nullptr || history->connection() == nullptr) {
+        line.remove();
+        return;
+    }
+    ui::refreshingOnUnknownOutcome(
+        [history] {
+            db::runUnitKeeping(*history->connection(), u"excluir o registro"_s, {history},
+                               [history] { history->remove(); });
+        },
+        [history] {
+            if (history->isActive() && !history->isEditing())
+                history->refresh();
+        });
+}
+
 DeletedProduct deleteListProduct(db::Query& list, db::Connection& connection, const QString& user,
                                  const QString& computer)
 {

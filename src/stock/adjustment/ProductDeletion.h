@@ -7,6 +7,7 @@
 
 namespace ardeno::db {
 class Connection;
+class Dataset;
 class Query;
 } // namespace ardeno::db
 
@@ -58,6 +59,12 @@ public:
 // clerk). Returns the record written.
 DeletedProduct deleteListProduct(db::Query& list, db::Connection& connection, const QString& user,
                                  const QString& computer);
+
+// Removes the current row of a stock history (an invoice line, an exit, a transfer) as a unit of work on
+// the history's connection, so that a COMMIT lost on its way is settled by the unit's marker row; when no
+// server can tell, the history is read again before the error goes on to the clerk. A history that is no
+// query of a connection removes its row as it is.
+void removeHistoryLine(db::Dataset& line);
 
 // The record's INSERT.
 QString deletionRecordStatement(const DeletedProduct& row);

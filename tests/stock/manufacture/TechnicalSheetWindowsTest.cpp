@@ -3,6 +3,7 @@
 #include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/Query.h"
+#include "db/SqlText.h"
 #include "db/Unit.h"
 #include "stock/manufacture/Manufacture.h"
 #include "stock/manufacture/TFrmFabricacao.h"
@@ -474,7 +475,19 @@ TEST_F(TechnicalSheetWindowsTest, DeletingRemovesOneComponentAfterTheQuestion)
     test::child<QAction>(w, u"actExcluir"_s)->trigger();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM fichatecnica"_s), 3);
     m_messages.answerYes();
+    const QString row = db::sql::literal(w.sheet().field(u"controle").value());
+    m_sent.clear();
     test::child<QAction>(w, u"popExcluirMontagem"_s)->trigger();
+    // One unit of work: its marker row settles a COMMIT lost on its way. (Its START TRANSACTION goes with
+    // the layer's own look-up of the table's key, which is not recorded.)
+    ASSERT_GE(m_sent.size(), 3) << m_sent.join(u'\n').toStdString();
+    const QStringList unit = m_sent.mid(m_sent.size() - 3);
+    EXPECT_TRUE(unit[0].startsWith(u"DELETE FROM "_s) && unit[0].endsWith(u"`controle` = "_s + row))
+        << unit[0].toStdString();
+    EXPECT_TRUE(unit[1].contains(u"unidadegravada"_s)) << unit[1].toStdString();
+    EXPECT_EQ(unit[2], u"COMMIT"_s);
+    EXPECT_TRUE(m_sent.size() == 3 || m_sent.front() == u"START TRANSACTION"_s)
+        << m_sent.join(u'\n').toStdString();
     ASSERT_EQ(m_messages.shown().size(), 2);
     EXPECT_EQ(m_messages.shown()[0].text, u"Deseja excluir o Registro da Ficnha Técnica?"_s);
     EXPECT_EQ(m_messages.shown()[1].text, u"Deseja excluir o Registro da Montagem?"_s);
