@@ -749,6 +749,21 @@ ResultPtr Connection::runParts(const QStringList& parts, Kind kind)
                     "leitura."_s.arg(m_name));
     // Nothing of this statement went out yet.
     ensureSession();
+    // On a cluster node the statements go one by one. A transaction that another node's write aborts
+    // (brute force) in the middle of a multi-statement send is rolled back there without an error, and
+    // the rest of the send runs outside it, each statement committed by itself: half of a document
+    // stored. Sent alone, the next statement is answered with the abort (1213) and the unit runs again.
+    if (parts.size() > 1 && m_clusterNode) {
+        std::vector<quint64> affected;
+        affected.reserve(static_cast<size_t>(parts.size()));
+        ResultPtr result;
+        for (const QString& part : parts) {
+            result = runParts({part}, Kind::Batch);
+            affected.push_back(m_batchAffected.empty() ? m_lastAffected : m_batchAffected.back());
+        }
+        m_batchAffected = std::move(affected);
+        return result;
+    }
     // A write to a kept work table is repeatable: a new session holds its rows as they were before it.
     const QString kept = m_keptTables.isEmpty() || parts.size() > 1 ? QString() : keptTable(statement);
     // The trip that opens a transaction may go again whole on a new session: nothing came before it.
