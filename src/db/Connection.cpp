@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <mysql.h>
 #include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -411,6 +413,10 @@ void Connection::openSessionOn(const Endpoint& node)
     m_sinceLastTalk.start();
     if (m_sessionHook) {
         const QuietScope quiet(m_quiet);
+        // The hook's statements go before the statement that opened the session, a read whose rows are
+        // still to come included: the session is not busy with that read yet.
+        const bool reading = std::exchange(m_busy, false);
+        const auto readingAgain = qScopeGuard([this, reading] { m_busy = reading; });
         m_sessionHook(*this);
     }
 }
@@ -777,6 +783,8 @@ ResultPtr Connection::runParts(const QStringList& parts, Kind kind)
                     "leitura."_s.arg(m_name));
     // Nothing of this statement went out yet.
     ensureSession();
+    // On a cluster node only a transaction's START goes with another statement (queueWrite sends every
+    // write on its own there): nothing can be aborted before it.
     // A write to a kept work table is repeatable: a new session holds its rows as they were before it.
     const QString kept = m_keptTables.isEmpty() || parts.size() > 1 ? QString() : keptTable(statement);
     // The trip that opens a transaction may go again whole on a new session: nothing came before it.

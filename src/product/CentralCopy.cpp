@@ -182,7 +182,8 @@ CentralCopy::Queued CentralCopy::queue(db::Connection& store, db::Dataset& produ
         return Queued::StoreCodeNotANumber;
     const auto quoted = [&store](const QString& value) { return store.quote(value); };
     const QDateTime now = QDateTime::currentDateTime();
-    store.execute(
+    // Nobody reads the request by its key here: inside the save's unit it goes with the COMMIT.
+    store.queueWrite(
         u"INSERT INTO copiacadastrogeral (CodigoProduto, Descricao, un, ncm, cest, codbarra, codbarratrib, "
         "codbarrainterno, codigofilial, filial, datauniao, horauniao, gravado) VALUES ("_s +
         db::sql::literal(product.field(u"CodigoProduto").value()) + u", "_s +

@@ -1,6 +1,7 @@
 #include "ProductDatasets.h"
 
 #include "ProductPricing.h"
+#include "db/Error.h"
 #include "db/Field.h"
 
 using namespace Qt::StringLiterals;
@@ -46,7 +47,7 @@ ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
     tbTransferencia.setSql(QStringList{u"select * from itenstransferencia"_s, u"order by codigoproduto"_s});
     tbOs.setSql(QStringList{u"select codigonota,data,hora,codigoproduto,produto,qt,preco from itensos"_s,
                             u"order by codigoproduto"_s});
-    for (db::Query* detail : {&MyEntrada, &mySaida, &MyProdForn, &tbTransferencia, &tbOs})
+    for (db::Query* detail : histories())
         detail->setMaster(&QRY1, u"CodigoProduto"_s, u"Codigoproduto"_s);
     tbOs.addCalculatedField(u"totpro"_s, db::FieldType::Float);
     tbOs.onCalcFields = [](db::Dataset& ds) {
@@ -94,6 +95,58 @@ ProductDatasets::ProductDatasets(db::Connection* connection, QObject* parent)
     QRY1.setDisplayFormat(u"quantidade"_s, db::quantityFormat());
     QRY1.setDisplayFormat(u"Preco"_s, db::moneyFormat());
     QRY1.setDisplayFormat(u"PrecoVenda"_s, db::moneyFormat());
+}
+
+QList<db::Query*> ProductDatasets::histories()
+{
+    return {&MyEntrada, &mySaida, &MyProdForn, &tbTransferencia, &tbOs};
+}
+
+QVariant ProductDatasets::currentProduct() const
+{
+    const int code = QRY1.isActive() ? QRY1.fieldIndex(u"CodigoProduto") : -1;
+    return code < 0 || !QRY1.hasCurrentRow() ? QVariant() : QRY1.currentValue(code);
+}
+
+ProductDatasets::HeldHistories::HeldHistories(ProductDatasets& datasets)
+    : m_datasets(datasets)
+    , m_product(datasets.currentProduct())
+{
+    for (db::Query* detail : m_datasets.histories())
+        detail->setMaster(nullptr, {}, {});
+}
+
+ProductDatasets::HeldHistories::~HeldHistories()
+{
+    if (m_held)
+        attach();
+}
+
+void ProductDatasets::HeldHistories::attach()
+{
+    m_held = false;
+    for (db::Query* detail : m_datasets.histories())
+        detail->setMaster(&m_datasets.QRY1, u"CodigoProduto"_s, u"Codigoproduto"_s);
+}
+
+void ProductDatasets::HeldHistories::follow()
+{
+    if (!m_held)
+        return;
+    attach();
+    if (m_datasets.currentProduct() == m_product)
+        return;
+    for (db::Query* detail : m_datasets.histories()) {
+        if (!detail->isActive() || detail->isEditing())
+            continue;
+        try {
+            // As a move of the list reads it again.
+            detail->close();
+            detail->open();
+        } catch (const db::Error&) {
+            // The product is stored: the history is read again by the next search.
+        }
+    }
 }
 
 QStringList ProductDatasets::designStatement()

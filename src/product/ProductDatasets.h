@@ -2,7 +2,9 @@
 
 #include "db/Query.h"
 
+#include <QList>
 #include <QObject>
+#include <QVariant>
 
 namespace ardeno::product {
 
@@ -37,6 +39,33 @@ public:
 
     // QRY1's statement as designed (three lines).
     static QStringList designStatement();
+
+    // While it lives, the histories do not follow QRY1. A save's unit of work posts the product row (a
+    // new one twice, its code given on the way), and each open history would read its rows again at each
+    // post, inside the unit, a round trip each. follow() puts them back on QRY1 and, when QRY1 stands on
+    // another product than when the hold began, reads the open ones again for it, as a move of the list
+    // does (one that cannot be read now is read by the next search); the destructor only puts them back
+    // (a save that failed leaves the form where it was).
+    class HeldHistories
+    {
+    public:
+        explicit HeldHistories(ProductDatasets& datasets);
+        ~HeldHistories();
+        HeldHistories(const HeldHistories&) = delete;
+        HeldHistories& operator=(const HeldHistories&) = delete;
+        void follow();
+
+    private:
+        void attach();
+        ProductDatasets& m_datasets;
+        QVariant m_product;
+        bool m_held = true;
+    };
+
+private:
+    // The histories that follow QRY1's current product.
+    QList<db::Query*> histories();
+    QVariant currentProduct() const;
 };
 
 } // namespace ardeno::product

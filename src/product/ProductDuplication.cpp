@@ -1,6 +1,7 @@
 #include "ProductDuplication.h"
 
 #include "MainProduct.h"
+#include "db/InsertRows.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
@@ -105,21 +106,21 @@ DuplicationOutcome duplicateProduct(db::Connection& connection, const ProductToC
     values.append({u"ativo"_s, u"S"_s});
     values.append({u"TipoProduto"_s, u"A"_s});
 
-    // The copy and its code are stored together: a copy without its code is never left behind.
+    // The copy and its code are stored together: a copy without its code is never left behind. Its
+    // INSERT is answered with the key the code is made of; the code goes with the COMMIT.
     const double code = db::runUnit(connection, u"duplicar o produto"_s, [&] {
-        db::Query MyQry2(&connection);
-        MyQry2.setSql(u"Select * from Produto"_s);
-        // Opened only to append: its columns, not the catalogue's rows.
-        MyQry2.openForAppend();
-        MyQry2.append();
+        db::InsertRows copy(connection, u"produto"_s);
+        copy.row();
         for (const auto& [field, value] : values)
-            MyQry2.field(field).setValue(value);
-        MyQry2.post();
-        MyQry2.edit();
-        const double copy = MyQry2.field(u"controle").asFloat();
-        MyQry2.field(u"CodigoProduto").setValue(copy);
-        MyQry2.post();
-        return copy;
+            copy.set(field, value);
+        connection.execute(copy.statement());
+        const auto key = static_cast<double>(connection.lastInsertId());
+        if (key <= 0)
+            throw db::Error(u"O banco de dados não informou o controle do produto duplicado; nada foi "
+                            "gravado."_s);
+        connection.queueWrite(u"UPDATE produto SET CodigoProduto = "_s + db::sql::literal(key) +
+                              u" WHERE controle = "_s + db::sql::literal(key));
+        return key;
     });
     return DuplicationOutcome{code};
 }

@@ -32,11 +32,13 @@ struct DuplicationOutcome
     double code = 0;
 };
 
-// "Duplicar Produtos Já Cadastrado": stores a new product with the source's fields through its own
-// dataset over the product table (MyQry2), so no list is disturbed while the copy is built and no list's
-// hooks run: the copy gets no bar code and reaches the management database only when it is saved through
-// the product form. The copy and its code are stored together in one unit (db::runUnit); a COMMIT of
-// unknown fate raises db::CommitOutcomeUnknownError, never sent again. No widgets and no messages.
+// "Duplicar Produtos Já Cadastrado": stores a new product with the source's fields by an INSERT of its
+// own, apart from any list, so no list is disturbed while the copy is built and no list's hooks run: the
+// copy gets no bar code and reaches the management database only when it is saved through the product
+// form. The copy and its code are stored together in one unit (db::runUnit) of two round trips (the
+// INSERT, answered with the key the code is made of; the code's UPDATE with the COMMIT); a COMMIT whose
+// fate no server can tell raises db::CommitOutcomeUnknownError, never sent again. No widgets and no
+// messages.
 DuplicationOutcome duplicateProduct(db::Connection& connection, const ProductToCopy& source);
 
 // The module opener: duplicates the main list's current product, reads the list again, says so, and runs

@@ -149,6 +149,8 @@ void ProductEditor::postProduct()
     const std::optional<double> margin = m_margin;
     m_copyQueued = false;
     m_storeCodeNotANumber.reset();
+    // The histories read their rows for the product once it is stored, not at each post of the unit.
+    ProductDatasets::HeldHistories histories(m_datasets);
     try {
         ui::refreshingOnUnknownOutcome(
             [&] {
@@ -171,6 +173,7 @@ void ProductEditor::postProduct()
             m_margin = margin;
         throw;
     }
+    histories.follow();
     copyQueued();
 }
 

@@ -45,6 +45,9 @@ public:
     void actSalvarClick();
     // "&Gerar": posts the product, then stores the internal EAN-13 bar code built from its code.
     void btnGerarClick();
+    // The post key of the product form (without the save command's checks and bar-code generation): the
+    // product being edited posted as one unit of work, as every post of the save command.
+    void post() { postProduct(); }
     // Leaving "Pr.Vista": the margin of the cash price over the cost with IPI, shown and, while the
     // product is being edited, written into "M.L.Inver.%" and kept for the product's next post.
     void edtPrecoVistaExit();

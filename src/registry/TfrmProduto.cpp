@@ -354,6 +354,14 @@ TfrmProduto::TfrmProduto(db::Connection& store, QWidget* parent)
     ui::installDatasetShortcuts(this);
     ui::handleDatasetAction(this, ui::DatasetAction::Delete,
                             [this](db::Dataset& dataset) { return deleteKey(dataset); });
+    // The product's post key stores it as the save command's posts do: a new product's row, its code and
+    // its copy request in one unit of work, never its row without its code.
+    ui::handleDatasetAction(this, ui::DatasetAction::Post, [this](db::Dataset& dataset) {
+        if (&dataset != &m_datasets.QRY1)
+            return false;
+        m_editor.post();
+        return true;
+    });
     setUpAccelerators();
     connectSearch();
     connectCommands();

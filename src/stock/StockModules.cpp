@@ -121,7 +121,7 @@ void deleteHistoryLine(const product::ModuleContext& context, db::Dataset& line)
         return;
     if (app::isYes(app::dm().settings.EXCLUSAOLIBERADAPRODUTO)) {
         if (ui::ask(historyLineDeletionQuestion(), u"Exclusão"_s))
-            line.remove();
+            removeHistoryLine(line);
         return;
     }
     app::requireUserRight(app::GuardedOperation::DeleteProduct, context.parent);

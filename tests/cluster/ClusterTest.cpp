@@ -1,10 +1,11 @@
+#include "db/Unit.h"
 #include "stress/StockStress.h"
 
-#include "db/Unit.h"
-
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -286,4 +287,48 @@ TEST(Cluster, AUnitAbortedByAnotherNodeLeavesAllOfItOrNothing)
     EXPECT_EQ(unit.selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = 2"_s).toInt(), stored);
     EXPECT_EQ(unit.selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = 1"_s).toInt(),
               100 * others.load() + stored);
+}
+
+// A unit of work on one node whose transaction a write of another node aborts (brute force) while its
+// queued writes are on their way: the unit runs again and stores its rows whole, once, with both stock
+// changes. (Sent as one multi-statement send, the aborted transaction was rolled back without an error
+// and the statements after the abort were committed one by one: half of the unit stored, reported done.)
+TEST(Cluster, AUnitAbortedByAnotherNodeInTheMiddleOfItsWritesRunsAgainWhole)
+{
+    TestDatabase::reset({u"produto"_s, u"nota"_s});
+    const auto nodes = eachNode();
+    ASSERT_GE(nodes.size(), 2U);
+    db::Connection& first = *nodes[0];
+    db::Connection& second = *nodes[1];
+    const auto watcher = eachNode(); // sees the first node's sessions
+    first.execute(u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade) VALUES (1, 'ARMACAO', 0)"_s);
+    const unsigned long unitSession = first.threadId();
+
+    // Once the unit's writes are paused on their way, the second node changes the product the unit holds.
+    std::thread otherNode([&] {
+        const QDeadlineTimer deadline(20000);
+        const QString paused = u"SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = %1 AND INFO "
+                               "LIKE 'DO SLEEP%'"_s.arg(unitSession);
+        while (watcher[0]->selectValue(paused).toInt() == 0 && !deadline.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        second.execute(u"UPDATE produto SET Quantidade = Quantidade + 10 WHERE CodigoProduto = 1"_s);
+    });
+    int runs = 0;
+    db::runUnit(first, u"lançar a nota"_s, [&] {
+        ++runs;
+        first.execute(u"UPDATE produto SET Quantidade = Quantidade + 1 WHERE CodigoProduto = 1"_s);
+        first.queueWrite(u"INSERT INTO nota (Notafiscal) VALUES ('ANTES')"_s);
+        first.queueWrite(runs == 1 ? u"DO SLEEP(2)"_s : u"DO 0"_s);
+        first.queueWrite(u"INSERT INTO nota (Notafiscal) VALUES ('DEPOIS')"_s);
+        first.selectValue(u"SELECT 1"_s);
+    });
+    otherNode.join();
+    EXPECT_GE(runs, 2);
+    for (const auto& node : eachNode()) {
+        SCOPED_TRACE(node->name().toStdString());
+        EXPECT_EQ(node->selectValue(u"SELECT COUNT(*) FROM nota WHERE Notafiscal = 'ANTES'"_s).toInt(), 1);
+        EXPECT_EQ(node->selectValue(u"SELECT COUNT(*) FROM nota WHERE Notafiscal = 'DEPOIS'"_s).toInt(), 1);
+        EXPECT_EQ(node->selectValue(u"SELECT Quantidade FROM produto WHERE CodigoProduto = 1"_s).toDouble(),
+                  11);
+    }
 }

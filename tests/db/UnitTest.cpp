@@ -1,12 +1,15 @@
 #include "db/Unit.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "support/SmtpTestServer.h"
 #include "support/TestDatabase.h"
 
 #include <QDeadlineTimer>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -243,6 +246,58 @@ TEST_F(UnitTest, LostAtTheCommitIsSettledByTheMarker)
                   .toInt(),
               1);
     EXPECT_FALSE(conn->inTransaction());
+}
+
+// Lost at the COMMIT with no server answering: the clerk hears that the program checks by itself, and
+// the next session settles the outcome and says it, whichever statement opens that session (a single
+// value, or a dataset's rows, as a window reads again what it shows).
+TEST_F(UnitTest, AnOutcomeNoServerCouldTellIsSettledByTheNextSession)
+{
+    const db::ConnectionParams server = conn->params();
+    QStringList settled;
+    db::setOutcomeNotifier([&settled](const QString& message) { settled << message; });
+    const struct
+    {
+        const char* name;
+        std::function<void()> firstStatement;
+    } cases[] = {
+        {"a single value", [this] { conn->selectValue(u"SELECT 1"_s); }},
+        {"a dataset's rows",
+         [this] {
+             db::Query notes(conn.get());
+             notes.setSql(u"SELECT * FROM nota"_s);
+             notes.open();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settled.clear();
+        bool committed = false;
+        conn->setRecorder([&](const QString& statement) {
+            if (statement != u"COMMIT"_s || std::exchange(committed, true))
+                return;
+            TestDatabase::killSession(conn->threadId());
+            conn->params().unixSocket.clear();
+            conn->params().host = u"127.0.0.1"_s;
+            conn->params().port = test::closedPort();
+        });
+        try {
+            db::runUnit(*conn, u"lançar a nota"_s,
+                        [&] { conn->queueWrite(u"INSERT INTO nota (Notafiscal) VALUES ('INCERTA')"_s); });
+            ADD_FAILURE() << "no error";
+        } catch (const db::CommitOutcomeUnknownError& e) {
+            EXPECT_TRUE(e.isCheckedLater());
+        }
+        conn->setRecorder(nullptr);
+        EXPECT_EQ(db::pendingOutcomes(*conn), 1);
+        conn->setParams(server);
+        c.firstStatement();
+        EXPECT_EQ(db::pendingOutcomes(*conn), 0);
+        ASSERT_EQ(settled.size(), 1);
+        EXPECT_TRUE(settled[0].contains(u"não foi gravada"_s)) << settled[0].toStdString();
+        EXPECT_EQ(notes(u"INCERTA"_s), 0);
+    }
+    db::setOutcomeNotifier({});
 }
 
 // A unit that posts through a dataset the window shows: a rolled-back attempt is posted again once, and

@@ -27,7 +27,22 @@ TEST(ProductDuplication, StoresTheCopyWithItsOwnKeyAsItsCode)
                      {u"UN"_s, u"PC"_s},
                      {u"mcompras"_s, 12.5}};
     source.today = QDate(2025, 4, 5);
+    QStringList sent;
+    db->setRecorder([&sent](const QString& statement) { sent << statement; });
     const product::DuplicationOutcome outcome = product::duplicateProduct(*db, source);
+    db->setRecorder(nullptr);
+
+    // Two round trips: the copy's INSERT with the START TRANSACTION, answered with its key; its code with
+    // the unit's marker row and the COMMIT.
+    const QString code = QString::number(outcome.code, 'f', 0);
+    ASSERT_EQ(sent.size(), 5) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(sent[0], u"START TRANSACTION"_s);
+    EXPECT_TRUE(sent[1].startsWith(u"INSERT INTO produto (`codalq`,`desalq`,`CodigoAntigo`,"_s))
+        << sent[1].toStdString();
+    EXPECT_TRUE(sent[1].endsWith(u",'S','A')"_s)) << sent[1].toStdString();
+    EXPECT_EQ(sent[2], u"UPDATE produto SET CodigoProduto = %1 WHERE controle = %1"_s.arg(code));
+    EXPECT_TRUE(sent[3].contains(u"unidadegravada"_s)) << sent[3].toStdString();
+    EXPECT_EQ(sent[4], u"COMMIT"_s);
 
     EXPECT_GT(outcome.code, 0);
     EXPECT_EQ(db->selectValue(

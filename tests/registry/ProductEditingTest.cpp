@@ -215,6 +215,67 @@ TEST_F(ProductEditingTest, ManagementCopyIsInsertedOnceThenUpdatedForTheSameGtin
     EXPECT_EQ(value("Descricao").toString(), u"ARMACAO RENOVADA"_s);
 }
 
+// What "Salvar" sends: the product's post (a new product's two posts) with its copy request for the
+// management database, in one unit whose copy request goes with the COMMIT; then the internal bar code's
+// post in a unit of its own. The histories read their rows once the new product is stored, outside the
+// unit, not at each of its posts.
+TEST_F(ProductEditingTest, StatementsOfASave)
+{
+    openProduct(10);
+    type(test::child<QLineEdit>(*m_frm, u"dbedtcodbarra"_s), u"7891000100103"_s);
+    save(); // the session's first post also looks up the table's key (the layer's own statement)
+    const QString table = u"`%1`.`produto`"_s.arg(m_dm.MyConnection1.database());
+    const auto marker = [](const QString& s) { return s.contains(u"unidadegravada"_s); };
+    test::StatementLog sent(m_dm.MyConnection1);
+
+    // An edit whose commercial GTIN goes to the management database.
+    test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
+        ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsDados"_s));
+    type(test::child<QLineEdit>(*m_frm, u"dbedtcodbarra"_s), u"7891000100103"_s);
+    sent.clear();
+    save();
+    ASSERT_EQ(sent.size(), 9) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(sent[0], u"START TRANSACTION"_s);
+    EXPECT_EQ(sent[1], u"UPDATE "_s + table + u" SET `codbarra` = '7891000100103' WHERE `controle` = 10"_s);
+    EXPECT_TRUE(sent[2].startsWith(u"INSERT INTO copiacadastrogeral (CodigoProduto, "_s))
+        << sent[2].toStdString();
+    EXPECT_TRUE(marker(sent[3])) << sent[3].toStdString();
+    EXPECT_EQ(sent[4], u"COMMIT"_s);
+    EXPECT_EQ(sent[5], u"START TRANSACTION"_s);
+    EXPECT_EQ(sent[6], u"UPDATE "_s + table + u" SET `codbarra` = '0000000000109' WHERE `controle` = 10"_s);
+    EXPECT_TRUE(marker(sent[7])) << sent[7].toStdString();
+    EXPECT_EQ(sent[8], u"COMMIT"_s);
+
+    // A new product.
+    m_db->execute(u"ALTER TABLE produto AUTO_INCREMENT = 57"_s);
+    test::child<QAction>(*m_frm, u"actIncluir"_s)->trigger();
+    QTest::keyClicks(test::child<QLineEdit>(*m_frm, u"dbedtDescricaoProduto"_s), u"estojo novo"_s);
+    sent.clear();
+    m_messages.answerYes(); // no commercial bar code
+    save();
+    const QStringList histories = sent.filter(u"Codigoproduto = 57"_s);
+    ASSERT_EQ(sent.size(), 9 + histories.size()) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(sent[0], u"START TRANSACTION"_s);
+    EXPECT_EQ(sent[1], u"INSERT INTO "_s + table +
+                           u" (`Descricao`,`Precoatacado`,`enviafiscal`) VALUES "
+                           "('ESTOJO NOVO',NULL,NULL)"_s);
+    EXPECT_EQ(sent[2], u"UPDATE "_s + table +
+                           u" SET `CodigoProduto` = 57, `CodigoAntigo` = '57', `un` = 'UN' "
+                           "WHERE `controle` = 57"_s);
+    EXPECT_TRUE(marker(sent[3])) << sent[3].toStdString();
+    EXPECT_EQ(sent[4], u"COMMIT"_s);
+    EXPECT_FALSE(histories.isEmpty());
+    EXPECT_EQ(sent.mid(5, histories.size()), histories); // read once, for the stored product
+    const QStringList barcode = sent.mid(5 + histories.size());
+    ASSERT_EQ(barcode.size(), 4);
+    EXPECT_EQ(barcode[0], u"START TRANSACTION"_s);
+    EXPECT_EQ(barcode[1],
+              u"UPDATE "_s + table + u" SET `codbarra` = '0000000000574' WHERE `controle` = 57"_s);
+    EXPECT_TRUE(marker(barcode[2])) << barcode[2].toStdString();
+    EXPECT_EQ(barcode[3], u"COMMIT"_s);
+    EXPECT_EQ(stored(57, u"codbarra"_s).toString(), u"0000000000574"_s);
+}
+
 // A save the server refuses (here a trigger; a server gone mid-save ends the same way) leaves the form in
 // edit with what was typed, ready to be saved again; the second save stores it once.
 TEST_F(ProductEditingTest, AFailedSaveKeepsTheFormInEditWithWhatWasTyped)

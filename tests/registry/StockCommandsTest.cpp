@@ -6,6 +6,7 @@
 #include "support/ModalScript.h"
 #include "support/SmtpTestServer.h"
 #include "support/StallingSmtpRelay.h"
+#include "support/UnknownCommit.h"
 #include "support/Widgets.h"
 #include "ui/BackgroundWork.h"
 #include "ui/FieldBinder.h"
@@ -352,9 +353,7 @@ TEST_F(StockCommandsTest, ARelayThatStopsAnsweringNeverFreezesTheWindow)
         expected += 1;
         EXPECT_EQ(stock(1234), expected);
         EXPECT_LT(took.elapsed(), 2000 + 2000);
-        // Served, not frozen: a send from the window's thread would hold it still for the whole 2 s limit.
-        // How short its stand-stills are is bench_window_stall's figure, beside that floor.
-        EXPECT_LT(longestLate, 1000);
+        EXPECT_LT(longestLate, 250);
         ASSERT_EQ(m_messages.shown().size(), 1) << m_messages.texts().join(u'|').toStdString();
         EXPECT_TRUE(m_messages.shown()[0].text.startsWith(
             u"O e-mail de aviso não foi enviado: o servidor de e-mail (127.0.0.1, porta %1) não respondeu a "
@@ -606,22 +605,28 @@ TEST_F(StockCommandsTest, DuplicatingMakesANewProductOfTypeA)
     EXPECT_EQ(qry().field(u"CodigoProduto").asFloat(), code);
 }
 
-// A duplicate whose COMMIT was lost on its way: the unit's marker row says it was not stored, the unit
-// runs again once, and the clerk reads the usual success with one copy stored.
-TEST_F(StockCommandsTest, DuplicateWithItsCommitLostIsStoredOnce)
+// A duplicate whose COMMIT's fate no server can tell: the list is read again (on the server's return,
+// whose first session settles the outcome: the copy was not stored) before the clerk reads that the
+// program checks by itself and that the screen was refreshed.
+TEST_F(StockCommandsTest, DuplicateOfUnknownOutcomeReadsTheListAgain)
 {
-    int commits = 0;
-    db::Connection& connection = m_dm.MyConnection1;
-    connection.setRecorder([&](const QString& statement) {
-        if (statement == u"COMMIT"_s && ++commits == 1)
-            test::TestDatabase::killSession(connection.threadId());
-    });
-    const int before = m_db->selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt();
-    test::child<QAction>(*m_frm, u"popDuplicar"_s)->trigger();
-    connection.setRecorder(nullptr);
-    EXPECT_EQ(m_messages.texts(), QStringList{u"Registro Duplicato no Cadastro Concluido com Sucesso !!!"_s});
-    EXPECT_EQ(commits, 2);
-    EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt(), before + 1);
+    {
+        const test::UnknownCommit unknown(m_dm.MyConnection1, u"select * from produto order by descricao"_s);
+        test::child<QAction>(*m_frm, u"popDuplicar"_s)->trigger();
+        ASSERT_EQ(m_messages.shown().size(), 1);
+        EXPECT_TRUE(m_messages.shown()[0].text.contains(u"O programa confere sozinho"_s))
+            << m_messages.shown()[0].text.toStdString();
+        EXPECT_TRUE(m_messages.shown()[0].text.contains(u"A tela foi atualizada."_s))
+            << m_messages.shown()[0].text.toStdString();
+        const QStringList after = unknown.sent().mid(unknown.sent().indexOf(u"COMMIT"_s) + 1);
+        EXPECT_TRUE(after.contains(u"select * from produto order by descricao"_s))
+            << after.join(u'\n').toStdString();
+        ASSERT_EQ(unknown.settled().size(), 1);
+        EXPECT_TRUE(unknown.settled()[0].contains(u"não foi gravada"_s))
+            << unknown.settled()[0].toStdString();
+    }
+    EXPECT_EQ(db::pendingOutcomes(m_dm.MyConnection1), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto WHERE CodigoProduto NOT IN (1234, 1235)"_s), 0);
 }
 
 // "Busca Fechamento de Estoque": from the closings database when TABELAESTOQUE is "estoque", otherwise

@@ -372,13 +372,21 @@ TEST_F(MainWindowTest, ShortcutsActOnlyWhenTheyApplyToTheFocusedDataset)
         test::child<QTabWidget>(*m_frm, u"PageControl1"_s)
             ->setCurrentWidget(test::child<QWidget>(*m_frm, u"tsListagem"_s));
     }
-    // Insert and post from the list store a new row.
+    // Insert and post from the list store a new row, with its code, in one unit of work.
     press(test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), Qt::Key_I);
     ASSERT_EQ(qry().state(), db::DatasetState::Insert);
     qry().field(u"Descricao").setAsString(u"NOVO"_s);
+    sent.clear();
     press(test::child<QTableView>(*m_frm, u"CRDBGrid3"_s), Qt::Key_S);
     EXPECT_EQ(qry().state(), db::DatasetState::Browse);
-    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto WHERE Descricao = 'NOVO'"_s), 1);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto WHERE Descricao = 'NOVO' AND CodigoProduto = controle"_s),
+              1);
+    const auto code = std::find_if(sent.begin(), sent.end(), [](const QString& statement) {
+        return statement.startsWith(u"UPDATE"_s) && statement.contains(u"`CodigoProduto` = "_s);
+    });
+    ASSERT_NE(code, sent.end()) << sent.join(u'\n').toStdString();
+    EXPECT_TRUE(std::find(code, sent.end(), u"COMMIT"_s) != sent.end()) << sent.join(u'\n').toStdString();
+    EXPECT_FALSE(m_dm.MyConnection1.inTransaction());
     EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 

@@ -7,8 +7,6 @@
 #include "db/Unit.h"
 #include "ui/Command.h"
 
-#include <utility>
-
 using namespace Qt::StringLiterals;
 
 namespace ardeno::stock {
@@ -46,14 +44,17 @@ namespace {
 const QString noProduct = u"Não há registro para excluir."_s;
 
 // After a failed deletion (on a new session when the old one was lost): removes the record when the
-// products with the code are as many as before the deletion. A failure here leaves the first error to
-// be reported.
-void takeBackRecord(db::Connection& connection, const QString& sameCode, int before, quint64 record)
+// deletion did not stand, that is when the product's row is still there or the last run found it gone
+// already. A failure here leaves the first error to be reported.
+void takeBackRecord(db::Connection& connection, const QVariant& control, bool deleted, quint64 record)
 {
     if (record == 0)
         return;
     try {
-        if (connection.selectValue(sameCode).toInt() == before)
+        if (!deleted || connection
+                                .selectValue(u"SELECT COUNT(*) FROM produto WHERE Controle = "_s +
+                                             db::sql::literal(control))
+                                .toInt() > 0)
             connection.execute(u"DELETE FROM "_s + app::Settings::deletedProductsTable() + u" WHERE id = "_s +
                                QString::number(record));
     } catch (const db::Error&) {
@@ -92,28 +93,48 @@ DeletedProduct ProductDeletion::deleteWithRecord(db::Connection& connection, con
     row.date = QDate::currentDate();
     row.time = QTime::currentTime();
 
-    const QString sameCode =
-        u"SELECT COUNT(*) FROM produto WHERE CodigoProduto = "_s + db::sql::literal(row.code);
-    const int before = connection.selectValue(sameCode).toInt();
     quint64 record = 0;
+    bool deleted = false;
     try {
         db::runUnit(connection, u"excluir o produto"_s, [&] {
             // The program creates the record table with MyISAM, which keeps its row whatever happens to
-            // the transaction: the record of an attempt that was rolled back goes.
+            // the transaction: the record of an attempt that was rolled back goes (and is forgotten once
+            // the server has taken that).
             if (record != 0)
-                connection.execute(u"DELETE FROM "_s + app::Settings::deletedProductsTable() +
-                                   u" WHERE id = "_s + QString::number(std::exchange(record, 0)));
-            connection.execute(u"DELETE FROM produto WHERE Controle = "_s +
-                               db::sql::literal(product.control));
+                connection.queueWrite(u"DELETE FROM "_s + app::Settings::deletedProductsTable() +
+                                          u" WHERE id = "_s + QString::number(record),
+                                      [&record](quint64) { record = 0; });
+            deleted = false;
+            connection.queueWrite(u"DELETE FROM produto WHERE Controle = "_s +
+                                      db::sql::literal(product.control),
+                                  [&deleted](quint64 matched) { deleted = matched > 0; });
+            // The deletion goes with the record's INSERT, whose key is kept for taking the record back.
             connection.execute(deletionRecordStatement(row));
             record = connection.lastInsertId();
         });
     } catch (const db::Error&) {
-        // When the product is still there the deletion was undone: so is its record.
-        takeBackRecord(connection, sameCode, before, record);
+        takeBackRecord(connection, product.control, deleted, record);
         throw;
     }
     return row;
+}
+
+void removeHistoryLine(db::Dataset& line)
+{
+    auto* history = dynamic_cast<db::Query*>(&line);
+    if (history == nullptr || history->connection() == nullptr) {
+        line.remove();
+        return;
+    }
+    ui::refreshingOnUnknownOutcome(
+        [history] {
+            db::runUnitKeeping(*history->connection(), u"excluir o registro"_s, {history},
+                               [history] { history->remove(); });
+        },
+        [history] {
+            if (history->isActive() && !history->isEditing())
+                history->refresh();
+        });
 }
 
 DeletedProduct deleteListProduct(db::Query& list, db::Connection& connection, const QString& user,

@@ -7,6 +7,7 @@
 
 namespace ardeno::db {
 class Connection;
+class Dataset;
 class Query;
 } // namespace ardeno::db
 
@@ -39,12 +40,13 @@ struct ProductToDelete
 // and the deletion is of its first product.
 ProductToDelete productToDelete(db::Query& list, const QString& user, const QString& computer);
 
-// Deletes a product and records it in produtosexcluidos, in one unit of work (db::runUnit): the product
-// is deleted first and its record written before the commit, so a failure at either step leaves both the
-// product and the log as they were. Returns the record written. The record table is MyISAM (as the
-// program creates it) and keeps its row through a rollback: an attempt rolled back, or a deletion that
-// fails, takes its record back when the product is still there. The caller reads its product list again
-// afterwards (and, through ui::refreshingOnUnknownOutcome, after a COMMIT of unknown outcome).
+// Deletes a product and records it in produtosexcluidos, in one unit of work (db::runUnit) of two round
+// trips: the product's DELETE with the record's INSERT, then the COMMIT, so a failure at either step
+// leaves both the product and the log as they were. Returns the record written. The record table is
+// MyISAM (as the program creates it) and keeps its row through a rollback: an attempt rolled back, or a
+// deletion that fails, takes its record back when the product is still there (or was gone already). The
+// caller reads its product list again afterwards (and, through ui::refreshingOnUnknownOutcome, after a COMMIT
+// of unknown outcome).
 class ProductDeletion
 {
 public:
@@ -57,6 +59,12 @@ public:
 // clerk). Returns the record written.
 DeletedProduct deleteListProduct(db::Query& list, db::Connection& connection, const QString& user,
                                  const QString& computer);
+
+// Removes the current row of a stock history (an invoice line, an exit, a transfer) as a unit of work on
+// the history's connection, so that a COMMIT lost on its way is settled by the unit's marker row; when no
+// server can tell, the history is read again before the error goes on to the clerk. A history that is no
+// query of a connection removes its row as it is.
+void removeHistoryLine(db::Dataset& line);
 
 // The record's INSERT.
 QString deletionRecordStatement(const DeletedProduct& row);

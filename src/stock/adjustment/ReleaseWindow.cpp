@@ -104,7 +104,7 @@ void ReleaseWindow::releaseDeletion()
     }
     if (m_line != nullptr) {
         if (ui::ask(historyLineDeletionQuestion(), u"Exclusão"_s))
-            m_line->remove();
+            removeHistoryLine(*m_line);
         ui::TrimWorkingSet();
         accept();
         return;

@@ -40,9 +40,10 @@ QuantityChange StockAdjustment::setQuantity(db::Connection& connection, double p
         if (!previous.isValid())
             throw db::Error(u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(
                 db::sql::literal(productCode)));
-        connection.execute(setStatement(productCode, value));
+        // The row is locked and known: the change and its log row go with the COMMIT.
+        connection.queueWrite(setStatement(productCode, value));
         if (log)
-            connection.execute(logStatement(connection, productCode, previous.toDouble(), value, *log));
+            connection.queueWrite(logStatement(connection, productCode, previous.toDouble(), value, *log));
         return QuantityChange{previous.toDouble(), value};
     });
 }
@@ -50,12 +51,13 @@ QuantityChange StockAdjustment::setQuantity(db::Connection& connection, double p
 QuantityChange StockAdjustment::addQuantity(db::Connection& connection, double productCode, double amount)
 {
     return db::runUnit(connection, u"lançar a entrada no estoque"_s, [&] {
-        const QVariant previous = connection.selectValue(lockStatement(productCode));
-        if (!previous.isValid())
+        ProductStock product(connection, {productCode});
+        if (!product.exists(productCode))
             throw db::Error(u"Produto %1 não encontrado; o estoque não foi alterado."_s.arg(
                 db::sql::literal(productCode)));
-        const double stored = adjustStock(connection, productCode, amount);
-        return QuantityChange{previous.toDouble(), stored};
+        const double previous = product.value(productCode, u"Quantidade").toDouble();
+        product.add(productCode, amount); // goes with the COMMIT
+        return QuantityChange{previous, product.value(productCode, u"Quantidade").toDouble()};
     });
 }
 

@@ -29,17 +29,17 @@ struct QuantityChange
 };
 
 // The stock commands of the quantity windows. Each runs as one unit of work on the connection
-// (db::runUnit): the product's row is locked and read, changed on the server, and its log row (when
-// there is one) is written before the commit, so that both are stored or neither is. Raises db::Error
-// when no product has the code; nothing is then changed.
+// (db::runUnit): the product's row is locked and read, then the change on the server and its log row
+// (when there is one) go in one send with the COMMIT, so that both are stored or neither is. Raises
+// db::Error when no product has the code; nothing is then changed.
 class StockAdjustment
 {
 public:
     // Sets the stock to the value in one statement; with a log row, writes it too.
     static QuantityChange setQuantity(db::Connection& connection, double productCode, double value,
                                       const std::optional<ChangeLogRow>& log = std::nullopt);
-    // Adds the amount (negative to subtract) on the server: workstations entering goods for the same
-    // product at once never lose each other's entries.
+    // Adds the amount (negative to subtract) on the server (ProductStock): workstations entering goods
+    // for the same product at once never lose each other's entries.
     static QuantityChange addQuantity(db::Connection& connection, double productCode, double amount);
 
     // The statements (for the tests and for reading).

@@ -2,12 +2,13 @@
 
 #include "app/Routines.h"
 #include "db/Field.h"
-#include "db/Query.h"
+#include "db/InsertRows.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
 #include "stock/ProductStock.h"
 
 #include <QLocale>
+#include <QStringList>
 #include <algorithm>
 #include <vector>
 
@@ -19,88 +20,163 @@ namespace {
 
 constexpr double branch = 1; // CodigoFilial of the notes
 
-struct ProductRow
-{
-    bool found = false;
-    QString description;
-    double stock = 0;
-};
+// The session variables that carry the notes' keys from their INSERTs to their items within one send.
+const QString entryNoteKey = u"@ardeno_nota_entrada"_s;
+const QString exitNoteKey = u"@ardeno_nota_saida"_s;
 
-ProductRow readProduct(db::Connection& connection, double code)
+// Widths of the notes' text columns: a longer text is cut, as the server would refuse it.
+constexpr qsizetype headerTimeSize = 10; // Saidafabricado.hora, horafim
+constexpr qsizetype productSize = 100;   // ItensSaidaFabricado.Produto
+constexpr qsizetype storeSize = 30;      // ItensSaidaFabricado.filial
+constexpr qsizetype itemTimeSize = 8;    // ItensSaidaFabricado.Hora, Horafim
+
+QString fitted(const QString& text, qsizetype size)
 {
-    db::Query product(&connection);
-    product.setSql(Manufacture::productStatement(code));
-    product.open();
-    if (product.isEmpty())
-        return {};
-    return {true, product.field(u"descricao").asString(), product.field(u"quantidade").asFloat()};
+    if (text.size() <= size)
+        return text;
+    // Never half of a character outside the basic plane.
+    return text.left(text[size - 1].isHighSurrogate() ? size - 1 : size);
 }
 
-// Appends a note header (the table opened empty each time) and returns its key.
-int appendHeader(db::Connection& connection, const ManufactureOrder& order, const QString& type)
+// Sheet rows found short in a run of the unit that asked nobody yet: the unit ends without writing, the
+// clerk is asked about them, and it runs again with the answers.
+struct ShortagesFound
 {
-    db::Query header(&connection);
-    header.setSql(Manufacture::headerStatement());
-    header.open();
-    header.append();
-    header.field(u"Fechada").setValue(u"1"_s);
-    header.field(u"hora").setValue(order.time);
-    header.field(u"horafim").setValue(order.time);
-    header.field(u"Data").setValue(order.date);
-    header.field(u"tipo").setValue(type);
-    header.field(u"CodigoFilial").setValue(branch);
-    header.post();
-    const int key = static_cast<int>(header.field(u"Codigonota").asInteger());
-    if (key <= 0)
-        throw db::Error(u"O servidor não devolveu o número da nota de fabricação."_s);
-    return key;
+    QList<std::pair<qsizetype, Shortage>> rows; // sheet row, what is asked
+};
+
+// Queues a note header and keeps its generated key in `key` for the items that follow in the same send.
+void queueHeader(db::Connection& connection, const ManufactureOrder& order, const QString& type,
+                 const QString& key)
+{
+    db::InsertRows header(connection, u"saidafabricado"_s);
+    header.row()
+        .set(u"Data"_s, order.date)
+        .set(u"Fechada"_s, u"1"_s)
+        .set(u"horafim"_s, fitted(order.time, headerTimeSize))
+        .set(u"hora"_s, fitted(order.time, headerTimeSize))
+        .set(u"tipo"_s, type)
+        .set(u"CodigoFilial"_s, branch);
+    header.queue();
+    connection.queueWrite(u"SET "_s + key + u" := LAST_INSERT_ID()"_s);
 }
 
 struct Item
 {
+    QString note; // the session variable holding its note's key
     double code = 0;
     QString description;
     double quantity = 0;
     double cost = 0;
+    QString type;
 };
 
-void appendItem(db::Query& items, const ManufactureOrder& order, int note, const QString& type,
-                const Item& item)
+// The notes' items in one INSERT, in the order given (their Contador follows it). Their note's key is the
+// session variable its header set, so this is text of its own rather than db::InsertRows (which writes
+// values only).
+QString itemsStatement(db::Connection& connection, const ManufactureOrder& order, const QList<Item>& items)
 {
-    items.append();
-    items.field(u"Codigonota").setValue(static_cast<double>(note));
-    items.field(u"Data").setValue(order.date);
-    items.field(u"Codigoproduto").setValue(item.code);
-    items.field(u"Produto").setValue(item.description);
-    items.field(u"Qt").setValue(item.quantity);
-    items.field(u"PrecoCusto").setValue(item.cost);
-    items.field(u"fechada").setValue(u"1"_s);
-    items.field(u"tipo").setValue(type);
-    items.field(u"codigofilial").setValue(branch);
-    items.field(u"filial").setValue(order.storeName);
-    items.field(u"Hora").setValue(order.time);
-    items.field(u"Horafim").setValue(order.time);
-    items.post();
+    static const char16_t* const columns[] = {u"Codigonota",   u"Codigoproduto", u"Qt",      u"PrecoCusto",
+                                              u"codigofilial", u"Data",          u"Produto", u"fechada",
+                                              u"filial",       u"Hora",          u"Horafim", u"tipo"};
+    QStringList names;
+    for (const char16_t* column : columns)
+        names.append(db::sql::identifier(QString::fromUtf16(column)));
+    const QString store = connection.literal(fitted(order.storeName, storeSize));
+    const QString date = connection.literal(order.date);
+    const QString time = connection.literal(fitted(order.time, itemTimeSize));
+    QStringList rows;
+    rows.reserve(items.size());
+    for (const Item& item : items)
+        rows.append(u'(' +
+                    QStringList{item.note, connection.literal(item.code), connection.literal(item.quantity),
+                                connection.literal(item.cost), connection.literal(branch), date,
+                                connection.literal(fitted(item.description, productSize)),
+                                connection.literal(u"1"_s), store, time, time, connection.literal(item.type)}
+                        .join(u',') +
+                    u')');
+    return u"INSERT INTO itenssaidafabricado ("_s + names.join(u',') + u") VALUES "_s + rows.join(u',');
+}
+
+// One run of the manufacture's unit. `accepted`: sheet rows the clerk chose to make despite a shortage.
+ManufactureResult manufacture(db::Connection& connection, const ManufactureOrder& order,
+                              const std::vector<bool>& accepted)
+{
+    QList<double> codes{order.finishedProduct};
+    for (const SheetComponent& component : order.sheet)
+        codes.append(component.code);
+    ProductStock products(connection, codes);
+
+    if (!products.exists(order.finishedProduct))
+        throw db::Error(
+            u"Produto %1 não encontrado; nada foi fabricado."_s.arg(db::sql::literal(order.finishedProduct)));
+    ShortagesFound found;
+    for (qsizetype row = 0; row < order.sheet.size(); ++row) {
+        const SheetComponent& component = order.sheet[row];
+        if (!products.exists(component.code))
+            throw db::Error(
+                u"A matéria prima %1 (%2) da ficha técnica não está no cadastro de produtos; "
+                "nada foi fabricado."_s.arg(db::sql::literal(component.code), component.description));
+        const double stock = products.value(component.code, u"Quantidade").toDouble();
+        const double required = component.required(order.quantity);
+        // Equal stock warns too: the component would be used up.
+        if (stock <= required && !accepted[static_cast<size_t>(row)])
+            found.rows.append(
+                {row, {component, products.value(component.code, u"Descricao").toString(), stock, required}});
+    }
+    if (!found.rows.isEmpty())
+        throw found;
+
+    // The entry note: the finished product made, at the cost its sheet gives one unit (what the exit
+    // note's items cost together), N units. The exit note: one item per sheet row.
+    double unitCost = 0;
+    for (const SheetComponent& component : order.sheet)
+        unitCost += component.currentCost;
+    unitCost = app::RoundTo(2, unitCost); // money: no binary fractions of a cent in the note
+    const QString entryType = u"E"_s;
+    const QString exitType = u"S"_s;
+    queueHeader(connection, order, entryType, entryNoteKey);
+    queueHeader(connection, order, exitType, exitNoteKey);
+    QList<Item> items;
+    items.append({entryNoteKey, order.finishedProduct,
+                  products.value(order.finishedProduct, u"Descricao").toString(), order.quantity, unitCost,
+                  entryType});
+    for (const SheetComponent& component : order.sheet)
+        items.append({exitNoteKey, component.code, component.description, component.required(order.quantity),
+                      component.currentCost, exitType});
+    connection.queueWrite(itemsStatement(connection, order, items));
+
+    // The stock changes in ascending code (the finished product among its components), in sheet order
+    // for a component listed twice.
+    struct Change
+    {
+        double code;
+        double delta;
+    };
+    std::vector<Change> changes;
+    changes.push_back({order.finishedProduct, order.quantity});
+    for (const SheetComponent& component : order.sheet)
+        changes.push_back({component.code, -component.required(order.quantity)});
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const Change& a, const Change& b) { return a.code < b.code; });
+    for (const Change& change : changes)
+        products.add(change.code, change.delta);
+
+    // Everything above goes with this read of the notes' numbers (one value: the layer reads one).
+    const QStringList keys =
+        connection.selectValue(u"SELECT CONCAT_WS(' ', "_s + entryNoteKey + u", "_s + exitNoteKey + u')')
+            .toString()
+            .split(u' ');
+    ManufactureResult result;
+    result.entryNote = keys.value(0).toInt();
+    result.exitNote = keys.value(1).toInt();
+    if (result.entryNote <= 0 || result.exitNote <= 0)
+        throw db::Error(u"O servidor não devolveu o número da nota de fabricação."_s);
+    result.finishedStock = products.value(order.finishedProduct, u"Quantidade").toDouble();
+    return result;
 }
 
 } // namespace
-
-QString Manufacture::productStatement(double code)
-{
-    return u"select Codigoproduto,descricao,quantidade,referencia,codprodtipo,descrprodtipo from Produto "
-           "where Codigoproduto ="_s +
-           db::sql::literal(code);
-}
-
-QString Manufacture::headerStatement()
-{
-    return u"select * from Saidafabricado where codigonota < 0"_s;
-}
-
-QString Manufacture::itemStatement()
-{
-    return u"select * from ItensSaidaFabricado where Contador < 0"_s;
-}
 
 QString Manufacture::emptySheetMessage()
 {
@@ -115,20 +191,6 @@ QString Manufacture::shortageQuestion(const Shortage& shortage)
            u"Confirma o lançamento do produto?"_s;
 }
 
-QList<Shortage> Manufacture::shortages(db::Connection& connection, const ManufactureOrder& order)
-{
-    QList<Shortage> out;
-    for (const SheetComponent& component : order.sheet) {
-        const ProductRow product = readProduct(connection, component.code);
-        const double required = component.required(order.quantity);
-        // Equal stock warns too: the component would be used up.
-        if (product.stock <= required)
-            out.append({component, product.found ? product.description : component.description, product.stock,
-                        required});
-    }
-    return out;
-}
-
 std::optional<ManufactureResult> Manufacture::confirm(db::Connection& connection,
                                                       const ManufactureOrder& order,
                                                       const ShortageQuestion& proceedDespite)
@@ -136,61 +198,22 @@ std::optional<ManufactureResult> Manufacture::confirm(db::Connection& connection
     if (order.sheet.isEmpty() || order.finishedProduct == 0)
         throw db::Error(emptySheetMessage());
 
-    // The check only warns: the user may make the product with the stock going negative.
-    for (const Shortage& shortage : shortages(connection, order))
-        if (!proceedDespite || !proceedDespite(shortage))
-            return std::nullopt;
-
-    return db::runUnit(connection, u"fabricar o produto"_s, [&] {
-        const ProductRow finished = readProduct(connection, order.finishedProduct);
-        if (!finished.found)
-            throw db::Error(u"Produto %1 não encontrado; nada foi fabricado."_s.arg(
-                db::sql::literal(order.finishedProduct)));
-
-        ManufactureResult result;
-        // The entry note: the finished product made, at the cost its sheet gives one unit (what the exit
-        // note's items cost together), N units.
-        double unitCost = 0;
-        for (const SheetComponent& component : order.sheet)
-            unitCost += component.currentCost;
-        unitCost = app::RoundTo(2, unitCost); // money: no binary fractions of a cent in the note
-        db::Query items(&connection);
-        items.setSql(itemStatement());
-        result.entryNote = appendHeader(connection, order, u"E"_s);
-        items.open();
-        appendItem(items, order, result.entryNote, u"E"_s,
-                   {order.finishedProduct, finished.description, order.quantity, unitCost});
-
-        // The exit note: one item per sheet row.
-        result.exitNote = appendHeader(connection, order, u"S"_s);
-        for (const SheetComponent& component : order.sheet)
-            appendItem(items, order, result.exitNote, u"S"_s,
-                       {component.code, component.description, component.required(order.quantity),
-                        component.currentCost});
-
-        // The stock changes last, just before the commit, in ascending code (the finished product among
-        // its components), each on the server: the products' rows are always locked in the same order and
-        // held for the shortest time, and on a cluster the window in which another node's write to the
-        // same products makes this one start over is as short as it can be.
-        struct Change
-        {
-            double code;
-            double delta;
-            bool finished;
-        };
-        std::vector<Change> changes;
-        changes.push_back({order.finishedProduct, order.quantity, true});
-        for (const SheetComponent& component : order.sheet)
-            changes.push_back({component.code, -component.required(order.quantity), false});
-        std::stable_sort(changes.begin(), changes.end(),
-                         [](const Change& a, const Change& b) { return a.code < b.code; });
-        for (const Change& change : changes) {
-            const double stored = adjustStock(connection, change.code, change.delta);
-            if (change.finished)
-                result.finishedStock = stored;
+    // The check only warns: the user may make the product with the stock going negative. It is made on
+    // the rows the unit locked; the clerk is asked outside it (no row stays locked while a question is on
+    // the screen), and each run asks only about rows not answered yet.
+    std::vector<bool> accepted(static_cast<size_t>(order.sheet.size()), false);
+    for (;;) {
+        try {
+            return db::runUnit(connection, u"fabricar o produto"_s,
+                               [&] { return manufacture(connection, order, accepted); });
+        } catch (const ShortagesFound& found) {
+            for (const auto& [row, shortage] : found.rows) {
+                if (!proceedDespite || !proceedDespite(shortage))
+                    return std::nullopt;
+                accepted[static_cast<size_t>(row)] = true;
+            }
         }
-        return result;
-    });
+    }
 }
 
 } // namespace ardeno::stock

@@ -49,12 +49,15 @@ struct ManufactureResult
     double finishedStock = 0;
 };
 
-// The manufacture of finished products: the stock check, then, in one unit of work, the entry note (tipo
-// "E") with one item for the finished product, the exit note (tipo "S") with one item per sheet row, and
-// last the finished product raised by N and each sheet row's component lowered by its quantity per unit
-// times N. Every stock change runs on the server (adjustStock), in ascending product code, so that
-// manufactures sharing components wait for one another instead of deadlocking or losing changes. A
-// failure at any point stores nothing.
+// The manufacture of finished products, as one unit of work in three round trips whatever the size of
+// the sheet: the finished product and every component locked and read with one statement (ProductStock,
+// ascending code, so that manufactures sharing components wait for one another instead of deadlocking);
+// then in one send the entry note (tipo "E") and the exit note (tipo "S"), their items in one multi-row
+// INSERT (the finished product's first, then one per sheet row), the finished product raised by N and each
+// sheet row's component lowered by its quantity per unit times N, each change atomic on the server, and
+// the read of the two notes' numbers; last the COMMIT. The stock check reads the locked rows; a shortage
+// ends the unit without writing, the clerk is asked, and the unit runs again with the answers. A failure
+// at any point stores nothing.
 class Manufacture
 {
 public:
@@ -62,21 +65,13 @@ public:
     using ShortageQuestion = std::function<bool(const Shortage&)>;
 
     // The user's confirmation. Returns nothing when a shortage was refused. Raises db::Error, with
-    // nothing written, for a sheet without rows or without a finished product, and for a database error.
+    // nothing written, for a sheet without rows or without a finished product, for a finished product or
+    // component that is no product, and for a database error.
     static std::optional<ManufactureResult> confirm(db::Connection& connection, const ManufactureOrder& order,
                                                     const ShortageQuestion& proceedDespite);
 
-    // The components whose stock is less than or equal to what the order consumes, in sheet order.
-    static QList<Shortage> shortages(db::Connection& connection, const ManufactureOrder& order);
-
     // The question asked for a shortage (pt_BR numbers, as the workstation shows them).
     static QString shortageQuestion(const Shortage& shortage);
-
-    // The statement that reads a product's row for the stock check and the notes.
-    static QString productStatement(double code);
-    // The statements that open the notes' tables for appending only.
-    static QString headerStatement();
-    static QString itemStatement();
 
     // What the empty sheet is refused with.
     static QString emptySheetMessage();

@@ -3,6 +3,7 @@
 #include "app/Branding.h"
 #include "app/TDM.h"
 #include "db/SqlText.h"
+#include "db/Unit.h"
 #include "stock/manufacture/TFrmL_ProdutoAcabado.h"
 #include "stock/manufacture/TFrmL_ProdutoMateria.h"
 #include "ui/Command.h"
@@ -158,8 +159,23 @@ void TFrmmontagem::excluirClicked(const QString& question)
 {
     if (!m_sheet.hasCurrentRow())
         return;
-    if (ui::ask(question, u"Exclusão"_s))
-        m_sheet.remove();
+    if (!ui::ask(question, u"Exclusão"_s))
+        return;
+    if (m_sheet.state() == db::DatasetState::Insert) {
+        m_sheet.remove(); // a row not stored yet: nothing to write
+        return;
+    }
+    // A unit of its own: a COMMIT lost on its way is settled by the unit's marker row; when no server can
+    // tell, the sheet is read again before the clerk is told.
+    ui::refreshingOnUnknownOutcome(
+        [this] {
+            db::runUnitKeeping(m_connection, u"excluir o registro da ficha técnica"_s, {&m_sheet},
+                               [this] { m_sheet.remove(); });
+        },
+        [this] {
+            if (m_sheet.isActive() && !m_sheet.isEditing())
+                m_sheet.refresh();
+        });
 }
 
 void TFrmmontagem::atualizarClicked()

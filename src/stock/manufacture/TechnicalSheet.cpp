@@ -1,7 +1,7 @@
 #include "stock/manufacture/TechnicalSheet.h"
 
 #include "db/Field.h"
-#include "db/Query.h"
+#include "db/InsertRows.h"
 #include "db/Unit.h"
 
 using namespace Qt::StringLiterals;
@@ -25,11 +25,6 @@ void TechnicalSheet::definePendingComponents(db::MemTable& pending)
     pending.defineField(u"SaidaMatPrima"_s, FieldType::Float).displayFormat = db::quantityFormat();
 }
 
-QString TechnicalSheet::appendStatement()
-{
-    return u"SELECT * FROM FichaTecnica WHERE controle < 0"_s;
-}
-
 int TechnicalSheet::transfer(db::Connection& connection, db::Dataset& pending)
 {
     if (!pending.isActive() || pending.isEmpty())
@@ -51,21 +46,16 @@ int TechnicalSheet::transfer(db::Connection& connection, db::Dataset& pending)
     };
     if (pending.isEditing())
         pending.post();
+    // Nobody reads the sheet rows by their key here: they go in one INSERT, with the COMMIT.
     return db::runUnit(connection, u"transferir a ficha técnica"_s, [&] {
-        db::Query sheet(&connection);
-        sheet.setSql(appendStatement());
-        sheet.open();
-        int written = 0;
+        db::InsertRows sheet(connection, u"fichatecnica"_s);
         for (int row = 0; row < pending.rowCount(); ++row) {
-            sheet.append();
-            for (const auto& [from, to] : columns) {
-                const QVariant value = pending.value(row, pending.fieldIndex(from));
-                if (!value.isNull())
-                    sheet.field(to).setValue(value);
-            }
-            sheet.post();
-            ++written;
+            sheet.row();
+            for (const auto& [from, to] : columns)
+                sheet.set(to, pending.value(row, pending.fieldIndex(from)));
         }
+        const int written = static_cast<int>(sheet.rowCount());
+        sheet.queue();
         return written;
     });
 }

@@ -13,12 +13,10 @@ public:
     // list fills it: texts pass through it cut to its widths (descriptions to 50, the user to 35).
     static void definePendingComponents(db::MemTable& pending);
 
-    // Writes one FichaTecnica row per pending row, first to last, in one unit of work: all of them or,
-    // when any insert fails, none. Empty pending fields stay empty in the sheet. Returns the rows written.
+    // Writes one FichaTecnica row per pending row, first to last, in one unit of work: one multi-row
+    // INSERT that goes with the COMMIT (one round trip), all of them or none. Empty pending fields stay
+    // empty (NULL) in the sheet. Returns the rows written.
     static int transfer(db::Connection& connection, db::Dataset& pending);
-
-    // The statement that opens the sheet table for appending only.
-    static QString appendStatement();
 
     // The widest descriptions and user name the pending list keeps.
     static constexpr int descriptionSize = 50;

@@ -99,6 +99,62 @@ TEST_F(StockCommands, AddQuantityAddsOnTheServer)
     EXPECT_EQ(stock(1234), 7);
 }
 
+// What each command sends, in two round trips whatever it changes: the product locked and read (with the
+// START TRANSACTION), then its writes with the unit's marker row and the COMMIT; the deletion's DELETE
+// goes with its record's INSERT, whose key is read, then the COMMIT.
+TEST_F(StockCommands, StatementsOfEachCommand)
+{
+    db::Query products(m_db.get());
+    products.setSql(u"select * from produto order by CodigoProduto"_s);
+    products.open();
+    const QVariant control = products.field(u"Controle").value();
+    const stock::ProductToDelete deleted = stock::productToDelete(products, u"GERENTE"_s, u"CAIXA01"_s);
+    const QString update = u"UPDATE produto SET Quantidade = "_s;
+    struct Case
+    {
+        const char* name;
+        std::function<void(db::Connection&)> run;
+        QStringList statements; // before the marker row and the COMMIT
+    };
+    const Case cases[] = {
+        {"change with its log",
+         [](db::Connection& c) { StockAdjustment::setQuantity(c, 1234, 7.5, log(u"INVENTARIO"_s)); },
+         {u"START TRANSACTION"_s,
+          u"SELECT COALESCE(Quantidade, 0) FROM produto WHERE CodigoProduto = 1234 FOR UPDATE"_s,
+          update + u"7.5 WHERE CodigoProduto = 1234"_s,
+          u"INSERT INTO produtosalterados (codigoproduto, produto, quantidadeanterior, quantidade, "
+          "funcionario, computador, data, hora, motivo) VALUES (1234, 'OCULOS SOLAR', 12, 7.5, 'GERENTE', "
+          "'CAIXA01', '2025-04-05', '14:05:09', 'INVENTARIO')"_s}},
+        {"quick entry",
+         [](db::Connection& c) { StockAdjustment::addQuantity(c, 1235, 2); },
+         {u"START TRANSACTION"_s,
+          u"SELECT * FROM produto WHERE CodigoProduto IN (1235) ORDER BY CodigoProduto FOR UPDATE"_s,
+          update + u"(@ardeno_stock := COALESCE(Quantidade, 0) + 2) WHERE CodigoProduto = 1235"_s}},
+        {"deletion with its record",
+         [&deleted](db::Connection& c) { stock::ProductDeletion::deleteWithRecord(c, deleted); },
+         {u"START TRANSACTION"_s, u"DELETE FROM produto WHERE Controle = "_s + db::sql::literal(control),
+          u"INSERT INTO produtosexcluidos (codigoproduto, produto, precovenda, precocusto, quantidade, "
+          "funcionario, data, hora, computador) VALUES (1234, 'OCULOS SOLAR', "_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto conn = TestDatabase::connect();
+        QStringList sent;
+        conn->setRecorder([&sent](const QString& statement) { sent.append(statement); });
+        c.run(*conn);
+        conn->setRecorder({});
+        ASSERT_EQ(sent.size(), c.statements.size() + 2) << sent.join(u'\n').toStdString();
+        for (qsizetype i = 0; i < c.statements.size(); ++i)
+            EXPECT_TRUE(sent[i].startsWith(c.statements[i])) << sent[i].toStdString();
+        EXPECT_TRUE(sent[sent.size() - 2].contains(u"unidadegravada"_s))
+            << sent[sent.size() - 2].toStdString();
+        EXPECT_EQ(sent.last(), u"COMMIT"_s);
+    }
+    EXPECT_EQ(stock(1235), 5);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produto WHERE CodigoProduto = 1234"_s), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM produtosexcluidos"_s), 1);
+}
+
 // A code that no product has changes nothing and logs nothing.
 TEST_F(StockCommands, UnknownProductChangesNothing)
 {

@@ -2,7 +2,6 @@
 #include "stock/manufacture/Manufacture.h"
 #include "db/MemTable.h"
 #include "db/Query.h"
-#include "db/Unit.h"
 #include "stock/manufacture/TechnicalSheet.h"
 #include "support/TestDatabase.h"
 
@@ -187,8 +186,9 @@ TEST_F(ManufactureTest, SheetEdgeCases)
 }
 
 // A component whose stock does not exceed what is needed (equal stock too) is asked about, with its own
-// description and stock; No stops before anything is written, Yes makes the product with the stock going
-// negative.
+// description and stock, while no row is locked; No stops before anything is written, Yes makes the
+// product with the stock going negative. A component that runs short while the clerk answers is asked
+// about before anything is written.
 TEST_F(ManufactureTest, ShortComponentsAreAskedAbout)
 {
     // 10 units: the frame needs 10 (stock 10, equal), the lenses 20 (stock 20, equal), screws 40 (enough).
@@ -196,6 +196,7 @@ TEST_F(ManufactureTest, ShortComponentsAreAskedAbout)
     QStringList asked;
     const std::vector<double> before = stocks();
     const auto refused = Manufacture::confirm(*m_db, order(10), [&](const Shortage& s) {
+        EXPECT_FALSE(m_db->inTransaction());
         asked.append(Manufacture::shortageQuestion(s));
         return false;
     });
@@ -218,6 +219,23 @@ TEST_F(ManufactureTest, ShortComponentsAreAskedAbout)
                         "Estoque Para Fabricação!\nQuantidade em Estoque: 20,00\nConfirma o lançamento do "
                         "produto?"_s);
     EXPECT_EQ(stocks(), (std::vector<double>{13, 1489, -2, 56}));
+
+    // While the lenses' question is on the screen (22 left, 22 needed), another workstation takes screws:
+    // 44 left, 44 needed.
+    asked.clear();
+    m_db->execute(u"UPDATE produto SET Quantidade = IF(CodigoProduto = 502, 22, 100) WHERE CodigoProduto IN "
+                  "(502, 503)"_s);
+    const auto other = TestDatabase::connect();
+    const auto meanwhile = Manufacture::confirm(*m_db, order(11), [&](const Shortage& s) {
+        EXPECT_FALSE(m_db->inTransaction());
+        asked.append(s.description);
+        if (asked.size() == 1)
+            other->execute(u"UPDATE produto SET Quantidade = 44 WHERE CodigoProduto = 503"_s);
+        return true;
+    });
+    ASSERT_TRUE(meanwhile);
+    EXPECT_EQ(asked, (QStringList{u"LENTE CR39 1.56"_s, u"PARAFUSO"_s}));
+    EXPECT_EQ(stocks(), (std::vector<double>{24, 1478, 0, 0}));
 }
 
 // A sheet without rows (or without a finished product) is refused with its message; nothing is written.
@@ -240,44 +258,66 @@ TEST_F(ManufactureTest, EmptySheetIsRefused)
     // A component that is no product any more: nothing is made either.
     ManufactureOrder gone = order(2);
     gone.sheet.append({999, u"PECA EXCLUIDA"_s, 1.0, 3});
-    EXPECT_THROW(Manufacture::confirm(*m_db, gone, always), db::Error);
+    int asked = 0;
+    try {
+        Manufacture::confirm(*m_db, gone, [&](const Shortage&) { return ++asked > 0; });
+        ADD_FAILURE() << "not refused";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(),
+                  u"A matéria prima 999 (PECA EXCLUIDA) da ficha técnica não está no cadastro de "
+                  "produtos; nada foi fabricado."_s);
+    }
+    EXPECT_EQ(asked, 0); // nothing to ask about a component that cannot be made from
     EXPECT_TRUE(nothingWritten(before));
     EXPECT_FALSE(m_db->inTransaction());
 }
 
-// The statements of one manufacture, in order: the stock check's reads, then in one transaction the
-// finished product's read, the notes and their items, and last the stock changes on the server in
-// ascending code.
+// The statements of one manufacture, whatever the size of its sheet in three round trips: the finished
+// product and its components locked and read by one statement; the two notes (each header's key kept
+// for its items), all the items in one INSERT, the stock changes on the server in ascending code and the
+// read of the notes' numbers in one send; the unit's marker row with the COMMIT.
 TEST_F(ManufactureTest, StatementsOfAManufacture)
 {
     QStringList sent;
     m_db->setRecorder([&](const QString& s) { sent.append(s); });
-    ASSERT_TRUE(Manufacture::confirm(*m_db, order(1), always));
+    const auto result = Manufacture::confirm(*m_db, order(1), always);
     m_db->setRecorder({});
-    const QString read =
-        u"select Codigoproduto,descricao,quantidade,referencia,codprodtipo,descrprodtipo from "
-        "Produto where Codigoproduto ="_s;
+    ASSERT_TRUE(result);
+    const QString header = u"INSERT INTO saidafabricado (`Data`,`Fechada`,`horafim`,`hora`,`tipo`,"
+                           "`CodigoFilial`) VALUES ('2025-04-05','1','14:05:09','14:05:09',"_s;
+    const QString item = u",1,'2025-04-05',%1,'1','LOJA CENTRO - AVENIDA BRASIL 1','14:05:09','14:05:09',"_s;
     const QString update = u"UPDATE produto SET Quantidade = (@ardeno_stock := COALESCE(Quantidade, 0) + "_s;
-    const QStringList head = {read + u"501"_s, read + u"502"_s,
-                              read + u"503"_s, u"START TRANSACTION"_s,
-                              read + u"500"_s, u"select * from Saidafabricado where codigonota < 0"_s};
-    const QStringList tail = {update + u"1) WHERE CodigoProduto = 500"_s,
-                              u"SELECT @ardeno_stock"_s,
-                              update + u"-1) WHERE CodigoProduto = 501"_s,
-                              u"SELECT @ardeno_stock"_s,
-                              update + u"-2) WHERE CodigoProduto = 502"_s,
-                              u"SELECT @ardeno_stock"_s,
-                              update + u"-4) WHERE CodigoProduto = 503"_s,
-                              u"SELECT @ardeno_stock"_s,
-                              u"COMMIT"_s};
-    // The unit's marker row goes with the COMMIT; it is the layer's, not the manufacture's.
-    ASSERT_GE(sent.size(), head.size() + tail.size() + 1);
-    ASSERT_TRUE(sent[sent.size() - 2].contains(db::unitMarkerTable()));
-    sent.removeAt(sent.size() - 2);
-    EXPECT_EQ(sent.mid(0, head.size()), head);
-    EXPECT_EQ(sent.mid(sent.size() - tail.size()), tail);
-    EXPECT_EQ(sent.count(u"select * from Saidafabricado where codigonota < 0"_s), 2);
-    EXPECT_EQ(sent.filter(u"INSERT INTO"_s).size(), 6);
+    const QStringList expected = {
+        u"START TRANSACTION"_s,
+        u"SELECT * FROM produto WHERE CodigoProduto IN (500,501,502,503) ORDER BY CodigoProduto FOR UPDATE"_s,
+        header + u"'E',1)"_s,
+        u"SET @ardeno_nota_entrada := LAST_INSERT_ID()"_s,
+        header + u"'S',1)"_s,
+        u"SET @ardeno_nota_saida := LAST_INSERT_ID()"_s,
+        u"INSERT INTO itenssaidafabricado (`Codigonota`,`Codigoproduto`,`Qt`,`PrecoCusto`,`codigofilial`,"
+        "`Data`,`Produto`,`fechada`,`filial`,`Hora`,`Horafim`,`tipo`) VALUES "_s +
+            u"(@ardeno_nota_entrada,500,1,92"_s + item.arg(u"'OCULOS MONTADO'"_s) + u"'E'),"_s +
+            u"(@ardeno_nota_saida,501,1,40"_s + item.arg(u"'ARMACAO ACETATO'"_s) + u"'S'),"_s +
+            u"(@ardeno_nota_saida,502,2,50"_s + item.arg(u"'LENTE CR39'"_s) + u"'S'),"_s +
+            u"(@ardeno_nota_saida,503,4,2"_s + item.arg(u"'PARAFUSO'"_s) + u"'S')"_s,
+        update + u"1) WHERE CodigoProduto = 500"_s,
+        update + u"-1) WHERE CodigoProduto = 501"_s,
+        update + u"-2) WHERE CodigoProduto = 502"_s,
+        update + u"-4) WHERE CodigoProduto = 503"_s,
+        u"SELECT CONCAT_WS(' ', @ardeno_nota_entrada, @ardeno_nota_saida)"_s,
+    };
+    ASSERT_EQ(sent.size(), expected.size() + 2) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(sent.mid(0, expected.size()), expected);
+    EXPECT_TRUE(sent[expected.size()].startsWith(u"INSERT INTO "_s) &&
+                sent[expected.size()].contains(u"unidadegravada"_s))
+        << sent[expected.size()].toStdString();
+    EXPECT_EQ(sent.last(), u"COMMIT"_s);
+    // The numbers read back are the notes' own.
+    EXPECT_EQ(
+        count(u"saidafabricado WHERE tipo = 'E' AND Codigonota = "_s + QString::number(result->entryNote)),
+        1);
+    EXPECT_EQ(
+        count(u"saidafabricado WHERE tipo = 'S' AND Codigonota = "_s + QString::number(result->exitNote)), 1);
 }
 
 // The connection killed before each statement of a manufacture in turn, from a second session: the
@@ -291,7 +331,7 @@ TEST_F(ManufactureTest, KilledAtAnyStatementStoresAllOrNothing)
         ASSERT_TRUE(Manufacture::confirm(*probe, order(1), always));
     }
     const int statements = static_cast<int>(sent.size());
-    ASSERT_GT(statements, 15);
+    ASSERT_GT(statements, 10);
     int whole = 0;
     int none = 0;
     for (int at = 0; at < statements; ++at) {
@@ -369,8 +409,9 @@ TEST_F(ManufactureTest, ConcurrentManufacturesEndWithExactStocks)
     EXPECT_EQ(count(u"itenssaidafabricado"_s), 4 * made);
 }
 
-// "Transferir": the pending components become sheet rows in one transaction, column by column, the
-// empty fields of a component added by double-click staying empty; a failure at the last row stores none.
+// "Transferir": the pending components become sheet rows in one transaction, one INSERT that goes with
+// the COMMIT, column by column, the empty fields of a component added by double-click staying empty; the
+// connection killed at any of its statements stores none.
 TEST_F(ManufactureTest, TransferStoresThePendingRowsTogether)
 {
     db::MemTable pending;
@@ -401,18 +442,35 @@ TEST_F(ManufactureTest, TransferStoresThePendingRowsTogether)
     add(502, u"LENTE CR39"_s, 2.0, 20.0, 20, {});
     add(503, u"PARAFUSO"_s, {}, {}, 2, u"GERENTE"_s);
 
-    // Killed at the third insert: nothing stored.
-    auto conn = TestDatabase::connect();
-    const unsigned long thread = conn->threadId();
-    int inserts = 0;
-    conn->setRecorder([&](const QString& s) {
-        if (s.startsWith(u"INSERT"_s) && ++inserts == 3)
-            TestDatabase::killSession(thread);
-    });
-    EXPECT_THROW(TechnicalSheet::transfer(*conn, pending), db::Error);
-    EXPECT_EQ(count(u"fichatecnica"_s), 0);
+    // START TRANSACTION, the INSERT, the unit's marker row and the COMMIT: killed at each, nothing stored.
+    for (int at = 0; at < 4; ++at) {
+        SCOPED_TRACE(at);
+        auto conn = TestDatabase::connect();
+        const unsigned long thread = conn->threadId();
+        int index = 0;
+        conn->setRecorder([&index, at, thread](const QString&) {
+            if (index++ == at)
+                TestDatabase::killSession(thread);
+        });
+        EXPECT_THROW(TechnicalSheet::transfer(*conn, pending), db::Error);
+        EXPECT_EQ(count(u"fichatecnica"_s), 0);
+    }
 
+    QStringList sent;
+    m_db->setRecorder([&](const QString& s) { sent.append(s); });
     EXPECT_EQ(TechnicalSheet::transfer(*m_db, pending), 3);
+    m_db->setRecorder({});
+    const QString row = u"500,'OCULOS MONTADO','2025-04-05','14:05:09',40,80,"_s;
+    ASSERT_EQ(sent.size(), 4) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(sent[0], u"START TRANSACTION"_s);
+    EXPECT_EQ(sent[1], u"INSERT INTO fichatecnica (`CodProdMatPrima`,`DescrProdMatPrima`,`CodProdAcabado`,"
+                       "`DescrProdAcabado`,`DataCadastro`,`Hora`,`Custo_Cheio`,`Custo_Atual`,"
+                       "`QuantidadeProdAcabado`,`QuantidadeMatPrima`,`SaidaMatPrima`,`USUARIO`) VALUES "_s +
+                           u"(501,'"_s + longName.left(50) + u"',"_s + row + u"10,10,2,NULL),"_s +
+                           u"(502,'LENTE CR39',"_s + row + u"20,20,2,NULL),"_s + u"(503,'PARAFUSO',"_s + row +
+                           u"2,NULL,NULL,'GERENTE')"_s);
+    EXPECT_TRUE(sent[2].contains(u"unidadegravada"_s)) << sent[2].toStdString();
+    EXPECT_EQ(sent[3], u"COMMIT"_s);
     db::Query q(m_db.get());
     q.setSql(u"SELECT CodProdAcabado, DescrProdAcabado, CodProdMatPrima, DescrProdMatPrima, "
              "CAST(DataCadastro AS CHAR) d, Hora, Custo_Cheio, Custo_Atual, QuantidadeProdAcabado, "

@@ -3,6 +3,8 @@
 #include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/Query.h"
+#include "db/SqlText.h"
+#include "db/Unit.h"
 #include "stock/manufacture/Manufacture.h"
 #include "stock/manufacture/TFrmFabricacao.h"
 #include "stock/manufacture/TFrmL_ProdutoAcabado.h"
@@ -12,6 +14,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/UnknownCommit.h"
 #include "support/Widgets.h"
 
 #include <QAction>
@@ -198,11 +201,13 @@ TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
     EXPECT_EQ(m_messages.shown()[0].title, u"Quelvo, Atenção !!!"_s);
     EXPECT_EQ(m_messages.shown()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(modal.opened(), (QStringList{u"TFrmL_ProdutoAcabado"_s, u"TFrmL_ProdutoMateria"_s}));
-    // "Transferir": three inserts inside one transaction.
-    const QStringList writes = m_sent.writes();
-    ASSERT_EQ(writes.size(), 3);
-    EXPECT_EQ(m_sent.first(), u"START TRANSACTION"_s);
-    EXPECT_EQ(m_sent.last(), u"COMMIT"_s);
+    // "Transferir": the three rows in one INSERT, sent with the unit's marker row and the COMMIT.
+    ASSERT_EQ(m_sent.size(), 4) << m_sent.join(u'\n').toStdString();
+    EXPECT_EQ(m_sent[0], u"START TRANSACTION"_s);
+    EXPECT_TRUE(m_sent[1].startsWith(u"INSERT INTO fichatecnica ("_s)) << m_sent[1].toStdString();
+    EXPECT_EQ(m_sent[1].count(u"),("_s), 2) << m_sent[1].toStdString();
+    EXPECT_TRUE(m_sent[2].contains(u"unidadegravada"_s)) << m_sent[2].toStdString();
+    EXPECT_EQ(m_sent[3], u"COMMIT"_s);
 
     db::Query q(m_db.get());
     q.setSql(u"SELECT CodProdAcabado, DescrProdAcabado, CodProdMatPrima, DescrProdMatPrima, Custo_Cheio, "
@@ -417,9 +422,11 @@ TEST_F(TechnicalSheetWindowsTest, ProductListSearches)
     }
 }
 
-// The components' "Transferir" with its COMMIT lost on the way: the unit's marker row says it was not
-// stored, the unit runs again once, and the sheet gets the component once; the clerk hears nothing of it.
-TEST_F(TechnicalSheetWindowsTest, TransferWithItsCommitLostIsStoredOnce)
+// The components' "Transferir" whose COMMIT's fate no server can tell: the assembly window's sheet is read
+// again (on the server's return, whose first session settles the outcome: the rows were not stored) before
+// the clerk reads that the program checks by itself and that the screen was refreshed; the list keeps its
+// rows, and "Transferir" again stores them once.
+TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
 {
     addSheet();
     TFrmmontagem w(m_dm.MyConnection1);
@@ -432,20 +439,29 @@ TEST_F(TechnicalSheetWindowsTest, TransferWithItsCommitLostIsStoredOnce)
     list.quantity()->setValue(1);
     list.btnConfirma()->click();
     ASSERT_EQ(list.pending().rowCount(), 1);
-    int commits = 0;
-    db::Connection& connection = m_dm.MyConnection1;
-    connection.setRecorder([&](const QString& statement) {
-        if (statement == u"COMMIT"_s && ++commits == 1)
-            test::TestDatabase::killSession(connection.threadId());
-    });
     m_messages.clear();
+    {
+        const test::UnknownCommit unknown(m_dm.MyConnection1, u"FichaTecnica"_s);
+        test::press(list, u"btnOk"_s);
+        ASSERT_EQ(m_messages.shown().size(), 1);
+        EXPECT_TRUE(m_messages.shown()[0].text.contains(u"O programa confere sozinho"_s))
+            << m_messages.shown()[0].text.toStdString();
+        EXPECT_TRUE(m_messages.shown()[0].text.contains(u"A tela foi atualizada."_s))
+            << m_messages.shown()[0].text.toStdString();
+        const QStringList after = unknown.sent().mid(unknown.sent().indexOf(u"COMMIT"_s) + 1);
+        EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const QString& s) {
+            return s.startsWith(u"select"_s, Qt::CaseInsensitive) &&
+                   s.contains(u"fichatecnica"_s, Qt::CaseInsensitive);
+        })) << after.join(u'\n').toStdString();
+        ASSERT_EQ(unknown.settled().size(), 1);
+        EXPECT_TRUE(unknown.settled()[0].contains(u"não foi gravada"_s))
+            << unknown.settled()[0].toStdString();
+    }
+    EXPECT_EQ(db::pendingOutcomes(m_dm.MyConnection1), 0);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM fichatecnica"_s), 3);
+    ASSERT_EQ(list.pending().rowCount(), 1);
     test::press(list, u"btnOk"_s);
-    connection.setRecorder(nullptr);
-    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.texts().join(u'\n').toStdString();
-    EXPECT_EQ(commits, 2);
-    // The sheet's own row of the component and the one transferred, once.
-    EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM fichatecnica WHERE CodProdMatPrima = 501"_s).toInt(),
-              2);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM fichatecnica WHERE CodProdMatPrima = 501"_s), 2);
 }
 
 // Deleting asks first (toolbar and pop-up, each its own question) and removes one row only.
@@ -459,7 +475,19 @@ TEST_F(TechnicalSheetWindowsTest, DeletingRemovesOneComponentAfterTheQuestion)
     test::child<QAction>(w, u"actExcluir"_s)->trigger();
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM fichatecnica"_s), 3);
     m_messages.answerYes();
+    const QString row = db::sql::literal(w.sheet().field(u"controle").value());
+    m_sent.clear();
     test::child<QAction>(w, u"popExcluirMontagem"_s)->trigger();
+    // One unit of work: its marker row settles a COMMIT lost on its way. (Its START TRANSACTION goes with
+    // the layer's own look-up of the table's key, which is not recorded.)
+    ASSERT_GE(m_sent.size(), 3) << m_sent.join(u'\n').toStdString();
+    const QStringList unit = m_sent.mid(m_sent.size() - 3);
+    EXPECT_TRUE(unit[0].startsWith(u"DELETE FROM "_s) && unit[0].endsWith(u"`controle` = "_s + row))
+        << unit[0].toStdString();
+    EXPECT_TRUE(unit[1].contains(u"unidadegravada"_s)) << unit[1].toStdString();
+    EXPECT_EQ(unit[2], u"COMMIT"_s);
+    EXPECT_TRUE(m_sent.size() == 3 || m_sent.front() == u"START TRANSACTION"_s)
+        << m_sent.join(u'\n').toStdString();
     ASSERT_EQ(m_messages.shown().size(), 2);
     EXPECT_EQ(m_messages.shown()[0].text, u"Deseja excluir o Registro da Ficnha Técnica?"_s);
     EXPECT_EQ(m_messages.shown()[1].text, u"Deseja excluir o Registro da Montagem?"_s);
