@@ -233,6 +233,23 @@ QString connectFailureDetail(const Error& error)
     return detail;
 }
 
+QList<QStringList> resultRows(const ResultPtr& result)
+{
+    QList<QStringList> rows;
+    if (!result)
+        return rows;
+    const unsigned columns = mysql_num_fields(result.get());
+    while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
+        const unsigned long* lengths = mysql_fetch_lengths(result.get());
+        QStringList values;
+        values.reserve(columns);
+        for (unsigned i = 0; i < columns; ++i)
+            values.append(row[i] ? QString::fromUtf8(row[i], static_cast<qsizetype>(lengths[i])) : QString());
+        rows.append(values);
+    }
+    return rows;
+}
+
 void ResultDeleter::operator()(st_mysql_res* res) const noexcept
 {
     if (res)
@@ -666,7 +683,9 @@ bool Connection::sendOnce(const QString& statement, Kind kind, ResultPtr& result
             m_lastAffected = mysql_affected_rows(m_mysql);
             m_batchAffected.push_back(rows ? mysql_num_rows(rows.get()) : m_lastAffected);
             m_lastInsertId = mysql_insert_id(m_mysql);
-            if (rows)
+            if (rows && m_keepResults)
+                m_batchResults.push_back(std::move(rows));
+            else if (rows)
                 result = std::move(rows);
         } while ((status = mysql_next_result(m_mysql)) == 0);
         if (status > 0 || mysql_errno(m_mysql) != 0)
@@ -789,8 +808,12 @@ ResultPtr Connection::runParts(const QStringList& parts, Kind kind)
     const QString kept = m_keptTables.isEmpty() || parts.size() > 1 ? QString() : keptTable(statement);
     // The trip that opens a transaction may go again whole on a new session: nothing came before it.
     const bool opensTransaction = m_inTransaction && !m_transactionSent && !m_committing;
-    const bool repeatable =
-        opensTransaction || (kind != Kind::Batch && (isRepeatable(statement) || !kept.isEmpty()));
+    // A send of reads only (selectEach) is repeatable as a whole.
+    const bool onlyReads =
+        kind == Kind::Batch && parts.size() > 1 &&
+        std::all_of(parts.cbegin(), parts.cend(), [](const QString& p) { return isRepeatable(p); });
+    const bool repeatable = opensTransaction || onlyReads ||
+                            (kind != Kind::Batch && (isRepeatable(statement) || !kept.isEmpty()));
     for (;;) {
         bool repeat = false;
         // A write after an idle spell: find a connection lost while idle before sending anything.
@@ -917,6 +940,31 @@ QVariant Connection::selectValue(const QString& statement)
         return {};
     const unsigned long* lengths = mysql_fetch_lengths(result.get());
     return QString::fromUtf8(row[0], static_cast<qsizetype>(lengths[0]));
+}
+
+std::vector<ResultPtr> Connection::selectEach(const QStringList& statements)
+{
+    for (const QString& statement : statements)
+        if (!sql::isSingleStatement(statement))
+            throw Error(
+                u"A instrução enviada à conexão %1 contém mais de um comando e não foi executada: %2"_s.arg(
+                    m_name, statement.left(200)));
+    flushWrites();
+    m_batchResults.clear();
+    m_keepResults = true;
+    try {
+        runParts(statements, Kind::Batch);
+    } catch (...) {
+        m_keepResults = false;
+        m_batchResults.clear();
+        throw;
+    }
+    m_keepResults = false;
+    std::vector<ResultPtr> results = std::move(m_batchResults);
+    m_batchResults.clear();
+    if (results.size() != static_cast<size_t>(statements.size()))
+        throw Error(u"O servidor não devolveu os registros de todas as leituras enviadas juntas."_s);
+    return results;
 }
 
 void Connection::executeBatch(const QString& statements)

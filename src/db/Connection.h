@@ -104,6 +104,8 @@ struct ResultDeleter
     void operator()(st_mysql_res* res) const noexcept;
 };
 using ResultPtr = std::unique_ptr<st_mysql_res, ResultDeleter>;
+// The rows of a stored result as texts, column by column (a NULL is a null QString).
+QList<QStringList> resultRows(const ResultPtr& result);
 
 // Receives the rows of a statement read one by one (Connection::selectRows) or only its columns
 // (Connection::describeRows). begin() may be called again when the read starts over after a lost
@@ -174,6 +176,8 @@ public:
     QVariant selectValue(const QString& statement);
     // Runs several statements separated by ';' as one batch; stops at the first error.
     void executeBatch(const QString& statements);
+    // Several reads in one round trip, each statement's text as given: their rows, in order.
+    std::vector<ResultPtr> selectEach(const QStringList& statements);
 
     // --- Writes that travel together
     // Inside a transaction, a write whose only answer is the number of rows it matched waits in the
@@ -390,7 +394,9 @@ private:
     // Rows matched by each statement of the last multi-statement send, in order.
     std::vector<quint64> m_batchAffected;
     quint64 m_lastAffected = 0;
-    int m_streamAfter = 0; // statements sent before a streamed read in its send
+    int m_streamAfter = 0;      // statements sent before a streamed read in its send
+    bool m_keepResults = false; // a send keeps every statement's rows (selectEach)
+    std::vector<ResultPtr> m_batchResults;
     struct KeptWrite
     {
         QString table;

@@ -183,6 +183,13 @@ QString Manufacture::emptySheetMessage()
     return u"Material Acabado sem Ficha Técnica: nada foi fabricado !!!"_s;
 }
 
+QString Manufacture::checkStatement()
+{
+    return u"select Codigoproduto,descricao,quantidade,referencia,codprodtipo,descrprodtipo from Produto "
+           u"where "
+           "Codigoproduto ="_s;
+}
+
 QString Manufacture::shortageQuestion(const Shortage& shortage)
 {
     return u"Quantidade solicitada da Materia Prima "_s + shortage.description +
@@ -202,6 +209,27 @@ std::optional<ManufactureResult> Manufacture::confirm(db::Connection& connection
     // the rows the unit locked; the clerk is asked outside it (no row stays locked while a question is on
     // the screen), and each run asks only about rows not answered yet.
     std::vector<bool> accepted(static_cast<size_t>(order.sheet.size()), false);
+    // The window's check, before anything is written: each component's row read with its own statement,
+    // all of them in one send, and a shortage asked about in the order of the sheet. The unit checks again
+    // on the rows it locks, and asks only about a row that ran short since.
+    QStringList reads;
+    reads.reserve(order.sheet.size());
+    for (const SheetComponent& component : order.sheet)
+        reads.append(checkStatement() + db::sql::literal(component.code));
+    const std::vector<db::ResultPtr> rows = connection.selectEach(reads);
+    for (qsizetype row = 0; row < order.sheet.size(); ++row) {
+        const QList<QStringList> found = db::resultRows(rows[static_cast<size_t>(row)]);
+        if (found.isEmpty())
+            continue; // refused with its own message by the unit
+        const SheetComponent& component = order.sheet[row];
+        const double stock = found.front().value(2).toDouble();
+        const double required = component.required(order.quantity);
+        if (stock <= required) {
+            if (!proceedDespite || !proceedDespite({component, found.front().value(1), stock, required}))
+                return std::nullopt;
+            accepted[static_cast<size_t>(row)] = true;
+        }
+    }
     for (;;) {
         try {
             return db::runUnit(connection, u"fabricar o produto"_s,

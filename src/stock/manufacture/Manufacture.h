@@ -72,6 +72,8 @@ public:
 
     // The question asked for a shortage (pt_BR numbers, as the workstation shows them).
     static QString shortageQuestion(const Shortage& shortage);
+    // The window's read of a component before the manufacture, followed by its code.
+    static QString checkStatement();
 
     // What the empty sheet is refused with.
     static QString emptySheetMessage();

@@ -287,7 +287,11 @@ TEST_F(ManufactureTest, StatementsOfAManufacture)
                            "`CodigoFilial`) VALUES ('2025-04-05','1','14:05:09','14:05:09',"_s;
     const QString item = u",1,'2025-04-05',%1,'1','LOJA CENTRO - AVENIDA BRASIL 1','14:05:09','14:05:09',"_s;
     const QString update = u"UPDATE produto SET Quantidade = (@ardeno_stock := COALESCE(Quantidade, 0) + "_s;
+    // The window's check of each component, in one send, then the unit.
     const QStringList expected = {
+        Manufacture::checkStatement() + u"501"_s,
+        Manufacture::checkStatement() + u"502"_s,
+        Manufacture::checkStatement() + u"503"_s,
         u"START TRANSACTION"_s,
         u"SELECT * FROM produto WHERE CodigoProduto IN (500,501,502,503) ORDER BY CodigoProduto FOR UPDATE"_s,
         header + u"'E',1)"_s,
