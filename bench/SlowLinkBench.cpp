@@ -352,6 +352,22 @@ void chainTransfer(db::Connection& c, const QString& os, const QDate& day, int c
     }
 }
 
+// The transfer list of `size` products, as the clerk adds them one by one.
+void fillList(stock::StoreTransfer& transfers, int size)
+{
+    for (int i = 0; i < size; ++i) {
+        stock::ScratchLine l;
+        l.product.code = component(i);
+        l.product.description = u"PRODUTO"_s;
+        l.quantity = 1;
+        l.price = 10;
+        l.date = QDate::currentDate();
+        l.time = u"10:11:12"_s;
+        l.login = u"GERENTE"_s;
+        transfers.addToScratch(l);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -498,33 +514,11 @@ int main(int argc, char** argv)
                  }},
                 {names.emplace_back("transfer: the list of " + each).c_str(),
                  [&transfers](db::Connection&) { transfers.emptyScratch(); },
-                 [&transfers, size](db::Connection&) {
-                     for (int i = 0; i < size; ++i) {
-                         stock::ScratchLine l;
-                         l.product.code = component(i);
-                         l.product.description = u"PRODUTO"_s;
-                         l.quantity = 1;
-                         l.price = 10;
-                         l.date = QDate::currentDate();
-                         l.time = u"10:11:12"_s;
-                         l.login = u"GERENTE"_s;
-                         transfers.addToScratch(l);
-                     }
-                 }},
+                 [&transfers, size](db::Connection&) { fillList(transfers, size); }},
                 {names.emplace_back("transfer: Confirma, " + each).c_str(),
                  [&transfers, size](db::Connection&) {
                      transfers.emptyScratch();
-                     for (int i = 0; i < size; ++i) {
-                         stock::ScratchLine l;
-                         l.product.code = component(i);
-                         l.product.description = u"PRODUTO"_s;
-                         l.quantity = 1;
-                         l.price = 10;
-                         l.date = QDate::currentDate();
-                         l.time = u"10:11:12"_s;
-                         l.login = u"GERENTE"_s;
-                         transfers.addToScratch(l);
-                     }
+                     fillList(transfers, size);
                  },
                  [&transfers](db::Connection&) {
                      transfers.confirm(
@@ -532,7 +526,7 @@ int main(int argc, char** argv)
                          {u"OS-1"_s, u"GERENTE"_s, 3, u"LOJA CENTRO"_s, QDateTime::currentDateTime()});
                  }},
                 {names.emplace_back("cancellation: list and Confirma, " + each).c_str(),
-                 [&](db::Connection& s) {
+                 [&, size](db::Connection& s) {
                      if (!cancellation)
                          cancellation = std::make_unique<stock::TransferCancellation>(params);
                      chainTransfer(s, u"C%1"_s.arg(++order), day, size);

@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "stock/ProductStock.h"
 #include "support/TestDatabase.h"
+#include "support/UnitMarkers.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -19,7 +20,9 @@ using stock::ScratchLine;
 using stock::StoreTransfer;
 using stock::TransferHeader;
 using stock::TransferMovement;
+using test::marker;
 using test::TestDatabase;
+using test::withoutKeys;
 
 namespace {
 
@@ -71,22 +74,6 @@ protected:
     std::unique_ptr<db::Connection> m_db;
     std::unique_ptr<db::Connection> m_closings;
 };
-
-// The statements as recorded, each unit's marker key written "{chave}".
-QStringList withoutKeys(QStringList statements)
-{
-    static const QRegularExpression key(u"'\\{[0-9a-f-]{36}\\}'"_s);
-    for (QString& s : statements)
-        s.replace(key, u"'{chave}'"_s);
-    return statements;
-}
-
-// The marker row a unit of that operation writes on that database.
-QString marker(db::Connection& c, const QString& database, const QString& operation)
-{
-    return u"INSERT INTO `%1`.unidadegravada (chave, gravada, estacao, operacao) VALUES ('{chave}', NOW(), "
-           "%2, %3)"_s.arg(database, c.quote(QSysInfo::machineHostName().left(64)), c.quote(operation));
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "stock/transfer/TfrmL_CancelamentoEntrada.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestDatabase.h"
+#include "support/UnitMarkers.h"
 #include "support/Widgets.h"
 
 #include <QComboBox>
@@ -21,7 +22,9 @@ using namespace ardeno;
 using stock::chainStores;
 using stock::TfrmL_CancelamentoEntrada;
 using stock::TransferCancellation;
+using test::marker;
 using test::TestDatabase;
+using test::withoutKeys;
 
 namespace {
 
@@ -53,22 +56,6 @@ void makeChainDatabases(db::Connection& admin)
         admin.execute(u"CREATE TABLE IF NOT EXISTS oticasestoque.%1 LIKE %2.%1"_s.arg(t, cancel));
         admin.execute(u"TRUNCATE TABLE oticasestoque.%1"_s.arg(t));
     }
-}
-
-// The statements as recorded, each unit's marker key written "{chave}".
-QStringList withoutKeys(QStringList statements)
-{
-    static const QRegularExpression key(u"'\\{[0-9a-f-]{36}\\}'"_s);
-    for (QString& s : statements)
-        s.replace(key, u"'{chave}'"_s);
-    return statements;
-}
-
-// The marker row a unit of that operation writes on that database.
-QString marker(db::Connection& c, const QString& database, const QString& operation)
-{
-    return u"INSERT INTO `%1`.unidadegravada (chave, gravada, estacao, operacao) VALUES ('{chave}', NOW(), "
-           "%2, %3)"_s.arg(database, c.quote(QSysInfo::machineHostName().left(64)), c.quote(operation));
 }
 
 class TransferCancellationTest : public ::testing::Test
