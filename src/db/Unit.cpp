@@ -465,10 +465,15 @@ UnitEnd runUnitWork(Connection& connection, const QString& operation, UnitKind k
             if (cancelled)
                 throw ReadCancelledError(cancelledUnitMessage(operation));
             // Nothing of it was stored: it runs again whole, once, by the lost-session rule.
-            if (rerunAfterLoss || !mayRunAgain)
+            if (rerunAfterLoss)
                 throw TransactionLostError(
                     u"A conexão com o servidor caiu duas vezes durante a operação. Nada dela foi gravado; "
                     "repita a operação.\n(%1)"_s.arg(unknown.detail()),
+                    unknown.code());
+            if (!mayRunAgain)
+                throw TransactionLostError(
+                    u"A conexão com o servidor caiu durante a confirmação da operação, e o servidor não a "
+                    "gravou. Nada dela foi gravado; repita a operação.\n(%1)"_s.arg(unknown.detail()),
                     unknown.code());
             rerunAfterLoss = true;
             commitLost = true;
