@@ -589,8 +589,7 @@ int main(int argc, char** argv)
         }
         std::printf("delay: %d ms each way; floor: round trips x %d ms; over floor: delayed - 0 ms - floor; "
                     "statements: those the command sent (trips beyond them are the layer's own: its look-ups "
-                    "and a ping "
-                    "before each COMMIT, a ping before a write after an idle second)\n",
+                    "and a ping before a write after an idle second)\n",
                     delay, 2 * delay);
         forwarder.reset();
         c.disconnect();
