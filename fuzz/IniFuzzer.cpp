@@ -25,10 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         const IniFile ini = IniFile::load(path);
         const ardeno::app::Settings settings = ardeno::app::Settings::read(ini);
-        // A port that is not a whole number reads as 0, never as garbage.
+        // A port that is not a whole number from 1 to 65535 reads as 0 (and is reported), never as garbage.
         bool whole = false;
-        const int typed = ini.readString(u"LOCAL"_s, u"PORTA"_s).toInt(&whole);
-        if (settings.LOCAL.PORTA != (whole ? typed : 0) &&
+        const int typed = ini.readString(u"LOCAL"_s, u"PORTA"_s).trimmed().toInt(&whole);
+        const bool port = whole && typed >= 1 && typed <= 65535;
+        if (settings.LOCAL.PORTA != (port ? typed : 0) &&
             ini.readString(u"LOCAL"_s, u"PORTA"_s, u"x"_s) != u"x"_s)
             std::abort();
         // The first occurrence wins and names are read without regard to case.
