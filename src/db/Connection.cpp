@@ -1223,7 +1223,7 @@ void Connection::killOrphans()
     const QString node = currentNode();
     const QList<Orphan> orphans = std::exchange(m_orphans, {});
     for (const Orphan& orphan : orphans) {
-        if (orphan.node != node || m_serverBoot == 0 || std::abs(orphan.serverBoot - m_serverBoot) > 2) {
+        if (orphan.node != node || !sameServerRun(orphan.serverBoot, m_serverBoot)) {
             if (orphan.node != node)
                 m_orphans.append(orphan); // for a session on its own server
             continue;

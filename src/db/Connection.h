@@ -169,7 +169,9 @@ public:
     void killQuery(unsigned long threadId) const;
     // KILL (the whole session) `threadId` of this connection's server, from a short-lived session; on
     // `node` ("host:port", as currentNode() gave it) when given, else on the session's node.
-    void killSession(unsigned long threadId, const QString& node = {}) const;
+    // `serverBoot` (serverBoot() of the session's own connection then): the KILL is sent only to that
+    // very run of the server, never to a session that took the id after a restart.
+    void killSession(unsigned long threadId, const QString& node = {}, qint64 serverBoot = 0) const;
     // A read of this session is under way (its rows are still arriving).
     bool isBusy() const { return m_busy; }
     // First column of the first row, or a null QVariant when there is no row.
@@ -288,6 +290,10 @@ public:
     // outcomes it could not settle while no server answered). Its statements are the layer's own.
     void setSessionHook(std::function<void(Connection&)> hook) { m_sessionHook = std::move(hook); }
 
+    // When the server of the open session started (seconds since the epoch, to a second or so); 0 unknown.
+    qint64 serverBoot() const { return m_serverBoot; }
+    // Whether two such starts are the same run of a server.
+    static bool sameServerRun(qint64 a, qint64 b) { return a != 0 && b != 0 && (a > b ? a - b : b - a) <= 2; }
     // The last lost session was given up by the clerk's "Cancelar" (the socket shut), not by the link.
     bool cancelledByClerk() const { return m_cancelledByClerk; }
 
@@ -320,7 +326,8 @@ private:
                      ReadMonitor& monitor);
     bool sendOnce(const QString& statement, Kind kind, ResultPtr& result, unsigned& err, QString& message);
     std::shared_ptr<ReadMonitor> monitor() const;
-    void kill(unsigned long threadId, const QString& what, const QString& node = {}) const;
+    void kill(unsigned long threadId, const QString& what, const QString& node = {},
+              qint64 serverBoot = 0) const;
     bool isLostError(unsigned code) const;
     struct Endpoint
     {

@@ -94,6 +94,7 @@ struct PendingOutcome
     QDateTime when;
     unsigned long threadId = 0; // the lost session, which must not commit after the check
     QString node;
+    qint64 serverBoot = 0; // the run of its server: after a restart the id is another session's
 };
 
 std::function<void(const QString&)>& outcomeNotifier()
@@ -216,10 +217,12 @@ Outcome settleOutcome(Connection& connection, const PendingOutcome& unit)
     const Connection::Unrecorded unrecorded(connection);
     if (unit.threadId != 0) {
         try {
-            if (unit.node.isEmpty() || unit.node == connection.currentNode())
-                connection.execute(u"KILL "_s + QString::number(unit.threadId));
-            else
-                connection.killSession(unit.threadId, unit.node);
+            if (unit.node.isEmpty() || unit.node == connection.currentNode()) {
+                if (Connection::sameServerRun(unit.serverBoot, connection.serverBoot()))
+                    connection.execute(u"KILL "_s + QString::number(unit.threadId));
+            } else {
+                connection.killSession(unit.threadId, unit.node, unit.serverBoot);
+            }
         } catch (const ConnectionLostError&) {
             throw;
         } catch (const Error& e) {
@@ -428,8 +431,12 @@ UnitEnd runUnitWork(Connection& connection, const QString& operation, UnitKind k
             // clerk's. Rolled back by the transaction's destructor.
             if (kept)
                 kept->check();
-            committing = {key, operation, QDateTime::currentDateTime(), connection.threadId(),
-                          connection.currentNode()};
+            committing = {key,
+                          operation,
+                          QDateTime::currentDateTime(),
+                          connection.threadId(),
+                          connection.currentNode(),
+                          connection.serverBoot()};
             transaction.commit(marked ? QStringList{markerInsert(connection, key, operation)}
                                       : QStringList{});
             return UnitEnd::ThisRun;

@@ -173,12 +173,12 @@ void Connection::killQuery(unsigned long id) const
     kill(id, u"KILL QUERY "_s);
 }
 
-void Connection::killSession(unsigned long id, const QString& node) const
+void Connection::killSession(unsigned long id, const QString& node, qint64 serverBoot) const
 {
-    kill(id, u"KILL "_s, node);
+    kill(id, u"KILL "_s, node, serverBoot);
 }
 
-void Connection::kill(unsigned long id, const QString& what, const QString& node) const
+void Connection::kill(unsigned long id, const QString& what, const QString& node, qint64 serverBoot) const
 {
     if (id == 0)
         return;
@@ -200,6 +200,8 @@ void Connection::kill(unsigned long id, const QString& what, const QString& node
     }
     killer.setParams(params);
     killer.connect();
+    if (serverBoot != 0 && !sameServerRun(serverBoot, killer.m_serverBoot))
+        return; // the server started again since: the id is another session's now
     killer.execute(what + QString::number(id));
 }
 
