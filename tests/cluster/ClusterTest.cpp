@@ -39,6 +39,10 @@ std::vector<std::unique_ptr<db::Connection>> eachNode()
         p.host = node;
         p.database = database;
         c->setParams(p);
+        // A read found lost is read again on a new session of the same node.
+        c->setLostHandler([](db::Connection&, const db::ConnectionLoss&, db::RetryAction& action) {
+            action = db::RetryAction::ReconnectExecute;
+        });
         c->connect();
         nodes.push_back(std::move(c));
     }

@@ -117,6 +117,11 @@ public:
                              u"itenssaidafabricado"_s});
         TestDatabase::reset({u"numerotransferencia"_s}, TestDatabase::Kind::Closings);
         m_db = TestDatabase::connect();
+        // The harness's own session follows the program's rule too: a node killed under it is not a
+        // failure of the workstations.
+        m_db->setLostHandler([](db::Connection&, const db::ConnectionLoss&, db::RetryAction& action) {
+            action = db::RetryAction::ReconnectExecute;
+        });
         QStringList rows;
         for (double code : allProducts())
             rows << u"(%1, 'PRODUTO %1', %2, 50, 60, 20, 'S', '00')"_s.arg(code).arg(kStart);
