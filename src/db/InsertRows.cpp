@@ -20,6 +20,16 @@ InsertRows& InsertRows::row()
 
 InsertRows& InsertRows::set(const QString& column, const QVariant& value)
 {
+    return put(column, m_connection.literal(value));
+}
+
+InsertRows& InsertRows::setExpression(const QString& column, const QString& expression)
+{
+    return put(column, expression);
+}
+
+InsertRows& InsertRows::put(const QString& column, const QString& sql)
+{
     if (m_rows.isEmpty())
         throw Error(
             u"Linha da tabela %1 sem row(): a coluna %2 não tem onde ser gravada."_s.arg(m_table, column));
@@ -31,7 +41,7 @@ InsertRows& InsertRows::set(const QString& column, const QVariant& value)
             earlier.append(u"NULL"_s);
         index = m_columns.size() - 1;
     }
-    m_rows.last()[index] = m_connection.literal(value);
+    m_rows.last()[index] = sql;
     return *this;
 }
 

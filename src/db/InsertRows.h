@@ -11,7 +11,7 @@ namespace ardeno::db {
 
 // Rows of one table written by one multi-row INSERT: the columns are named once, in the order the first
 // row set them, and each row gives a value for each of them (a column a row leaves unset is NULL). The
-// values become literals of the connection (text quoted by the session's rules, numbers, dates and
+// values (set) become literals of the connection (text quoted by the session's rules, numbers, dates and
 // NULL as such). Generated keys are not read back: write this way the rows nobody reads by their key.
 class InsertRows
 {
@@ -22,6 +22,9 @@ public:
     InsertRows& row();
     // A value of the row being written.
     InsertRows& set(const QString& column, const QVariant& value);
+    // An expression of the caller's own written as it stands (a session variable a statement before set,
+    // "@nota"): never a text typed by the clerk.
+    InsertRows& setExpression(const QString& column, const QString& expression);
 
     bool isEmpty() const { return m_rows.isEmpty(); }
     qsizetype rowCount() const { return m_rows.size(); }
@@ -36,6 +39,8 @@ private:
     QString m_table;
     QStringList m_columns;
     QList<QStringList> m_rows; // literals, by column
+
+    InsertRows& put(const QString& column, const QString& sql);
 };
 
 } // namespace ardeno::db

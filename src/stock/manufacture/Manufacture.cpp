@@ -71,31 +71,28 @@ struct Item
     QString type;
 };
 
-// The notes' items in one INSERT, in the order given (their Contador follows it). Their note's key is the
-// session variable its header set, so this is text of its own rather than db::InsertRows (which writes
-// values only).
-QString itemsStatement(db::Connection& connection, const ManufactureOrder& order, const QList<Item>& items)
+// The notes' items in one INSERT, in the order given (their Contador follows it); each item's note is
+// the session variable its header set.
+void queueItems(db::Connection& connection, const ManufactureOrder& order, const QList<Item>& items)
 {
-    static const char16_t* const columns[] = {u"Codigonota",   u"Codigoproduto", u"Qt",      u"PrecoCusto",
-                                              u"codigofilial", u"Data",          u"Produto", u"fechada",
-                                              u"filial",       u"Hora",          u"Horafim", u"tipo"};
-    QStringList names;
-    for (const char16_t* column : columns)
-        names.append(db::sql::identifier(QString::fromUtf16(column)));
-    const QString store = connection.literal(fitted(order.storeName, storeSize));
-    const QString date = connection.literal(order.date);
-    const QString time = connection.literal(fitted(order.time, itemTimeSize));
-    QStringList rows;
-    rows.reserve(items.size());
+    const QString store = fitted(order.storeName, storeSize);
+    const QString time = fitted(order.time, itemTimeSize);
+    db::InsertRows rows(connection, u"itenssaidafabricado"_s);
     for (const Item& item : items)
-        rows.append(u'(' +
-                    QStringList{item.note, connection.literal(item.code), connection.literal(item.quantity),
-                                connection.literal(item.cost), connection.literal(branch), date,
-                                connection.literal(fitted(item.description, productSize)),
-                                connection.literal(u"1"_s), store, time, time, connection.literal(item.type)}
-                        .join(u',') +
-                    u')');
-    return u"INSERT INTO itenssaidafabricado ("_s + names.join(u',') + u") VALUES "_s + rows.join(u',');
+        rows.row()
+            .setExpression(u"Codigonota"_s, item.note)
+            .set(u"Codigoproduto"_s, item.code)
+            .set(u"Qt"_s, item.quantity)
+            .set(u"PrecoCusto"_s, item.cost)
+            .set(u"codigofilial"_s, branch)
+            .set(u"Data"_s, order.date)
+            .set(u"Produto"_s, fitted(item.description, productSize))
+            .set(u"fechada"_s, u"1"_s)
+            .set(u"filial"_s, store)
+            .set(u"Hora"_s, time)
+            .set(u"Horafim"_s, time)
+            .set(u"tipo"_s, item.type);
+    rows.queue();
 }
 
 // One run of the manufacture's unit. `accepted`: sheet rows the clerk chose to make despite a shortage.
@@ -144,7 +141,7 @@ ManufactureResult manufacture(db::Connection& connection, const ManufactureOrder
     for (const SheetComponent& component : order.sheet)
         items.append({exitNoteKey, component.code, component.description, component.required(order.quantity),
                       component.currentCost, exitType});
-    connection.queueWrite(itemsStatement(connection, order, items));
+    queueItems(connection, order, items);
 
     // The stock changes in ascending code (the finished product among its components), in sheet order
     // for a component listed twice.
