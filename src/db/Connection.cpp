@@ -147,20 +147,6 @@ QString qualified(const QString& database, const QString& table)
                               : sql::identifier(database) + u"."_s + sql::identifier(table);
 }
 
-// The layer's own statements are not recorded while one of these lives.
-struct QuietScope
-{
-    explicit QuietScope(int& counter)
-        : m_counter(counter)
-    {
-        ++m_counter;
-    }
-    ~QuietScope() { --m_counter; }
-    QuietScope(const QuietScope&) = delete;
-    QuietScope& operator=(const QuietScope&) = delete;
-    int& m_counter;
-};
-
 // A temporary table cannot be made LIKE a table of its own name: make it under another name, then
 // rename it over the shared one (for this session only).
 QStringList shadowStatements(const QString& table)
@@ -429,7 +415,7 @@ void Connection::openSessionOn(const Endpoint& node)
     ++m_session;
     m_sinceLastTalk.start();
     if (m_sessionHook) {
-        const QuietScope quiet(m_quiet);
+        const Unrecorded quiet(*this);
         // The hook's statements go before the statement that opened the session, a read whose rows are
         // still to come included: the session is not busy with that read yet.
         const bool reading = std::exchange(m_busy, false);
@@ -719,14 +705,20 @@ void Connection::lost(const QString& statement, unsigned code, const QString& me
     repeat = true;
 }
 
+void Connection::requireOneStatement(const QString& statement) const
+{
+    if (!sql::isSingleStatement(statement))
+        throw Error(
+            u"A instrução enviada à conexão %1 contém mais de um comando e não foi executada: %2"_s.arg(
+                m_name, statement.left(200)));
+}
+
 ResultPtr Connection::run(const QString& statement, Kind kind)
 {
     // Sessions take several statements in one send: a text of the callers' that is more than one
     // statement would run them all, so only the layer's own batches may.
-    if (kind != Kind::Batch && kind != Kind::Describe && !sql::isSingleStatement(statement))
-        throw Error(
-            u"A instrução enviada à conexão %1 contém mais de um comando e não foi executada: %2"_s.arg(
-                m_name, statement.left(200)));
+    if (kind != Kind::Batch && kind != Kind::Describe)
+        requireOneStatement(statement);
     if (m_queued.isEmpty())
         return runParts({statement}, kind);
     if (kind == Kind::Describe)
@@ -762,10 +754,6 @@ ResultPtr Connection::run(const QString& statement, Kind kind)
 
 void Connection::queueWrite(const QString& statement, WriteCheck check)
 {
-    if (!sql::isSingleStatement(statement))
-        throw Error(
-            u"A instrução enviada à conexão %1 contém mais de um comando e não foi executada: %2"_s.arg(
-                m_name, statement.left(200)));
     // A kept work table notes each write as it is answered (with its generated key). On a cluster node
     // every write goes on its own: a transaction that another node's write aborts between two statements
     // of one send is rolled back, and the send's later statements then run and are committed one by one,
@@ -778,6 +766,7 @@ void Connection::queueWrite(const QString& statement, WriteCheck check)
             check(matched);
         return;
     }
+    requireOneStatement(statement);
     m_queued.append({statement, std::move(check)});
 }
 
@@ -945,10 +934,7 @@ QVariant Connection::selectValue(const QString& statement)
 std::vector<ResultPtr> Connection::selectEach(const QStringList& statements)
 {
     for (const QString& statement : statements)
-        if (!sql::isSingleStatement(statement))
-            throw Error(
-                u"A instrução enviada à conexão %1 contém mais de um comando e não foi executada: %2"_s.arg(
-                    m_name, statement.left(200)));
+        requireOneStatement(statement);
     flushWrites();
     m_batchResults.clear();
     m_keepResults = true;
@@ -1022,7 +1008,7 @@ const QStringList& Connection::primaryKey(const QString& database, const QString
         return *it;
     ResultPtr result;
     {
-        const QuietScope quiet(m_quiet);
+        const Unrecorded quiet(*this);
         const QString schema = database.isEmpty() ? u"DATABASE()"_s : quote(database);
         result = select(u"SELECT t.TABLE_TYPE, s.COLUMN_NAME FROM information_schema.TABLES t "
                         "LEFT JOIN information_schema.STATISTICS s ON s.TABLE_SCHEMA = "
@@ -1054,7 +1040,7 @@ void Connection::useLocalWorkTable(const QString& table)
     m_workTables.append(table);
     if (!m_mysql)
         return; // made when the session opens
-    const QuietScope quiet(m_quiet);
+    const Unrecorded quiet(*this);
     try {
         for (const QString& statement : shadowStatements(table))
             run(statement, Kind::Execute);
@@ -1073,7 +1059,7 @@ void Connection::dropLocalWorkTable(const QString& table)
             m_keptTables.removeAll(kept);
             m_keptWrites.removeIf([&](const KeptWrite& w) { return w.table == kept; });
             if (m_mysql) {
-                const QuietScope quiet(m_quiet);
+                const Unrecorded quiet(*this);
                 const auto [database, name] = splitTableName(table);
                 run(u"DROP TEMPORARY TABLE IF EXISTS "_s + qualified(database, name), Kind::Execute);
             }

@@ -318,6 +318,9 @@ private:
         Describe,
     };
     ResultPtr run(const QString& statement, Kind kind);
+    // Sessions take several statements in one send: a caller's text goes only when it is one statement
+    // (the layer's own batches are joined from such texts).
+    void requireOneStatement(const QString& statement) const;
     // One round trip: `parts` joined into one multi-statement send when there are several.
     ResultPtr runParts(const QStringList& parts, Kind kind);
     // sendOnce on a worker thread while the calling (GUI) thread asks `monitor` every kWaitTickMs whether
