@@ -208,21 +208,18 @@ enum class Outcome
 
 // Whether the unit of the lost session stored its marker, on the session now open. First the lost
 // session is made unable to commit: killed by its id if its server still lists it (a session whose
-// link went silent may still be waiting with the COMMIT in its buffer). Then a locking read of the
+// link went silent may still be waiting with the COMMIT in its buffer). On its own server the session
+// now open has done so as it opened (Connection::killOrphans); on another node of a cluster it is
+// killed from here. Then a locking read of the
 // marker's key waits for a COMMIT still under way on the server, so that it is never taken for an
 // absent marker; on a cluster node the read first waits until the node applied what the cluster holds
 // (the session's wsrep_sync_wait).
 Outcome settleOutcome(Connection& connection, const PendingOutcome& unit)
 {
     const Connection::Unrecorded unrecorded(connection);
-    if (unit.threadId != 0) {
+    if (unit.threadId != 0 && !unit.node.isEmpty() && unit.node != connection.currentNode()) {
         try {
-            if (unit.node.isEmpty() || unit.node == connection.currentNode()) {
-                if (Connection::sameServerRun(unit.serverBoot, connection.serverBoot()))
-                    connection.execute(u"KILL "_s + QString::number(unit.threadId));
-            } else {
-                connection.killSession(unit.threadId, unit.node, unit.serverBoot);
-            }
+            connection.killSession(unit.threadId, unit.node, unit.serverBoot);
         } catch (const ConnectionLostError&) {
             throw;
         } catch (const Error& e) {
