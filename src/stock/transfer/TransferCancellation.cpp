@@ -1,5 +1,6 @@
 #include "stock/transfer/TransferCancellation.h"
 
+#include "app/TDM.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
@@ -41,6 +42,15 @@ TransferCancellation::TransferCancellation(const db::ConnectionParams& server)
     : m_working(std::make_unique<db::Connection>(u"MyEstoque"_s))
     , m_store(std::make_unique<db::Connection>(u"MyLojaSaida"_s))
 {
+    // Both sessions follow the program's lost-connection rule, as the data module's do: a session lost
+    // (a server restarted, a cluster node gone) is opened again, on the next node, and what it was doing
+    // runs again; a unit whose COMMIT was on its way is settled by its marker row.
+    m_working->setLostHandler([this](db::Connection&, const db::ConnectionLoss&, db::RetryAction& action) {
+        app::applyRetryRule(m_workingLosses, action);
+    });
+    m_store->setLostHandler([this](db::Connection&, const db::ConnectionLoss&, db::RetryAction& action) {
+        app::applyRetryRule(m_storeLosses, action);
+    });
     db::ConnectionParams working = server;
     working.database = workingDatabase;
     working.connectTimeout = 120;

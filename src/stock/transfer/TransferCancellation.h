@@ -96,6 +96,9 @@ private:
 
     std::unique_ptr<db::Connection> m_working;
     std::unique_ptr<db::Connection> m_store;
+    // Sessions lost in a row, for the program's lost-connection rule, per connection.
+    int m_workingLosses = 0;
+    int m_storeLosses = 0;
     // The database chooseStore() last put the store connection on (empty: unsure, chosen again).
     QString m_storeDatabase;
     // The working session whose tables hold the cancellation list (0: none built).
