@@ -8,6 +8,7 @@
 #                                       them, and write DIR/client.ini listing every node in SERVIDOR
 #   scripts/galera.sh stop DIR          shut every node down by its own pid, the last one first
 #   scripts/galera.sh kill DIR I        SIGKILL node I (1-based), as a crash or a power cut would
+#   scripts/galera.sh pid DIR I         print node I's process id (empty when it is not running)
 #   scripts/galera.sh stopnode DIR I    shut node I down cleanly
 #   scripts/galera.sh restart DIR I     start node I again: it finds its own position and rejoins by
 #                                       incremental transfer (IST) when the others still hold what it missed
@@ -171,6 +172,16 @@ start_node() {
       [ "$renew" = all ] && regroup
       continue
     fi
+    # The donor's side of a state transfer can fail (its script times out waiting for the joiner's): the
+    # joiner then stops by itself, and a new start asks again.
+    if [ "$rc" = 1 ] && [ "$attempt" -lt 5 ] &&
+      tail -c +"$((offset + 1))" "$log" | grep -qE 'State transfer to .* failed|Will never receive state'; then
+      stopnode "$i"
+      end_transfer_script "$i"
+      [ -f "$saved" ] && cp "$saved" "$data/grastate.dat"
+      echo "galera.sh: node $i: its state transfer failed; starting it again" >&2
+      continue
+    fi
     if [ "$rc" = 1 ]; then
       echo "node $i stopped; see $log" >&2
     else
@@ -209,6 +220,11 @@ launch() {
   shift
   d=$(node_dir "$i")
   mkdir -p "$d/tmp"
+  # How soon the others give up on a node that went silent (a crash, a power cut): while they wait, no
+  # write of the cluster commits. Nodes on one network (here: one machine) hear each other every 0.3 s,
+  # so a node silent for 1 s is taken for dead; see docs/admin/cluster.md.
+  local evs="evs.keepalive_period=PT0.3S;evs.inactive_check_period=PT0.3S;evs.suspect_timeout=PT1S"
+  evs+=";evs.inactive_timeout=PT3S;evs.install_timeout=PT3S;evs.join_retrans_period=PT0.3S"
   "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$d/data" --tmpdir="$d/tmp" --socket="$(sock "$i")" \
     --pid-file="$(pidfile "$i")" --log-error="$d/error.log" --port="$(port_of "$i" 1)" \
     --bind-address=127.0.0.1 --skip-name-resolve --character-set-server=utf8mb4 \
@@ -219,7 +235,7 @@ launch() {
     --wsrep-on=ON --wsrep-provider="$provider" --wsrep-cluster-name=ardeno \
     --wsrep-cluster-address="$(cluster_address)" --wsrep-node-name="node$i" \
     --wsrep-node-address="127.0.0.1:$(port_of "$i" 2)" \
-    --wsrep-provider-options="gmcast.listen_addr=tcp://127.0.0.1:$(port_of "$i" 2);ist.recv_addr=127.0.0.1:$(port_of "$i" 3);gcache.size=128M;evs.suspect_timeout=PT3S;evs.inactive_timeout=PT6S;evs.install_timeout=PT6S" \
+    --wsrep-provider-options="gmcast.listen_addr=tcp://127.0.0.1:$(port_of "$i" 2);ist.recv_addr=127.0.0.1:$(port_of "$i" 3);gcache.size=128M;$evs" \
     --wsrep-sst-method=mariabackup --wsrep-sst-receive-address="127.0.0.1:$(port_of "$i" 4)" \
     --wsrep-slave-threads=2 --ssl-cert="$dir/tls/server-cert.pem" --ssl-key="$dir/tls/server-key.pem" \
     --ssl-ca="$dir/tls/ca.pem" "$@" </dev/null >/dev/null 2>&1 &
@@ -331,6 +347,8 @@ killnode() {
 restart() {
   local i=$1 d position
   running "$i" && return 0
+  # A node killed while it joined may leave its state-transfer script listening on its port.
+  end_transfer_script "$i"
   d=$(node_dir "$i")
   # After a crash the node's position is found from its own InnoDB log, so that it asks the others for
   # the writes it missed only (IST) instead of the whole state.
@@ -340,6 +358,11 @@ restart() {
     --wsrep-sst-method=mariabackup --wsrep-recover --skip-networking </dev/null >/dev/null 2>&1 || true
   position=$(sed -n 's/.*WSREP: Recovered position: *//p' "$d/recover.log" 2>/dev/null | tail -1 || true)
   if [ -n "$position" ]; then
+    # A node killed in the middle of a commit may hold in its write-set cache a write that its InnoDB
+    # never committed; Galera then takes the cache for a history of its own and asks for the whole state.
+    # The cache only serves other nodes' transfers: without it the node asks for what follows its
+    # position, that write included.
+    rm -f "$d/data/galera.cache"
     start_node "$i" transfer --wsrep-start-position="$position"
   else
     start_node "$i" transfer
@@ -368,6 +391,7 @@ case "$cmd" in
   start) start "${3:-3}" ;;
   stop) stop ;;
   kill) killnode "${3:?node}" ;;
+  pid) running "${3:?node}" && pid_of "$3" ;;
   stopnode) stopnode "${3:?node}" ;;
   restart) restart "${3:?node}" ;;
   status) status ;;

@@ -2,22 +2,75 @@
 
 #include "support/TestDatabase.h"
 
+#include <QProcess>
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <sys/types.h>
 
 using namespace Qt::StringLiterals;
 
 namespace ardeno::test {
 
-FaultPoint::FaultPoint(int killAt)
+namespace {
+
+// scripts/galera.sh on the test's cluster; its output. Throws when it fails.
+QString galera(const QStringList& arguments)
+{
+    const QString script = qEnvironmentVariable("ARDENO_GALERA");
+    const QString cluster = qEnvironmentVariable("ARDENO_TEST_CLUSTER");
+    if (script.isEmpty() || cluster.isEmpty())
+        throw db::Error(u"not on a cluster (ARDENO_GALERA, ARDENO_TEST_CLUSTER)"_s);
+    QProcess p;
+    p.start(u"bash"_s, QStringList{script, arguments.first(), cluster} + arguments.mid(1));
+    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw db::Error(u"galera.sh %1: %2"_s.arg(arguments.join(u' '),
+                                                  QString::fromLocal8Bit(p.readAllStandardError())));
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// The harness's own work on a cluster just after a node was killed: a write of the killed session that
+// the others had certified may still be being applied, and the harness's statement that meets it is
+// rolled back with a deadlock (1213), as the program's units would be and run again.
+template<typename Work>
+auto pastConflicts(Work work)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return work();
+        } catch (const db::Error& e) {
+            if (e.code() != 1213 || attempt == 5)
+                throw;
+        }
+    }
+}
+
+// The node (1-based, in the order SERVIDOR lists them) the connection's session is on.
+int nodeOf(const db::Connection& connection)
+{
+    const QStringList nodes = TestDatabase::serverParams().host.split(u',');
+    const auto at = nodes.indexOf(connection.currentNode());
+    if (at < 0)
+        throw db::Error(u"session on %1, not a node of %2"_s.arg(connection.currentNode(), nodes.join(u',')));
+    return static_cast<int>(at) + 1;
+}
+
+} // namespace
+
+FaultPoint::FaultPoint(int killAt, Cut cut, std::chrono::microseconds dyingAfter)
     : m_state(std::make_shared<State>())
 {
     m_state->killAt = killAt;
+    m_state->cut = cut;
+    m_state->dyingAfter = dyingAfter;
     m_state->rule = std::make_unique<app::TDM>();
 }
 
 FaultPoint::~FaultPoint()
 {
     m_state->armed = false;
+    if (m_state->killer.joinable())
+        m_state->killer.join();
 }
 
 void FaultPoint::watch(db::Connection& connection)
@@ -35,7 +88,26 @@ void FaultPoint::watch(db::Connection& connection)
         if (state->index++ == state->killAt) {
             state->killed = true;
             state->killedStatement = statement;
-            TestDatabase::killSession(connection.threadId());
+            switch (state->cut) {
+            case Cut::Session:
+                TestDatabase::killSession(connection.threadId());
+                break;
+            case Cut::NodeDown:
+                state->killedNode = nodeOf(connection);
+                galera({u"kill"_s, QString::number(state->killedNode)});
+                break;
+            case Cut::NodeDying: {
+                state->killedNode = nodeOf(connection);
+                const auto pid =
+                    static_cast<pid_t>(galera({u"pid"_s, QString::number(state->killedNode)}).toLongLong());
+                // The statement goes out now; the node dies while it is carried out.
+                state->killer = std::thread([pid, after = state->dyingAfter] {
+                    std::this_thread::sleep_for(after);
+                    ::kill(pid, SIGKILL);
+                });
+                break;
+            }
+            }
         }
     });
 }
@@ -124,6 +196,97 @@ FaultFigures killAtEveryStatement(const QList<CommandUnderFault>& commands)
         std::printf("  %s\n", qPrintable(f));
     std::fflush(stdout);
     return figures;
+}
+
+NodeKillFigures killNodeAtEveryCommit(const QList<CommandUnderFault>& commands)
+{
+    NodeKillFigures all;
+    FaultFigures& figures = all.figures;
+    for (const CommandUnderFault& command : commands) {
+        ++figures.commands;
+        pastConflicts(command.prepare);
+        QStringList sent;
+        {
+            FaultPoint probe;
+            command.run(probe);
+            sent = probe.sent();
+        }
+        int failed = 0;
+        int half = 0;
+        int settled = 0;
+        int again = 0;
+        for (int at = 0; at < sent.size(); ++at) {
+            if (sent[at] != u"COMMIT"_s)
+                continue;
+            // Down before it goes out, then killed 1 and 3 ms after: a COMMIT that never reaches the
+            // node, then ones it may be certifying with the others or may have carried out.
+            for (const int after : {-1, 1000, 3000}) {
+                const Cut cut = after < 0 ? Cut::NodeDown : Cut::NodeDying;
+                const QString how =
+                    after < 0 ? u"node down before"_s : u"node killed %1 us after"_s.arg(after);
+                pastConflicts(command.prepare);
+                QString error;
+                int commits = 0;
+                int node = 0;
+                {
+                    FaultPoint point(at, cut, std::chrono::microseconds(std::max(after, 0)));
+                    try {
+                        command.run(point);
+                    } catch (const db::Error& e) {
+                        error = e.message();
+                    }
+                    commits = static_cast<int>(point.sent().count(u"COMMIT"_s));
+                    node = point.killedNode();
+                }
+                if (node > 0) {
+                    // Gone for certain (a dying node's pid file goes with it), then started again.
+                    galera({u"kill"_s, QString::number(node)});
+                    galera({u"restart"_s, QString::number(node)});
+                }
+                ++figures.runs;
+                const auto report = [&](const QString& what) {
+                    ++half;
+                    figures.findings.append(
+                        u"%1, COMMIT at statement %2, %3: %4"_s.arg(command.name).arg(at).arg(how, what));
+                };
+                if (node == 0) {
+                    report(u"no node was killed"_s);
+                    continue;
+                }
+                if (!error.isEmpty()) {
+                    ++failed;
+                    report(u"the clerk saw: "_s + error);
+                }
+                const Found found = pastConflicts(command.inspect);
+                if (!found.half.isEmpty())
+                    report(found.half);
+                else if (found.whole != 1)
+                    report(u"stored %1 times"_s.arg(found.whole));
+                else
+                    ++figures.storedRuns;
+                // One COMMIT more than the command sends when its unit ran again.
+                if (commits > sent.count(u"COMMIT"_s))
+                    ++again;
+                else
+                    ++settled;
+            }
+        }
+        figures.failedRuns += failed;
+        figures.halfWritten += half;
+        all.settled += settled;
+        all.runAgain += again;
+        std::printf("%-40s %d COMMITs, %d runs failed, %d settled as stored, %d run again, %d wrong\n",
+                    qPrintable(command.name), static_cast<int>(sent.count(u"COMMIT"_s)), failed, settled,
+                    again, half);
+    }
+    std::printf("node killed at the COMMIT: %d commands, %d runs, %d failed as reported, %d stored once "
+                "(%d settled by the marker, %d run again), %d wrong\n",
+                figures.commands, figures.runs, figures.failedRuns, figures.storedRuns, all.settled,
+                all.runAgain, figures.halfWritten);
+    for (const QString& f : std::as_const(figures.findings))
+        std::printf("  %s\n", qPrintable(f));
+    std::fflush(stdout);
+    return all;
 }
 
 } // namespace ardeno::test

@@ -5,21 +5,33 @@
 
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace ardeno::test {
 
+// How the statement at the point is cut.
+enum class Cut
+{
+    Session,   // its session killed from a second session just before it goes out (a network loss)
+    NodeDown,  // on a cluster: the node under it killed (SIGKILL) and gone before it goes out
+    NodeDying, // on a cluster: the node under it sent SIGKILL a moment after it went out, so that the
+               // statement races the node's death (it may or may not be carried out, its answer is lost)
+};
+
 // Where one run of a command is cut: the connections it watches count every statement they send, and
-// the one at the chosen index finds its session killed from a second session just before it goes out,
-// as a server restart or a network loss would. The watched connections follow the program's
-// lost-connection rule (the data module's own handler), so reads are re-executed after a reconnect and
-// a write whose outcome is unknown raises.
+// the one at the chosen index is cut (see Cut), as a server restart, a crash or a network loss would.
+// The watched connections follow the program's lost-connection rule (the data module's own handler), so
+// reads are re-executed after a reconnect and a write whose outcome is unknown raises.
 class FaultPoint
 {
 public:
     // killAt < 0: only count.
-    explicit FaultPoint(int killAt = -1);
+    // `dyingAfter`: with Cut::NodeDying, how long after the statement went out the node is killed.
+    explicit FaultPoint(int killAt = -1, Cut cut = Cut::Session,
+                        std::chrono::microseconds dyingAfter = std::chrono::microseconds(0));
     ~FaultPoint();
     FaultPoint(const FaultPoint&) = delete;
     FaultPoint& operator=(const FaultPoint&) = delete;
@@ -31,11 +43,17 @@ public:
     bool killed() const { return m_state->killed; }
     const QString& killedStatement() const { return m_state->killedStatement; }
     const QStringList& sent() const { return m_state->sent; }
+    // The cluster node (1-based) killed at the point; 0 when none.
+    int killedNode() const { return m_state->killedNode; }
 
 private:
     struct State
     {
         int killAt = -1;
+        Cut cut = Cut::Session;
+        std::chrono::microseconds dyingAfter{0};
+        int killedNode = 0;
+        std::thread killer; // Cut::NodeDying
         bool armed = true;
         int index = 0;
         bool killed = false;
@@ -79,5 +97,17 @@ struct FaultFigures
 // success must have stored it, and nothing may be stored twice; then the user's repeat (a fresh
 // connection, no kill) must leave it stored exactly once. Prints a line per command and the totals.
 FaultFigures killAtEveryStatement(const QList<CommandUnderFault>& commands);
+
+// On a cluster (ARDENO_GALERA, ARDENO_TEST_CLUSTER): each command run once per COMMIT it sends and per
+// way of killing its node there (Cut::NodeDown, Cut::NodeDying), the node started again after the run.
+// Every run must complete with its document stored exactly once: settled by its marker row on another
+// node, or run again there. `settled` and `runAgain` count the two outcomes.
+struct NodeKillFigures
+{
+    FaultFigures figures;
+    int settled = 0;  // the COMMIT stood: found by the marker, the unit not run again
+    int runAgain = 0; // the COMMIT was lost: the unit ran again on another node
+};
+NodeKillFigures killNodeAtEveryCommit(const QList<CommandUnderFault>& commands);
 
 } // namespace ardeno::test

@@ -34,7 +34,12 @@ class Store
 public:
     Store()
         : m_db(TestDatabase::connect())
-    {}
+    {
+        // On a cluster the tests kill nodes: a read found lost is read again on the next node.
+        m_db->setLostHandler([](db::Connection&, const db::ConnectionLoss&, db::RetryAction& action) {
+            action = db::RetryAction::ReconnectExecute;
+        });
+    }
     db::Connection& db() { return *m_db; }
     double stock(double code)
     {
@@ -425,6 +430,10 @@ CommandUnderFault deletion()
             Store& s = store();
             // The table as the program creates it at start.
             s.db().execute(app::TDM::createDeletedProductsStatement());
+            // A cluster replicates InnoDB tables only: its guide has the table made so before the program
+            // starts (scripts/galera.sh does it for the demo).
+            if (!qEnvironmentVariable("ARDENO_GALERA").isEmpty())
+                s.db().execute(u"ALTER TABLE produtosexcluidos ENGINE=InnoDB"_s);
             s.db().execute(u"DELETE FROM produtosexcluidos"_s);
             products(
                 u"(1234, 'OCULOS SOLAR', 12, 99.9, 99.9, 40, 'S', '00'), (1235, 'ARO', 3, 50, 60, 20, 'S', '00')"_s);
@@ -641,6 +650,26 @@ TEST(FaultInjection, ExchangeCloseAndTransferOnACluster)
         {exchangeClose(80, u"voucher"_s), transferConfirmation(stock::TransferMovement::Exit)});
     EXPECT_EQ(figures.commands, 2);
     EXPECT_EQ(figures.halfWritten, 0) << figures.findings.join(u'\n').toStdString();
+}
+
+// On the three-node cluster (stock_fault_injection_cluster_node_kill_test): every command with its node
+// killed at each COMMIT it sends, gone before the COMMIT goes out or killed just after. The clerk hears
+// nothing: the unit's marker row, read on another node once that node holds what the cluster holds, says
+// whether the COMMIT stood; when it did the command completes as stored, else the unit runs again there.
+// Either way the document is stored exactly once.
+TEST(FaultInjection, NodeKilledAtEveryCommitOnACluster)
+{
+    if (qEnvironmentVariable("ARDENO_GALERA").isEmpty())
+        GTEST_SKIP() << "needs the test cluster (stock_fault_injection_cluster_node_kill_test)";
+    const test::NodeKillFigures kills = test::killNodeAtEveryCommit(
+        {incomingClose(), exchangeClose(80, u"voucher"_s), exchangeClose(900, u"cash book"_s),
+         transferConfirmation(stock::TransferMovement::Exit),
+         transferConfirmation(stock::TransferMovement::Entry), transferPreparedAndConfirmed(), cancellation(),
+         manufacture(), sheetTransfer(), quantityChange(), deletion()});
+    EXPECT_EQ(kills.figures.commands, 11);
+    EXPECT_EQ(kills.figures.failedRuns, 0);
+    EXPECT_EQ(kills.figures.halfWritten, 0) << kills.figures.findings.join(u'\n').toStdString();
+    EXPECT_EQ(kills.figures.storedRuns, kills.figures.runs);
 }
 
 // A transfer's exit is stored at its COMMIT: the connection lost at any statement after it (the emptying

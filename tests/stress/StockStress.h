@@ -88,6 +88,7 @@ struct Workstation
     std::array<int, OperationCount> errors{};
     std::array<quint64, OperationCount> retried{}; // units run again after a conflict or a lost session
     std::array<std::vector<double>, OperationCount> latencies; // milliseconds, operations done
+    std::array<std::vector<double>, OperationCount> started;   // seconds into the run, operations done
     QHash<double, double> quickEntries;
     QStringList errorTexts;
 };
@@ -158,6 +159,7 @@ public:
             prepare(*closings.back(), i, losses[size_t(i) * 2 + 1]);
         }
         m_results.assign(static_cast<size_t>(m_workstations), {});
+        m_clock.start();
         const QDeadlineTimer deadline(qint64(m_seconds) * 1000);
         std::vector<std::thread> threads;
         threads.reserve(static_cast<size_t>(m_workstations));
@@ -166,6 +168,7 @@ public:
                                   c = closings[size_t(i)].get()] { workstation(i, *s, *c, deadline); });
         if (m_duringRun) {
             std::this_thread::sleep_for(std::chrono::milliseconds(qint64(m_seconds) * 1000 / 3));
+            m_duringRunAt = static_cast<double>(m_clock.nsecsElapsed()) / 1e9;
             m_duringRun();
         }
         for (std::thread& t : threads)
@@ -321,7 +324,25 @@ public:
             std::printf("  %-14s %7d done, %5llu retried, %4d errors seen, p50 %7.1f ms, p99 %7.1f ms\n",
                         operationName(op), done, static_cast<unsigned long long>(retried), errors,
                         percentile(latencies, 0.50), percentile(latencies, 0.99));
+            // The slow ones, and when they began: with the action (a node killed) or at any time.
+            int slow = 0;
+            double first = 0;
+            double last = 0;
+            for (const Workstation& w : m_results)
+                for (size_t k = 0; k < w.latencies[size_t(op)].size(); ++k) {
+                    if (w.latencies[size_t(op)][k] <= 1000)
+                        continue;
+                    const double at = w.started[size_t(op)][k];
+                    first = slow == 0 ? at : std::min(first, at);
+                    last = slow == 0 ? at : std::max(last, at);
+                    ++slow;
+                }
+            if (slow > 0)
+                std::printf("  %-14s %7d over 1 s, begun from %.1f s to %.1f s into the run\n", "", slow,
+                            first, last);
         }
+        if (m_duringRunAt >= 0)
+            std::printf("  (the action during the run began %.1f s into it)\n", m_duringRunAt);
         QStringList texts;
         for (const Workstation& w : m_results)
             texts += w.errorTexts;
@@ -357,6 +378,7 @@ private:
             const quint64 retriesBefore = store.unitRetries();
             QElapsedTimer took;
             took.start();
+            const double startedAt = static_cast<double>(m_clock.nsecsElapsed()) / 1e9;
             try {
                 switch (op) {
                 case QuickEntry: {
@@ -419,6 +441,7 @@ private:
                 }
                 ++me.done[size_t(op)];
                 me.latencies[size_t(op)].push_back(static_cast<double>(took.nsecsElapsed()) / 1e6);
+                me.started[size_t(op)].push_back(startedAt);
                 me.retried[size_t(op)] += store.unitRetries() - retriesBefore;
             } catch (const db::Error& e) {
                 me.retried[size_t(op)] += store.unitRetries() - retriesBefore;
@@ -469,6 +492,8 @@ private:
                            ? qEnvironmentVariableIntValue("ARDENO_STRESS_OPERATIONS")
                            : (1 << OperationCount) - 1;
     std::function<void()> m_duringRun;
+    QElapsedTimer m_clock;     // from the workstations' start
+    double m_duringRunAt = -1; // seconds into the run the action began
     int m_first = 0;
     quint64 m_failovers = 0;
     std::unique_ptr<db::Connection> m_db;
