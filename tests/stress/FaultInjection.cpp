@@ -33,7 +33,7 @@ QString galera(const QStringList& arguments)
 // the others had certified may still be being applied, and the harness's statement that meets it is
 // rolled back with a deadlock (1213), as the program's units would be and run again.
 template<typename Work>
-auto pastConflicts(Work work)
+auto pastConflicts(const Work& work)
 {
     for (int attempt = 1;; ++attempt) {
         try {
