@@ -220,6 +220,9 @@ launch() {
   shift
   d=$(node_dir "$i")
   mkdir -p "$d/tmp"
+  # A pid file left by a killed run would stand for the new process until it writes its own: the node
+  # would look stopped and be left running, unknown to the script.
+  rm -f "$(pidfile "$i")"
   # How soon the others give up on a node that went silent (a crash, a power cut): while they wait, no
   # write of the cluster commits. Nodes on one network (here: one machine) hear each other every 0.3 s,
   # so a node silent for 1 s is taken for dead; see docs/admin/cluster.md.
@@ -351,7 +354,8 @@ restart() {
   end_transfer_script "$i"
   d=$(node_dir "$i")
   # After a crash the node's position is found from its own InnoDB log, so that it asks the others for
-  # the writes it missed only (IST) instead of the whole state.
+  # the writes it missed only (IST) instead of the whole state. Only this run's answer counts.
+  : >"$d/recover.log"
   "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$d/data" --socket="$d/recover.sock" \
     --log-error="$d/recover.log" --lower-case-table-names=1 --innodb-buffer-pool-size=64M \
     --binlog-format=ROW --wsrep-on=ON --wsrep-provider="$provider" --wsrep-cluster-address="$(cluster_address)" \

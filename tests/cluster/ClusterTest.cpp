@@ -94,8 +94,8 @@ enum class Deployment
     Spread,
 };
 
-// Sixteen workstations, each session encrypted and verified, run the stress mix for 30 s; a third of the
-// way in one node is killed (SIGKILL) and, a few seconds later, started again: it rejoins by incremental
+// Sixteen workstations, each session encrypted and verified, run the stress mix; a third of the way in
+// one node is killed (SIGKILL) and, a few seconds later, started again: it rejoins by incremental
 // transfer. The workstations on it move to the next node. At the end no workstation saw an error,
 // nothing is lost, every document is whole, and the three nodes hold the same rows. The figures per
 // command (p50, p99, those over 1 s and when they began) are printed for the deployment.
@@ -111,7 +111,10 @@ void killANodeUnderSixteenWorkstations(Deployment deployment, const QString& kil
         EXPECT_FALSE(node->tlsCipher().isEmpty()) << node->name().toStdString();
     }
 
-    StockStress stress(16, 30);
+    // The recommended deployment runs twice as long: its p99 is the figure the admin guide quotes, and
+    // the few commands caught by the kill weigh as they would over a longer day. Spread, the multi-row
+    // documents run again and again on write conflicts (why the guide advises against it): 15 s show it.
+    StockStress stress(16, deployment == Deployment::OneWriter ? 30 : 15);
     if (deployment == Deployment::Spread)
         stress.spreadOverNodes();
     else
