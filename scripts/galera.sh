@@ -76,6 +76,30 @@ synced() {
   return 2
 }
 
+# seed_from_peer I: node I's data replaced by a prepared backup of a running, synced node, with the
+# cluster position the backup holds written as the node's saved state.
+seed_from_peer() {
+  local i=$1 j donor="" seed data
+  for j in $(seq 1 "$(nodes)"); do
+    [ "$j" != "$i" ] && running "$j" && [ "$(state "$j")" = Synced ] && { donor=$j; break; }
+  done
+  [ -n "$donor" ] || return 1
+  seed="$(node_dir "$i")/seed"
+  data="$(node_dir "$i")/data"
+  rm -rf "$seed"
+  mariabackup --backup --socket="$(sock "$donor")" --user=root --galera-info --target-dir="$seed" \
+    >"$(node_dir "$i")/seed.log" 2>&1 || return 1
+  mariabackup --prepare --target-dir="$seed" >>"$(node_dir "$i")/seed.log" 2>&1 || return 1
+  local position
+  position=$(awk 'NR == 1 { print $1 }' "$seed/xtrabackup_galera_info" 2>/dev/null || true)
+  [[ $position == *:* ]] || return 1
+  rm -rf "$data"
+  mariabackup --move-back --target-dir="$seed" --datadir="$data" >>"$(node_dir "$i")/seed.log" 2>&1 || return 1
+  printf '# GALERA saved state\nversion: 2.1\nuuid:    %s\nseqno:   %s\nsafe_to_bootstrap: 0\n' \
+    "${position%%:*}" "${position##*:}" >"$data/grastate.dat"
+  rm -rf "$seed"
+}
+
 # new_ports I FIELD...: new free ports for the given fields of node I (1 client, 2 group, 3 IST, 4 SST),
 # none of them a port of the cluster's nodes.
 new_ports() {
@@ -153,9 +177,10 @@ start_node() {
   saved="$(node_dir "$i")/grastate.before-start"
   rm -f "$saved"
   [ -f "$data/grastate.dat" ] && cp "$data/grastate.dat" "$saved"
+  local -a args=("$@")
   for attempt in $(seq 1 5); do
     offset=$(stat -c %s "$log" 2>/dev/null || echo 0)
-    launch "$i" "$@"
+    launch "$i" "${args[@]}"
     rc=0
     synced "$i" || rc=$?
     if [ "$rc" = 0 ]; then
@@ -172,14 +197,23 @@ start_node() {
       [ "$renew" = all ] && regroup
       continue
     fi
-    # The donor's side of a state transfer can fail (its script times out waiting for the joiner's): the
-    # joiner then stops by itself, and a new start asks again.
+    # A full state transfer fails on some machines (the donor's script gives up waiting for the joiner's):
+    # the joiner stops. It is then given the state here, by a backup of a running node taken with
+    # mariabackup, and started again: it asks the others only for what followed the backup.
     if [ "$rc" = 1 ] && [ "$attempt" -lt 5 ] &&
       tail -c +"$((offset + 1))" "$log" | grep -qE 'State transfer to .* failed|Will never receive state'; then
       stopnode "$i"
       end_transfer_script "$i"
-      [ -f "$saved" ] && cp "$saved" "$data/grastate.dat"
-      echo "galera.sh: node $i: its state transfer failed; starting it again" >&2
+      echo "galera.sh: node $i: its state transfer failed; giving it a running node's backup" >&2
+      if seed_from_peer "$i"; then
+        # The backup's position is the node's own now: a position recovered before would be wrong.
+        local -a kept=()
+        local a
+        for a in "${args[@]}"; do [[ $a == --wsrep-start-position=* ]] || kept+=("$a"); done
+        args=("${kept[@]}")
+      elif [ -f "$saved" ]; then
+        cp "$saved" "$data/grastate.dat"
+      fi
       continue
     fi
     if [ "$rc" = 1 ]; then
