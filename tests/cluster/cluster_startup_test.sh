@@ -13,6 +13,8 @@ work=$(mktemp -d)
 trap 'release_instance_folder; bash "$scripts/galera.sh" restart "$cluster" 1 >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 own_instance_folder "$work" "$build"
 
+# Every node up first, whatever a test before left stopped.
+for node in 1 2 3; do bash "$scripts/galera.sh" restart "$cluster" "$node"; done
 bash "$scripts/galera.sh" demo "$cluster"
 cp "$build/src/Ardeno" "$work/"
 bash "$scripts/write-admin-ini.sh" "$cluster/client.ini" "$work/Admin.ini"
