@@ -15,7 +15,8 @@
 #   scripts/galera.sh status DIR        one line per node: its port and its state
 #   scripts/galera.sh sql DIR I SQL     run SQL on node I as root (for tests and set-up)
 #
-#   scripts/galera.sh demo DIR          load the demo databases once (scripts/load-demo.sh, through node 1)
+#   scripts/galera.sh demo DIR [--reload]  load the demo databases once (scripts/load-demo.sh, through
+#                                       node 1); --reload loads them again over what is there
 #
 # DIR/client.ini has the connection data ([SERVER] SERVIDOR=127.0.0.1:p1,127.0.0.1:p2,..., PORTA, USUARIO,
 # SENHA, TLS, TLSCA), readable by the owner only; the account's password is random. The nodes offer TLS
@@ -349,7 +350,7 @@ SQL
 }
 
 demo() {
-  "$(dirname "$0")/load-demo.sh" "$dir"
+  "$(dirname "$0")/load-demo.sh" "$dir" "${1:-}"
   local db
   for db in rivozivevi k4 oticamirte oticatrevano; do deleted_products_table "$db"; done
 }
@@ -434,6 +435,6 @@ case "$cmd" in
   restart) restart "${3:?node}" ;;
   status) status ;;
   sql) root_sql "${3:?node}" -e "${4:?SQL}" ;;
-  demo) demo ;;
+  demo) demo "${3:-}" ;;
   *) echo "unknown command $cmd" >&2; exit 2 ;;
 esac

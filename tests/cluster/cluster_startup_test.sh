@@ -15,7 +15,8 @@ own_instance_folder "$work" "$build"
 
 # Every node up first, whatever a test before left stopped.
 for node in 1 2 3; do bash "$scripts/galera.sh" restart "$cluster" "$node"; done
-bash "$scripts/galera.sh" demo "$cluster"
+# Loaded again: the fault tests make tables of their own under the chain's store names.
+bash "$scripts/galera.sh" demo "$cluster" --reload
 cp "$build/src/Ardeno" "$work/"
 bash "$scripts/write-admin-ini.sh" "$cluster/client.ini" "$work/Admin.ini"
 grep -q '^SERVIDOR=127.0.0.1:[0-9]*,127.0.0.1:[0-9]*,127.0.0.1:[0-9]*$' "$work/Admin.ini" ||
