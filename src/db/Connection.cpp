@@ -532,8 +532,18 @@ void Connection::setDatabase(const QString& database)
     if (!m_mysql)
         return;
     const QByteArray name = database.toUtf8();
-    if (mysql_select_db(m_mysql, name.constData()) != 0)
-        throw ServerError(driverMessage(m_mysql), mysql_errno(m_mysql));
+    if (mysql_select_db(m_mysql, name.constData()) == 0)
+        return;
+    const unsigned code = mysql_errno(m_mysql);
+    const QString message = driverMessage(m_mysql);
+    if (!isLostError(code))
+        throw ServerError(message, code);
+    // A session found lost when the database is chosen follows the lost-connection rule like any
+    // statement: the new session opens on the database asked for, which is all this had to do.
+    if (m_inTransaction)
+        lostInTransaction(code, message);
+    bool repeat = false;
+    lost(u"USE "_s + database, code, message, true, repeat);
 }
 
 bool Connection::isLostError(unsigned code) const

@@ -113,6 +113,28 @@ TEST_F(ConnectionTest, ChangesDatabaseWhileConnected)
     EXPECT_EQ(conn->selectValue(u"SELECT DATABASE()"_s).toString(), closings);
     conn->setDatabase(store);
     EXPECT_EQ(count(), 3);
+
+    // A session found lost when the database is chosen follows the lost-connection rule like a read: the
+    // handler is asked, and the new session is on the database chosen; told to raise, it says the
+    // connection fell, in the program's words.
+    for (const db::RetryAction action : {db::RetryAction::ReconnectExecute, db::RetryAction::Raise}) {
+        int calls = 0;
+        conn->setLostHandler([&](db::Connection&, const db::ConnectionLoss&, db::RetryAction& chosen) {
+            ++calls;
+            chosen = action;
+        });
+        TestDatabase::killSession(conn->threadId());
+        if (action == db::RetryAction::ReconnectExecute) {
+            conn->setDatabase(closings);
+            EXPECT_EQ(conn->selectValue(u"SELECT DATABASE()"_s).toString(), closings);
+        } else {
+            EXPECT_THROW(conn->setDatabase(store), db::ConnectionLostError);
+        }
+        EXPECT_EQ(calls, 1);
+    }
+    conn->setLostHandler({});
+    conn->setDatabase(store);
+    EXPECT_EQ(count(), 3);
 }
 
 TEST_F(ConnectionTest, LostConnectionHookDecidesAndReadsAreRepeated)
