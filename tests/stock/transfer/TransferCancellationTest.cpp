@@ -265,22 +265,20 @@ TEST_F(TransferCancellationTest, AnOrderCancelledElsewhereMeanwhileIsGivenBackOn
 
 // The working session lost between the search and "Confirna" took the list along: the cancellation
 // builds it again from the stores, instead of reading it empty and cancelling nothing without a word.
-// Without a rule that repeats reads the press that finds the loss reports it and the next one cancels;
-// with one, the first press cancels.
+// Its sessions follow the program's lost-connection rule, so the first press cancels; with a rule that
+// raises instead, the press that finds the loss reports it and the next one cancels.
 TEST_F(TransferCancellationTest, AListLostWithItsSessionIsBuiltAgain)
 {
-    for (const bool repeatReads : {false, true}) {
-        SCOPED_TRACE(repeatReads);
+    for (const bool programRule : {false, true}) {
+        SCOPED_TRACE(programRule);
         SetUp();
         TransferCancellation c(server());
-        if (repeatReads)
-            c.working().setLostHandler(
-                [](db::Connection&, const db::ConnectionLoss& loss, db::RetryAction& action) {
-                    action = loss.safeToRepeat ? db::RetryAction::ReconnectExecute : db::RetryAction::Raise;
-                });
+        if (!programRule)
+            c.working().setLostHandler([](db::Connection&, const db::ConnectionLoss&,
+                                          db::RetryAction& action) { action = db::RetryAction::Raise; });
         c.buildList(day, u"77"_s);
         TestDatabase::killSession(c.working().threadId());
-        if (!repeatReads) {
+        if (!programRule) {
             EXPECT_THROW(c.cancel(day, u"77"_s), db::ConnectionLostError);
             EXPECT_EQ(state(), untouched);
         }
@@ -321,8 +319,10 @@ TEST_F(TransferCancellationTest, EachSessionHasItsOwnWorkingList)
     EXPECT_EQ(a.working().selectValue(u"select max(Os) from itenstransferenciatemp"_s).toString(), u"77"_s);
 }
 
-// The store connection killed before each of its statements in turn: every store is left either fully
-// cancelled or untouched, and a second cancellation finishes without giving any stock back twice.
+// The store connection killed before each of its statements in turn. Under the program's lost-connection
+// rule, which the cancellation's sessions follow, every run completes: the unit runs again, or its marker
+// says its COMMIT stood. With a rule that raises, every store is left either fully cancelled or
+// untouched, and a second cancellation finishes without giving any stock back twice.
 TEST_F(TransferCancellationTest, KilledAtAnyStatementLeavesEachStoreWholeAndARetryFinishes)
 {
     QStringList sent;
@@ -334,38 +334,53 @@ TEST_F(TransferCancellationTest, KilledAtAnyStatementLeavesEachStoreWholeAndARet
     }
     const int statements = static_cast<int>(sent.size());
     ASSERT_GT(statements, 10);
-    int halfway = 0; // the first store cancelled, the third still whole
-    for (int at = 0; at < statements; ++at) {
-        SCOPED_TRACE(sent[at].toStdString());
-        SetUp();
-        {
-            TransferCancellation c(server());
-            c.buildList(day, u"77"_s);
-            const unsigned long thread = c.store().threadId();
-            int index = 0;
-            c.store().setRecorder([&index, at, thread](const QString&) {
-                if (index++ == at)
-                    TestDatabase::killSession(thread);
-            });
-            try {
-                c.cancel(day, u"77"_s);
-            } catch (const db::Error&) {
+    for (const bool programRule : {true, false}) {
+        SCOPED_TRACE(programRule);
+        int halfway = 0; // the first store cancelled, the third still whole
+        for (int at = 0; at < statements; ++at) {
+            SCOPED_TRACE(sent[at].toStdString());
+            SetUp();
+            {
+                TransferCancellation c(server());
+                if (!programRule)
+                    c.store().setLostHandler(
+                        [](db::Connection&, const db::ConnectionLoss&, db::RetryAction& action) {
+                            action = db::RetryAction::Raise;
+                        });
+                c.buildList(day, u"77"_s);
+                const unsigned long thread = c.store().threadId();
+                int index = 0;
+                c.store().setRecorder([&index, at, thread](const QString&) {
+                    if (index++ == at)
+                        TestDatabase::killSession(thread);
+                });
+                if (programRule) {
+                    EXPECT_NO_THROW(c.cancel(day, u"77"_s));
+                    EXPECT_EQ(state(), cancelled);
+                    continue;
+                }
+                try {
+                    c.cancel(day, u"77"_s);
+                } catch (const db::Error&) {
+                }
+                const QList<double> s = state();
+                const QList<double> first = s.mid(0, 2) + s.mid(5, 2);
+                const QList<double> third = s.mid(2, 3) + s.mid(7, 2);
+                EXPECT_TRUE(first == QList<double>({20, 50, 1, 2}) || first == QList<double>({22, 53, 0, 0}));
+                EXPECT_TRUE(third == QList<double>({20, 50, 5, 1, 3}) ||
+                            third == QList<double>({18, 47, 5, 0, 0}));
+                if (first == QList<double>({22, 53, 0, 0}) && third == QList<double>({20, 50, 5, 1, 3}))
+                    ++halfway;
             }
-            const QList<double> s = state();
-            const QList<double> first = s.mid(0, 2) + s.mid(5, 2);
-            const QList<double> third = s.mid(2, 3) + s.mid(7, 2);
-            EXPECT_TRUE(first == QList<double>({20, 50, 1, 2}) || first == QList<double>({22, 53, 0, 0}));
-            EXPECT_TRUE(third == QList<double>({20, 50, 5, 1, 3}) ||
-                        third == QList<double>({18, 47, 5, 0, 0}));
-            if (first == QList<double>({22, 53, 0, 0}) && third == QList<double>({20, 50, 5, 1, 3}))
-                ++halfway;
+            TransferCancellation again(server());
+            again.buildList(day, u"77"_s);
+            again.cancel(day, u"77"_s);
+            EXPECT_EQ(state(), cancelled);
         }
-        TransferCancellation again(server());
-        again.buildList(day, u"77"_s);
-        again.cancel(day, u"77"_s);
-        EXPECT_EQ(state(), cancelled);
+        if (!programRule) {
+            EXPECT_GT(halfway, 0);
+        }
     }
-    EXPECT_GT(halfway, 0);
 }
 
 // The window: the store's entries listed, the messages of the search, the order found gathering its
