@@ -588,7 +588,10 @@ bool Connection::sendOnce(const QString& statement, Kind kind, ResultPtr& result
         m_sink->begin(mysql_fetch_fields(meta.get()), mysql_num_fields(meta.get()));
         return true;
     }
+    // Each send's answers start empty: a send repeated after a lost session must not keep the answers
+    // the lost one had already read.
     m_batchAffected.clear();
+    m_batchResults.clear();
     if (mysql_real_query(m_mysql, text.constData(), static_cast<unsigned long>(text.size())) != 0)
         return fail();
     switch (kind) {
@@ -946,7 +949,6 @@ std::vector<ResultPtr> Connection::selectEach(const QStringList& statements)
     for (const QString& statement : statements)
         requireOneStatement(statement);
     flushWrites();
-    m_batchResults.clear();
     m_keepResults = true;
     try {
         runParts(statements, Kind::Batch);

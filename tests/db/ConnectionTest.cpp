@@ -175,6 +175,31 @@ TEST_F(ConnectionTest, LostConnectionHookDecidesAndReadsAreRepeated)
     }
 }
 
+// Reads sent together, the session lost after the first answer came back: repeated on a new session,
+// they give one answer per read, not the lost send's answer as well.
+TEST_F(ConnectionTest, ReadsSentTogetherAndLostHalfwayAreRepeatedWhole)
+{
+    conn->setLostHandler([](db::Connection&, const db::ConnectionLoss&, db::RetryAction& action) {
+        action = db::RetryAction::ReconnectExecute;
+    });
+    auto admin = TestDatabase::connectServer(u"killer"_s);
+    const unsigned long victim = conn->threadId();
+    std::thread killer([&admin, victim] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        admin->execute(u"KILL CONNECTION %1"_s.arg(victim));
+    });
+    std::vector<db::ResultPtr> answers;
+    try {
+        answers = conn->selectEach({u"SELECT 7"_s, u"SELECT SLEEP(1)"_s});
+    } catch (const db::Error& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    killer.join();
+    EXPECT_NE(conn->threadId(), victim);
+    ASSERT_EQ(answers.size(), 2U);
+    EXPECT_EQ(db::resultRows(answers[0]).value(0).value(0), u"7"_s);
+}
+
 TEST_F(ConnectionTest, WriteWithUnknownOutcomeIsNeverRepeated)
 {
     int calls = 0;
