@@ -2,7 +2,6 @@
 #include "stress/StockStress.h"
 
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -16,16 +15,15 @@ using test::TestDatabase;
 
 namespace {
 
-// scripts/galera.sh on the cluster of this test run (ARDENO_GALERA, ARDENO_TEST_CLUSTER).
+// scripts/galera.sh on the cluster of this test run; a failure fails the test and the run goes on
+// (it is also called from a destructor and from the stress run's own thread).
 void galera(const QStringList& arguments)
 {
-    QProcess script;
-    script.setProcessChannelMode(QProcess::MergedChannels);
-    script.start(u"bash"_s, QStringList{qEnvironmentVariable("ARDENO_GALERA"), arguments.first(),
-                                        qEnvironmentVariable("ARDENO_TEST_CLUSTER")} +
-                                arguments.mid(1));
-    ASSERT_TRUE(script.waitForFinished(180000));
-    ASSERT_EQ(script.exitCode(), 0) << script.readAll().toStdString();
+    try {
+        TestDatabase::galera(arguments);
+    } catch (const db::Error& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
 }
 
 // One connection per node, to the store database of the test.

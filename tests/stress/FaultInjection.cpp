@@ -2,7 +2,6 @@
 
 #include "support/TestDatabase.h"
 
-#include <QProcess>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -14,26 +13,10 @@ namespace ardeno::test {
 
 namespace {
 
-// scripts/galera.sh on the test's cluster; its output. Throws when it fails.
-QString galera(const QStringList& arguments)
-{
-    const QString script = qEnvironmentVariable("ARDENO_GALERA");
-    const QString cluster = qEnvironmentVariable("ARDENO_TEST_CLUSTER");
-    if (script.isEmpty() || cluster.isEmpty())
-        throw db::Error(u"not on a cluster (ARDENO_GALERA, ARDENO_TEST_CLUSTER)"_s);
-    QProcess p;
-    p.start(u"bash"_s, QStringList{script, arguments.first(), cluster} + arguments.mid(1));
-    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw db::Error(u"galera.sh %1: %2"_s.arg(arguments.join(u' '),
-                                                  QString::fromLocal8Bit(p.readAllStandardError())));
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
 // The harness's own work on a cluster just after a node was killed: a write of the killed session that
 // the others had certified may still be being applied, and the harness's statement that meets it is
 // rolled back with a deadlock (1213), as the program's units would be and run again.
-template<typename Work>
-auto pastConflicts(const Work& work)
+template <typename Work> auto pastConflicts(const Work& work)
 {
     for (int attempt = 1;; ++attempt) {
         try {
@@ -94,12 +77,12 @@ void FaultPoint::watch(db::Connection& connection)
                 break;
             case Cut::NodeDown:
                 state->killedNode = nodeOf(connection);
-                galera({u"kill"_s, QString::number(state->killedNode)});
+                TestDatabase::galera({u"kill"_s, QString::number(state->killedNode)});
                 break;
             case Cut::NodeDying: {
                 state->killedNode = nodeOf(connection);
-                const auto pid =
-                    static_cast<pid_t>(galera({u"pid"_s, QString::number(state->killedNode)}).toLongLong());
+                const auto pid = static_cast<pid_t>(
+                    TestDatabase::galera({u"pid"_s, QString::number(state->killedNode)}).toLongLong());
                 // The statement goes out now; the node dies while it is carried out.
                 state->killer = std::thread([pid, after = state->dyingAfter] {
                     std::this_thread::sleep_for(after);
@@ -240,8 +223,8 @@ NodeKillFigures killNodeAtEveryCommit(const QList<CommandUnderFault>& commands)
                 }
                 if (node > 0) {
                     // Gone for certain (a dying node's pid file goes with it), then started again.
-                    galera({u"kill"_s, QString::number(node)});
-                    galera({u"restart"_s, QString::number(node)});
+                    TestDatabase::galera({u"kill"_s, QString::number(node)});
+                    TestDatabase::galera({u"restart"_s, QString::number(node)});
                 }
                 ++figures.runs;
                 const auto report = [&](const QString& what) {

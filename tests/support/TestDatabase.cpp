@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
 #include <QThread>
 #include <mutex>
 
@@ -215,6 +216,20 @@ void TestDatabase::killSession(unsigned long threadId)
         QThread::msleep(10);
     }
     throw db::Error(u"session %1 still alive after KILL"_s.arg(threadId));
+}
+
+QString TestDatabase::galera(const QStringList& arguments)
+{
+    const QString script = qEnvironmentVariable("ARDENO_GALERA");
+    const QString cluster = qEnvironmentVariable("ARDENO_TEST_CLUSTER");
+    if (script.isEmpty() || cluster.isEmpty())
+        throw db::Error(u"not on a cluster (ARDENO_GALERA, ARDENO_TEST_CLUSTER)"_s);
+    QProcess p;
+    p.start(u"bash"_s, QStringList{script, arguments.first(), cluster} + arguments.mid(1));
+    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw db::Error(u"galera.sh %1: %2"_s.arg(arguments.join(u' '),
+                                                  QString::fromLocal8Bit(p.readAllStandardError())));
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
 } // namespace ardeno::test

@@ -49,6 +49,9 @@ public:
     // Kills another session from a separate admin connection, as a server restart or a network loss
     // would, and waits until the server has ended it.
     static void killSession(unsigned long threadId);
+    // scripts/galera.sh on this run's cluster ($ARDENO_GALERA, $ARDENO_TEST_CLUSTER): the command, the
+    // cluster's folder, then the other arguments. Returns what it printed; raises when it fails.
+    static QString galera(const QStringList& arguments);
 };
 
 } // namespace ardeno::test
