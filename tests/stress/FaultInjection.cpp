@@ -222,9 +222,18 @@ NodeKillFigures killNodeAtEveryCommit(const QList<CommandUnderFault>& commands)
                     node = point.killedNode();
                 }
                 if (node > 0) {
-                    // Gone for certain (a dying node's pid file goes with it), then started again.
-                    TestDatabase::galera({u"kill"_s, QString::number(node)});
-                    TestDatabase::galera({u"restart"_s, QString::number(node)});
+                    // Gone for certain (a dying node's pid file goes with it), then started again; a
+                    // start that the throwaway cluster fails (its state transfer) is tried once more.
+                    for (int attempt = 1;; ++attempt) {
+                        try {
+                            TestDatabase::galera({u"kill"_s, QString::number(node)});
+                            TestDatabase::galera({u"restart"_s, QString::number(node)});
+                            break;
+                        } catch (const db::Error&) {
+                            if (attempt == 2)
+                                throw;
+                        }
+                    }
                 }
                 ++figures.runs;
                 const auto report = [&](const QString& what) {
