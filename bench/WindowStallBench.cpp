@@ -8,7 +8,7 @@
 //   bench_window_stall CLIENT_INI DATABASE [SECONDS_PER_ROW]
 #include "BenchCommon.h"
 #include "BenchLayer.h"
-#include "app/TDM.h"
+#include "app/Settings.h"
 #include "db/Connection.h"
 #include "db/ReadMonitor.h"
 #include "db/Unit.h"
@@ -416,29 +416,29 @@ int main(int argc, char** argv)
                   seconds, meter));
 
         // The quick entry's e-mail to a relay that never answers, limit 2 s.
-        app::TDM dm;
-        dm.settings.EMAILALTERAESTOQUE = u"S"_s;
-        dm.settings.EMAIL1 = u"gerente@loja.test"_s;
-        dm.settings.SMTP.SERVIDOR = u"127.0.0.1"_s;
-        dm.settings.SMTP.REMETENTE = u"estoque@loja.test"_s;
-        dm.settings.SSL = false;
-        dm.settings.TLS = false;
-        dm.settings.SMTP.TEMPOCONEXAO = 2;
-        dm.settings.SMTP.TEMPOTOTAL = 2;
+        app::Settings settings;
+        settings.EMAILALTERAESTOQUE = u"S"_s;
+        settings.EMAIL1 = u"gerente@loja.test"_s;
+        settings.SMTP.SERVIDOR = u"127.0.0.1"_s;
+        settings.SMTP.REMETENTE = u"estoque@loja.test"_s;
+        settings.SSL = false;
+        settings.TLS = false;
+        settings.SMTP.TEMPOCONEXAO = 2;
+        settings.SMTP.TEMPOTOTAL = 2;
         const SilentRelay relay;
-        dm.settings.PORTA = QString::number(relay.port());
+        settings.PORTA = QString::number(relay.port());
         stock::StockMailValues values;
         values.storeName = u"LOJA CENTRO"_s;
         values.code = u"1"_s;
         const auto withMail = [&] {
             stock::StockAdjustment::addQuantity(*window, component(0), 1);
-            stock::sendStockMail(stock::StockMailKind::QuickEntry, values);
+            stock::sendStockMail(stock::StockMailKind::QuickEntry, values, settings);
         };
         const auto withMailFromTheButton = [&] {
             stock::StockAdjustment::addQuantity(*window, component(0), 1);
             try {
-                stock::sendMail(stock::buildStockMail(stock::StockMailKind::QuickEntry, values, dm.settings),
-                                stock::smtpConfig(stock::StockMailKind::QuickEntry, dm.settings));
+                stock::sendMail(stock::buildStockMail(stock::StockMailKind::QuickEntry, values, settings),
+                                stock::smtpConfig(stock::StockMailKind::QuickEntry, settings));
             } catch (const stock::MailError&) {
             }
         };

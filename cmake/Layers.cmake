@@ -20,7 +20,12 @@ function(ardeno_include_root target folder)
   set(source ${CMAKE_SOURCE_DIR}/src/${folder})
   set(root ${ARDENO_INCLUDE_ROOTS}/${target})
   if(ARG_EXCEPT)
-    # One link per entry of the folder, the sub-library's own folder left out (it has its own root).
+    # One link per entry of the folder, the sub-library's own folder left out (it has its own root). A
+    # build made before the folder had a sub-library holds one link for the whole folder: that link goes
+    # first, or the entries' links would be made through it, in the source folder, over its own files.
+    if(IS_SYMLINK ${root}/${folder})
+      file(REMOVE ${root}/${folder})
+    endif()
     file(MAKE_DIRECTORY ${root}/${folder})
     file(GLOB entries RELATIVE ${source} ${source}/*)
     foreach(entry IN LISTS entries)

@@ -1,6 +1,7 @@
 #include "UserRights.h"
 
-#include "TDM.h"
+#include "db/Connection.h"
+#include "db/Query.h"
 #include "ui/Command.h"
 #include "ui/Messages.h"
 
@@ -28,15 +29,16 @@ void setLoginName(const QString& name)
     login() = name;
 }
 
-QString startupUserStatement(const QString& name)
+QString startupUserStatement(const db::Connection& users, const QString& name)
 {
     return u"select * from setup_i WHERE (setor =\"GERENCIAL\") and  usuario ="_s +
-           dm().MyConnection1.quote(name.trimmed());
+           users.quote(name.trimmed());
 }
 
-QString permissionStatement(GuardedOperation operation, const QString& name, bool controlledStockChanges)
+QString permissionStatement(const db::Connection& users, GuardedOperation operation, const QString& name,
+                            bool controlledStockChanges)
 {
-    const QString quoted = dm().MyConnection1.quote(name);
+    const QString quoted = users.quote(name);
     switch (operation) {
     case GuardedOperation::DeleteProduct:
         return u"select * from setup_i WHERE (setor=\"GERENCIAL\") and usuario="_s + quoted;
@@ -54,22 +56,32 @@ QString permissionStatement(GuardedOperation operation, const QString& name, boo
     return {};
 }
 
-void runStartupUserQuery()
+namespace {
+// A question to the user table on a dataset of its own: how many rows it found.
+int userRows(db::Connection& users, const QString& statement, const QString& login = {})
 {
-    TDM& d = dm();
-    d.tbsetup_i.close();
-    d.tbsetup_i.setSql(startupUserStatement(loginName()));
-    d.tbsetup_i.open();
+    db::Query setup(&users);
+    setup.setSql(statement);
+    if (!login.isNull())
+        setup.setParam(u"Musuario"_s, login);
+    setup.open();
+    return setup.rowCount();
+}
+} // namespace
+
+void runStartupUserQuery(db::Query& setup)
+{
+    setup.close();
+    setup.setSql(startupUserStatement(*setup.connection(), loginName()));
+    setup.open();
 }
 
-void requireUserRight(GuardedOperation operation, QWidget* mainWindow)
+void requireUserRight(db::Connection& users, const Settings& settings, GuardedOperation operation,
+                      QWidget* mainWindow)
 {
-    TDM& d = dm();
-    d.tbsetup_i.close();
-    d.tbsetup_i.setSql(
-        permissionStatement(operation, loginName(), isYes(d.settings.CONTROLAALTERACAOESTOQUE)));
-    d.tbsetup_i.open();
-    if (!d.tbsetup_i.isEmpty())
+    const QString statement =
+        permissionStatement(users, operation, loginName(), isYes(settings.CONTROLAALTERACAOESTOQUE));
+    if (userRows(users, statement) > 0)
         return;
     ui::showMessage(u"Você não tem autorização para este Modulo  !!!"_s, u"Quelvo, Atenção !!!"_s,
                     QMessageBox::Warning);
@@ -78,25 +90,21 @@ void requireUserRight(GuardedOperation operation, QWidget* mainWindow)
     throw ui::Abort();
 }
 
-QString userPermissionsStatement(const QString& column, const QString& name)
+QString userPermissionsStatement(const db::Connection& users, const QString& column, const QString& name)
 {
-    return u"select "_s + column + u" from setup_i where usuario = "_s + dm().MyConnection1.quote(name);
+    return u"select "_s + column + u" from setup_i where usuario = "_s + users.quote(name);
 }
 
-QString userPermissions(const QString& column)
+QString userPermissions(db::Connection& users, const QString& column)
 {
-    return dm().MyConnection1.selectValue(userPermissionsStatement(column, loginName())).toString();
+    return users.selectValue(userPermissionsStatement(users, column, loginName())).toString();
 }
 
-bool costsHiddenForUser()
+bool costsHiddenForUser(db::Connection& users)
 {
-    TDM& d = dm();
-    d.tbsetup_i.close();
-    d.tbsetup_i.setSql(
-        u"select * from setup_i where (usuario =:Musuario) and (visualizarprecocusto =\"N\")"_s);
-    d.tbsetup_i.setParam(u"Musuario"_s, loginName());
-    d.tbsetup_i.open();
-    return d.tbsetup_i.rowCount() == 1;
+    return userRows(users,
+                    u"select * from setup_i where (usuario =:Musuario) and (visualizarprecocusto =\"N\")"_s,
+                    loginName()) == 1;
 }
 
 } // namespace ardeno::app

@@ -2,7 +2,7 @@
 
 #include "GroupCorrection.h"
 #include "app/Branding.h"
-#include "app/TDM.h"
+#include "app/ConnectionSections.h"
 #include "ui/Command.h"
 #include "ui/DatasetModel.h"
 #include "ui/FieldBinder.h"
@@ -72,7 +72,7 @@ void TFrmCorrigir2::btnCorrigirClick()
 
 void openCorrecaoGrupos(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmCorrigir2>(context.trim, context.connections.store, app::dm().settings.CORRECAOGRUPOS,
+    ui::openModal<TFrmCorrigir2>(context.trim, context.connections.store, context.settings.CORRECAOGRUPOS,
                                  context.parent);
 }
 

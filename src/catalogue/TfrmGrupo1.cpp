@@ -50,7 +50,7 @@ TfrmGrupo1::TfrmGrupo1(db::Connection& connection, QWidget* parent)
 
 void TfrmGrupo1::atualizarClicked()
 {
-    app::CheckAccess(app::userPermissions(u"GRU"_s), refreshPermission);
+    app::CheckAccess(app::userPermissions(*dataset().connection(), u"GRU"_s), refreshPermission);
     ClassificationWindow::atualizarClicked();
 }
 

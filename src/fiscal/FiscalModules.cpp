@@ -4,7 +4,6 @@
 #include "FiscalPickList.h"
 #include "TFrmDadosFiscais.h"
 #include "TFrmGetin.h"
-#include "app/TDM.h"
 #include "product/MainProduct.h"
 #include "product/ProductDatasets.h"
 
@@ -51,7 +50,7 @@ void openConsultaGtin(const product::ModuleContext& context)
     const QString gtin = mainProductText(context.product, u"codbarratrib");
     ui::openModalWith<TFrmGetin>(
         context.trim, [&gtin](TFrmGetin& window) { window.setGtin(gtin); }, [](TFrmGetin&) {},
-        GtinSettings::from(app::dm().settings), context.parent);
+        GtinSettings::from(context.settings), context.parent);
 }
 
 void openVerificacaoCest(const product::ModuleContext& context)

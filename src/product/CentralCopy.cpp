@@ -1,7 +1,7 @@
 #include "CentralCopy.h"
 
+#include "app/ConnectionSections.h"
 #include "app/Routines.h"
-#include "app/TDM.h"
 #include "db/Dataset.h"
 #include "db/Field.h"
 #include "db/Query.h"

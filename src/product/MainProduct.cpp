@@ -2,7 +2,6 @@
 
 #include "ProductDatasets.h"
 #include "ProductEditor.h"
-#include "app/TDM.h"
 #include "app/UserRights.h"
 
 using namespace Qt::StringLiterals;
@@ -25,14 +24,9 @@ void MainProduct::save() const
     m_editor.actSalvarClick();
 }
 
-QString MainProduct::login() const
-{
-    return app::loginName();
-}
-
 QString MainProduct::userLabel() const
 {
-    return m_hooks.userLabel ? m_hooks.userLabel() : login();
+    return m_hooks.userLabel ? m_hooks.userLabel() : app::loginName();
 }
 
 QString MainProduct::searchText() const
@@ -44,19 +38,6 @@ void MainProduct::searchCode(const QString& code) const
 {
     if (m_hooks.searchCode)
         m_hooks.searchCode(code);
-}
-
-QString MainProduct::storeCode() const
-{
-    if (!app::hasDm())
-        return {};
-    const app::TDM::Store store = app::dm().currentStore();
-    return store.name.isEmpty() && store.code == 0 ? QString() : QString::number(store.code, 'f', 0);
-}
-
-QString MainProduct::storeName() const
-{
-    return app::hasDm() ? app::dm().currentStore().name : QString();
 }
 
 } // namespace ardeno::product

@@ -13,7 +13,7 @@ class ProductDatasets;
 class ProductEditor;
 
 // The main window's product as the other windows see it: its product dataset QRY1 and lookup lists, its
-// save command, the login and the user label, the search text and the current store. Subsystem windows
+// save command, the user label and the search text. Subsystem windows
 // take this handle instead of the main window, which gives it to every module it opens.
 class MainProduct
 {
@@ -35,15 +35,10 @@ public:
     // browse layout.
     void save() const;
 
-    QString login() const;
     QString userLabel() const;
     QString searchText() const;
     // The code search of the main window for this code, as if typed into the search field.
     void searchCode(const QString& code) const;
-    // The current store: the first row of the data module's branch table (code and name); empty when the
-    // table has no row.
-    QString storeCode() const;
-    QString storeName() const;
 
 private:
     ProductDatasets& m_datasets;

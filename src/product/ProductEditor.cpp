@@ -5,7 +5,6 @@
 #include "ProductPricing.h"
 #include "app/Gtin.h"
 #include "app/Routines.h"
-#include "app/TDM.h"
 #include "db/Error.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
@@ -111,12 +110,7 @@ void ProductEditor::QRY1AfterPost(db::Dataset& products)
     db::Connection* connection = m_datasets.QRY1.connection();
     if (connection == nullptr)
         return;
-    app::TDM& dm = app::dm();
-    if (!dm.tbConfiguracao.isActive())
-        dm.tbConfiguracao.open();
-    const QString storeName =
-        dm.tbConfiguracao.isEmpty() ? QString() : dm.tbConfiguracao.field(u"Nome").asString();
-    switch (CentralCopy::queue(*connection, products, storeName)) {
+    switch (CentralCopy::queue(*connection, products, m_storeName)) {
     case CentralCopy::Queued::Yes:
         m_copyQueued = true;
         break;

@@ -61,6 +61,10 @@ public:
     // check digit (1234 gives 0000000012348).
     static QString internalBarcode(double codigoProduto);
 
+    // The store's name the copy for the management database carries (the configuration row's name, given
+    // by the main window once the program has started).
+    void setStoreName(const QString& name) { m_storeName = name; }
+
     // The margin kept for the product being edited, if the user computed one during this edit.
     std::optional<double> marginOfThisEdit() const { return m_margin; }
 
@@ -78,6 +82,7 @@ private:
 
     ProductDatasets& m_datasets;
     WindowHooks m_hooks;
+    QString m_storeName;
     std::optional<double> m_margin; // computed for the row being edited; dropped when the edit ends
     bool m_copyQueued = false;      // a copy request was written by the post(s) of this save
     std::optional<QString> m_storeCodeNotANumber; // a qualifying product whose store code is not a number

@@ -3,7 +3,6 @@
 #include "MainProduct.h"
 #include "ProductDatasets.h"
 #include "app/Routines.h"
-#include "app/TDM.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "ui/Messages.h"
@@ -18,9 +17,9 @@ QString closingsStatement(const QString& table, double productCode)
            u" Order by data"_s;
 }
 
-void buscaFechamento(ProductDatasets& datasets, db::Connection& closings, db::Connection& siblingStock)
+void buscaFechamento(ProductDatasets& datasets, const app::Settings& settings, db::Connection& closings,
+                     db::Connection& siblingStock)
 {
-    const app::Settings& settings = app::dm().settings;
     db::Query& QRY1 = datasets.QRY1;
     if (!QRY1.hasCurrentRow())
         throw db::Error(u"Nenhum produto selecionado."_s);
@@ -44,7 +43,7 @@ void buscaFechamento(ProductDatasets& datasets, db::Connection& closings, db::Co
 
 void openBuscaFechamento(const ModuleContext& context)
 {
-    buscaFechamento(context.product.datasets(), context.connections.closings,
+    buscaFechamento(context.product.datasets(), context.settings, context.connections.closings,
                     context.connections.siblingStock);
 }
 

@@ -17,7 +17,8 @@ class ProductDatasets;
 // "Busca Fechamento de Estoque": the closings of the current product, from the closings database when
 // TABELAESTOQUE is "estoque", otherwise from the sibling product's table named by TABELA (MyEstoque
 // then stays on that connection for the rest of the run); moved to the most recent closing.
-void buscaFechamento(ProductDatasets& datasets, db::Connection& closings, db::Connection& siblingStock);
+void buscaFechamento(ProductDatasets& datasets, const app::Settings& settings, db::Connection& closings,
+                     db::Connection& siblingStock);
 // The statement of the lookup for a product code.
 QString closingsStatement(const QString& table, double productCode);
 

@@ -2,8 +2,8 @@
 
 #include "TfrmProduto.h"
 #include "app/SingleInstance.h"
-#include "app/TDM.h"
 #include "app/TfrmAguarde.h"
+#include "app/datamodule/TDM.h"
 #include "db/Unit.h"
 #include "ui/Accelerators.h"
 #include "ui/FieldBinder.h"

@@ -3,7 +3,8 @@
 #include "ProductRegistryDialog.h"
 #include "TfrmProduto.h"
 
-#include "app/TDM.h"
+#include "app/UserRights.h"
+#include "app/datamodule/TDM.h"
 #include "catalogue/TFrmCorrigir2.h"
 #include "catalogue/TFrmProdutoFornecedor.h"
 #include "catalogue/TFrmSubGrupo.h"
@@ -122,7 +123,14 @@ void requireServers(Module module)
 ModuleContext moduleContext(const product::MainProduct& product, QWidget* parent, ui::Trim trim)
 {
     app::TDM& dm = app::dm();
-    return ModuleContext{product, parent, trim, {dm.MyConnection1, dm.MyLoja, dm.MyTarsioEstoque}};
+    return ModuleContext{product,
+                         parent,
+                         trim,
+                         {dm.MyConnection1, dm.MyLoja, dm.MyTarsioEstoque},
+                         dm.settings,
+                         dm.storeIdentity(),
+                         app::loginName(),
+                         {dm.tbEntrada, dm.tbSaida}};
 }
 
 void openModule(Module module, const product::MainProduct& product, QWidget* parent)

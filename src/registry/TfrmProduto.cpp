@@ -2,8 +2,8 @@
 
 #include "SiblingProgram.h"
 #include "StockChartView.h"
-#include "app/TDM.h"
 #include "app/UserRights.h"
+#include "app/datamodule/TDM.h"
 #include "catalogue/ClassificationPickList.h"
 #include "product/CentralCopy.h"
 #include "product/ProductPricing.h"
@@ -693,13 +693,13 @@ bool TfrmProduto::FormCreate(const QStringList& arguments)
     app::setLoginName(login);
     ui::runCommand([this, &login] {
         app::TDM& dm = app::dm();
-        app::runStartupUserQuery();
+        app::runStartupUserQuery(dm.tbsetup_i);
         // Only where the store allows it does the quantity lead to the stock change.
         m_ui->dbedtquantidadenaofiscal->setEnabled(app::isYes(dm.settings.SENHAALTERACAOPRODUTO));
         m_ui->PageControl1->setCurrentWidget(m_ui->tsListagem);
-        setWindowTitle(captionFor(
-            login, dm.tbConfiguracao.isActive() ? dm.tbConfiguracao.field(u"Nome").asString() : QString(),
-            dm.settings.LOCAL.BANCO));
+        const QString storeName = dm.storeIdentity().configuredName;
+        m_editor.setStoreName(storeName);
+        setWindowTitle(captionFor(login, storeName, dm.settings.LOCAL.BANCO));
         m_datasets.openAtStart();
     });
     setUpBackgroundWork();
@@ -872,7 +872,8 @@ void TfrmProduto::actImpostoClick()
 
 void TfrmProduto::popEntradaRapidaClick()
 {
-    app::requireUserRight(app::GuardedOperation::QuickStockEntry, &mainInstance());
+    app::requireUserRight(m_store, app::dm().settings, app::GuardedOperation::QuickStockEntry,
+                          &mainInstance());
     open(Module::EntradaRapida);
 }
 
@@ -880,7 +881,8 @@ void TfrmProduto::dbedtquantidadeDblClick()
 {
     if (!m_ui->dbedtquantidadenaofiscal->isEnabled())
         return;
-    app::requireUserRight(app::GuardedOperation::ChangeStockQuantity, &mainInstance());
+    app::requireUserRight(m_store, app::dm().settings, app::GuardedOperation::ChangeStockQuantity,
+                          &mainInstance());
     open(Module::AlteracaoQuantidade);
 }
 
@@ -932,7 +934,7 @@ void TfrmProduto::CRDBGrid3DblClick()
 
 void TfrmProduto::tsDadosShow()
 {
-    if (!app::costsHiddenForUser())
+    if (!app::costsHiddenForUser(m_store))
         return;
     // Black on black: the figures stay editable but cannot be read. Not undone during the run.
     for (QLineEdit* Ui::TfrmProduto::*control : costControls) {

@@ -1,6 +1,5 @@
 #include "ReportModules.h"
 
-#include "app/TDM.h"
 #include "product/MainProduct.h"
 #include "reports/closing/TRptRelatorioFechamentoEstoque.h"
 #include "reports/position/TOpPosicaoestoquecontador.h"
@@ -27,7 +26,7 @@ void openRelatorioFechamento(const product::ModuleContext& context)
         }
     } trimAtEnd{context.trim};
     TRptRelatorioFechamentoEstoque report(context.connections.store, context.connections.closings);
-    report.setProduct(app::dm().settings.TABELAESTOQUE, context.product.searchText());
+    report.setProduct(context.settings.TABELAESTOQUE, context.product.searchText());
     report.open();
     report.preview(context.parent);
     report.close();
@@ -36,7 +35,8 @@ void openRelatorioFechamento(const product::ModuleContext& context)
 void openPosicaoEstoque(const product::ModuleContext& context)
 {
     ui::openModal<TOpPosicaoestoquecontador>(context.trim, context.connections.store,
-                                             context.connections.closings, context.parent);
+                                             context.connections.closings, context.datasets.tbEntrada,
+                                             context.datasets.tbSaida, context.parent);
 }
 
 } // namespace ardeno::reports

@@ -1,7 +1,6 @@
 #include "StockModules.h"
 
 #include "app/Routines.h"
-#include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
@@ -36,9 +35,9 @@ Current currentProduct(const product::MainProduct& product)
             QRY1.field(u"Quantidade").asFloat()};
 }
 
-bool controlledStockChanges()
+bool controlledStockChanges(const product::ModuleContext& context)
 {
-    return app::isYes(app::dm().settings.CONTROLAALTERACAOESTOQUE);
+    return app::isYes(context.settings.CONTROLAALTERACAOESTOQUE);
 }
 
 } // namespace
@@ -46,15 +45,15 @@ bool controlledStockChanges()
 void openAlteracaoQuantidade(const product::ModuleContext& context)
 {
     const Current p = currentProduct(context.product);
-    const QString login = context.product.login();
-    if (controlledStockChanges()) {
+    const QString& login = context.login;
+    if (controlledStockChanges(context)) {
         ui::openModalWith<TFrmLiberacao02>(
             context.trim,
             [&](TFrmLiberacao02& w) {
                 w.setProduct(p.code, p.description);
                 w.setUser(login);
             },
-            [](TFrmLiberacao02&) {}, context.product, context.parent);
+            [](TFrmLiberacao02&) {}, context, context.parent);
         return;
     }
     ui::openModalWith<TFrmAlteracaoquantidadeSemControle>(
@@ -64,21 +63,21 @@ void openAlteracaoQuantidade(const product::ModuleContext& context)
             w.setUser(login);
             w.setCurrentStock(p.quantity);
         },
-        [](TFrmAlteracaoquantidadeSemControle&) {}, context.product, context.parent);
+        [](TFrmAlteracaoquantidadeSemControle&) {}, context, context.parent);
 }
 
 void openEntradaRapida(const product::ModuleContext& context)
 {
     const Current p = currentProduct(context.product);
-    if (controlledStockChanges()) {
+    if (controlledStockChanges(context)) {
         ui::openModalWith<TFrmLiberacao02>(
             context.trim, [&](TFrmLiberacao02& w) { w.setProduct(p.code, p.description); },
-            [](TFrmLiberacao02&) {}, context.product, context.parent);
+            [](TFrmLiberacao02&) {}, context, context.parent);
         return;
     }
     ui::openModalWith<TFrmEntradaQuantidade>(
         context.trim, [&](TFrmEntradaQuantidade& w) { w.setProduct(p.code, p.description); },
-        [](TFrmEntradaQuantidade&) {}, context.product, context.parent);
+        [](TFrmEntradaQuantidade&) {}, context, context.parent);
 }
 
 namespace {
@@ -102,32 +101,34 @@ QString deletionQuestionFor(db::Query& QRY1)
 void openExclusaoProduto(const product::ModuleContext& context)
 {
     db::Query& QRY1 = context.product.QRY1();
-    if (app::isYes(app::dm().settings.EXCLUSAOLIBERADAPRODUTO)) {
+    if (app::isYes(context.settings.EXCLUSAOLIBERADAPRODUTO)) {
         if (!ui::ask(deletionQuestionFor(QRY1), u"Exclusão"_s))
             return;
-        deleteListProduct(QRY1, context.connections.store, app::loginName(), app::computerName());
+        deleteListProduct(QRY1, context.connections.store, context.login, app::computerName());
         return;
     }
-    app::requireUserRight(app::GuardedOperation::DeleteProduct, context.parent);
+    app::requireUserRight(context.connections.store, context.settings, app::GuardedOperation::DeleteProduct,
+                          context.parent);
     const QString question = deletionQuestionFor(QRY1);
     ui::openModalWith<TFrmLiberacao1>(
         ui::Trim::Yes, [&](TFrmLiberacao1& w) { w.setDeletionQuestion(question); }, [](TFrmLiberacao1&) {},
-        context.product, context.parent);
+        context, context.parent);
 }
 
 void deleteHistoryLine(const product::ModuleContext& context, db::Dataset& line)
 {
     if (!line.isActive() || line.isEmpty() || line.isEditing())
         return;
-    if (app::isYes(app::dm().settings.EXCLUSAOLIBERADAPRODUTO)) {
+    if (app::isYes(context.settings.EXCLUSAOLIBERADAPRODUTO)) {
         if (ui::ask(historyLineDeletionQuestion(), u"Exclusão"_s))
             removeHistoryLine(line);
         return;
     }
-    app::requireUserRight(app::GuardedOperation::DeleteProduct, context.parent);
+    app::requireUserRight(context.connections.store, context.settings, app::GuardedOperation::DeleteProduct,
+                          context.parent);
     ui::openModalWith<TFrmLiberacao1>(
-        ui::Trim::Yes, [&](TFrmLiberacao1& w) { w.setHistoryLine(&line); }, [](TFrmLiberacao1&) {},
-        context.product, context.parent);
+        ui::Trim::Yes, [&](TFrmLiberacao1& w) { w.setHistoryLine(&line); }, [](TFrmLiberacao1&) {}, context,
+        context.parent);
 }
 
 void openMontagem(const product::ModuleContext& context)
@@ -137,20 +138,21 @@ void openMontagem(const product::ModuleContext& context)
 
 void openFabricacao(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmFabricacao>(context.trim, context.connections.store, context.parent);
+    ui::openModal<TFrmFabricacao>(context.trim, context.connections.store, context.store.configuredName,
+                                  context.parent);
 }
 
 void openTrocaProdutos(const product::ModuleContext& context)
 {
-    ui::openModal<TFrmDevolucao01>(context.trim, context.connections.store, app::dm().currentStore(),
-                                   app::dm().settings.IMPRESSORAVALE, context.parent);
+    ui::openModal<TFrmDevolucao01>(context.trim, context.connections.store, context.store, context.login,
+                                   context.settings.IMPRESSORAVALE, context.parent);
 }
 
 void openTransferencia(const product::ModuleContext& context, TransferReportPrinter printer)
 {
     ui::openModal<TFrmTransfereciaSaidaEntrada>(context.trim, context.connections.store,
-                                                context.connections.closings, app::dm().currentStore(),
-                                                printer, context.parent);
+                                                context.connections.closings, context.store, context.login,
+                                                context.settings.CANCELAMENTO, printer, context.parent);
 }
 
 } // namespace ardeno::stock

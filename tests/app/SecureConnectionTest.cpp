@@ -1,5 +1,5 @@
 #include "app/IniFile.h"
-#include "app/TDM.h"
+#include "app/datamodule/TDM.h"
 #include "db/Query.h"
 #include "db/Unit.h"
 #include "product/CentralCopy.h"

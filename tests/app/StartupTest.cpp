@@ -1,6 +1,6 @@
 #include "app/SingleInstance.h"
-#include "app/TDM.h"
 #include "app/UserRights.h"
+#include "app/datamodule/TDM.h"
 #include "registry/TfrmProduto.h"
 #include "support/ScriptedMessages.h"
 #include "support/StartedDataModule.h"
@@ -267,8 +267,10 @@ TEST_F(StartupTest, LoginNameReachesTheStatementsQuoted)
                                          u" - ÓTICA DEMONSTRAÇÃO - "_s +
                                          TestDatabase::database(TestDatabase::Kind::Store));
         sent.clear();
-        const bool passed = ui::runCommand(
-            [&] { app::requireUserRight(app::GuardedOperation::ChangeStockQuantity, nullptr); });
+        const bool passed = ui::runCommand([&] {
+            app::requireUserRight(dm.MyConnection1, dm.settings, app::GuardedOperation::ChangeStockQuantity,
+                                  nullptr);
+        });
         EXPECT_EQ(passed, c.mayChangeStock) << c.login.toStdString();
         EXPECT_EQ(sent.value(0), u"SELECT * FROM setup_i WHERE (alteraestoque=\"S\") and Usuario="_s +
                                      dm.MyConnection1.quote(c.login));
@@ -300,7 +302,8 @@ TEST_F(StartupTest, PermissionStatementsFollowTheReleaseSetting)
          u"select * from setup_i WHERE (alteraestoque=\"S\") and Usuario="_s},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(app::permissionStatement(c.op, login, c.controlled), c.prefix + u"'O''BRIEN'"_s);
+        EXPECT_EQ(app::permissionStatement(dm.MyConnection1, c.op, login, c.controlled),
+                  c.prefix + u"'O''BRIEN'"_s);
 }
 
 TEST_F(StartupTest, RefusalShowsTheMessageAndEndsTheProgram)
@@ -313,7 +316,8 @@ TEST_F(StartupTest, RefusalShowsTheMessageAndEndsTheProgram)
     frm.show();
     bool reachedTheWindow = false;
     const bool ran = ui::runCommand([&] {
-        app::requireUserRight(app::GuardedOperation::ChangeStockQuantity, &frm);
+        app::requireUserRight(dm.MyConnection1, dm.settings, app::GuardedOperation::ChangeStockQuantity,
+                              &frm);
         reachedTheWindow = true;
     });
     EXPECT_FALSE(ran);
@@ -357,7 +361,7 @@ TEST_F(StartupTest, CostBlackoutNeedsExactlyOneRow)
                                               {u"NINGUEM"_s, false}};
     for (const auto& [login, hidden] : cases) {
         app::setLoginName(login);
-        EXPECT_EQ(app::costsHiddenForUser(), hidden) << login.toStdString();
+        EXPECT_EQ(app::costsHiddenForUser(dm.MyConnection1), hidden) << login.toStdString();
     }
 }
 

@@ -1,9 +1,8 @@
 #include "catalogue/ClassificationPickList.h"
 #include "app/Branding.h"
-#include "app/TDM.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 #include "support/Widgets.h"
 
 #include <QApplication>
@@ -101,8 +100,8 @@ protected:
                       "CodigoSubGrupo, DescricaosubGrupo, CodigoGrife, DescricaoGrife) VALUES "
                       "(12, 'ARMACAO ACETATO PRETA', 3, 'LENTES', 30, 'METAL', 3, 'LUMENTA')"_s);
 
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_sent.attach(m_dm.MyConnection1);
+        ASSERT_TRUE(m_module.open());
+        m_sent.attach(m_module.store);
         for (List list : allLists) {
             query(list).setSql(initialStatement(list));
             query(list).open();
@@ -176,11 +175,11 @@ protected:
 
     test::ScriptedMessages m_messages;
     std::unique_ptr<db::Connection> m_db;
-    test::StartedDataModule m_dm;
-    db::Query m_grupo{&m_dm.MyConnection1};
-    db::Query m_subgrupo{&m_dm.MyConnection1};
-    db::Query m_grife{&m_dm.MyConnection1};
-    db::Query m_produto{&m_dm.MyConnection1};
+    test::TestModule m_module;
+    db::Query m_grupo{&m_module.store};
+    db::Query m_subgrupo{&m_module.store};
+    db::Query m_grife{&m_module.store};
+    db::Query m_produto{&m_module.store};
     test::StatementLog m_sent;
 };
 

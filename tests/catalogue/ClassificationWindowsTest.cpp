@@ -1,6 +1,5 @@
 // The maintenance windows of groups, subgroups and brands, the group window's list and the brand rename.
 #include "app/Branding.h"
-#include "app/TDM.h"
 #include "app/UserRights.h"
 #include "catalogue/TFrmAlteracaoGrife.h"
 #include "catalogue/TFrmSubGrupo.h"
@@ -9,8 +8,8 @@
 #include "catalogue/TfrmL_Grupo1.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 #include "support/Widgets.h"
 
 #include <QAction>
@@ -81,9 +80,9 @@ protected:
                       "(12, 'ARMACAO PRETA', 1, 'VIZZARI')"_s);
         m_db->execute(
             u"INSERT INTO setup_i (USUARIO, setor, GRU) VALUES ('GERENTE', 'GERENCIAL', 'SSSSSSSS')"_s);
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
+        ASSERT_TRUE(m_module.open());
         app::setLoginName(u"GERENTE"_s);
-        m_sent.attach(m_dm.MyConnection1);
+        m_sent.attach(m_module.store);
         m_messages.clear();
     }
 
@@ -92,13 +91,13 @@ protected:
         std::unique_ptr<ClassificationWindow> w;
         switch (window) {
         case Window::Grupo:
-            w = std::make_unique<catalogue::TfrmGrupo1>(m_dm.MyConnection1);
+            w = std::make_unique<catalogue::TfrmGrupo1>(m_module.store);
             break;
         case Window::SubGrupo:
-            w = std::make_unique<catalogue::TFrmSubGrupo>(m_dm.MyConnection1);
+            w = std::make_unique<catalogue::TFrmSubGrupo>(m_module.store);
             break;
         case Window::Grife:
-            w = std::make_unique<catalogue::TfrmGrife>(m_dm.MyConnection1);
+            w = std::make_unique<catalogue::TfrmGrife>(m_module.store);
             break;
         }
         show(*w);
@@ -165,7 +164,7 @@ protected:
 
     test::ScriptedMessages m_messages;
     std::unique_ptr<db::Connection> m_db;
-    test::StartedDataModule m_dm;
+    test::TestModule m_module;
     test::StatementLog m_sent;
 };
 
@@ -877,7 +876,7 @@ TEST_F(CatalogueWindowsTest, BrandRenameFindsABrandAndGivesItTheNewDescription)
 
 TEST_F(CatalogueWindowsTest, BrandRenameWarnsOfAnEmptySearchAndCancelDropsTheEdit)
 {
-    catalogue::TFrmAlteracaoGrife rename(m_dm.MyConnection1);
+    catalogue::TFrmAlteracaoGrife rename(m_module.store);
     show(rename);
     for (const auto& [button, message] :
          {std::pair{test::child<QPushButton>(rename, u"btnPorCodigo"_s), u"Codigo da Grife em Branco !!!"_s},

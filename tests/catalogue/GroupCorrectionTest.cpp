@@ -2,11 +2,10 @@
 // window's own configured connection.
 #include "catalogue/GroupCorrection.h"
 #include "app/Branding.h"
-#include "app/TDM.h"
 #include "catalogue/TFrmCorrigir2.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 #include "support/Widgets.h"
 #include "ui/Command.h"
 
@@ -52,15 +51,15 @@ protected:
 
     test::ScriptedMessages m_messages;
     std::unique_ptr<db::Connection> m_db;
-    test::StartedDataModule m_dm;
+    test::TestModule m_module;
 };
 
 } // namespace
 
 TEST_F(GroupCorrectionTest, FillsOnlyMissingDescriptionsAndSaysSoEachTime)
 {
-    ASSERT_TRUE(m_dm.startOnTestDatabases());
-    catalogue::TFrmCorrigir2 window(m_dm.MyConnection1, m_dm.settings.CORRECAOGRUPOS);
+    ASSERT_TRUE(m_module.open());
+    catalogue::TFrmCorrigir2 window(m_module.store, m_module.settings.CORRECAOGRUPOS);
     EXPECT_EQ(window.windowTitle(), app::companyCaption());
     EXPECT_EQ(test::child<QPushButton>(window, u"btnCorrigir"_s)->text(), u"Corrigir  Tabela"_s);
     QStringList titles;
@@ -70,7 +69,7 @@ TEST_F(GroupCorrectionTest, FillsOnlyMissingDescriptionsAndSaysSoEachTime)
     EXPECT_EQ(titles, (QStringList{u"Nº Controle"_s, u"Codigo"_s, u"Descrição do Produto"_s}));
 
     test::StatementLog local(window.local());
-    test::StatementLog store(m_dm.MyConnection1);
+    test::StatementLog store(m_module.store);
     const QString database = TestDatabase::database(TestDatabase::Kind::Store);
     test::child<QPushButton>(window, u"btnCorrigir"_s)->click();
 
@@ -107,9 +106,9 @@ TEST_F(GroupCorrectionTest, FillsOnlyMissingDescriptionsAndSaysSoEachTime)
 // The command by itself: what it listed and corrected, and the same store as through the window.
 TEST_F(GroupCorrectionTest, TheCommandSaysWhatItListedAndCorrected)
 {
-    ASSERT_TRUE(m_dm.startOnTestDatabases());
+    ASSERT_TRUE(m_module.open());
     const catalogue::GroupCorrectionOutcome outcome =
-        catalogue::GroupCorrection::run({m_dm.MyConnection1, m_dm.MyConnection1});
+        catalogue::GroupCorrection::run({m_module.store, m_module.store});
     QStringList listed;
     for (const catalogue::GroupCorrectionRow& row : outcome.listed)
         listed << u"%1:%2:%3"_s.arg(row.codigoProduto.toString(), row.descricao,
@@ -122,17 +121,17 @@ TEST_F(GroupCorrectionTest, TheCommandSaysWhatItListedAndCorrected)
     EXPECT_TRUE(m_messages.shown().isEmpty());
 
     // Again: the products whose group is missing are listed again, and none is corrected.
-    EXPECT_EQ(catalogue::GroupCorrection::run({m_dm.MyConnection1, m_dm.MyConnection1}).corrected, 0);
+    EXPECT_EQ(catalogue::GroupCorrection::run({m_module.store, m_module.store}).corrected, 0);
 }
 
 TEST_F(GroupCorrectionTest, ItsConnectionIsTheStoreOneUnlessConfigured)
 {
     // Without the section: the store's server, database and account.
     {
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
-        catalogue::TFrmCorrigir2 window(m_dm.MyConnection1, m_dm.settings.CORRECAOGRUPOS);
+        ASSERT_TRUE(m_module.open());
+        catalogue::TFrmCorrigir2 window(m_module.store, m_module.settings.CORRECAOGRUPOS);
         const db::ConnectionParams& p = window.local().params();
-        const app::ConnectionSection& store = m_dm.settings.LOCAL;
+        const app::ConnectionSection& store = m_module.settings.LOCAL;
         EXPECT_EQ(p.host, store.SERVIDOR);
         EXPECT_EQ(p.port, store.PORTA);
         EXPECT_EQ(p.database, store.BANCO);
@@ -155,9 +154,9 @@ TEST_F(GroupCorrectionTest, ItsConnectionIsTheStoreOneUnlessConfigured)
     server->execute(u"CREATE TABLE `%1`.produto LIKE `%2`.produto"_s.arg(other, store));
     server->execute(
         u"INSERT INTO `%1`.produto (controle, CodigoProduto, CodigoGrupo) VALUES (9, 901, 2)"_s.arg(other));
-    ASSERT_TRUE(m_dm.startOnTestDatabases(u"[CORRECAOGRUPOS]\nBANCO=%1\n"_s.arg(other)));
+    ASSERT_TRUE(m_module.open(u"[CORRECAOGRUPOS]\nBANCO=%1\n"_s.arg(other)));
     {
-        catalogue::TFrmCorrigir2 window(m_dm.MyConnection1, m_dm.settings.CORRECAOGRUPOS);
+        catalogue::TFrmCorrigir2 window(m_module.store, m_module.settings.CORRECAOGRUPOS);
         EXPECT_EQ(window.local().params().database, other);
         test::child<QPushButton>(window, u"btnCorrigir"_s)->click();
     }
@@ -170,11 +169,10 @@ TEST_F(GroupCorrectionTest, ItsConnectionIsTheStoreOneUnlessConfigured)
 TEST_F(GroupCorrectionTest, AnUnreachableServerIsTheOpeningsErrorAndNoWindowShows)
 {
     const QString secret = u"s3nh4-n40-m0str4d4"_s;
-    ASSERT_TRUE(m_dm.startOnTestDatabases(
-        u"[CORRECAOGRUPOS]\nSERVIDOR=127.0.0.1\nPORTA=1\nSENHA=%1\n"_s.arg(secret)));
+    ASSERT_TRUE(m_module.open(u"[CORRECAOGRUPOS]\nSERVIDOR=127.0.0.1\nPORTA=1\nSENHA=%1\n"_s.arg(secret)));
     bool created = false;
     EXPECT_FALSE(ui::runCommand([&] {
-        catalogue::TFrmCorrigir2 window(m_dm.MyConnection1, m_dm.settings.CORRECAOGRUPOS);
+        catalogue::TFrmCorrigir2 window(m_module.store, m_module.settings.CORRECAOGRUPOS);
         created = true;
     }));
     EXPECT_FALSE(created);

@@ -1,11 +1,10 @@
 // The supplier references of a product and the supplier list.
-#include "app/TDM.h"
 #include "catalogue/TFrmL_ProdutoFornecedor.h"
 #include "catalogue/TFrmProdutoFornecedor.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 #include "support/Widgets.h"
 
 #include <QApplication>
@@ -66,13 +65,13 @@ protected:
             "(2, 12, 3, 'ATACADO SUL', '33.444.555/0001-03', 'S-9', 'ARMACAO', '2025-01-03'), "
             "(3, 13, 1, 'DISTRIBUIDORA HORIZONTE', '11.222.333/0001-01', 'H-2', 'ARO METAL', "
             "'2025-01-04')"_s);
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_sent.attach(m_dm.MyConnection1);
+        ASSERT_TRUE(m_module.open());
+        m_sent.attach(m_module.store);
     }
 
     std::unique_ptr<TFrmProdutoFornecedor> open(double productCode)
     {
-        auto w = std::make_unique<TFrmProdutoFornecedor>(m_dm.MyConnection1, productCode);
+        auto w = std::make_unique<TFrmProdutoFornecedor>(m_module.store, productCode);
         show(*w);
         return w;
     }
@@ -113,7 +112,7 @@ protected:
 
     test::ScriptedMessages m_messages;
     std::unique_ptr<db::Connection> m_db;
-    test::StartedDataModule m_dm;
+    test::TestModule m_module;
     test::StatementLog m_sent;
 };
 

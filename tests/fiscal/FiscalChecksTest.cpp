@@ -4,8 +4,8 @@
 #include "support/PdfCheck.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 #include "support/Widgets.h"
 
 #include <QPushButton>
@@ -43,8 +43,8 @@ protected:
             "(7, 'CFOP ERRADO', 5, '12345678', '1234567', '102', '510', '060', 'UN', 2, 'ARMACOES', 'S'), "
             "(8, 'SEM UNIDADE', 6, '12345678', '1234567', '102', '5102', '060', '', 2, 'ARMACOES', 'S'), "
             "(9, '', 1, '12345678', NULL, '102', '5102', '060', 'UN', 2, 'ARMACOES', 'S')"_s);
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_sent.attach(m_dm.MyConnection1);
+        ASSERT_TRUE(m_module.open());
+        m_sent.attach(m_module.store);
     }
 
     static QStringList codes(db::Dataset& d)
@@ -74,7 +74,7 @@ protected:
         grid->setCurrentIndex(model->index(thenRow, column));
     }
 
-    test::StartedDataModule m_dm;
+    test::TestModule m_module;
     test::StatementLog m_sent;
     test::ScriptedMessages m_messages;
     std::unique_ptr<db::Connection> m_db;
@@ -86,7 +86,7 @@ protected:
 // among products with a description, and prints them with a heading each time the group changes.
 TEST_F(FiscalChecks, OutOfStandardListAndItsPrint)
 {
-    TFrmFiscalErrado01 window(m_dm.MyConnection1);
+    TFrmFiscalErrado01 window(m_module.store);
     test::showActive(window);
     EXPECT_EQ(codes(window.tbProduto()), (QStringList{u"7"_s, u"5"_s, u"6"_s, u"1"_s, u"8"_s}));
     EXPECT_TRUE(m_sent.contains(TFrmFiscalErrado01::statement()));
@@ -129,7 +129,7 @@ TEST_F(FiscalChecks, OutOfStandardListAndItsPrint)
 // the product is no longer listed.
 TEST_F(FiscalChecks, CorrectionInTheList)
 {
-    TFrmFiscalErrado01 window(m_dm.MyConnection1);
+    TFrmFiscalErrado01 window(m_module.store);
     test::showActive(window);
     ASSERT_EQ(codes(window.tbProduto()).value(3), u"1"_s);
     correct(test::child<QTableView>(window, u"grdProdutos"_s), 3, u"Ncm"_s, u"12345678"_s, 0);
@@ -155,7 +155,7 @@ TEST_F(FiscalChecks, CorrectionInTheList)
 TEST_F(FiscalChecks, CestAndNcmChecks)
 {
     {
-        fiscal::TFrmVerificarCest cest(m_dm.MyConnection1);
+        fiscal::TFrmVerificarCest cest(m_module.store);
         cest.show();
         EXPECT_FALSE(cest.consulta().isActive());
         test::child<QPushButton>(cest, u"pnlVerificar"_s)->click();
@@ -168,7 +168,7 @@ TEST_F(FiscalChecks, CestAndNcmChecks)
         EXPECT_FALSE(cest.consulta().isActive());
     }
     {
-        fiscal::TFrmVerificarNcm ncm(m_dm.MyConnection1);
+        fiscal::TFrmVerificarNcm ncm(m_module.store);
         ncm.show();
         test::child<QPushButton>(ncm, u"pnlVerificar"_s)->click();
         EXPECT_EQ(m_sent.back(), fiscal::TFrmVerificarNcm::statement().join(u'\n'));

@@ -2,8 +2,8 @@
 #include "fiscal/TFrmDadosFiscais.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 #include "support/Widgets.h"
 #include "ui/VisibleRowsRefresh.h"
 
@@ -46,11 +46,11 @@ protected:
             "'04', '53', '', 0, 'N'), "
             "(7, 'LAPIS PRETO', 'L7', 'II', '96091000', '', '5102', '102', '040', '40', '07', '07', "
             "'52', '0', 0, 'N')"_s);
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_window = std::make_unique<TFrmDadosFiscais>(m_dm.MyConnection1);
+        ASSERT_TRUE(m_module.open());
+        m_window = std::make_unique<TFrmDadosFiscais>(m_module.store);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        m_sent.attach(m_dm.MyConnection1);
+        m_sent.attach(m_module.store);
     }
 
     db::Query& QRY1() { return m_window->QRY1; }
@@ -127,7 +127,7 @@ protected:
     test::ScriptedMessages m_messages;
     test::ModalScript m_modals;
     std::unique_ptr<db::Connection> m_db;
-    test::StartedDataModule m_dm;
+    test::TestModule m_module;
     std::unique_ptr<TFrmDadosFiscais> m_window;
     test::StatementLog m_sent;
 };
@@ -431,9 +431,9 @@ TEST_F(FiscalWindowTest, TheReReadShowsOtherWorkstationsChangesKeepsTheRowAndNev
 
 TEST_F(FiscalWindowTest, TheMainWindowsNcmListsWriteTheMainProduct)
 {
-    db::Query MyNcm(&m_dm.MyConnection1);
+    db::Query MyNcm(&m_module.store);
     MyNcm.setSql(QStringList{u"select * from ncm_2007"_s, u"order by CODIGO_NCM"_s});
-    db::Query product(&m_dm.MyConnection1);
+    db::Query product(&m_module.store);
     product.setSql(u"select * from produto where CodigoProduto = 7"_s);
     product.open();
 

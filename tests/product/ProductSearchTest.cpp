@@ -1,9 +1,8 @@
 #include "product/ProductSearch.h"
-#include "app/TDM.h"
 #include "product/ProductDatasets.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -48,9 +47,9 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_sent.attach(m_dm.MyConnection1);
-        m_datasets = std::make_unique<product::ProductDatasets>(&m_dm.MyConnection1);
+        ASSERT_TRUE(m_module.open());
+        m_sent.attach(m_module.store);
+        m_datasets = std::make_unique<product::ProductDatasets>(&m_module.store);
         m_datasets->openAtStart();
         m_search = std::make_unique<product::ProductSearch>(
             *m_datasets,
@@ -69,7 +68,7 @@ protected:
     }
 
     test::ScriptedMessages m_messages;
-    test::StartedDataModule m_dm;
+    test::TestModule m_module;
     std::unique_ptr<product::ProductDatasets> m_datasets;
     std::unique_ptr<product::ProductSearch> m_search;
     test::StatementLog m_sent;
@@ -263,7 +262,7 @@ TEST_F(ProductSearchTest, UnusualSearchTextsStayInsideTheirLiteral)
             EXPECT_EQ(m_messages.texts(), QStringList{u"Descrição do Produto não Encontrado!!!"_s});
         }
     }
-    EXPECT_EQ(m_dm.MyConnection1.selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt(), 8);
+    EXPECT_EQ(m_module.store.selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt(), 8);
 }
 
 TEST(ProductListColours, TypeAndServiceOrderDecide)

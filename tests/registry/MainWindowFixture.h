@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TDM.h"
+#include "app/datamodule/TDM.h"
 #include "registry/SiblingProgram.h"
 #include "registry/TfrmProduto.h"
 #include "support/ScriptedMessages.h"

@@ -1,7 +1,7 @@
 // The program started with only the store's own server there: the management server and the server of
 // the chain's other stores away, the closings server refusing the program's account until the
 // administrator fixes it.
-#include "app/TDM.h"
+#include "app/datamodule/TDM.h"
 #include "registry/Modules.h"
 #include "registry/TfrmProduto.h"
 #include "stock/adjustment/QuantityAdjustmentWindow.h"
@@ -148,7 +148,8 @@ TEST(ServersAway, TheProgramStartsOnTheStoresOwnServerAlone)
     EXPECT_TRUE(messages.shown().isEmpty()) << messages.texts().join(u'|').toStdString();
 
     // The transfer cancellation, whose stores live on a server that is away.
-    EXPECT_FALSE(ui::runCommand([] { stock::TfrmL_CancelamentoEntrada window; }));
+    EXPECT_FALSE(
+        ui::runCommand([&dm] { stock::TfrmL_CancelamentoEntrada window(dm.settings.CANCELAMENTO); }));
     ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_EQ(
         messages.texts()[0],

@@ -1,7 +1,8 @@
 #include "MainWindowFixture.h"
 #include "app/Branding.h"
-#include "app/TDM.h"
 #include "app/UserRights.h"
+#include "app/datamodule/TDM.h"
+#include "registry/Modules.h"
 #include "registry/ProductRegistryDialog.h"
 #include "registry/SiblingProgram.h"
 #include "stock/adjustment/QuantityAdjustmentWindow.h"
@@ -295,13 +296,15 @@ TEST_F(MainWindowTest, MoneyHasTwoDecimalsAndAQuantityTheSameInEveryWindow)
     EXPECT_EQ(column(test::child<QTableView>(*m_frm, u"grdTransferencia"_s), u"Preço R$"_s),
               QStringList{u"40,00"_s});
 
-    stock::TFrmTransfereciaSaidaEntrada transfers(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
+    stock::TFrmTransfereciaSaidaEntrada transfers(m_dm.MyConnection1, m_dm.MyLoja, m_dm.storeIdentity(),
+                                                  u"GERENTE"_s, m_dm.settings.CANCELAMENTO);
     test::child<QLineEdit>(transfers, u"edtCodigoSaida"_s)->setText(u"7"_s);
     test::child<QAction>(transfers, u"actCodigoProduto"_s)->trigger(); // the menu's "F1-Codigo Produto"
     EXPECT_EQ(column(test::child<QTableView>(transfers, u"grdProdutoSaida"_s), u"Quantidade"_s),
               QStringList{u"2,500"_s});
 
-    stock::TFrmEntradaQuantidade entry(m_frm->mainProduct());
+    stock::TFrmEntradaQuantidade entry(
+        registry::moduleContext(m_frm->mainProduct(), m_frm.get(), ui::Trim::No));
     EXPECT_EQ(test::child<QLabel>(entry, u"lblQuantidadeAtual"_s)->text(), u"2,500"_s);
     EXPECT_TRUE(m_messages.shown().isEmpty());
     QLocale::setDefault(before);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TDM.h"
+#include "app/datamodule/TDM.h"
 #include "db/Connection.h"
 
 #include <QList>

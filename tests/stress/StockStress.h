@@ -5,7 +5,7 @@
 // set of products; then every product's stock is checked against the movements stored, and every
 // document for being whole. Used by the stress test on one server and by the cluster test.
 
-#include "app/TDM.h"
+#include "app/datamodule/TDM.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"

@@ -1,6 +1,5 @@
 #include "reports/position/TOpPosicaoestoquecontador.h"
 
-#include "app/TDM.h"
 #include "db/Field.h"
 #include "reports/position/TRptPosicaoestoquecontador.h"
 #include "ui/Command.h"
@@ -45,14 +44,14 @@ const QList<ui::DatasetModel::Column>& gridColumns()
 } // namespace
 
 TOpPosicaoestoquecontador::TOpPosicaoestoquecontador(db::Connection& store, db::Connection& closings,
+                                                     db::Query& tbEntrada, db::Query& tbSaida,
                                                      QWidget* parent)
     : QDialog(parent)
     , qryVirtualEstoque(&closings)
     , m_store(store)
     , m_closings(closings)
     , m_ui(std::make_unique<Ui::TOpPosicaoestoquecontador>())
-    // The movements are read into the data module's shared entry and exit datasets.
-    , m_calculo(store, closings, app::dm().tbEntrada, app::dm().tbSaida)
+    , m_calculo(store, closings, tbEntrada, tbSaida)
 {
     m_ui->setupUi(this);
     m_ui->dtDataAte->setDate(QDate::currentDate());

@@ -22,8 +22,10 @@ class TOpPosicaoestoquecontador : public QDialog
 {
     Q_OBJECT
 public:
-    // The movements and products are read on `store`; the work table lives on `closings`.
-    TOpPosicaoestoquecontador(db::Connection& store, db::Connection& closings, QWidget* parent = nullptr);
+    // The movements and products are read on `store`, into the shared entry and exit datasets; the work
+    // table lives on `closings`.
+    TOpPosicaoestoquecontador(db::Connection& store, db::Connection& closings, db::Query& tbEntrada,
+                              db::Query& tbSaida, QWidget* parent = nullptr);
     ~TOpPosicaoestoquecontador() override;
 
     // The grid's dataset: the work table on the closings connection.

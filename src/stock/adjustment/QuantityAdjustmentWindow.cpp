@@ -2,7 +2,6 @@
 
 #include "app/Branding.h"
 #include "app/Routines.h"
-#include "app/TDM.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
@@ -31,11 +30,12 @@ QString quantityText(double value)
 
 } // namespace
 
-QuantityAdjustmentWindow::QuantityAdjustmentWindow(Kind kind, const product::MainProduct& product,
+QuantityAdjustmentWindow::QuantityAdjustmentWindow(Kind kind, const product::ModuleContext& context,
                                                    QWidget* parent)
     : QDialog(parent)
     , m_kind(kind)
-    , m_product(product)
+    , m_context(context)
+    , m_product(context.product)
     , m_ui(std::make_unique<Ui::QuantityAdjustmentWindow>())
 {
     m_ui->setupUi(this);
@@ -120,7 +120,7 @@ void QuantityAdjustmentWindow::confirm()
     const double code = db::sql::plainNumber(m_code, u"Código do produto"_s).toDouble();
     const double typed = m_ui->edtQuantidadeNova->value();
     const QString reason = m_ui->edtMotivo->text();
-    const QString storeName = m_product.storeName().toUpper();
+    const QString storeName = m_context.store.name.toUpper();
 
     const QuantityChange change = ui::refreshingOnUnknownOutcome(
         [&] {
@@ -168,7 +168,7 @@ void QuantityAdjustmentWindow::confirm()
     // Sent while the clerk waited: the window with reason says so (an e-mail the clerk stopped waiting for
     // says how it ended in the main window's status bar).
     bool sent = false;
-    sendStockMail(mail, values, &sent);
+    sendStockMail(mail, values, m_context.settings, &sent);
     if (sent && mail == StockMailKind::QuantityChangeWithReason)
         ui::showMessage(u"A Messagem Foi Enviada com Sucesso"_s, u"Atenção"_s, QMessageBox::Warning);
 }

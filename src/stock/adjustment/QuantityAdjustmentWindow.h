@@ -1,15 +1,13 @@
 #pragma once
 
+#include "product/ModuleContext.h"
+
 #include <QDialog>
 #include <QString>
 #include <memory>
 
 namespace Ui {
 class QuantityAdjustmentWindow;
-}
-
-namespace ardeno::product {
-class MainProduct;
 }
 
 namespace ardeno::stock {
@@ -43,7 +41,7 @@ public:
     void setCurrentStock(double quantity);
 
 protected:
-    QuantityAdjustmentWindow(Kind kind, const product::MainProduct& product, QWidget* parent);
+    QuantityAdjustmentWindow(Kind kind, const product::ModuleContext& context, QWidget* parent);
 
 private:
     void btnConfirmaClick();
@@ -52,6 +50,7 @@ private:
     bool asksReason() const { return m_kind != Kind::QuickEntry; }
 
     Kind m_kind;
+    const product::ModuleContext m_context;
     const product::MainProduct& m_product;
     std::unique_ptr<Ui::QuantityAdjustmentWindow> m_ui;
     QString m_code;
@@ -64,8 +63,8 @@ class TFrmAlteracaoquantidade : public QuantityAdjustmentWindow
 {
     Q_OBJECT
 public:
-    explicit TFrmAlteracaoquantidade(const product::MainProduct& product, QWidget* parent = nullptr)
-        : QuantityAdjustmentWindow(Kind::SetWithRelease, product, parent)
+    explicit TFrmAlteracaoquantidade(const product::ModuleContext& context, QWidget* parent = nullptr)
+        : QuantityAdjustmentWindow(Kind::SetWithRelease, context, parent)
     {}
 };
 
@@ -74,9 +73,9 @@ class TFrmAlteracaoquantidadeSemControle : public QuantityAdjustmentWindow
 {
     Q_OBJECT
 public:
-    explicit TFrmAlteracaoquantidadeSemControle(const product::MainProduct& product,
+    explicit TFrmAlteracaoquantidadeSemControle(const product::ModuleContext& context,
                                                 QWidget* parent = nullptr)
-        : QuantityAdjustmentWindow(Kind::SetWithoutRelease, product, parent)
+        : QuantityAdjustmentWindow(Kind::SetWithoutRelease, context, parent)
     {}
 };
 
@@ -85,8 +84,8 @@ class TFrmEntradaQuantidade : public QuantityAdjustmentWindow
 {
     Q_OBJECT
 public:
-    explicit TFrmEntradaQuantidade(const product::MainProduct& product, QWidget* parent = nullptr)
-        : QuantityAdjustmentWindow(Kind::QuickEntry, product, parent)
+    explicit TFrmEntradaQuantidade(const product::ModuleContext& context, QWidget* parent = nullptr)
+        : QuantityAdjustmentWindow(Kind::QuickEntry, context, parent)
     {}
 };
 

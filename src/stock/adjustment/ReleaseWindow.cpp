@@ -2,7 +2,6 @@
 
 #include "app/Branding.h"
 #include "app/Routines.h"
-#include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
@@ -21,10 +20,11 @@ using namespace Qt::StringLiterals;
 
 namespace ardeno::stock {
 
-ReleaseWindow::ReleaseWindow(Kind kind, const product::MainProduct& product, QWidget* parent)
+ReleaseWindow::ReleaseWindow(Kind kind, const product::ModuleContext& context, QWidget* parent)
     : QDialog(parent)
     , m_kind(kind)
-    , m_product(product)
+    , m_context(context)
+    , m_product(context.product)
     , m_ui(std::make_unique<Ui::ReleaseWindow>())
     , m_question(productDeletionQuestion())
 {
@@ -71,7 +71,7 @@ void ReleaseWindow::setUser(const QString& login)
 
 bool ReleaseWindow::passwordAccepted()
 {
-    const app::Settings& settings = app::dm().settings;
+    const app::Settings& settings = m_context.settings;
     const QString expected =
         (m_kind == Kind::Deletion ? settings.SENHACAIXA : settings.SENHAALTERAESTOQUE).trimmed();
     if (m_ui->edtSenha->text() == expected)
@@ -95,7 +95,7 @@ void ReleaseWindow::btnOkClick()
 void ReleaseWindow::releaseDeletion()
 {
     if (m_unsentDeletionMail) {
-        if (!sendStockMail(StockMailKind::ProductDeletion, *m_unsentDeletionMail))
+        if (!sendStockMail(StockMailKind::ProductDeletion, *m_unsentDeletionMail, m_context.settings))
             return;
         m_unsentDeletionMail.reset();
         ui::TrimWorkingSet();
@@ -113,13 +113,9 @@ void ReleaseWindow::releaseDeletion()
         db::Query& list = m_product.QRY1();
         const DeletedProduct row =
             deleteListProduct(list, *list.connection(), app::loginName(), app::computerName());
-        app::TDM& dm = app::dm();
-        if (stockMailEnabled(StockMailKind::ProductDeletion, dm.settings)) {
-            if (!dm.tbConfiguracao.isActive())
-                dm.tbConfiguracao.open();
+        if (stockMailEnabled(StockMailKind::ProductDeletion, m_context.settings)) {
             StockMailValues values;
-            values.storeName =
-                dm.tbConfiguracao.isEmpty() ? QString() : dm.tbConfiguracao.field(u"Nome").asString();
+            values.storeName = m_context.store.configuredName;
             values.user = m_product.userLabel();
             values.code = db::sql::literal(row.code);
             values.description = row.description;
@@ -131,7 +127,7 @@ void ReleaseWindow::releaseDeletion()
             values.price = row.salePrice.toDouble();
             // A failed e-mail leaves the window open; the deletion and its record stay, and "OK" then
             // only tries the e-mail again.
-            if (!sendStockMail(StockMailKind::ProductDeletion, values)) {
+            if (!sendStockMail(StockMailKind::ProductDeletion, values, m_context.settings)) {
                 m_unsentDeletionMail = values;
                 return;
             }
@@ -145,7 +141,7 @@ void ReleaseWindow::releaseStockChange()
 {
     ui::openModalWith<TFrmAlteracaoquantidade>(
         ui::Trim::No, [this](TFrmAlteracaoquantidade& w) { w.setProduct(m_code, m_description); },
-        [](TFrmAlteracaoquantidade&) {}, m_product, this);
+        [](TFrmAlteracaoquantidade&) {}, m_context, this);
     accept();
 }
 

@@ -2,6 +2,8 @@
 
 #include "stock/mail/StockMail.h"
 
+#include "product/ModuleContext.h"
+
 #include <QDialog>
 #include <QString>
 #include <memory>
@@ -13,10 +15,6 @@ class ReleaseWindow;
 
 namespace ardeno::db {
 class Dataset;
-}
-
-namespace ardeno::product {
-class MainProduct;
 }
 
 namespace ardeno::stock {
@@ -47,7 +45,7 @@ public:
     void setHistoryLine(db::Dataset* line) { m_line = line; }
 
 protected:
-    ReleaseWindow(Kind kind, const product::MainProduct& product, QWidget* parent);
+    ReleaseWindow(Kind kind, const product::ModuleContext& context, QWidget* parent);
 
 private:
     void btnOkClick();
@@ -56,6 +54,7 @@ private:
     void releaseStockChange();
 
     Kind m_kind;
+    const product::ModuleContext m_context;
     const product::MainProduct& m_product;
     std::unique_ptr<Ui::ReleaseWindow> m_ui;
     QString m_code;
@@ -72,8 +71,8 @@ class TFrmLiberacao1 : public ReleaseWindow
 {
     Q_OBJECT
 public:
-    explicit TFrmLiberacao1(const product::MainProduct& product, QWidget* parent = nullptr)
-        : ReleaseWindow(Kind::Deletion, product, parent)
+    explicit TFrmLiberacao1(const product::ModuleContext& context, QWidget* parent = nullptr)
+        : ReleaseWindow(Kind::Deletion, context, parent)
     {}
 };
 
@@ -82,8 +81,8 @@ class TFrmLiberacao02 : public ReleaseWindow
 {
     Q_OBJECT
 public:
-    explicit TFrmLiberacao02(const product::MainProduct& product, QWidget* parent = nullptr)
-        : ReleaseWindow(Kind::StockChange, product, parent)
+    explicit TFrmLiberacao02(const product::ModuleContext& context, QWidget* parent = nullptr)
+        : ReleaseWindow(Kind::StockChange, context, parent)
     {}
 };
 

@@ -3,7 +3,6 @@
 #include "stock/exchange/ExchangeGrid.h"
 
 #include "app/Routines.h"
-#include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/Field.h"
 #include "db/SqlText.h"
@@ -78,12 +77,13 @@ template <class List> int openList(db::Query& products, QWidget* parent)
 
 // --- the window
 
-TFrmDevolucao01::TFrmDevolucao01(db::Connection& connection, app::TDM::Store store, QString voucherPrinter,
-                                 QWidget* parent)
+TFrmDevolucao01::TFrmDevolucao01(db::Connection& connection, app::StoreIdentity store, QString login,
+                                 QString voucherPrinter, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmDevolucao01>())
     , m_connection(connection)
     , m_store(std::move(store))
+    , m_login(std::move(login))
     , m_voucherPrinter(std::move(voucherPrinter))
     , m_incoming{.header = tbNota,
                  .items = tbItensNota,
@@ -418,7 +418,7 @@ void TFrmDevolucao01::updateTotals()
 ExchangeContext TFrmDevolucao01::context() const
 {
     ExchangeContext c;
-    c.login = app::loginName();
+    c.login = m_login;
     c.storeCode = m_store.code;
     c.storeName = m_store.name;
     c.today = QDate::currentDate();

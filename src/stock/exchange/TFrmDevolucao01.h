@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TDM.h"
+#include "app/StoreIdentity.h"
 #include "db/Query.h"
 #include "stock/exchange/ExchangeClosing.h"
 #include "stock/exchange/ExchangePickLists.h"
@@ -32,10 +32,10 @@ class TFrmDevolucao01 : public QDialog
 {
     Q_OBJECT
 public:
-    // The window works on the store's database, for the store it runs in, and prints the merchandise
-    // voucher on the voucher printer (Admin.ini's IMPRESSORAVALE; none: a preview).
-    TFrmDevolucao01(db::Connection& connection, app::TDM::Store store, QString voucherPrinter,
-                    QWidget* parent = nullptr);
+    // The window works on the store's database, for the store it runs in and the user logged in, and
+    // prints the merchandise voucher on the voucher printer (Admin.ini's IMPRESSORAVALE; none: a preview).
+    TFrmDevolucao01(db::Connection& connection, app::StoreIdentity store, QString login,
+                    QString voucherPrinter, QWidget* parent = nullptr);
     ~TFrmDevolucao01() override;
 
     db::Query& nota() { return tbNota; }
@@ -127,7 +127,8 @@ private:
 
     std::unique_ptr<Ui::TFrmDevolucao01> m_ui;
     db::Connection& m_connection;
-    app::TDM::Store m_store;
+    app::StoreIdentity m_store;
+    QString m_login;
     QString m_voucherPrinter;
     db::Query tbNota;
     db::Query tbItensNota;

@@ -1,7 +1,6 @@
 #include "stock/mail/StockMail.h"
 
 #include "app/Routines.h"
-#include "app/TDM.h"
 #include "db/Field.h"
 #include "platform/TlsFailure.h"
 #include "ui/BackgroundWork.h"
@@ -511,11 +510,11 @@ QString mailFailureMessage(StockMailKind kind, const MailError& error)
     return error.text() == error.reason() ? text : text + u"\n\n("_s + error.text() + u')';
 }
 
-bool sendStockMail(StockMailKind kind, const StockMailValues& values, bool* sent)
+bool sendStockMail(StockMailKind kind, const StockMailValues& values, const app::Settings& settings,
+                   bool* sent)
 {
     if (sent)
         *sent = false;
-    const app::Settings& settings = app::dm().settings;
     if (!stockMailEnabled(kind, settings))
         return true;
     const MailMessage message = buildStockMail(kind, values, settings);

@@ -117,8 +117,9 @@ QString mailFailureMessage(StockMailKind kind, const MailError& error);
 // A failure is said in a message box (mailFailureMessage) and returns false; the stored change stays.
 // When the clerk stops waiting, the e-mail goes on by itself and its outcome is said in the main
 // window's status bar; that returns true. Does nothing (and returns true) when the settings do not ask
-// for the notice. Returns true after a send that went through; `sent` tells whether it did so while the
-// clerk waited.
-bool sendStockMail(StockMailKind kind, const StockMailValues& values, bool* sent = nullptr);
+// for the notice (`settings`: the e-mail keys of Admin.ini). Returns true after a send that went through;
+// `sent` tells whether it did so while the clerk waited.
+bool sendStockMail(StockMailKind kind, const StockMailValues& values, const app::Settings& settings,
+                   bool* sent = nullptr);
 
 } // namespace ardeno::stock

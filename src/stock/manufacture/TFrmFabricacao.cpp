@@ -4,7 +4,6 @@
 
 #include "app/Branding.h"
 #include "app/Routines.h"
-#include "app/TDM.h"
 #include "db/Field.h"
 #include "db/SqlText.h"
 #include "ui/Command.h"
@@ -34,10 +33,11 @@ const QString productsHead =
 
 } // namespace
 
-TFrmFabricacao::TFrmFabricacao(db::Connection& connection, QWidget* parent)
+TFrmFabricacao::TFrmFabricacao(db::Connection& connection, QString storeName, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmFabricacao>())
     , m_connection(connection)
+    , m_storeName(std::move(storeName))
     , m_products(&connection)
     , m_sheet(&connection)
 {
@@ -171,10 +171,7 @@ ManufactureOrder TFrmFabricacao::currentOrder()
     order.quantity = m_ui->edtQuantidade->value();
     order.date = QDate::currentDate();
     order.time = app::TimeText();
-    app::TDM& dm = app::dm();
-    // The store's name as the data module holds it (empty while its table is closed).
-    if (dm.tbConfiguracao.isActive() && dm.tbConfiguracao.hasCurrentRow())
-        order.storeName = dm.tbConfiguracao.field(u"Nome").asString();
+    order.storeName = m_storeName;
     if (!m_sheet.isActive() || m_sheet.isEmpty())
         return order;
     order.finishedProduct = m_sheet.value(0, m_sheet.fieldIndex(u"CodProdAcabado")).toDouble();

@@ -30,8 +30,8 @@ class TFrmFabricacao : public QDialog
 {
     Q_OBJECT
 public:
-    // The window works on the store's database.
-    explicit TFrmFabricacao(db::Connection& connection, QWidget* parent = nullptr);
+    // The window works on the store's database; the notes it writes carry the store's name.
+    TFrmFabricacao(db::Connection& connection, QString storeName, QWidget* parent = nullptr);
     ~TFrmFabricacao() override;
 
     db::Query& products() { return m_products; }
@@ -55,6 +55,7 @@ private:
 
     std::unique_ptr<Ui::TFrmFabricacao> m_ui;
     db::Connection& m_connection;
+    QString m_storeName;
     db::Query m_products;
     db::Query m_sheet;
 };

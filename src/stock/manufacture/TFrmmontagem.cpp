@@ -1,7 +1,6 @@
 #include "stock/manufacture/TFrmmontagem.h"
 
 #include "app/Branding.h"
-#include "app/TDM.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
 #include "stock/manufacture/TFrmL_ProdutoAcabado.h"

@@ -2,7 +2,6 @@
 
 #include "app/Branding.h"
 #include "app/Routines.h"
-#include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/Field.h"
 #include "db/SqlText.h"
@@ -69,12 +68,15 @@ private:
 } // namespace
 
 TFrmTransfereciaSaidaEntrada::TFrmTransfereciaSaidaEntrada(db::Connection& store, db::Connection& closings,
-                                                           app::TDM::Store runningIn,
+                                                           app::StoreIdentity runningIn, QString login,
+                                                           app::ConnectionSection cancellation,
                                                            TransferReportPrinter printer, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TFrmTransfereciaSaidaEntrada>())
     , m_connection(store)
     , m_store(std::move(runningIn))
+    , m_login(std::move(login))
+    , m_cancellation(std::move(cancellation))
     , m_printer(printer)
 {
     m_transfer = std::make_unique<StoreTransfer>(store, closings);
@@ -177,7 +179,6 @@ void TFrmTransfereciaSaidaEntrada::build()
                 reopenScratch();
             });
     });
-    m_login = app::loginName();
 }
 
 void TFrmTransfereciaSaidaEntrada::buildHalf(Side side)
@@ -532,7 +533,7 @@ void TFrmTransfereciaSaidaEntrada::ImprimirClick()
 
 void TFrmTransfereciaSaidaEntrada::CancelamentoClick()
 {
-    ui::openModal<TfrmL_CancelamentoEntrada>(ui::Trim::Yes, this);
+    ui::openModal<TfrmL_CancelamentoEntrada>(ui::Trim::Yes, m_cancellation, this);
 }
 
 } // namespace ardeno::stock

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/TDM.h"
+#include "app/Settings.h"
+#include "app/StoreIdentity.h"
 #include "db/Query.h"
 #include "stock/transfer/StoreTransfer.h"
 
@@ -37,9 +38,12 @@ class TFrmTransfereciaSaidaEntrada : public QDialog
 
 public:
     // The window works on the store's database and the closings' (the transfer numbers), for the store it
-    // runs in.
-    TFrmTransfereciaSaidaEntrada(db::Connection& store, db::Connection& closings, app::TDM::Store runningIn,
-                                 TransferReportPrinter printer = nullptr, QWidget* parent = nullptr);
+    // runs in and the user logged in; "Cancelamento" opens the cancellation on the stores' server
+    // (Admin.ini's CANCELAMENTO section).
+    TFrmTransfereciaSaidaEntrada(db::Connection& store, db::Connection& closings,
+                                 app::StoreIdentity runningIn, QString login,
+                                 app::ConnectionSection cancellation, TransferReportPrinter printer = nullptr,
+                                 QWidget* parent = nullptr);
     ~TFrmTransfereciaSaidaEntrada() override;
 
     // The window's datasets: the scratch list, the product found, the listing and its items.
@@ -100,7 +104,9 @@ private:
 
     std::unique_ptr<Ui::TFrmTransfereciaSaidaEntrada> m_ui;
     db::Connection& m_connection;
-    app::TDM::Store m_store;
+    app::StoreIdentity m_store;
+    QString m_login;
+    app::ConnectionSection m_cancellation;
     Half saida;
     Half entrada;
     std::unique_ptr<StoreTransfer> m_transfer;
@@ -117,7 +123,6 @@ private:
     Pending m_pending = Pending::None;
     // Whether the scratch list holds products to confirm; says so when it does not.
     bool scratchHasItems();
-    QString m_login;
 };
 
 } // namespace ardeno::stock

@@ -1,7 +1,7 @@
 #include "stock/transfer/TfrmL_CancelamentoEntrada.h"
 
 #include "app/Branding.h"
-#include "app/TDM.h"
+#include "app/ConnectionSections.h"
 #include "db/Field.h"
 #include "ui/Command.h"
 #include "ui/FieldBinder.h"
@@ -40,7 +40,7 @@ QList<ui::DatasetModel::Column> itemColumns(const QString& price, const QString&
 
 } // namespace
 
-QString TfrmL_CancelamentoEntrada::absentServerMessage(const db::Error& error)
+QString TfrmL_CancelamentoEntrada::absentServerMessage(const QString& server, const db::Error& error)
 {
     QStringList stores;
     for (const ChainStore& s : chainStores())
@@ -52,8 +52,7 @@ QString TfrmL_CancelamentoEntrada::absentServerMessage(const db::Error& error)
     return u"Não é possível abrir o cancelamento de transferências agora: o servidor das lojas da rede (%1) "
            u"não "
            u"está disponível: %2. As lojas %3 e %4 não podem ser consultadas. Nada foi alterado; %5."_s.arg(
-               app::sectionDatabase(u"CANCELAMENTO"_s, app::dm().settings.CANCELAMENTO),
-               db::connectFailureReason(error), stores.join(u", "_s), last, next);
+               server, db::connectFailureReason(error), stores.join(u", "_s), last, next);
 }
 
 QString TfrmL_CancelamentoEntrada::absentStoreMessage(const ChainStore& store, const db::Error& error)
@@ -66,23 +65,34 @@ QString TfrmL_CancelamentoEntrada::absentStoreMessage(const ChainStore& store, c
                    : db::connectFailureReason(error));
 }
 
-db::ConnectionParams cancellationServer()
+namespace {
+QString sectionOf(const db::ConnectionParams& server)
 {
-    return app::connectionParams(app::dm().settings.CANCELAMENTO);
+    app::ConnectionSection section;
+    section.SERVIDOR = server.host;
+    section.PORTA = server.port;
+    return app::sectionDatabase(u"CANCELAMENTO"_s, section);
 }
+} // namespace
 
-TfrmL_CancelamentoEntrada::TfrmL_CancelamentoEntrada(QWidget* parent)
-    : TfrmL_CancelamentoEntrada(cancellationServer(), parent)
+TfrmL_CancelamentoEntrada::TfrmL_CancelamentoEntrada(const app::ConnectionSection& server, QWidget* parent)
+    : TfrmL_CancelamentoEntrada(app::connectionParams(server),
+                                app::sectionDatabase(u"CANCELAMENTO"_s, server), parent)
 {}
 
 TfrmL_CancelamentoEntrada::TfrmL_CancelamentoEntrada(const db::ConnectionParams& server, QWidget* parent)
+    : TfrmL_CancelamentoEntrada(server, sectionOf(server), parent)
+{}
+
+TfrmL_CancelamentoEntrada::TfrmL_CancelamentoEntrada(const db::ConnectionParams& server,
+                                                     const QString& description, QWidget* parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::TfrmL_CancelamentoEntrada>())
 {
     try {
         m_cancellation = std::make_unique<TransferCancellation>(server);
     } catch (const db::Error& e) {
-        throw db::Error(absentServerMessage(e), e.code());
+        throw db::Error(absentServerMessage(description, e), e.code());
     }
     tbTransferenciaLoja.setConnection(&m_cancellation->store());
     tbItensTransferenciaLoja.setConnection(&m_cancellation->store());

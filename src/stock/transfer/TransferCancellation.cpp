@@ -1,6 +1,6 @@
 #include "stock/transfer/TransferCancellation.h"
 
-#include "app/TDM.h"
+#include "app/ConnectionSections.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "db/SqlText.h"

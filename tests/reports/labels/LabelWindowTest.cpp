@@ -7,8 +7,8 @@
 #include "support/ModalScript.h"
 #include "support/PdfCheck.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 #include "support/Widgets.h"
 
 #include <QDoubleSpinBox>
@@ -54,11 +54,11 @@ protected:
         TestDatabase::reset({u"produto"_s});
         m_db = TestDatabase::connect();
         m_db->execute(products);
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
+        ASSERT_TRUE(m_module.open());
         m_window = std::make_unique<TFrmRelCodBarra1>(
-            m_dm.MyConnection1, [this](QWidget* over) { m_registryOpenedOver.append(over); });
+            m_module.store, [this](QWidget* over) { m_registryOpenedOver.append(over); });
         test::showActive(*m_window);
-        m_sent.attach(m_dm.MyConnection1);
+        m_sent.attach(m_module.store);
     }
 
     // The window's control of that name, as the clerk finds it.
@@ -113,7 +113,7 @@ protected:
 
     test::ScriptedMessages m_messages;
     std::unique_ptr<db::Connection> m_db;
-    test::StartedDataModule m_dm;
+    test::TestModule m_module;
     test::StatementLog m_sent;
     std::unique_ptr<TFrmRelCodBarra1> m_window;
     QList<QWidget*> m_registryOpenedOver;

@@ -4,8 +4,8 @@
 #include "support/ModalScript.h"
 #include "support/PdfCheck.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 #include "support/Widgets.h"
 
 #include <QAbstractItemModel>
@@ -127,7 +127,7 @@ protected:
         m_db->execute(u"INSERT INTO configuracao (Nome, Cnpj, Insc) VALUES ('OTICA MODELO LTDA', "
                       u"'12345678000190', '123.456.789')"_s);
         loadFixture(*m_db);
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
+        ASSERT_TRUE(m_module.open());
     }
 
     // The preview of the next report, saved as a PDF and read back.
@@ -144,7 +144,7 @@ protected:
         return pdf;
     }
 
-    test::StartedDataModule m_dm;
+    test::TestModule m_module;
     test::ScriptedMessages m_messages;
     std::unique_ptr<db::Connection> m_db;
 };
@@ -157,20 +157,21 @@ TEST_F(PosicaoEstoque, PositionOfEachCaseByBothCopies)
 {
     for (const auto copy : {PosicaoEstoqueCalculo::Copy::Automatic, PosicaoEstoqueCalculo::Copy::Batches}) {
         SCOPED_TRACE(int(copy));
-        PosicaoEstoqueCalculo calculo(m_dm.MyConnection1, m_dm.MyLoja, m_dm.tbEntrada, m_dm.tbSaida);
+        PosicaoEstoqueCalculo calculo(m_module.store, m_module.closings, m_module.tbEntrada,
+                                      m_module.tbSaida);
         calculo.setCopy(copy);
         calculo.setBatchRows(2); // several batches
         const auto result = calculo.compute(kCut, QDate(2026, 3, 20));
         EXPECT_FALSE(result.cancelled);
         EXPECT_EQ(result.copiedOnServer, copy == PosicaoEstoqueCalculo::Copy::Automatic);
         EXPECT_EQ(result.negatives, 1);
-        EXPECT_EQ(workRows(m_dm.MyLoja), expectedRows());
-        const QVariant created =
-            m_dm.MyLoja.selectValue(u"SELECT CONCAT(un, tipo, datareferencia, datacricao, cest, cst, cfop, "
-                                    u"csosn) FROM virtualestoque "
-                                    u"WHERE codigo = 1"_s);
+        EXPECT_EQ(workRows(m_module.closings), expectedRows());
+        const QVariant created = m_module.closings.selectValue(
+            u"SELECT CONCAT(un, tipo, datareferencia, datacricao, cest, cst, cfop, "
+            u"csosn) FROM virtualestoque "
+            u"WHERE codigo = 1"_s);
         EXPECT_EQ(created.toString(), u"UNA2026-03-102026-03-2028047000605405500"_s);
-        EXPECT_EQ(m_dm.MyLoja
+        EXPECT_EQ(m_module.closings
                       .selectValue(u"SELECT CONCAT(un, IFNULL(tipo, '-')) FROM virtualestoque "
                                    u"WHERE codigo = 4"_s)
                       .toString(),
@@ -182,15 +183,16 @@ TEST_F(PosicaoEstoque, PositionOfEachCaseByBothCopies)
 // position that the joins computed.
 TEST_F(PosicaoEstoque, GroupedStatementsGiveTheSamePosition)
 {
-    PosicaoEstoqueCalculo calculo(m_dm.MyConnection1, m_dm.MyLoja, m_dm.tbEntrada, m_dm.tbSaida);
+    PosicaoEstoqueCalculo calculo(m_module.store, m_module.closings, m_module.tbEntrada, m_module.tbSaida);
     calculo.compute(kCut);
     std::map<double, double> position;
-    db::Query produtos(&m_dm.MyConnection1);
+    db::Query produtos(&m_module.store);
     produtos.setSql(u"select CodigoProduto, Quantidade from produto"_s);
     produtos.open();
     for (int r = 0; r < produtos.rowCount(); ++r)
         position[produtos.value(r, 0).toDouble()] = std::max(0.0, produtos.value(r, 1).toDouble());
-    for (const auto& [query, sign] : {std::pair{&m_dm.tbEntrada, -1.0}, std::pair{&m_dm.tbSaida, 1.0}}) {
+    for (const auto& [query, sign] :
+         {std::pair{&m_module.tbEntrada, -1.0}, std::pair{&m_module.tbSaida, 1.0}}) {
         query->close();
         query->setParam(u"DataCorte"_s, kCut);
         query->open();
@@ -199,7 +201,7 @@ TEST_F(PosicaoEstoque, GroupedStatementsGiveTheSamePosition)
                 sign * query->value(r, query->fieldCount() - 1).toDouble();
     }
     std::map<double, double> computed;
-    for (const WorkRow& row : workRows(m_dm.MyLoja))
+    for (const WorkRow& row : workRows(m_module.closings))
         computed[row.codigo.toDouble()] = row.quantestoque.toDouble();
     EXPECT_EQ(computed, position);
 }
@@ -218,25 +220,25 @@ TEST_F(PosicaoEstoque, NegativeStoredAsTwoInAutopecas)
     auto autopecas = TestDatabase::connect();
     autopecas->setDatabase(u"autopecas"_s);
     db::Query entrada(autopecas.get());
-    entrada.setSql(m_dm.tbEntrada.sql());
+    entrada.setSql(m_module.tbEntrada.sql());
     db::Query saida(autopecas.get());
-    saida.setSql(m_dm.tbSaida.sql());
-    PosicaoEstoqueCalculo calculo(*autopecas, m_dm.MyLoja, entrada, saida);
+    saida.setSql(m_module.tbSaida.sql());
+    PosicaoEstoqueCalculo calculo(*autopecas, m_module.closings, entrada, saida);
     const auto result = calculo.compute(kCut);
     admin->execute(u"DROP DATABASE autopecas"_s);
     EXPECT_EQ(result.negatives, 1);
     auto rows = expectedRows();
     rows[2].quantestoque = u"2"_s;
-    EXPECT_EQ(workRows(m_dm.MyLoja), rows);
+    EXPECT_EQ(workRows(m_module.closings), rows);
 }
 
 // "OK" through the window: the statements as sent on both connections, the grid and its filter,
 // the negative-product message after each computation counting only that computation's negatives.
 TEST_F(PosicaoEstoque, WindowComputesWithItsStatements)
 {
-    test::StatementLog store(m_dm.MyConnection1);
-    test::StatementLog closings(m_dm.MyLoja);
-    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
+    test::StatementLog store(m_module.store);
+    test::StatementLog closings(m_module.closings);
+    TOpPosicaoestoquecontador window(m_module.store, m_module.closings, m_module.tbEntrada, m_module.tbSaida);
     EXPECT_EQ(window.windowTitle(), u"Opção de Posição de Estoque para o Contador"_s);
     EXPECT_EQ(test::child<QDateEdit>(window, u"dtDataAte"_s)->date(), QDate::currentDate());
     auto* grid = window.findChild<QTableView*>(u"DBGrid1"_s);
@@ -283,18 +285,18 @@ TEST_F(PosicaoEstoque, WindowComputesWithItsStatements)
 
     // Closing empties the session's work table.
     window.reject();
-    EXPECT_EQ(m_dm.MyLoja.selectValue(u"SELECT COUNT(*) FROM virtualestoque"_s).toInt(), 0);
+    EXPECT_EQ(m_module.closings.selectValue(u"SELECT COUNT(*) FROM virtualestoque"_s).toInt(), 0);
 }
 
 // The three filters of the radio group: their statements and rows; the third previews the
 // inventory register.
 TEST_F(PosicaoEstoque, RadioGroupFilters)
 {
-    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
+    TOpPosicaoestoquecontador window(m_module.store, m_module.closings, m_module.tbEntrada, m_module.tbSaida);
     window.show();
     test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(kCut);
     test::press(window, u"btnOK"_s);
-    test::StatementLog closings(m_dm.MyLoja);
+    test::StatementLog closings(m_module.closings);
     struct Case
     {
         int option;
@@ -333,7 +335,7 @@ TEST_F(PosicaoEstoque, RadioGroupFilters)
 // Edits in the grid and "Deleta Registro" change the work table only.
 TEST_F(PosicaoEstoque, EditAndDeleteChangeOnlyTheWorkTable)
 {
-    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
+    TOpPosicaoestoquecontador window(m_module.store, m_module.closings, m_module.tbEntrada, m_module.tbSaida);
     window.show();
     test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(kCut);
     test::press(window, u"btnOK"_s);
@@ -344,17 +346,17 @@ TEST_F(PosicaoEstoque, EditAndDeleteChangeOnlyTheWorkTable)
     ASSERT_TRUE(model->flags(model->index(0, 12)) & Qt::ItemIsEditable); // custo
     EXPECT_TRUE(model->setData(model->index(0, 12), u"50.75"_s, Qt::EditRole));
     EXPECT_TRUE(model->setData(model->index(0, 3), u"90031199"_s, Qt::EditRole));
-    EXPECT_EQ(
-        m_dm.MyLoja.selectValue(u"SELECT CONCAT(custo, '/', ncm) FROM virtualestoque WHERE codigo = 1"_s)
-            .toString(),
-        u"50.75/90031199"_s);
+    EXPECT_EQ(m_module.closings
+                  .selectValue(u"SELECT CONCAT(custo, '/', ncm) FROM virtualestoque WHERE codigo = 1"_s)
+                  .toString(),
+              u"50.75/90031199"_s);
     EXPECT_EQ(m_db->selectValue(u"SELECT CONCAT(PrecoCusto, '/', ncm) FROM produto WHERE CodigoProduto = 1"_s)
                   .toString(),
               u"45.5/90031100"_s);
 
     m_messages.answerNo();
     deleteRow(window);
-    EXPECT_EQ(m_dm.MyLoja.selectValue(u"SELECT COUNT(*) FROM virtualestoque"_s).toInt(), 5);
+    EXPECT_EQ(m_module.closings.selectValue(u"SELECT COUNT(*) FROM virtualestoque"_s).toInt(), 5);
     m_messages.answerYes();
     deleteRow(window);
     ASSERT_EQ(m_messages.shown().size(), 3);
@@ -363,7 +365,8 @@ TEST_F(PosicaoEstoque, EditAndDeleteChangeOnlyTheWorkTable)
     EXPECT_EQ(question.title, u"Exclusão"_s);
     EXPECT_EQ(question.icon, QMessageBox::Question);
     EXPECT_EQ(question.defaultButton, QMessageBox::No);
-    EXPECT_EQ(m_dm.MyLoja.selectValue(u"SELECT COUNT(*) FROM virtualestoque WHERE codigo = 1"_s).toInt(), 0);
+    EXPECT_EQ(
+        m_module.closings.selectValue(u"SELECT COUNT(*) FROM virtualestoque WHERE codigo = 1"_s).toInt(), 0);
     EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM produto"_s).toInt(), 4);
 }
 
@@ -381,8 +384,8 @@ TEST_F(PosicaoEstoque, TwoSessionsKeepTheirOwnRows)
     Session a;
     Session b;
     for (Session* s : {&a, &b}) {
-        s->entrada.setSql(m_dm.tbEntrada.sql());
-        s->saida.setSql(m_dm.tbSaida.sql());
+        s->entrada.setSql(m_module.tbEntrada.sql());
+        s->saida.setSql(m_module.tbSaida.sql());
     }
     PosicaoEstoqueCalculo first(*a.store, *a.closings, a.entrada, a.saida);
     PosicaoEstoqueCalculo second(*b.store, *b.closings, b.entrada, b.saida);
@@ -413,7 +416,8 @@ TEST_F(PosicaoEstoque, CancellingLeavesTheWorkTableEmpty)
 {
     for (int stopAt = 0; stopAt < 6; ++stopAt) {
         SCOPED_TRACE(stopAt);
-        PosicaoEstoqueCalculo calculo(m_dm.MyConnection1, m_dm.MyLoja, m_dm.tbEntrada, m_dm.tbSaida);
+        PosicaoEstoqueCalculo calculo(m_module.store, m_module.closings, m_module.tbEntrada,
+                                      m_module.tbSaida);
         calculo.setCopy(PosicaoEstoqueCalculo::Copy::Batches);
         calculo.setBatchRows(2);
         int steps = 0;
@@ -424,7 +428,7 @@ TEST_F(PosicaoEstoque, CancellingLeavesTheWorkTableEmpty)
         });
         const auto result = calculo.compute(kCut);
         EXPECT_TRUE(result.cancelled);
-        EXPECT_EQ(m_dm.MyLoja.selectValue(u"SELECT COUNT(*) FROM virtualestoque"_s).toInt(), 0);
+        EXPECT_EQ(m_module.closings.selectValue(u"SELECT COUNT(*) FROM virtualestoque"_s).toInt(), 0);
     }
 }
 
@@ -432,10 +436,10 @@ TEST_F(PosicaoEstoque, CancellingLeavesTheWorkTableEmpty)
 // along); the work table is left empty and the same sessions compute again afterwards.
 TEST_F(PosicaoEstoque, CancellingInsideALongStatementStopsItOnTheServer)
 {
-    db::Query slowEntrada(&m_dm.MyConnection1);
+    db::Query slowEntrada(&m_module.store);
     // Each row 20 s: a cancel that waited for the statement could not pass for one that stopped it.
-    slowEntrada.setSql(u"SELECT * FROM ("_s + m_dm.tbEntrada.sql() + u") g WHERE sleep(20) = 0"_s);
-    PosicaoEstoqueCalculo calculo(m_dm.MyConnection1, m_dm.MyLoja, slowEntrada, m_dm.tbSaida);
+    slowEntrada.setSql(u"SELECT * FROM ("_s + m_module.tbEntrada.sql() + u") g WHERE sleep(20) = 0"_s);
+    PosicaoEstoqueCalculo calculo(m_module.store, m_module.closings, slowEntrada, m_module.tbSaida);
     QString last;
     int repeats = 0;
     calculo.setProgress([&](const QString& step) {
@@ -449,17 +453,17 @@ TEST_F(PosicaoEstoque, CancellingInsideALongStatementStopsItOnTheServer)
     const auto result = calculo.compute(kCut);
     EXPECT_TRUE(result.cancelled);
     EXPECT_LT(timer.elapsed(), 10'000);
-    EXPECT_EQ(m_dm.MyLoja.selectValue(u"SELECT COUNT(*) FROM virtualestoque"_s).toInt(), 0);
+    EXPECT_EQ(m_module.closings.selectValue(u"SELECT COUNT(*) FROM virtualestoque"_s).toInt(), 0);
 
-    PosicaoEstoqueCalculo again(m_dm.MyConnection1, m_dm.MyLoja, m_dm.tbEntrada, m_dm.tbSaida);
+    PosicaoEstoqueCalculo again(m_module.store, m_module.closings, m_module.tbEntrada, m_module.tbSaida);
     EXPECT_FALSE(again.compute(kCut).cancelled);
-    EXPECT_EQ(workRows(m_dm.MyLoja), expectedRows());
+    EXPECT_EQ(workRows(m_module.closings), expectedRows());
 }
 
 // The stock list and the inventory register read back from their PDF files (pt_BR formats).
 TEST_F(PosicaoEstoque, ReportsPrintTheirRows)
 {
-    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
+    TOpPosicaoestoquecontador window(m_module.store, m_module.closings, m_module.tbEntrada, m_module.tbSaida);
     window.show();
     test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(kCut);
     test::press(window, u"btnOK"_s);
@@ -512,7 +516,7 @@ TEST_F(PosicaoEstoque, Screenshots)
         GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
     TestDatabase::reset({u"produto"_s, u"configuracao"_s});
     TestDatabase::loadDemo();
-    TOpPosicaoestoquecontador window(m_dm.MyConnection1, m_dm.MyLoja);
+    TOpPosicaoestoquecontador window(m_module.store, m_module.closings, m_module.tbEntrada, m_module.tbSaida);
     window.resize(1280, 720);
     window.show();
     test::child<QDateEdit>(window, u"dtDataAte"_s)->setDate(QDate::currentDate().addDays(-30));

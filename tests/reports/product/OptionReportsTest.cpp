@@ -5,8 +5,8 @@
 #include "support/PdfCheck.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 #include "support/Widgets.h"
 
 #include <QComboBox>
@@ -61,8 +61,8 @@ protected:
             u"INSERT INTO produtofornecedor (CodigoProduto, CodigoFornecedor, nomefornecedor, Descricao, "
             "ReferenciaFornecedor) VALUES (11, 1, 'VISAO', 'ARMACAO METAL', 'V-2'), "
             "(10, 1, 'VISAO', 'ARMACAO ACETATO', 'V-1')"_s);
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_sent.attach(m_dm.MyConnection1);
+        ASSERT_TRUE(m_module.open());
+        m_sent.attach(m_module.store);
     }
 
     // Chooses an option of the selector whose option window `answer` fills before its OK; the report's
@@ -87,7 +87,7 @@ protected:
             pdf = std::make_unique<PdfCheck>([&](const QString& path) { return preview.savePdf(path); });
             return int(QDialog::Rejected);
         });
-        TFrmRelatoriosPreco selector(m_dm.MyConnection1);
+        TFrmRelatoriosPreco selector(m_module.store);
         selector.show();
         test::press(selector, u"rbOpcao%1"_s.arg(option));
         m_opened = modals.opened();
@@ -103,7 +103,7 @@ protected:
         return out;
     }
 
-    test::StartedDataModule m_dm;
+    test::TestModule m_module;
     test::StatementLog m_sent;
     test::ScriptedMessages m_messages;
     std::unique_ptr<db::Connection> m_db;
@@ -203,7 +203,7 @@ TEST_F(OptionReports, ListOptionsPrintTheChosenRows)
 // stood on before).
 TEST_F(OptionReports, APartlyTypedRowIsTheOneTheBoxShows)
 {
-    reports::TOPGrupoProd w(m_dm.MyConnection1);
+    reports::TOPGrupoProd w(m_module.store);
     test::showActive(w);
     auto* box = test::child<QComboBox>(w, u"cbLista"_s);
     for (const auto& [typed, shown] : {std::pair{u"arm"_s, u"ARMACOES"_s}, std::pair{u"Le"_s, u"LENTES"_s}}) {

@@ -8,8 +8,8 @@
 #include "support/PdfCheck.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 #include "support/Widgets.h"
 
 #include <QDate>
@@ -56,8 +56,8 @@ protected:
             u"INSERT INTO itensnota (codigoproduto, produto, preco, qt, data) VALUES "
             "(10, 'ARMACAO ACETATO', 2, 10, '2025-03-01'), (10, 'ARMACAO ACETATO', 4, 10, '2025-03-02'), "
             "(20, 'LENTE CR39', 5, 4, '2025-03-03')"_s);
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_sent.attach(m_dm.MyConnection1);
+        ASSERT_TRUE(m_module.open());
+        m_sent.attach(m_module.store);
     }
 
     // Chooses an option of the selector; its preview, if any, is saved as a PDF and read back.
@@ -92,7 +92,7 @@ protected:
         return out;
     }
 
-    test::StartedDataModule m_dm;
+    test::TestModule m_module;
     test::StatementLog m_sent;
     test::ScriptedMessages m_messages;
     std::unique_ptr<db::Connection> m_db;
@@ -174,7 +174,7 @@ TEST_F(ProductReports, DirectReportsPrintTheirRows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
-        TFrmRelatoriosPreco window(m_dm.MyConnection1);
+        TFrmRelatoriosPreco window(m_module.store);
         const auto pdf = choose(window, c.option);
         ASSERT_TRUE(pdf && pdf->written());
         EXPECT_EQ(m_caption, c.caption);
@@ -196,7 +196,7 @@ TEST_F(ProductReports, PaperOfTheReports)
     const std::pair<int, bool> cases[] = {{0, false}, {1, false}, {4, true},
                                           {7, false}, {12, true}, {13, false}};
     for (const auto& [option, landscape] : cases) {
-        TFrmRelatoriosPreco window(m_dm.MyConnection1);
+        TFrmRelatoriosPreco window(m_module.store);
         const auto pdf = choose(window, option);
         ASSERT_TRUE(pdf);
         const QSizeF size = pdf->pageSizeMm();
@@ -210,8 +210,8 @@ TEST_F(ProductReports, PaperOfTheReports)
 TEST_F(ProductReports, SelectorOptions)
 {
     // The fiscal check opened as the module table opens it, on the store's connection.
-    TFrmRelatoriosPreco window(m_dm.MyConnection1, nullptr, [this](QWidget* parent) {
-        fiscal::openCamposForaDoPadrao(m_dm.MyConnection1, parent);
+    TFrmRelatoriosPreco window(m_module.store, nullptr, [this](QWidget* parent) {
+        fiscal::openCamposForaDoPadrao(m_module.store, parent);
     });
     EXPECT_EQ(window.chosen(), -1);
     EXPECT_EQ(TFrmRelatoriosPreco::optionCount(), 14);
@@ -249,7 +249,7 @@ TEST_F(ProductReports, SelectorOptions)
 TEST_F(ProductReports, DatabaseErrorShowsNoReport)
 {
     m_db->execute(u"ALTER TABLE produto CHANGE QtMinima QtMinimaX DOUBLE"_s);
-    TFrmRelatoriosPreco window(m_dm.MyConnection1);
+    TFrmRelatoriosPreco window(m_module.store);
     const auto pdf = choose(window, 7);
     m_db->execute(u"ALTER TABLE produto CHANGE QtMinimaX QtMinima DOUBLE"_s);
     EXPECT_FALSE(pdf);
@@ -286,7 +286,7 @@ TEST_F(ProductReports, CurrentStockByChoice)
          {u"10"_s, u"11"_s, u"20"_s, u"21"_s}},
     };
     for (const Case& c : cases) {
-        Z report(m_dm.MyConnection1, c.choice);
+        Z report(m_module.store, c.choice);
         m_sent.clear();
         report.open();
         EXPECT_EQ(selects(), QStringList{c.statement});
@@ -301,7 +301,7 @@ TEST_F(ProductReports, CurrentStockByChoice)
         EXPECT_EQ(codes, c.codes);
         EXPECT_EQ(lines.back(), u"Quantidade de Itens => %1"_s.arg(c.codes.size()));
     }
-    Z report(m_dm.MyConnection1, Z::Choice::SemEstoque);
+    Z report(m_module.store, Z::Choice::SemEstoque);
     report.open();
     PdfCheck pdf([&](const QString& path) { return report.savePdf(path); });
     EXPECT_TRUE(pdf.lines().contains(u"21 LENTE POLICARBONATO -2 0"_s));
@@ -314,7 +314,7 @@ TEST_F(ProductReports, LongReportTakesInItsRowsAsThePagesNeedThem)
     using Z = reports::TRptRelatorioZerado01;
     m_db->execute(u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, Estminimo) "
                   "SELECT 1000 + seq, concat('PRODUTO ', lpad(seq, 5, '0')), seq, 0 FROM seq_1_to_5000"_s);
-    Z report(m_dm.MyConnection1, Z::Choice::Geral);
+    Z report(m_module.store, Z::Choice::Geral);
     report.open();
     ASSERT_GE(report.query().rowCount(), 1);
     ASSERT_TRUE(report.report().hasPage(0));
@@ -349,8 +349,8 @@ TEST_F(ProductReports, StockClosingHistory)
     EXPECT_EQ(reports::TRptRelatorioFechamentoEstoque::statement(u"estoque"_s, u" 125 "_s),
               u"select * from estoque where codigoproduto = 125 Order by data"_s);
 
-    reports::TRptRelatorioFechamentoEstoque report(m_dm.MyConnection1, m_dm.MyLoja);
-    test::StatementLog closingsSent(m_dm.MyLoja);
+    reports::TRptRelatorioFechamentoEstoque report(m_module.store, m_module.closings);
+    test::StatementLog closingsSent(m_module.closings);
     for (const QString& typed : {u""_s, u"12 or 1=1"_s, u"abc"_s, u"125;"_s}) {
         EXPECT_THROW(report.setProduct(u"estoque"_s, typed), db::Error) << typed.toStdString();
     }

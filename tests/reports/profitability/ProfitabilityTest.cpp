@@ -5,8 +5,8 @@
 #include "support/PdfCheck.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 #include "support/Widgets.h"
 
 #include <QApplication>
@@ -57,8 +57,8 @@ protected:
             "(21, 'LENTE POLICARBONATO', -2, 6, 0, 150, 1, 'LENTES'), "
             "(30, '', 5, 1, 0, 2, 3, 'ESTOJOS'), "
             "(31, 'ESTOJO RIGIDO', 2, 1000, 5, 1500, 3, 'ESTOJOS')"_s);
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_sent.attach(m_dm.MyConnection1);
+        ASSERT_TRUE(m_module.open());
+        m_sent.attach(m_module.store);
         m_modals.on(u"ReportPreview"_s, [this](QDialog& dialog) {
             auto& preview = static_cast<reports::ReportPreview&>(dialog);
             m_caption = preview.windowTitle();
@@ -76,7 +76,7 @@ protected:
         return out;
     }
 
-    test::StartedDataModule m_dm;
+    test::TestModule m_module;
     test::StatementLog m_sent;
     test::ScriptedMessages m_messages;
     test::ModalScript m_modals;
@@ -129,7 +129,7 @@ const QStringList costedLines{
 // the products in stock that have a description, then the report at once.
 TEST_F(Profitability, AllGroupsAtOnce)
 {
-    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
+    TOpRentabilidadeEstoque window(m_module.store);
     window.show();
     EXPECT_EQ(window.windowTitle(), u"Opção de Relatório Rentabilidade de Produto"_s);
     EXPECT_EQ(test::child<QComboBox>(window, u"cbGrupo"_s)->currentText(), u"GERAL"_s);
@@ -176,7 +176,7 @@ TEST_F(Profitability, LongDescriptionsAndLargeFiguresPrintWhole)
         u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, PrecoCusto, bPercIPItPrd, Preco, "
         "CodigoGrupo, Descricaogrupo) VALUES (12345678, '%1', 1234, 9876.5, 10, 12345.67, 4, "
         "'PERFUMARIA E HIGIENE')"_s.arg(widest));
-    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
+    TOpRentabilidadeEstoque window(m_module.store);
     window.show();
     test::press(window, u"btnTodos"_s);
     ASSERT_TRUE(m_pdf);
@@ -202,7 +202,7 @@ TEST_F(Profitability, LongDescriptionsAndLargeFiguresPrintWhole)
 // stood on before, when the clerk inserted without leaving the box).
 TEST_F(Profitability, APartlyTypedGroupIsTheOneTheBoxShows)
 {
-    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
+    TOpRentabilidadeEstoque window(m_module.store);
     test::showActive(window);
     for (const auto& [typed, shown, code] :
          {std::tuple{u"len"_s, u"LENTES"_s, 1}, std::tuple{u"ARM"_s, u"ARMACOES"_s, 2}}) {
@@ -221,7 +221,7 @@ TEST_F(Profitability, APartlyTypedGroupIsTheOneTheBoxShows)
 // group; "No" to emptying keeps the rows of the earlier run.
 TEST_F(Profitability, ChosenGroups)
 {
-    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
+    TOpRentabilidadeEstoque window(m_module.store);
     window.show();
     for (const QString& group : {u"ESTOJOS"_s, u"LENTES"_s, u"ARMACOES"_s}) {
         typeGroup(window, group);
@@ -277,7 +277,7 @@ TEST_F(Profitability, WorkstationsKeepTheirOwnRows)
     other->execute(u"INSERT INTO produtotemp (codigoproduto, descricao, descricaogrupo, quantidade) VALUES "
                    "(77, 'DA OUTRA ESTACAO', 'ARMACOES', 1)"_s);
 
-    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
+    TOpRentabilidadeEstoque window(m_module.store);
     window.show();
     test::press(window, u"btnTodos"_s);
     ASSERT_TRUE(m_pdf);
@@ -286,7 +286,7 @@ TEST_F(Profitability, WorkstationsKeepTheirOwnRows)
     // The other workstation empties and fills its own table meanwhile.
     other->execute(u"TRUNCATE TABLE produtotemp"_s);
     other->execute(u"INSERT INTO produtotemp (codigoproduto) VALUES (78)"_s);
-    EXPECT_EQ(m_dm.MyConnection1.selectValue(u"SELECT COUNT(*) FROM produtotemp"_s).toInt(), 3);
+    EXPECT_EQ(m_module.store.selectValue(u"SELECT COUNT(*) FROM produtotemp"_s).toInt(), 3);
     EXPECT_EQ(other->selectValue(u"SELECT group_concat(codigoproduto) FROM produtotemp"_s).toString(),
               u"78"_s);
     EXPECT_EQ(m_db->selectValue(u"SELECT group_concat(codigoproduto) FROM produtotemp"_s).toString(),
@@ -322,10 +322,10 @@ TEST_F(Profitability, CopyRunsWithoutAWindow)
 // A reconnect of the store connection brings this workstation's work table back before anything runs.
 TEST_F(Profitability, WorkTableSurvivesAReconnect)
 {
-    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
+    TOpRentabilidadeEstoque window(m_module.store);
     window.show();
-    TestDatabase::killSession(m_dm.MyConnection1.threadId());
-    EXPECT_EQ(m_dm.MyConnection1.selectValue(u"SELECT 1"_s).toInt(), 1);
+    TestDatabase::killSession(m_module.store.threadId());
+    EXPECT_EQ(m_module.store.selectValue(u"SELECT 1"_s).toInt(), 1);
     test::press(window, u"btnTodos"_s);
     EXPECT_TRUE(m_messages.shown().isEmpty());
     ASSERT_TRUE(m_pdf);
@@ -338,13 +338,13 @@ TEST_F(Profitability, WorkTableSurvivesAReconnect)
 // a report without them.
 TEST_F(Profitability, ALostSessionNeverLeavesTheReportWithoutEarlierGroups)
 {
-    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
+    TOpRentabilidadeEstoque window(m_module.store);
     window.show();
     for (const QString& group : {u"ESTOJOS"_s, u"ARMACOES"_s}) {
         typeGroup(window, group);
         test::press(window, u"btnInserir"_s);
     }
-    db::Connection& connection = m_dm.MyConnection1;
+    db::Connection& connection = m_module.store;
     const struct
     {
         const char* name;
@@ -397,7 +397,7 @@ TEST_F(Profitability, Screenshot)
     const QString folder = qEnvironmentVariable("ARDENO_SCREENSHOTS");
     if (folder.isEmpty())
         GTEST_SKIP() << "ARDENO_SCREENSHOTS not set";
-    TOpRentabilidadeEstoque window(m_dm.MyConnection1);
+    TOpRentabilidadeEstoque window(m_module.store);
     window.show();
     test::press(window, u"btnTodos"_s);
     QTest::qWait(300); // the chart lays its axes out on later events

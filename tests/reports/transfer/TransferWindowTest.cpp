@@ -1,15 +1,14 @@
 // The transfers window driven as a user would: an exit and an entry with their stock, the messages of
 // the lookups and of the listing, the listing by period, and "&Imprimir" printing the summary transfer
 // report, read back from its PDF.
-#include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/Query.h"
 #include "reports/transfer/TRptTransferenciaGeral.h"
 #include "stock/transfer/TFrmTransfereciaSaidaEntrada.h"
 #include "support/PdfCheck.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 #include "support/Widgets.h"
 
 #include "ui/Command.h"
@@ -71,7 +70,7 @@ protected:
             u"INSERT INTO produto (CodigoProduto, Descricao, Quantidade, PrecoCusto, PrecoVenda, Ativo) "
             "VALUES (10, 'ARMACAO ACETATO', 20, 40, 99.9, 'S'), (11, 'LENTE CR39', 50, 12.5, 30, 'S')"_s);
         app::setLoginName(u"GERENTE"_s);
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
+        ASSERT_TRUE(m_module.open());
         printed = {};
     }
     double stock(int code)
@@ -81,7 +80,7 @@ protected:
     }
 
     test::ScriptedMessages m_messages;
-    test::StartedDataModule m_dm;
+    test::TestModule m_module;
     std::unique_ptr<db::Connection> m_db;
 };
 
@@ -89,7 +88,8 @@ protected:
 
 TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
 {
-    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore(), &printToPdf);
+    TFrmTransfereciaSaidaEntrada w(m_module.store, m_module.closings, m_module.storeIdentity(), u"GERENTE"_s,
+                                   m_module.settings.CANCELAMENTO, &printToPdf);
     test::showActive(w);
     test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
     test::press(w, u"btnIncluir"_s);
@@ -196,7 +196,8 @@ TEST_F(TransferWindowTest, AnExitAndAnEntryThenTheListingAndItsReport)
 // quantity is refused.
 TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
 {
-    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
+    TFrmTransfereciaSaidaEntrada w(m_module.store, m_module.closings, m_module.storeIdentity(), u"GERENTE"_s,
+                                   m_module.settings.CANCELAMENTO);
     test::showActive(w);
     test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
     test::press(w, u"btnIncluir"_s);
@@ -264,7 +265,8 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
 // code typed cleared and nothing left to add.
 TEST_F(TransferWindowTest, AfterTheEntryTheWindowShowsWhatTheServerHolds)
 {
-    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
+    TFrmTransfereciaSaidaEntrada w(m_module.store, m_module.closings, m_module.storeIdentity(), u"GERENTE"_s,
+                                   m_module.settings.CANCELAMENTO);
     test::showActive(w);
     test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
     test::press(w, u"btnIncluir"_s);
@@ -311,7 +313,8 @@ TEST_F(TransferWindowTest, AfterTheEntryTheWindowShowsWhatTheServerHolds)
 // total counts every line, and the confirmation stores them all, without a message.
 TEST_F(TransferWindowTest, AScratchListOutlivesItsSession)
 {
-    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
+    TFrmTransfereciaSaidaEntrada w(m_module.store, m_module.closings, m_module.storeIdentity(), u"GERENTE"_s,
+                                   m_module.settings.CANCELAMENTO);
     test::showActive(w);
     test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
     test::press(w, u"btnIncluir"_s);
@@ -322,7 +325,7 @@ TEST_F(TransferWindowTest, AScratchListOutlivesItsSession)
     ASSERT_EQ(w.tbItensSaida.rowCount(), 1);
     EXPECT_EQ(test::child<QLineEdit>(w, u"edtTotalTransferenciaSaida"_s)->text(), u"80,00"_s);
 
-    TestDatabase::killSession(m_dm.MyConnection1.threadId());
+    TestDatabase::killSession(m_module.store.threadId());
     test::child<QDoubleSpinBox>(w, u"edtQtdSaida"_s)->setValue(1);
     test::child<QLineEdit>(w, u"edtCodigoSaida"_s)->setText(u"11"_s);
     QTest::keyClick(&w, Qt::Key_F1);
@@ -340,7 +343,8 @@ TEST_F(TransferWindowTest, AScratchListOutlivesItsSession)
 // Removing a scratch row asks first and lowers the running total by that row.
 TEST_F(TransferWindowTest, RemovingAScratchRowLowersTheRunningTotal)
 {
-    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
+    TFrmTransfereciaSaidaEntrada w(m_module.store, m_module.closings, m_module.storeIdentity(), u"GERENTE"_s,
+                                   m_module.settings.CANCELAMENTO);
     test::showActive(w);
     test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
     test::press(w, u"btnIncluir"_s);
@@ -367,7 +371,8 @@ TEST_F(TransferWindowTest, RemovingAScratchRowLowersTheRunningTotal)
 // Enter in the listing's service order box searches by it ("Por &OS" is the window's default button).
 TEST_F(TransferWindowTest, TheLabelFindsTheCodeAndEnterSearchesByServiceOrder)
 {
-    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
+    TFrmTransfereciaSaidaEntrada w(m_module.store, m_module.closings, m_module.storeIdentity(), u"GERENTE"_s,
+                                   m_module.settings.CANCELAMENTO);
     test::showActive(w);
     test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
     test::press(w, u"btnIncluir"_s);
@@ -396,7 +401,8 @@ TEST_F(TransferWindowTest, Screenshots)
     TestDatabase::reset({u"produto"_s, u"transferencia"_s, u"itenstransferencia"_s});
     TestDatabase::loadDemo();
 
-    TFrmTransfereciaSaidaEntrada w(m_dm.MyConnection1, m_dm.MyLoja, m_dm.currentStore());
+    TFrmTransfereciaSaidaEntrada w(m_module.store, m_module.closings, m_module.storeIdentity(), u"GERENTE"_s,
+                                   m_module.settings.CANCELAMENTO);
     test::showActive(w);
     test::child<QTabWidget>(w, u"pgc"_s)->setCurrentIndex(1);
     test::press(w, u"btnIncluir"_s);

@@ -1,13 +1,12 @@
 // The exchange window "Troca de Produtos" driven as the user drives it, against the server.
-#include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/Unit.h"
 #include "stock/exchange/MerchandiseVoucher.h"
 #include "stock/exchange/TFrmDevolucao01.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 #include "support/Widgets.h"
 #include "ui/Command.h"
 
@@ -118,7 +117,7 @@ protected:
                       "'RUA DAS FLORES, 100', 'CENTRO', 'CAMPINAS', '(19) 3232-4545')"_s);
         m_db->execute(u"INSERT INTO filial (Codigofilial, Nomefilial) VALUES (2, 'OTICA CENTRO')"_s);
         app::setLoginName(u"GERENTE"_s);
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
+        ASSERT_TRUE(m_module.open());
     }
     void TearDown() override
     {
@@ -128,8 +127,8 @@ protected:
 
     std::unique_ptr<TFrmDevolucao01> open()
     {
-        auto w = std::make_unique<TFrmDevolucao01>(m_dm.MyConnection1, m_dm.currentStore(),
-                                                   m_dm.settings.IMPRESSORAVALE);
+        auto w = std::make_unique<TFrmDevolucao01>(m_module.store, m_module.storeIdentity(), u"GERENTE"_s,
+                                                   m_module.settings.IMPRESSORAVALE);
         test::showActive(*w);
         return w;
     }
@@ -169,7 +168,7 @@ protected:
     int count(const QString& sql) { return m_db->selectValue(sql).toInt(); }
 
     std::unique_ptr<db::Connection> m_db;
-    test::StartedDataModule m_dm;
+    test::TestModule m_module;
     test::ScriptedMessages m_messages;
     test::ModalScript m_modal;
 };
@@ -567,7 +566,7 @@ TEST_F(ExchangeWindowTest, OutgoingListAndThePopUpsOfTheGrids)
 TEST_F(ExchangeWindowTest, TheHeaderIsStoredWithItsItemsCopyAsOneUnit)
 {
     auto w = open();
-    db::Connection& connection = m_dm.MyConnection1;
+    db::Connection& connection = m_module.store;
     // The units' marker rows, kept across the tests: the note's post leaves one.
     m_db->execute(db::unitMarkerTableStatement());
     const auto notesStored = [&] {
@@ -616,7 +615,7 @@ TEST_F(ExchangeWindowTest, TheHeaderIsStoredWithItsItemsCopyAsOneUnit)
 // product is looked up by its code when an item needs one.
 TEST_F(ExchangeWindowTest, StatementsAndProductLookUpByCode)
 {
-    test::StatementLog sent(m_dm.MyConnection1);
+    test::StatementLog sent(m_module.store);
     auto w = open();
     for (const QString& statement :
          {u"select * from nota\nwhere codigonota < 0\norder by codigonota"_s,
@@ -802,7 +801,7 @@ TEST_F(ExchangeWindowTest, AfterEachCloseEachTotalIsReadOnce)
                 totals << statement.section(u'\n', 1, 1);
         return totals;
     };
-    test::StatementLog sent(m_dm.MyConnection1);
+    test::StatementLog sent(m_module.store);
     m_messages.answerYes();
     test::press(*w, u"SpeedButton1"_s);
     ASSERT_EQ(stock(1001), 13);

@@ -1,6 +1,5 @@
 // The assembly window with its two product lists, and the manufacture window.
 #include "app/Branding.h"
-#include "app/TDM.h"
 #include "app/UserRights.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
@@ -12,8 +11,8 @@
 #include "stock/manufacture/TFrmmontagem.h"
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
-#include "support/StartedDataModule.h"
 #include "support/TestDatabase.h"
+#include "support/TestModule.h"
 #include "support/UnknownCommit.h"
 #include "support/Widgets.h"
 
@@ -77,8 +76,8 @@ protected:
                       "(502, 'LENTE CR39', 20, 25, 'LE-1', '00', 'MERCADORIA PARA REVENDA'), "
                       "(503, '%1', 100, 0.5, 'PA-1', '00', 'MERCADORIA PARA REVENDA')"_s.arg(longName));
         app::setLoginName(u"GERENTE"_s);
-        ASSERT_TRUE(m_dm.startOnTestDatabases());
-        m_sent.attach(m_dm.MyConnection1);
+        ASSERT_TRUE(m_module.open());
+        m_sent.attach(m_module.store);
     }
 
     // The sheet of 500: a frame, two lenses, four screws a unit.
@@ -100,7 +99,7 @@ protected:
 
     test::ScriptedMessages m_messages;
     std::unique_ptr<db::Connection> m_db;
-    test::StartedDataModule m_dm;
+    test::TestModule m_module;
     test::StatementLog m_sent;
 };
 
@@ -111,7 +110,7 @@ protected:
 // by a double-click after a description search; "Transferir" writes the three rows.
 TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
 {
-    TFrmmontagem w(m_dm.MyConnection1);
+    TFrmmontagem w(m_module.store);
     test::showActive(w);
     EXPECT_EQ(w.windowTitle(), app::companyCaption());
     EXPECT_EQ(test::child<QLabel>(w, u"lblBanda"_s)->text(), u"MONTAGEM DA FICHA TÉCNICA"_s);
@@ -259,7 +258,7 @@ TEST_F(TechnicalSheetWindowsTest, ASheetOfThreeComponentsThroughBothPaths)
 TEST_F(TechnicalSheetWindowsTest, AssemblySearches)
 {
     addSheet();
-    TFrmmontagem w(m_dm.MyConnection1);
+    TFrmmontagem w(m_module.store);
     test::showActive(w);
     struct Case
     {
@@ -327,7 +326,7 @@ TEST_F(TechnicalSheetWindowsTest, AssemblySearches)
 // list asks first and then says what it found.
 TEST_F(TechnicalSheetWindowsTest, ProductListSearches)
 {
-    db::Query sheet(&m_dm.MyConnection1);
+    db::Query sheet(&m_module.store);
     sheet.setSql(u"Select * From FichaTecnica"_s);
     sheet.open();
     const QString acabado = u"SELECT codigoproduto,codprodtipo,descrprodtipo,descricao,quantidade,precocusto,"
@@ -401,9 +400,9 @@ TEST_F(TechnicalSheetWindowsTest, ProductListSearches)
         SCOPED_TRACE(c.statements.value(0).toStdString() + " " + c.typed.toStdString());
         std::unique_ptr<L> list;
         if (c.components)
-            list = std::make_unique<TFrmL_ProdutoMateria>(sheet, m_dm.MyConnection1);
+            list = std::make_unique<TFrmL_ProdutoMateria>(sheet, m_module.store);
         else
-            list = std::make_unique<TFrmL_ProdutoAcabado>(sheet, m_dm.MyConnection1);
+            list = std::make_unique<TFrmL_ProdutoAcabado>(sheet, m_module.store);
         test::showActive(*list);
         m_sent.clear();
         m_messages.clear();
@@ -429,10 +428,10 @@ TEST_F(TechnicalSheetWindowsTest, ProductListSearches)
 TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
 {
     addSheet();
-    TFrmmontagem w(m_dm.MyConnection1);
+    TFrmmontagem w(m_module.store);
     test::showActive(w);
     ASSERT_TRUE(w.sheet().isActive());
-    TFrmL_ProdutoMateria list(w.sheet(), m_dm.MyConnection1);
+    TFrmL_ProdutoMateria list(w.sheet(), m_module.store);
     test::showActive(list);
     test::typeAndClick(test::child<QLineEdit>(list, u"edtLocalizar"_s),
                        test::child<QPushButton>(list, u"btnCodigo"_s), u"501"_s);
@@ -441,7 +440,7 @@ TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
     ASSERT_EQ(list.pending().rowCount(), 1);
     m_messages.clear();
     {
-        const test::UnknownCommit unknown(m_dm.MyConnection1, u"FichaTecnica"_s);
+        const test::UnknownCommit unknown(m_module.store, u"FichaTecnica"_s);
         test::press(list, u"btnOk"_s);
         ASSERT_EQ(m_messages.shown().size(), 1);
         EXPECT_TRUE(m_messages.shown()[0].text.contains(u"O programa confere sozinho"_s))
@@ -457,7 +456,7 @@ TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
         EXPECT_TRUE(unknown.settled()[0].contains(u"não foi gravada"_s))
             << unknown.settled()[0].toStdString();
     }
-    EXPECT_EQ(db::pendingOutcomes(m_dm.MyConnection1), 0);
+    EXPECT_EQ(db::pendingOutcomes(m_module.store), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM fichatecnica"_s), 3);
     ASSERT_EQ(list.pending().rowCount(), 1);
     test::press(list, u"btnOk"_s);
@@ -468,7 +467,7 @@ TEST_F(TechnicalSheetWindowsTest, TransferOfUnknownOutcomeReadsTheSheetAgain)
 TEST_F(TechnicalSheetWindowsTest, DeletingRemovesOneComponentAfterTheQuestion)
 {
     addSheet();
-    TFrmmontagem w(m_dm.MyConnection1);
+    TFrmmontagem w(m_module.store);
     test::showActive(w);
     w.sheet().moveTo(1);
     m_messages.answerNo();
@@ -504,7 +503,7 @@ TEST_F(TechnicalSheetWindowsTest, DeletingRemovesOneComponentAfterTheQuestion)
 TEST_F(TechnicalSheetWindowsTest, PendingComponentsAreDroppedOrLost)
 {
     addSheet();
-    TFrmmontagem w(m_dm.MyConnection1);
+    TFrmmontagem w(m_module.store);
     w.sheet().first(); // a row of 500: its finished product is kept for every component
     test::ModalScript modal;
     modal.on(u"TFrmL_ProdutoMateria"_s, [&](QDialog& d) {
@@ -535,7 +534,7 @@ TEST_F(TechnicalSheetWindowsTest, PendingComponentsAreDroppedOrLost)
 TEST_F(TechnicalSheetWindowsTest, ManufactureFromTheWindow)
 {
     addSheet();
-    TFrmFabricacao w(m_dm.MyConnection1);
+    TFrmFabricacao w(m_module.store, m_module.storeIdentity().configuredName);
     test::showActive(w);
     EXPECT_EQ(test::child<QLabel>(w, u"lblBanda"_s)->text(), u"FABRICAÇÃO DE MATERIAL ACABADO"_s);
     EXPECT_FALSE(test::child<QPushButton>(w, u"btnConfirma"_s)->isVisible());
@@ -619,7 +618,7 @@ TEST_F(TechnicalSheetWindowsTest, ManufactureFromTheWindow)
 TEST_F(TechnicalSheetWindowsTest, ShortStockIsAskedAbout)
 {
     addSheet();
-    TFrmFabricacao w(m_dm.MyConnection1);
+    TFrmFabricacao w(m_module.store, m_module.storeIdentity().configuredName);
     test::showActive(w);
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes);
@@ -659,7 +658,7 @@ TEST_F(TechnicalSheetWindowsTest, ShortStockIsAskedAbout)
 TEST_F(TechnicalSheetWindowsTest, EmptySheetIsRefused)
 {
     addSheet();
-    TFrmFabricacao w(m_dm.MyConnection1);
+    TFrmFabricacao w(m_module.store, m_module.storeIdentity().configuredName);
     test::showActive(w);
     test::typeAndClick(test::child<QLineEdit>(w, u"edtConsulta"_s),
                        test::child<QPushButton>(w, u"btnPorCodigo"_s), u"600"_s);

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Settings.h"
+#include "app/ConnectionSections.h"
+#include "app/Settings.h"
+#include "app/StoreIdentity.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 
@@ -13,7 +15,8 @@ namespace ardeno::app {
 using namespace Qt::StringLiterals;
 
 // The data module: the program's connections, the datasets every window shares and the settings of
-// Admin.ini. One instance (DM) lives from start to end; every window reaches it through dm().
+// Admin.ini. One instance (DM) lives from start to end. Only the main window and the module table reach it
+// (dm()); a module's windows and commands get what they need from their context.
 class TDM : public QObject
 {
     Q_OBJECT
@@ -61,15 +64,10 @@ public:
     db::Query tbSaida;
     db::Query tbProdutoTarsio;
 
-    // The current store: the code and name of the first row of the branch table (tbFilial, opened here
-    // when no window opened it yet), which the e-mails, the change rows, the exchanges and the transfers
-    // carry. Zero and empty when the table has no row.
-    struct Store
-    {
-        double code = 0;
-        QString name;
-    };
-    Store currentStore();
+    // Who the store is: the code and name of the first row of the branch table (tbFilial) and the name of
+    // the configuration row (tbConfiguracao), each table opened here when it is not yet. The module table
+    // reads it when a module opens and hands it down in the module's context.
+    StoreIdentity storeIdentity();
 
     // Losses of each handled connection over the whole run (see the lost-connection rule).
     int lossCount(const db::Connection& connection) const;
@@ -94,26 +92,8 @@ private:
     int m_lossMyTarsioEstoque = 0;
 };
 
-// The connection settings of an Admin.ini connection section, with the program's connect time-out.
-db::ConnectionParams connectionParams(const ConnectionSection& section, bool pooling = false);
-
-// "banco de dados da seção [LOJA] do Admin.ini (servidor 10.0.0.5, porta 3306)": how the clerk knows a
-// connection section's database (never its account or password).
-QString sectionDatabase(const QString& section, const ConnectionSection& settings);
-
-// The text that comes before the driver's message when a connection of the start-up fails: the
-// Admin.ini section, its server and its port (never the account or password).
-QString connectionFailure(const QString& section, const ConnectionSection& settings);
-// The whole message of a connection that failed: the section, why in the clerk's words (the server did
-// not answer, refused the account, has no such database), then the driver's text.
-QString connectionFailure(const QString& section, const ConnectionSection& settings, const db::Error& error);
-
 // The data module of the running program (set while a TDM exists).
 TDM& dm();
 bool hasDm();
-
-// The lost-connection rule: the first five losses counted on a connection are retried silently
-// (reconnect and execute again), the sixth raises and starts the count again.
-void applyRetryRule(int& counter, db::RetryAction& action);
 
 } // namespace ardeno::app

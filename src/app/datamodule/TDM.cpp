@@ -1,6 +1,7 @@
 #include "TDM.h"
 
-#include "IniFile.h"
+#include "app/IniFile.h"
+#include "app/StockMovementQueries.h"
 #include "db/ReadMonitor.h"
 #include "ui/Messages.h"
 
@@ -17,63 +18,12 @@ namespace {
 
 TDM* g_dm = nullptr;
 
-constexpr int kConnectTimeout = 120;
 // At start the closings, management and sibling-stock servers are tried at once, each for this long: a
 // server that is away delays the start by no more than that. A window that needs one later waits the
 // full connect time-out (with the windows painted and a button to stop waiting).
 constexpr int kStartConnectTimeout = 10;
-constexpr int kSilentRetries = 5;
 
 } // namespace
-
-db::ConnectionParams connectionParams(const ConnectionSection& section, bool pooling)
-{
-    db::ConnectionParams p;
-    p.host = section.SERVIDOR;
-    p.port = section.PORTA;
-    p.database = section.BANCO;
-    p.user = section.USUARIO;
-    p.password = section.SENHA;
-    p.connectTimeout = kConnectTimeout;
-    p.pooling = pooling;
-    p.tls.required = section.tlsRequired();
-    if (p.tls.required) {
-        p.tls.caFile = section.TLSCA.trimmed();
-        p.tls.certFile = section.TLSCERTIFICADO.trimmed();
-        p.tls.keyFile = section.TLSCHAVE.trimmed();
-    }
-    return p;
-}
-
-// "banco de dados da seção [LOCAL] do Admin.ini (servidor 10.0.0.5, porta 3306)"
-QString sectionDatabase(const QString& section, const ConnectionSection& settings)
-{
-    const QString server = settings.SERVIDOR.isEmpty() ? u"(não informado)"_s : settings.SERVIDOR;
-    const QString port = settings.PORTA > 0 ? QString::number(settings.PORTA) : u"padrão"_s;
-    return u"banco de dados da seção [%1] do Admin.ini (servidor %2, porta %3)"_s.arg(section, server, port);
-}
-
-QString connectionFailure(const QString& section, const ConnectionSection& settings)
-{
-    return u"Não foi possível conectar ao "_s + sectionDatabase(section, settings) + u".\n\n"_s;
-}
-
-QString connectionFailure(const QString& section, const ConnectionSection& settings, const db::Error& error)
-{
-    return u"Não foi possível conectar ao %1: %2.\n\n(%3)"_s.arg(
-        sectionDatabase(section, settings), db::connectFailureReason(error), db::connectFailureDetail(error));
-}
-
-void applyRetryRule(int& counter, db::RetryAction& action)
-{
-    if (counter < kSilentRetries) {
-        ++counter;
-        action = db::RetryAction::ReconnectExecute;
-    } else {
-        counter = 0;
-        action = db::RetryAction::Raise;
-    }
-}
 
 TDM::TDM(QObject* parent)
     : QObject(parent)
@@ -102,8 +52,7 @@ TDM::TDM(QObject* parent)
                                           db::RetryAction& a) { MyTarsioEstoqueConnectionLost(c, l, a); });
 
     tbsetup_i.setTableName(u"setup_i"_s);
-    tbConfiguracao.setTableName(u"configuracao"_s);
-    tbFilial.setSql(u"Select Codigofilial,Nomefilial from Filial"_s);
+    defineStoreTables(tbFilial, tbConfiguracao);
     tbProduto.setTableName(u"produto"_s);
     tbProduto.setFilter(u"Ativo = 'S'"_s);
     tbProduto.setFilterCaseInsensitive(true);
@@ -111,12 +60,7 @@ TDM::TDM(QObject* parent)
     VirtualEstoque.setFilter(u"descricao is not null"_s);
     VirtualEstoque.setFiltered(true);
     VirtualEstoque.setIndexFieldNames(u"descricao"_s);
-    tbEntrada.setSql(
-        QStringList{u"Select codigoproduto,produto,qt,preco,ncm, Sum(qt) as totalentrada from itensnota"_s,
-                    u"Where data >:DataCorte"_s, u"Group by codigoproduto"_s, u"Order by codigoproduto"_s});
-    tbSaida.setSql(
-        QStringList{u"Select codigoproduto,produto,qt,preco, Sum(qt) as totalSaida from itensSaida"_s,
-                    u"Where data >:DataCorte"_s, u"Group by codigoproduto"_s, u"Order by codigoproduto"_s});
+    defineStockMovementQueries(tbEntrada, tbSaida);
     tbProdutoTarsio.setSql(u"Select * from produto"_s);
 }
 
@@ -315,16 +259,9 @@ void TDM::disconnectAll()
         c->disconnect();
 }
 
-TDM::Store TDM::currentStore()
+StoreIdentity TDM::storeIdentity()
 {
-    if (!tbFilial.isActive())
-        tbFilial.open();
-    Store store;
-    if (tbFilial.isEmpty())
-        return store;
-    store.code = tbFilial.value(0, tbFilial.fieldIndex(u"Codigofilial")).toDouble();
-    store.name = tbFilial.value(0, tbFilial.fieldIndex(u"Nomefilial")).toString();
-    return store;
+    return readStoreIdentity(tbFilial, tbConfiguracao);
 }
 
 int TDM::lossCount(const db::Connection& connection) const
