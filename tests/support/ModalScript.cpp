@@ -1,5 +1,8 @@
 #include "ModalScript.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace ardeno::test {
@@ -16,7 +19,23 @@ public:
             ADD_FAILURE() << "modal window without an answer: " << name.toStdString();
             return QDialog::Rejected;
         }
-        return (*it)(dialog);
+        // Shown, as its modal run would show it, so that the answer presses only what the clerk could.
+        // When it closes, the window under it is the active one again, with its focus where it was.
+        QPointer<QWidget> under = QApplication::activeWindow();
+        if (!under && dialog.parentWidget() != nullptr)
+            under = dialog.parentWidget()->window();
+        const QPointer<QWidget> focus = QApplication::focusWidget();
+        dialog.show();
+        const int result = (*it)(dialog);
+        dialog.hide();
+        if (under && under->isVisible()) {
+            under->activateWindow();
+            QApplication::setActiveWindow(under);
+            QApplication::processEvents();
+            if (focus && focus->isVisible())
+                focus->setFocus();
+        }
+        return result;
     }
 
     QHash<QString, Answer> answers;

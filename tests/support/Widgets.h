@@ -47,10 +47,16 @@ template <class T> T* child(const QObject& window, const QString& name)
 
 // Clicks the window's button of that object name with the mouse, as the clerk does: a push button in its
 // middle, a radio button or check box on its mark (the middle of one laid out wider than its caption is
-// outside what it takes a click on).
+// outside what it takes a click on). A button the clerk cannot press (hidden, or disabled) fails the test
+// and is not clicked: QTest would deliver the click anyway.
 inline void press(const QObject& window, const QString& name)
 {
     QAbstractButton* button = child<QAbstractButton>(window, name);
+    if (!button->isVisible() || !button->isEnabled()) {
+        ADD_FAILURE() << "\"" << name.toStdString() << "\" of " << window.objectName().toStdString()
+                      << " cannot be pressed: it is " << (button->isVisible() ? "disabled" : "hidden");
+        return;
+    }
     QPoint at; // the middle
     const auto mark = [button](QStyle::SubElement element) {
         QStyleOptionButton option;
@@ -62,6 +68,15 @@ inline void press(const QObject& window, const QString& name)
     else if (qobject_cast<QCheckBox*>(button) != nullptr)
         at = mark(QStyle::SE_CheckBoxIndicator);
     QTest::mouseClick(button, Qt::LeftButton, {}, at);
+}
+
+// The second press of a clerk's double click: the button is pressed again when it can still be pressed;
+// when the first press took it out of reach (hidden or disabled), there is no second press to make.
+inline void pressAgain(const QObject& window, const QString& name)
+{
+    const QAbstractButton* button = child<QAbstractButton>(window, name);
+    if (button->isVisible() && button->isEnabled())
+        press(window, name);
 }
 
 } // namespace ardeno::test

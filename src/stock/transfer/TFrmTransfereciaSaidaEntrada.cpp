@@ -236,6 +236,14 @@ void TFrmTransfereciaSaidaEntrada::IncluirClick()
     m_number = m_transfer->drawNumber();
     m_ui->lblControle->setText(QString::number(m_number));
     m_ui->lblControle->show();
+    // Each transfer starts as the window did: the exit half shown with nothing found, the entry half
+    // (shown by the last transfer's exit) put away.
+    for (Half* h : {&saida, &entrada})
+        for (QWidget* w : std::initializer_list<QWidget*>{h->grdProduto, h->btnConfirma, h->btnProximo,
+                                                          h->grdItens, h->btnMovimento})
+            w->hide();
+    entrada.box->hide();
+    saida.box->show();
     saida.edtCodigo->clear();
     saida.btnConfirma->show();
     m_transfer->emptyScratch();

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -257,7 +258,7 @@ TEST(ReportEngine, PreviewLaysOutPagesAsTheyAreShown)
     test::press(preview, u"btnUltima"_s);
     EXPECT_EQ(preview.currentPage(), 55);
     EXPECT_TRUE(report.isComplete());
-    test::press(preview, u"btnProxima"_s);
+    EXPECT_FALSE(test::child<QToolButton>(preview, u"btnProxima"_s)->isEnabled()); // none after the last
     EXPECT_EQ(preview.currentPage(), 55);
     QTest::keyClick(test::child<QComboBox>(preview, u"cbZoom"_s), Qt::Key_End); // 200%
     EXPECT_GT(preview.pageImage().width(), 1000);
@@ -462,6 +463,9 @@ TEST(ReportEngine, SaveDialogsProposeTheTitleInTheFolderLastUsed)
         files.selectFile(chosen);
         return int(QDialog::Accepted);
     });
+    // The offscreen screen is 800 pixels wide; on the stores' 1366-pixel screens the preview's bar shows
+    // every button.
+    preview.resize(1160, 650);
     preview.show();
     test::press(preview, u"btnSalvarPdf"_s);
     const QString saved = dir.filePath(u"escolhida/lista.pdf"_s);

@@ -205,7 +205,7 @@ TEST_F(ProductReports, PaperOfTheReports)
     }
 }
 
-// Options with a window open it modally (cancelled here: nothing runs and the selector stays);
+// Options with a window open it modally (cancelled here: no report runs and the selector stays);
 // choosing the option already chosen does nothing; "X" closes the window.
 TEST_F(ProductReports, SelectorOptions)
 {
@@ -231,7 +231,10 @@ TEST_F(ProductReports, SelectorOptions)
         m_sent.clear();
         press(window, option);
         EXPECT_EQ(modals.opened(), QStringList{className}) << option;
-        EXPECT_TRUE(selects().isEmpty()) << option;
+        // Shown, an option window reads its lists (groups, suppliers, ...); no report reads products.
+        for (const QString& select : selects())
+            EXPECT_FALSE(select.contains(u"from produto "_s, Qt::CaseInsensitive))
+                << option << ": " << select.toStdString();
     }
     EXPECT_TRUE(m_messages.shown().isEmpty());
     EXPECT_TRUE(choose(window, 0));

@@ -208,19 +208,16 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
     EXPECT_EQ(m_messages.texts(), QStringList{u"Quantidade Zerada !!!"_s});
     EXPECT_EQ(w.tbItensSaida.rowCount(), 0);
     m_messages.clear();
-    test::press(w, u"btnConfirmaSaida"_s); // nothing listed: no transfer without items is written
-    EXPECT_EQ(
-        m_messages.texts(),
-        QStringList{
-            u"Nenhum produto na lista desta transferência: inclua os produtos antes de confirmar !!!"_s});
+    // Nothing listed: "Confirma Saida" is not shown, so no transfer without items can be written (one
+    // whose only line was taken out again is refused, below for the entry).
+    EXPECT_FALSE(test::child<QPushButton>(w, u"btnConfirmaSaida"_s)->isVisible());
     EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM transferencia"_s).toInt(), 0);
-    m_messages.clear();
     test::child<QDoubleSpinBox>(w, u"edtQtdSaida"_s)->setValue(2);
     test::press(w, u"btnConfirmaProdutoSaida"_s);
-    test::press(w, u"btnConfirmaProdutoSaida"_s);
+    test::pressAgain(w, u"btnConfirmaProdutoSaida"_s);
     EXPECT_EQ(w.tbItensSaida.rowCount(), 1);
     test::press(w, u"btnConfirmaSaida"_s);
-    test::press(w, u"btnConfirmaSaida"_s);
+    test::pressAgain(w, u"btnConfirmaSaida"_s);
     EXPECT_EQ(stock(10), 18);
 
     // An entry whose only line was taken out again is not confirmed (it wrote a header of no items).
@@ -240,9 +237,9 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
     test::child<QLineEdit>(w, u"edtCodigoEntrada"_s)->setText(u"11"_s);
     QTest::keyClick(&w, Qt::Key_F1);
     test::press(w, u"btnConfirmaProdutoEntrada"_s);
-    test::press(w, u"btnConfirmaProdutoEntrada"_s);
+    test::pressAgain(w, u"btnConfirmaProdutoEntrada"_s);
     test::press(w, u"btnConfirmaEntrada"_s);
-    test::press(w, u"btnConfirmaEntrada"_s);
+    test::pressAgain(w, u"btnConfirmaEntrada"_s);
     EXPECT_EQ(stock(11), 53);
     const auto count = [this](const QString& sql) { return m_db->selectValue(sql).toInt(); };
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM transferencia"_s), 2);
@@ -250,7 +247,8 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM transferencia WHERE OS = ''"_s), 0);
     EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join(u" | "_s).toStdString();
 
-    // The next transfer starts from "Incluir" as before.
+    // The next transfer starts from "Incluir" as before, its exit half shown again, and both its halves
+    // are confirmed.
     test::press(w, u"btnIncluir"_s);
     test::child<QDoubleSpinBox>(w, u"edtQtdSaida"_s)->setValue(1);
     test::child<QLineEdit>(w, u"edtCodigoSaida"_s)->setText(u"10"_s);
@@ -258,6 +256,13 @@ TEST_F(TransferWindowTest, EachConfirmationWritesOnce)
     test::press(w, u"btnConfirmaProdutoSaida"_s);
     test::press(w, u"btnConfirmaSaida"_s);
     EXPECT_EQ(stock(10), 17);
+    test::child<QDoubleSpinBox>(w, u"edtQtdEntrada"_s)->setValue(1);
+    test::child<QLineEdit>(w, u"edtCodigoEntrada"_s)->setText(u"11"_s);
+    QTest::keyClick(&w, Qt::Key_F1);
+    test::press(w, u"btnConfirmaProdutoEntrada"_s);
+    test::press(w, u"btnConfirmaEntrada"_s);
+    EXPECT_EQ(stock(11), 54);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM transferencia"_s), 4);
 }
 
 // After "Confirma Entrada" the window shows what the server holds: every product of the transfer read
@@ -278,17 +283,14 @@ TEST_F(TransferWindowTest, AfterTheEntryTheWindowShowsWhatTheServerHolds)
     test::press(w, u"btnConfirmaSaida"_s);
     ASSERT_EQ(stock(10), 18);
 
+    const QAbstractItemModel* products = test::child<QTableView>(w, u"grdProdutoEntrada"_s)->model();
     for (const auto& [code, quantity] : {std::pair{u"11"_s, 3.0}, std::pair{u"10"_s, 1.0}}) {
         test::child<QDoubleSpinBox>(w, u"edtQtdEntrada"_s)->setValue(quantity);
         test::child<QLineEdit>(w, u"edtCodigoEntrada"_s)->setText(code);
         QTest::keyClick(&w, Qt::Key_F1);
         test::press(w, u"btnConfirmaProdutoEntrada"_s);
-        test::press(w, u"btnProximoEntrada"_s);
     }
-    const QAbstractItemModel* products = test::child<QTableView>(w, u"grdProdutoEntrada"_s)->model();
-    test::child<QLineEdit>(w, u"edtCodigoEntrada"_s)
-        ->setText(u"10"_s); // looked up again, with its stock before the entry
-    QTest::keyClick(&w, Qt::Key_F1);
+    // The last product looked up shows its stock before the entry.
     ASSERT_EQ(products->rowCount(), 1);
     ASSERT_EQ(products->index(0, 2).data().toString(), u"18,000"_s);
 

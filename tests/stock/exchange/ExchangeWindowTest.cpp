@@ -331,11 +331,12 @@ TEST_F(ExchangeWindowTest, RefusalsAndTheMissingProduct)
     test::press(*w, u"BitBtn1"_s); // "&Fechar" before any exchange
     test::press(*w, u"btnIncluir"_s);
     w->nota().field(u"Codigofornecedor").setValue(56);
-    test::press(*w, u"BitBtn1"_s);      // "&Fechar" before "Fechar Entrada"
+    // Once an exchange is begun, "&Fechar" (the outgoing half's close) is out of reach until "Fechar
+    // Entrada": its half is not shown.
+    EXPECT_FALSE(test::child<QPushButton>(*w, u"BitBtn1"_s)->isVisible());
     test::press(*w, u"SpeedButton1"_s); // "Fechar Entrada" without items
     EXPECT_EQ(m_messages.texts(),
               (QStringList{u"Feche a Entrada da Troca antes de Fechar a Saída !!!"_s,
-                           u"Feche a Entrada da Troca antes de Fechar a Saída !!!"_s,
                            u"Inclua os Produtos Devolvidos antes de Fechar a Entrada !!!"_s}));
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM nota WHERE Fechada = '1'"_s), 0);
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM saida"_s), 0);
