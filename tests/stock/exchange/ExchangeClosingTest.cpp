@@ -93,6 +93,17 @@ protected:
     }
     static QString today() { return QDate::currentDate().toString(u"yyyy-MM-dd"_s); }
 
+    // A stored row against what its columns must hold: a number as a number, a text as the text.
+    static void expectColumns(db::Query& row, const QList<std::pair<QString, QVariant>>& expected)
+    {
+        for (const auto& [column, value] : expected) {
+            if (value.typeId() == QMetaType::QString)
+                EXPECT_EQ(row.field(column).asString(), value.toString()) << column.toStdString();
+            else
+                EXPECT_EQ(row.field(column).asFloat(), value.toDouble()) << column.toStdString();
+        }
+    }
+
     std::unique_ptr<db::Connection> m_db;
     stock::ExchangeContext m_context;
 };
@@ -119,54 +130,62 @@ TEST_F(ExchangeClosingTest, ReturnedGoodsWorthMoreWriteAVoucher)
 
     auto nota = row(u"SELECT *, CAST(Data AS CHAR) d, CAST(dataentrada AS CHAR) de, CAST(hora AS CHAR) h "
                     "FROM nota WHERE Codigonota = %1"_s.arg(in));
-    EXPECT_EQ(nota->field(u"NomeFornecedor").asString(), u"MARIA D'ÁVILA"_s);
-    EXPECT_EQ(nota->field(u"troca").asFloat(), in);
-    EXPECT_EQ(nota->field(u"d").asString(), today()); // the typed date is replaced by the closing day
-    EXPECT_EQ(nota->field(u"de").asString(), today());
-    EXPECT_EQ(nota->field(u"h").asString(), u"14:05:09"_s);
-    EXPECT_EQ(nota->field(u"total").asFloat(), 450);
+    expectColumns(*nota, {
+                             {u"NomeFornecedor"_s, u"MARIA D'ÁVILA"_s},
+                             {u"troca"_s, double(in)},
+                             {u"d"_s, today()}, // the typed date is replaced by the closing day
+                             {u"de"_s, today()},
+                             {u"h"_s, u"14:05:09"_s},
+                             {u"total"_s, 450.0},
+                         });
     expectMarked(*nota, u"codigoparcela"_s, u"descparcela"_s);
-    EXPECT_EQ(nota->field(u"desconto").asFloat(), 0);
-    EXPECT_EQ(nota->field(u"pago").asString(), u"S"_s);
-    EXPECT_EQ(nota->field(u"usuario").asString(), u"GERENTE"_s);
-    EXPECT_EQ(nota->field(u"CodigoFilial").asFloat(), 2);
-    EXPECT_EQ(nota->field(u"Filial").asString(), u"OTICA CENTRO"_s);
-    EXPECT_EQ(nota->field(u"aplicacao").asString(), u"TROCA"_s);
-    EXPECT_EQ(nota->field(u"condicao").asString(), u"TROCA"_s);
-    EXPECT_EQ(nota->field(u"Tipo").asString(), u"T"_s);
-    EXPECT_EQ(nota->field(u"Fechada").asString(), u"1"_s);
+    expectColumns(*nota, {
+                             {u"desconto"_s, 0.0},
+                             {u"pago"_s, u"S"_s},
+                             {u"usuario"_s, u"GERENTE"_s},
+                             {u"CodigoFilial"_s, 2.0},
+                             {u"Filial"_s, u"OTICA CENTRO"_s},
+                             {u"aplicacao"_s, u"TROCA"_s},
+                             {u"condicao"_s, u"TROCA"_s},
+                             {u"Tipo"_s, u"T"_s},
+                             {u"Fechada"_s, u"1"_s},
+                         });
 
     auto item =
         row(u"SELECT *, CAST(dataentrada AS CHAR) de, CAST(dataemissao AS CHAR) dm, CAST(Data AS CHAR) d "
             "FROM itensnota WHERE Codigonota = %1"_s.arg(in));
-    EXPECT_EQ(item->field(u"fechada").asString(), u"1"_s);
-    EXPECT_EQ(item->field(u"aplicacao").asString(), u"TROCA"_s);
-    EXPECT_EQ(item->field(u"CodigoFornecedor").asFloat(), 55);
-    EXPECT_EQ(item->field(u"estoqueanterior").asFloat(), 13);
-    EXPECT_EQ(item->field(u"referencia").asString(), u"SL3025-LONGA"_s);
-    EXPECT_EQ(item->field(u"descricao").asString(), u"OCULOS SOLAR AVIADOR"_s);
-    EXPECT_EQ(item->field(u"ncm").asString(), u"90041000"_s);
-    EXPECT_EQ(item->field(u"cst").asString(), u"0102"_s);
-    EXPECT_EQ(item->field(u"cest").asString(), u"2802000"_s);
-    EXPECT_EQ(item->field(u"cson").asString(), u"102"_s);
-    EXPECT_EQ(item->field(u"PrecoVendaAVista").asFloat(), 140);
-    EXPECT_EQ(item->field(u"CustoUnitTotal").asFloat(), 180);
-    EXPECT_EQ(item->field(u"precocusto").asFloat(), 60);
-    EXPECT_EQ(item->field(u"PrecoVendaAPrazo").asFloat(), 150);
-    EXPECT_EQ(item->field(u"codigogrupo").asFloat(), 3);
-    EXPECT_EQ(item->field(u"grupo").asString(), u"SOLAR"_s);
-    EXPECT_EQ(item->field(u"codigosubgrupo").asFloat(), 4);
-    EXPECT_EQ(item->field(u"subgrupo").asString(), u"AVIADOR"_s);
-    EXPECT_EQ(item->field(u"codigogrife").asFloat(), 7);
-    EXPECT_EQ(item->field(u"grife").asString(), u"RAYBAN"_s);
-    EXPECT_EQ(item->field(u"CodigoFilial").asFloat(), 2);
-    EXPECT_EQ(item->field(u"Filial").asString(), u"OTICA CENTRO"_s);
+    expectColumns(*item, {
+                             {u"fechada"_s, u"1"_s},
+                             {u"aplicacao"_s, u"TROCA"_s},
+                             {u"CodigoFornecedor"_s, 55.0},
+                             {u"estoqueanterior"_s, 13.0},
+                             {u"referencia"_s, u"SL3025-LONGA"_s},
+                             {u"descricao"_s, u"OCULOS SOLAR AVIADOR"_s},
+                             {u"ncm"_s, u"90041000"_s},
+                             {u"cst"_s, u"0102"_s},
+                             {u"cest"_s, u"2802000"_s},
+                             {u"cson"_s, u"102"_s},
+                             {u"PrecoVendaAVista"_s, 140.0},
+                             {u"CustoUnitTotal"_s, 180.0},
+                             {u"precocusto"_s, 60.0},
+                             {u"PrecoVendaAPrazo"_s, 150.0},
+                             {u"codigogrupo"_s, 3.0},
+                             {u"grupo"_s, u"SOLAR"_s},
+                             {u"codigosubgrupo"_s, 4.0},
+                             {u"subgrupo"_s, u"AVIADOR"_s},
+                             {u"codigogrife"_s, 7.0},
+                             {u"grife"_s, u"RAYBAN"_s},
+                             {u"CodigoFilial"_s, 2.0},
+                             {u"Filial"_s, u"OTICA CENTRO"_s},
+                         });
     for (const QString& f : {u"fornecedor"_s, u"nomefornecedor"_s, u"DescricaoFornecedor"_s})
         EXPECT_EQ(item->field(f).asString(), u"MARIA D'ÁVILA"_s) << f.toStdString();
-    EXPECT_EQ(item->field(u"usuario").asString(), u"GERENTE"_s);
-    EXPECT_EQ(item->field(u"de").asString(), today());
-    EXPECT_EQ(item->field(u"dm").asString(), today());
-    EXPECT_EQ(item->field(u"d").asString(), today());
+    expectColumns(*item, {
+                             {u"usuario"_s, u"GERENTE"_s},
+                             {u"de"_s, today()},
+                             {u"dm"_s, today()},
+                             {u"d"_s, today()},
+                         });
     expectMarked(*item, u"codigoparcela"_s, u"descparcela"_s);
     EXPECT_EQ(item->field(u"QtCompra").asFloat(), 3);
     EXPECT_EQ(item->field(u"PrecoTotalCompra").asFloat(), 450);
@@ -178,10 +197,12 @@ TEST_F(ExchangeClosingTest, ReturnedGoodsWorthMoreWriteAVoucher)
         row(u"SELECT Cliente, Codigocliente, CAST(Data AS CHAR) d, CAST(DataPag AS CHAR) dp, Fechada, "
             "Codigoparcela, Descparcela FROM saida WHERE Codigonota = %1"_s.arg(first.outgoingCode));
     expectMarked(*created, u"Codigoparcela"_s, u"Descparcela"_s);
-    EXPECT_EQ(created->field(u"Cliente").asString(), u"MARIA D'ÁVILA"_s);
-    EXPECT_EQ(created->field(u"Codigocliente").asFloat(), 55);
-    EXPECT_EQ(created->field(u"d").asString(), today());
-    EXPECT_EQ(created->field(u"dp").asString(), today());
+    expectColumns(*created, {
+                                {u"Cliente"_s, u"MARIA D'ÁVILA"_s},
+                                {u"Codigocliente"_s, 55.0},
+                                {u"d"_s, today()},
+                                {u"dp"_s, today()},
+                            });
     EXPECT_TRUE(created->field(u"Fechada").isNull());
 
     const qint64 out = first.outgoingCode;
@@ -194,74 +215,84 @@ TEST_F(ExchangeClosingTest, ReturnedGoodsWorthMoreWriteAVoucher)
 
     auto saida = row(u"SELECT *, CAST(DataVenc AS CHAR) dv, CAST(datapago AS CHAR) dp, CAST(Data AS CHAR) d "
                      "FROM saida WHERE Codigonota = %1"_s.arg(out));
-    EXPECT_EQ(saida->field(u"Tipo").asString(), u"2"_s);
-    EXPECT_EQ(saida->field(u"Aplicacao").asString(), u"TROCA"_s);
-    EXPECT_EQ(saida->field(u"Condicao").asString(), u"TROCA"_s);
-    EXPECT_EQ(saida->field(u"Fechada").asString(), u"1"_s);
-    EXPECT_EQ(saida->field(u"Lancado").asString(), u"1"_s);
-    EXPECT_EQ(saida->field(u"hora").asString(), u"14:05:09"_s);
-    EXPECT_EQ(saida->field(u"horafim").asString(), u"14:05:09"_s);
-    EXPECT_EQ(saida->field(u"dv").asString(), today());
-    EXPECT_EQ(saida->field(u"dp").asString(), today());
-    EXPECT_EQ(saida->field(u"d").asString(), u"2026-12-10"_s);
-    EXPECT_EQ(saida->field(u"CodigoFunc01").asFloat(), 3);
+    expectColumns(*saida, {
+                              {u"Tipo"_s, u"2"_s},
+                              {u"Aplicacao"_s, u"TROCA"_s},
+                              {u"Condicao"_s, u"TROCA"_s},
+                              {u"Fechada"_s, u"1"_s},
+                              {u"Lancado"_s, u"1"_s},
+                              {u"hora"_s, u"14:05:09"_s},
+                              {u"horafim"_s, u"14:05:09"_s},
+                              {u"dv"_s, today()},
+                              {u"dp"_s, today()},
+                              {u"d"_s, u"2026-12-10"_s},
+                              {u"CodigoFunc01"_s, 3.0},
+                          });
     for (const QString& f : {u"Total"_s, u"valorpg"_s, u"Valor"_s, u"Parcela"_s})
         EXPECT_EQ(saida->field(f).asFloat(), 160) << f.toStdString();
     EXPECT_EQ(saida->field(u"desconto").asFloat(), 0);
     EXPECT_EQ(saida->field(u"Comissao").asFloat(), 0);
     EXPECT_EQ(saida->field(u"troca").asFloat(), in);
     expectMarked(*saida, u"Codigoparcela"_s, u"Descparcela"_s);
-    EXPECT_EQ(saida->field(u"tipopagamento").asString(), u"PIX"_s);
-    EXPECT_EQ(saida->field(u"especie").asString(), u"PIX"_s);
-    EXPECT_EQ(saida->field(u"pago").asString(), u"S"_s);
-    EXPECT_EQ(saida->field(u"usuario").asString(), u"GERENTE"_s);
-    EXPECT_EQ(saida->field(u"CodigoFilial").asFloat(), 2);
-    EXPECT_EQ(saida->field(u"Filial").asString(), u"OTICA CENTRO"_s);
-    EXPECT_EQ(saida->field(u"nomefuncionario").asString(), u"JOAO VENDEDOR"_s);
+    expectColumns(*saida, {
+                              {u"tipopagamento"_s, u"PIX"_s},
+                              {u"especie"_s, u"PIX"_s},
+                              {u"pago"_s, u"S"_s},
+                              {u"usuario"_s, u"GERENTE"_s},
+                              {u"CodigoFilial"_s, 2.0},
+                              {u"Filial"_s, u"OTICA CENTRO"_s},
+                              {u"nomefuncionario"_s, u"JOAO VENDEDOR"_s},
+                          });
 
     auto sold = row(u"SELECT *, CAST(Data AS CHAR) d, CAST(DataPago AS CHAR) dp, CAST(DataVenc AS CHAR) dv "
                     "FROM itenssaida WHERE Codigonota = %1"_s.arg(out));
-    EXPECT_EQ(sold->field(u"fechada").asString(), u"1"_s);
-    EXPECT_EQ(sold->field(u"Hora").asString(), u"14:05:09"_s);
-    EXPECT_EQ(sold->field(u"horafim").asString(), u"14:05:09"_s);
-    EXPECT_EQ(sold->field(u"Aplicacao").asString(), u"TROCA"_s);
-    EXPECT_EQ(sold->field(u"d").asString(), u"2026-12-10"_s);
-    EXPECT_EQ(sold->field(u"Codigocliente").asFloat(), 55);
-    EXPECT_EQ(sold->field(u"Cliente").asString(), u"MARIA D'ÁVILA"_s);
-    EXPECT_EQ(sold->field(u"NomeCliente").asString(), u"MARIA D'ÁVILA"_s);
-    EXPECT_EQ(sold->field(u"codigofilial").asFloat(), 2);
-    EXPECT_EQ(sold->field(u"filial").asString(), u"OTICA CENTRO"_s);
-    EXPECT_EQ(sold->field(u"produto").asString(), u"ARMACAO ACETATO"_s);
-    EXPECT_EQ(sold->field(u"estoqueanterior").asFloat(), 3);
-    EXPECT_EQ(sold->field(u"CodigoGrupo").asFloat(), 5);
-    EXPECT_EQ(sold->field(u"Grupo").asString(), u"ARMACOES"_s);
-    EXPECT_EQ(sold->field(u"CodigoGrife").asFloat(), 8);
-    EXPECT_EQ(sold->field(u"Grife").asString(), u"VIZZARI"_s);
-    EXPECT_EQ(sold->field(u"codigosubgrupo").asFloat(), 6);
-    EXPECT_EQ(sold->field(u"subgrupo").asString(), u"ACETATO"_s);
-    EXPECT_EQ(sold->field(u"Referencia").asString(), u"AC10"_s);
-    EXPECT_EQ(sold->field(u"precocheio").asFloat(), 80);
+    expectColumns(*sold, {
+                             {u"fechada"_s, u"1"_s},
+                             {u"Hora"_s, u"14:05:09"_s},
+                             {u"horafim"_s, u"14:05:09"_s},
+                             {u"Aplicacao"_s, u"TROCA"_s},
+                             {u"d"_s, u"2026-12-10"_s},
+                             {u"Codigocliente"_s, 55.0},
+                             {u"Cliente"_s, u"MARIA D'ÁVILA"_s},
+                             {u"NomeCliente"_s, u"MARIA D'ÁVILA"_s},
+                             {u"codigofilial"_s, 2.0},
+                             {u"filial"_s, u"OTICA CENTRO"_s},
+                             {u"produto"_s, u"ARMACAO ACETATO"_s},
+                             {u"estoqueanterior"_s, 3.0},
+                             {u"CodigoGrupo"_s, 5.0},
+                             {u"Grupo"_s, u"ARMACOES"_s},
+                             {u"CodigoGrife"_s, 8.0},
+                             {u"Grife"_s, u"VIZZARI"_s},
+                             {u"codigosubgrupo"_s, 6.0},
+                             {u"subgrupo"_s, u"ACETATO"_s},
+                             {u"Referencia"_s, u"AC10"_s},
+                             {u"precocheio"_s, 80.0},
+                         });
     expectMarked(*sold, u"CodigoParcela"_s, u"DescParcela"_s);
-    EXPECT_EQ(sold->field(u"Pago").asString(), u"S"_s);
-    EXPECT_EQ(sold->field(u"CodigoFunc01").asFloat(), 3);
-    EXPECT_EQ(sold->field(u"CodigoFuncionario").asFloat(), 3);
-    EXPECT_EQ(sold->field(u"Funcionario").asString(), u"JOAO VENDEDOR"_s);
-    EXPECT_EQ(sold->field(u"Valorpg").asFloat(), 160);
-    EXPECT_EQ(sold->field(u"dp").asString(), today());
-    EXPECT_EQ(sold->field(u"dv").asString(), today());
-    EXPECT_EQ(sold->field(u"tipopagamento").asString(), u"PIX"_s);
+    expectColumns(*sold, {
+                             {u"Pago"_s, u"S"_s},
+                             {u"CodigoFunc01"_s, 3.0},
+                             {u"CodigoFuncionario"_s, 3.0},
+                             {u"Funcionario"_s, u"JOAO VENDEDOR"_s},
+                             {u"Valorpg"_s, 160.0},
+                             {u"dp"_s, today()},
+                             {u"dv"_s, today()},
+                             {u"tipopagamento"_s, u"PIX"_s},
+                         });
 
     auto vale = row(u"SELECT *, CAST(Data AS CHAR) d FROM vales"_s);
-    EXPECT_EQ(vale->field(u"CodigoNota").asFloat(), out);
-    EXPECT_EQ(vale->field(u"CodigoNota01").asFloat(), in);
-    EXPECT_EQ(vale->field(u"Contador").asFloat(), 7);
-    EXPECT_EQ(vale->field(u"d").asString(), u"2026-12-10"_s);
-    EXPECT_EQ(vale->field(u"Hora").asString(), u"14:05:09"_s);
-    EXPECT_EQ(vale->field(u"Codigocliente").asFloat(), 55);
-    EXPECT_EQ(vale->field(u"NomeCliente").asString(), u"MARIA D'ÁVILA"_s);
-    EXPECT_EQ(vale->field(u"CodigoFilial").asFloat(), 2);
-    EXPECT_EQ(vale->field(u"Filial").asString(), u"OTICA CENTRO"_s);
-    EXPECT_EQ(vale->field(u"Valor").asFloat(), 290);
+    expectColumns(*vale, {
+                             {u"CodigoNota"_s, double(out)},
+                             {u"CodigoNota01"_s, double(in)},
+                             {u"Contador"_s, 7.0},
+                             {u"d"_s, u"2026-12-10"_s},
+                             {u"Hora"_s, u"14:05:09"_s},
+                             {u"Codigocliente"_s, 55.0},
+                             {u"NomeCliente"_s, u"MARIA D'ÁVILA"_s},
+                             {u"CodigoFilial"_s, 2.0},
+                             {u"Filial"_s, u"OTICA CENTRO"_s},
+                             {u"Valor"_s, 290.0},
+                         });
     EXPECT_TRUE(vale->field(u"Pago").isNull()); // left for the programs that redeem vouchers
     EXPECT_EQ(count(u"SELECT COUNT(*) FROM caixa"_s), 0);
     EXPECT_TRUE(row(u"SELECT Codigofuncionario FROM nota"_s)->field(u"Codigofuncionario").isNull());
@@ -273,28 +304,34 @@ TEST_F(ExchangeClosingTest, ReturnedGoodsWorthMoreWriteAVoucher)
     EXPECT_EQ(receber->field(u"Controles").asString(), QString::number(out));
     for (const QString& f : {u"de"_s, u"dv"_s, u"d"_s, u"dq"_s})
         EXPECT_EQ(receber->field(f).asString(), u"2026-12-10"_s) << f.toStdString();
-    EXPECT_EQ(receber->field(u"Hora").asString(), u"14:05:09"_s);
-    EXPECT_EQ(receber->field(u"Horafim").asString(), u"14:05:09"_s);
-    EXPECT_EQ(receber->field(u"CodigoCliente").asFloat(), 55);
-    EXPECT_EQ(receber->field(u"Nome").asString(), u"MARIA D'ÁVILA"_s);
-    EXPECT_EQ(receber->field(u"NomeCliente").asString(), u"MARIA D'ÁVILA"_s);
-    EXPECT_EQ(receber->field(u"CodigoFuncionario").asFloat(), 3);
-    EXPECT_EQ(receber->field(u"NomeFuncionario").asString(), u"JOAO VENDEDOR"_s);
+    expectColumns(*receber, {
+                                {u"Hora"_s, u"14:05:09"_s},
+                                {u"Horafim"_s, u"14:05:09"_s},
+                                {u"CodigoCliente"_s, 55.0},
+                                {u"Nome"_s, u"MARIA D'ÁVILA"_s},
+                                {u"NomeCliente"_s, u"MARIA D'ÁVILA"_s},
+                                {u"CodigoFuncionario"_s, 3.0},
+                                {u"NomeFuncionario"_s, u"JOAO VENDEDOR"_s},
+                            });
     expectMarked(*receber, u"CodigoParcela"_s, u"DescParcela"_s);
-    EXPECT_EQ(receber->field(u"usuario").asString(), u"GERENTE"_s);
-    EXPECT_EQ(receber->field(u"CodigoFilial").asFloat(), 2);
-    EXPECT_EQ(receber->field(u"Filial").asString(), u"OTICA CENTRO"_s);
-    EXPECT_EQ(receber->field(u"NomeFilial").asString(), u"OTICA CENTRO"_s);
-    EXPECT_EQ(receber->field(u"Fechada").asString(), u"1"_s);
+    expectColumns(*receber, {
+                                {u"usuario"_s, u"GERENTE"_s},
+                                {u"CodigoFilial"_s, 2.0},
+                                {u"Filial"_s, u"OTICA CENTRO"_s},
+                                {u"NomeFilial"_s, u"OTICA CENTRO"_s},
+                                {u"Fechada"_s, u"1"_s},
+                            });
     for (const QString& f : {u"Total"_s, u"Valor"_s, u"TotalPg"_s})
         EXPECT_EQ(receber->field(f).asFloat(), -290) << f.toStdString();
     for (const QString& f : {u"Condicao"_s, u"Aplicacao"_s, u"Opcaovenda"_s, u"Condicaovenda"_s})
         EXPECT_EQ(receber->field(f).asString(), u"TROCA"_s) << f.toStdString();
-    EXPECT_EQ(receber->field(u"Tipo").asString(), u"2"_s);
-    EXPECT_EQ(receber->field(u"lancado").asString(), u"S"_s);
-    EXPECT_EQ(receber->field(u"Pago").asString(), u"S"_s);
-    EXPECT_EQ(receber->field(u"fechadatotal").asString(), u"1"_s);
-    EXPECT_EQ(receber->field(u"especie").asString(), u"PIX"_s);
+    expectColumns(*receber, {
+                                {u"Tipo"_s, u"2"_s},
+                                {u"lancado"_s, u"S"_s},
+                                {u"Pago"_s, u"S"_s},
+                                {u"fechadatotal"_s, u"1"_s},
+                                {u"especie"_s, u"PIX"_s},
+                            });
 }
 
 // The goods taken are worth more: the customer pays the difference into the cash book with the payment
@@ -325,25 +362,27 @@ TEST_F(ExchangeClosingTest, GoodsTakenWorthMoreWriteTheCashBook)
         }
         EXPECT_EQ(count(u"SELECT COUNT(*) FROM vales"_s), 0);
         auto caixa = row(u"SELECT *, CAST(Data AS CHAR) d FROM caixa"_s);
-        EXPECT_EQ(caixa->field(u"especie").asString(), u"PIX"_s);
-        EXPECT_EQ(caixa->field(u"Credito").asFloat(), 70);
-        EXPECT_EQ(caixa->field(u"valor").asFloat(), 70);
-        EXPECT_EQ(caixa->field(u"Opcao").asString(), u"1"_s);
-        EXPECT_EQ(caixa->field(u"es").asString(), u"E"_s);
-        EXPECT_EQ(caixa->field(u"CodigoCliente").asFloat(), 55);
-        EXPECT_EQ(caixa->field(u"CodigoFuncionario").asFloat(), 3);
-        EXPECT_EQ(caixa->field(u"d").asString(), u"2026-12-10"_s);
-        EXPECT_EQ(caixa->field(u"Tp").asString(), u"2"_s);
-        EXPECT_EQ(caixa->field(u"CodigoNota").asString(), QString::number(out));
-        EXPECT_EQ(caixa->field(u"Descricao").asString(), u"MARIA D'ÁVILA"_s);
-        EXPECT_EQ(caixa->field(u"codigoFilial").asFloat(), 2);
-        EXPECT_EQ(caixa->field(u"filial").asString(), u"OTICA CENTRO"_s);
-        EXPECT_EQ(caixa->field(u"NomeFuncionario").asString(), u"JOAO VENDEDOR"_s);
-        EXPECT_EQ(caixa->field(u"nomefunciionario").asString(), u"JOAO VENDEDOR"_s);
-        EXPECT_EQ(caixa->field(u"Condicao").asString(), u"TROCA"_s);
-        EXPECT_EQ(caixa->field(u"Tipo").asString(), u"CREDIARIO"_s);
-        EXPECT_EQ(caixa->field(u"Hora").asString(), u"14:05:09"_s);
-        EXPECT_EQ(caixa->field(u"Usuario").asString(), u"GERENTE"_s);
+        expectColumns(*caixa, {
+                                  {u"especie"_s, u"PIX"_s},
+                                  {u"Credito"_s, 70.0},
+                                  {u"valor"_s, 70.0},
+                                  {u"Opcao"_s, u"1"_s},
+                                  {u"es"_s, u"E"_s},
+                                  {u"CodigoCliente"_s, 55.0},
+                                  {u"CodigoFuncionario"_s, 3.0},
+                                  {u"d"_s, u"2026-12-10"_s},
+                                  {u"Tp"_s, u"2"_s},
+                                  {u"CodigoNota"_s, QString::number(out)},
+                                  {u"Descricao"_s, u"MARIA D'ÁVILA"_s},
+                                  {u"codigoFilial"_s, 2.0},
+                                  {u"filial"_s, u"OTICA CENTRO"_s},
+                                  {u"NomeFuncionario"_s, u"JOAO VENDEDOR"_s},
+                                  {u"nomefunciionario"_s, u"JOAO VENDEDOR"_s},
+                                  {u"Condicao"_s, u"TROCA"_s},
+                                  {u"Tipo"_s, u"CREDIARIO"_s},
+                                  {u"Hora"_s, u"14:05:09"_s},
+                                  {u"Usuario"_s, u"GERENTE"_s},
+                              });
         auto nota = row(u"SELECT Codigofuncionario, Nomefuncionario FROM nota"_s);
         EXPECT_EQ(nota->field(u"Codigofuncionario").asFloat(), 3);
         EXPECT_EQ(nota->field(u"Nomefuncionario").asString(), u"JOAO VENDEDOR"_s);

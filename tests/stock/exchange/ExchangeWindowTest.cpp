@@ -10,6 +10,7 @@
 #include "support/Widgets.h"
 #include "ui/Command.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -92,6 +93,28 @@ void pressEllipsis(QWidget& w, const QString& name)
     QApplication::processEvents(); // the list opens once the click has ended
 }
 
+// Chooses a name in a list box as the clerk does: a click opens its list, the arrow keys go down to the
+// name and Enter chooses it.
+void chooseInList(QWidget& w, const QString& name, const QString& item)
+{
+    auto* box = test::child<QComboBox>(w, name);
+    ASSERT_TRUE(box->isVisible() && box->isEnabled()) << name.toStdString();
+    const int row = box->findText(item);
+    ASSERT_GE(row, 0) << item.toStdString();
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible()) << name.toStdString() << ": its list did not open";
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < row; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    // The list was a window of its own: the exchange window is the active one again once it has closed.
+    QApplication::setActiveWindow(w.window());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.window()));
+}
+
 class ExchangeWindowTest : public ::testing::Test
 {
 protected:
@@ -133,11 +156,13 @@ protected:
         return w;
     }
 
-    // "&Incluir", a customer, the header posted, and the returned goods entered as typed in the grid.
+    // "&Incluir", the customer chosen in its list box (MARIA DE SOUZA, 55), the header posted, and the
+    // returned goods entered as typed in the grid.
     static void startWithReturned(TFrmDevolucao01& w, const QList<std::pair<double, double>>& items)
     {
         test::press(w, u"btnIncluir"_s);
-        w.nota().field(u"Codigofornecedor").setValue(55);
+        chooseInList(w, u"cbFornecedor"_s, u"MARIA DE SOUZA"_s);
+        EXPECT_EQ(w.nota().field(u"Codigofornecedor").asInteger(), 55);
         w.nota().field(u"Data").setValue(QDate::currentDate());
         enterGrid(w, u"DBGrid1"_s);
         for (const auto& [code, qt] : items) {
@@ -285,8 +310,8 @@ TEST_F(ExchangeWindowTest, CustomerPaysTheDifference)
     EXPECT_TRUE(m_messages.texts().size() == 1); // only the closing question so far
     EXPECT_TRUE(test::child<QComboBox>(*w, u"DBLookupComboBox2"_s)->isVisible());
     EXPECT_TRUE(test::child<QComboBox>(*w, u"ComboBox1"_s)->isVisible());
-    w->saida().edit();
-    w->saida().field(u"CodigoFuncionario").setValue(3);
+    chooseInList(*w, u"DBLookupComboBox2"_s, u"JOAO VENDEDOR"_s);
+    EXPECT_EQ(w->saida().field(u"CodigoFuncionario").asInteger(), 3);
     test::child<QComboBox>(*w, u"ComboBox1"_s)->setCurrentText(u"PIX"_s);
     EXPECT_EQ(test::child<QComboBox>(*w, u"DBLookupComboBox2"_s)->currentText(), u"JOAO VENDEDOR"_s);
     // With ARDENO_SCREENSHOTS=<folder>, the window as the customer pays (not a check).
