@@ -40,10 +40,10 @@ struct MemberDef
     QString target; // the product's field
     Write write = Write::Text;
     bool doubleClick = true;
-    bool closesTable = true;      // the close handler closes the table
-    bool opensOnCreate = false;   // the table is opened when the list is created, not when shown
-    int initialOption = 0;        // the option selected at start
-    bool sortsOnShow = false;     // on show: sorted by the initial option's field, search box cleared
+    bool closesTable = true;    // the close handler closes the table
+    bool opensOnCreate = false; // the table is opened when the list is created, not when shown
+    int initialOption = 0;      // the option selected at start
+    bool sortsOnShow = false;   // on show: sorted by the initial option's field, search box cleared
     QList<ui::DatasetModel::Column> columns;
 };
 
@@ -52,68 +52,175 @@ const MemberDef& memberDef(FiscalPickList::Member member)
     const QString descricao = u"Descrição"_s;
     static const MemberDef defs[] = {
         // Aliquota
-        {u"Localizar Tabela de Aliquota"_s, QString(),
-         {u"Código"_s, u"Codalq"_s, u"Codalq"_s}, {descricao, u"Desalq"_s, u"Desalq"_s},
-         u"desalq"_s, u"codalq"_s, Write::FirstTwo, false, true, false, 1, true,
+        {u"Localizar Tabela de Aliquota"_s,
+         QString(),
+         {u"Código"_s, u"Codalq"_s, u"Codalq"_s},
+         {descricao, u"Desalq"_s, u"Desalq"_s},
+         u"desalq"_s,
+         u"codalq"_s,
+         Write::FirstTwo,
+         false,
+         true,
+         false,
+         1,
+         true,
          {{u"codalq"_s, u"Codigo"_s, 8}, {u"desalq"_s, u"Valor R$"_s}}},
         // Ncm
-        {QString(), u"Localizar Ncm"_s,
-         {u"Ncm"_s, u"codigo_ncm"_s, u"codigo_ncm"_s}, {descricao, u"DESCRICAO__NCM_2007"_s, u"DESCRICAO__NCM_2007"_s},
-         u"CODIGO_NCM"_s, u"ncm"_s, Write::Text, true, true, false, 0, false,
+        {QString(),
+         u"Localizar Ncm"_s,
+         {u"Ncm"_s, u"codigo_ncm"_s, u"codigo_ncm"_s},
+         {descricao, u"DESCRICAO__NCM_2007"_s, u"DESCRICAO__NCM_2007"_s},
+         u"CODIGO_NCM"_s,
+         u"ncm"_s,
+         Write::Text,
+         true,
+         true,
+         false,
+         0,
+         false,
          {{u"CODIGO_NCM"_s, u"Ncm"_s, 12}, {u"DESCRICAO__NCM_2007"_s, u"Descrilçao "_s}}},
         // Cson
-        {QString(), u"Localizar Cson"_s,
-         {u"Cson"_s, u"Cson"_s, u"Cson"_s}, {descricao, u"Descricao"_s, u"Descricao"_s},
-         u"cson"_s, u"cson"_s, Write::WholeNumber, true, true, false, 0, false,
+        {QString(),
+         u"Localizar Cson"_s,
+         {u"Cson"_s, u"Cson"_s, u"Cson"_s},
+         {descricao, u"Descricao"_s, u"Descricao"_s},
+         u"cson"_s,
+         u"cson"_s,
+         Write::WholeNumber,
+         true,
+         true,
+         false,
+         0,
+         false,
          {{u"cson"_s, u"Cson"_s, 8}, {u"descricao"_s, u"Descriçao "_s}}},
         // Cst
-        {QString(), u"Localizar Cst"_s,
+        {QString(),
+         u"Localizar Cst"_s,
          {u"Codigo"_s, u"Codigo_cst"_s, u"Codigo_cst"_s},
          {u"Descrição Mercadoria"_s, u"DescricaoTribICMS"_s, u"DescricaoTribICMS"_s},
-         u"Codigo_CST"_s, u"cst"_s, Write::Cst, true, true, false, 0, false,
+         u"Codigo_CST"_s,
+         u"cst"_s,
+         Write::Cst,
+         true,
+         true,
+         false,
+         0,
+         false,
          {{u"OrigemMercadoria"_s, u"Codigo"_s, 7},
           {u"DescrOrigemMercadoria"_s, u"Descriçao da Origem Mercadoria"_s, 40},
           {u"TributacaoICMS"_s, u"Trib.ICMS"_s, 9},
           {u"DescricaoTribICMS"_s, u"DescriçãoTrib.ICMS"_s}}},
         // Cfop
-        {QString(), u"Localizar Cfop"_s,
-         {u"Cfop"_s, u"MESMA_UF"_s, u"MESMA_UF"_s}, {descricao, u"DESCR_OPERACAO_SERVICO"_s, u"DESCR_OPERACAO_SERVICO"_s},
-         u"MESMA_UF"_s, u"cfop"_s, Write::Text, true, true, false, 0, false,
+        {QString(),
+         u"Localizar Cfop"_s,
+         {u"Cfop"_s, u"MESMA_UF"_s, u"MESMA_UF"_s},
+         {descricao, u"DESCR_OPERACAO_SERVICO"_s, u"DESCR_OPERACAO_SERVICO"_s},
+         u"MESMA_UF"_s,
+         u"cfop"_s,
+         Write::Text,
+         true,
+         true,
+         false,
+         0,
+         false,
          {{u"MESMA_UF"_s, u"Cfop"_s, 8}, {u"DESCR_OPERACAO_SERVICO"_s, u"Descrilçao "_s}}},
         // Cest: option 0 searches the NCM the CEST belongs to
-        {QString(), u"Localizar Cest"_s,
-         {u"Ncm"_s, u"Ncm"_s, u"ncm"_s}, {descricao, u"Descricao"_s, u"Descricao"_s},
-         u"Codigo_Cest"_s, u"cest"_s, Write::Text, true, true, false, 0, false,
+        {QString(),
+         u"Localizar Cest"_s,
+         {u"Ncm"_s, u"Ncm"_s, u"ncm"_s},
+         {descricao, u"Descricao"_s, u"Descricao"_s},
+         u"Codigo_Cest"_s,
+         u"cest"_s,
+         Write::Text,
+         true,
+         true,
+         false,
+         0,
+         false,
          {{u"Ncm"_s, u"Ncm"_s, 10}, {u"Codigo_Cest"_s, u"Cest"_s, 9}, {u"Descricao"_s, u"Descriçao "_s}}},
         // Cofins
-        {QString(), u"Localizar Cofins"_s,
-         {u"Cofins"_s, u"CODIGO_CST_COFINS"_s, u"CODIGO_CST_COFINS"_s}, {descricao, u"Descricao"_s, u"Descricao"_s},
-         u"CODIGO_CST_COFINS"_s, u"cofins"_s, Write::Text, true, true, false, 0, false,
+        {QString(),
+         u"Localizar Cofins"_s,
+         {u"Cofins"_s, u"CODIGO_CST_COFINS"_s, u"CODIGO_CST_COFINS"_s},
+         {descricao, u"Descricao"_s, u"Descricao"_s},
+         u"CODIGO_CST_COFINS"_s,
+         u"cofins"_s,
+         Write::Text,
+         true,
+         true,
+         false,
+         0,
+         false,
          {{u"CODIGO_CST_COFINS"_s, u"Cofins"_s, 7}, {u"Descricao"_s, u"Descriçao "_s}}},
         // Pis
-        {QString(), u"Localizar Pis"_s,
-         {u"Pis"_s, u"CODIGO_CST_PIS"_s, u"CODIGO_CST_PIS"_s}, {descricao, u"Descricao"_s, u"Descricao"_s},
-         u"CODIGO_CST_PIS"_s, u"pis"_s, Write::Text, true, true, false, 0, false,
+        {QString(),
+         u"Localizar Pis"_s,
+         {u"Pis"_s, u"CODIGO_CST_PIS"_s, u"CODIGO_CST_PIS"_s},
+         {descricao, u"Descricao"_s, u"Descricao"_s},
+         u"CODIGO_CST_PIS"_s,
+         u"pis"_s,
+         Write::Text,
+         true,
+         true,
+         false,
+         0,
+         false,
          {{u"CODIGO_CST_PIS"_s, u"Pis"_s, 7}, {u"Descricao"_s, u"Descriçao "_s}}},
         // OrigemMercadoria
-        {QString(), u"Localizar Origem Mercadoria"_s,
-         {u"Codigo"_s, u"Codigo"_s, u"Codigo"_s}, {descricao, u"Descricao"_s, u"Descricao"_s},
-         u"Codigo"_s, u"origemmercadoria"_s, Write::WholeNumber, true, true, false, 0, false,
+        {QString(),
+         u"Localizar Origem Mercadoria"_s,
+         {u"Codigo"_s, u"Codigo"_s, u"Codigo"_s},
+         {descricao, u"Descricao"_s, u"Descricao"_s},
+         u"Codigo"_s,
+         u"origemmercadoria"_s,
+         Write::WholeNumber,
+         true,
+         true,
+         false,
+         0,
+         false,
          {{u"Codigo"_s, u"Cst"_s, 6}, {u"Descricao"_s, u"Descriçao "_s}}},
         // Ipi
-        {QString(), u"Localizar Ipi"_s,
-         {u"Codigo"_s, u"CODIGO_CST"_s, u"CODIGO_CST"_s}, {descricao, u"Descricao"_s, u"Descricao"_s},
-         u"CODIGO_CST"_s, u"ipi"_s, Write::Text, true, true, false, 0, false,
+        {QString(),
+         u"Localizar Ipi"_s,
+         {u"Codigo"_s, u"CODIGO_CST"_s, u"CODIGO_CST"_s},
+         {descricao, u"Descricao"_s, u"Descricao"_s},
+         u"CODIGO_CST"_s,
+         u"ipi"_s,
+         Write::Text,
+         true,
+         true,
+         false,
+         0,
+         false,
          {{u"CODIGO_CST"_s, u"Codigo"_s, 7}, {u"DESCRICAO"_s, u"Descriçao "_s}}},
         // NcmProduto
-        {QString(), u"Localizar Ncm"_s,
-         {u"Ncm"_s, u"codigo_ncm"_s, u"codigo_ncm"_s}, {descricao, u"DESCRICAO__NCM_2007"_s, u"DESCRICAO__NCM_2007"_s},
-         u"CODIGO_NCM"_s, u"ncm"_s, Write::Text, true, true, false, 0, false,
+        {QString(),
+         u"Localizar Ncm"_s,
+         {u"Ncm"_s, u"codigo_ncm"_s, u"codigo_ncm"_s},
+         {descricao, u"DESCRICAO__NCM_2007"_s, u"DESCRICAO__NCM_2007"_s},
+         u"CODIGO_NCM"_s,
+         u"ncm"_s,
+         Write::Text,
+         true,
+         true,
+         false,
+         0,
+         false,
          {{u"CODIGO_NCM"_s, u"Ncm"_s, 12}, {u"DESCRICAO__NCM_2007"_s, u"Descrilçao "_s}}},
         // LookupNcm
-        {QString(), u"Localizar Ncm"_s,
-         {u"Codigo"_s, u"CODIGO_NCM"_s, u"CODIGO_NCM"_s}, {u"Nome"_s, u"DESCRICAO__NCM_2007"_s, u"DESCRICAO__NCM_2007"_s},
-         u"CODIGO_NCM"_s, u"ncm"_s, Write::Text, false, false, true, 1, false,
+        {QString(),
+         u"Localizar Ncm"_s,
+         {u"Codigo"_s, u"CODIGO_NCM"_s, u"CODIGO_NCM"_s},
+         {u"Nome"_s, u"DESCRICAO__NCM_2007"_s, u"DESCRICAO__NCM_2007"_s},
+         u"CODIGO_NCM"_s,
+         u"ncm"_s,
+         Write::Text,
+         false,
+         false,
+         true,
+         1,
+         false,
          {{u"CODIGO_NCM"_s, u"Codigo"_s, 12}, {u"DESCRICAO__NCM_2007"_s, u"Nome"_s}}},
     };
     return defs[static_cast<int>(member)];
@@ -162,13 +269,20 @@ void FiscalPickList::FormShow()
 {
     const MemberDef& def = memberDef(m_member);
     if (m_member == Member::Cst) {
-        const QString origin = m_product.hasCurrentRow()
-                                   ? m_product.field(u"origemmercadoria").asString().trimmed()
-                                   : QString();
+        const QString origin =
+            m_product.hasCurrentRow() ? m_product.field(u"origemmercadoria").asString().trimmed() : QString();
         m_table.open();
         m_table.setFiltered(false);
+        m_table.onFilterRecord = nullptr;
         if (!origin.isEmpty()) {
-            m_table.setFilter(u"OrigemMercadoria ="_s + origin);
+            // The product's origin is its own text: compared as the number the CST rows hold, never
+            // spliced into an expression (an origin that is not a number matches no row).
+            bool isNumber = false;
+            const int code = origin.toInt(&isNumber);
+            m_table.onFilterRecord = [isNumber, code](db::Dataset& row) {
+                const db::Field& rowOrigin = row.field(u"OrigemMercadoria");
+                return isNumber && !rowOrigin.isNull() && rowOrigin.asInteger() == code;
+            };
             m_table.setFiltered(true);
         }
     } else {

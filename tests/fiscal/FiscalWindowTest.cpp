@@ -298,6 +298,22 @@ TEST_F(FiscalWindowTest, TheCstListShowsTheProductsOriginAndTheCfopListOutputsOn
     QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnCst"_s), Qt::LeftButton);
     EXPECT_EQ(rows, 99);
 
+    // The origin is the product's own text, compared as a number and never read as an expression: one
+    // that is not a number lists no row and raises nothing (a quote once stopped the list with an error).
+    for (const auto& [origin, expected] : {std::pair{u"'"_s, 0}, std::pair{u"3"_s, 11}}) {
+        m_db->execute(
+            u"UPDATE produto SET OrigemMercadoria = %1 WHERE CodigoProduto = 125"_s.arg(m_db->quote(origin)));
+        search(TFrmDadosFiscais::Search::Codigo, u"125"_s);
+        answerList(u"TfrmL_TabelaCst01"_s, [&rows](FiscalPickList& list) {
+            rows = list.table().rowCount();
+            cancel(list);
+        });
+        rows = -1;
+        QTest::mouseClick(test::child<QPushButton>(*m_window, u"btnCst"_s), Qt::LeftButton);
+        EXPECT_EQ(rows, expected) << origin.toStdString();
+    }
+    m_db->execute(u"UPDATE produto SET OrigemMercadoria = NULL WHERE CodigoProduto = 125"_s);
+
     QStringList kinds;
     answerList(u"TfrmL_TabelaCfop01"_s, [&kinds](FiscalPickList& list) {
         for (int r = 0; r < list.table().rowCount(); ++r)
