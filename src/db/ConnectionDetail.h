@@ -1,12 +1,17 @@
 #pragma once
 
-// What the connection's two halves share: the session and its statements (Connection.cpp), and the
-// statement run on a worker thread while the windows' thread waits and may cancel it (WatchedRead.cpp).
-// Only the database layer's own files include this.
+// What the connection's files share: the statements (Connection.cpp), opening a session
+// (ConnectionSessions.cpp), the failures in the clerk's words (ConnectionFailures.cpp), the work tables
+// (WorkTables.cpp) and the statement run on a worker thread while the windows' thread waits and may
+// cancel it (WatchedRead.cpp). Only the database layer's own files include this.
 
 #include "ReadMonitor.h"
 
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+struct st_mysql;
 
 namespace ardeno::db::detail {
 
@@ -44,6 +49,19 @@ private:
     quint64 m_ticket = 0;
     bool m_expired = false;
 };
+
+// CR_SSL_CONNECTION_ERROR: the client library's code of every TLS failure; the layer's own refusal of a
+// session that came up in clear text carries it too.
+inline constexpr unsigned kSecureConnectionRefused = 2026;
+// The client library's text of the session's last error.
+QString driverMessage(st_mysql* m);
+// What did not match when a secure session was refused, in the clerk's words, from the client library's
+// text; the error that says so; whether an error is that refusal.
+QString secureRefusalReason(const QString& driverText, const QString& host);
+Error secureRefused(const QString& reason, const QString& detail);
+bool isSecureRefusal(const Error& error);
+// The statements that make a temporary table of the session stand in for the shared table of its name.
+QStringList shadowStatements(const QString& table);
 
 // The error of a read stopped on the server after `rows` rows.
 ReadCancelledError readCancelled(qint64 rows);
