@@ -18,6 +18,18 @@ db::ConnectionParams connectionParams(const ConnectionSection& section, bool poo
     p.password = section.SENHA;
     p.connectTimeout = kConnectTimeout;
     p.pooling = pooling;
+    // The clerk's messages name the Admin.ini keys that mend what the server refused.
+    p.wording.tlsRequired = u"que a seção exige (TLS=S)"_s;
+    p.wording.tlsAuthority = u" (TLSCA)"_s;
+    p.wording.tlsFiles =
+        u"os arquivos de certificado da seção não puderam ser usados (TLSCA, TLSCERTIFICADO, TLSCHAVE)"_s;
+    p.wording.accountAdvice =
+        u"confira com o administrador a conta (USUARIO e SENHA) dessa seção do Admin.ini."_s;
+    p.wording.databaseAdvice =
+        u"confira com o administrador o nome do banco (BANCO) dessa seção do Admin.ini."_s;
+    p.wording.secureAdvice =
+        u"confira com o administrador a conexão segura (TLS, TLSCA, TLSCERTIFICADO, TLSCHAVE) dessa seção do "
+        "Admin.ini."_s;
     p.tls.required = section.tlsRequired();
     if (p.tls.required) {
         p.tls.caFile = section.TLSCA.trimmed();

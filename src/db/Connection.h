@@ -59,6 +59,25 @@ struct ConnectionParams
         QString certFile;
         QString keyFile;
     } tls{}; // braced: parameters written as a list of their first members stay whole
+    // How the clerk's messages name the settings behind a failure that configuration must mend. The
+    // layer knows no configuration file: whoever fills the parameters from one says where each setting
+    // lives (app::connectionParams names the Admin.ini keys); left empty, the messages speak of "this
+    // connection" only.
+    struct Wording
+    {
+        // The server offers no TLS: "o servidor não oferece conexão segura (TLS), <tlsRequired>".
+        QString tlsRequired = QStringLiteral("que a conexão exige");
+        // Said after "o certificado do servidor não é de uma autoridade confiável".
+        QString tlsAuthority;
+        // The certificate files could not be used.
+        QString tlsFiles = QStringLiteral("os arquivos de certificado da conexão não puderam ser usados");
+        // What to check, after "Nada foi gravado por esta operação: ", when the account is refused, the
+        // server has no such database, or the secure session is refused.
+        QString accountAdvice =
+            QStringLiteral("confira com o administrador a conta (usuário e senha) desta conexão.");
+        QString databaseAdvice = QStringLiteral("confira com o administrador o nome do banco desta conexão.");
+        QString secureAdvice = QStringLiteral("confira com o administrador a conexão segura desta conexão.");
+    } wording{};
 };
 
 // What the lost-connection hook decides.

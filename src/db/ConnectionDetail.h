@@ -5,6 +5,7 @@
 // (WorkTables.cpp) and the statement run on a worker thread while the windows' thread waits and may
 // cancel it (WatchedRead.cpp). Only the database layer's own files include this.
 
+#include "Connection.h"
 #include "ReadMonitor.h"
 
 #include <QString>
@@ -57,7 +58,8 @@ inline constexpr unsigned kSecureConnectionRefused = 2026;
 QString driverMessage(st_mysql* m);
 // What did not match when a secure session was refused, in the clerk's words, from the client library's
 // text; the error that says so; whether an error is that refusal.
-QString secureRefusalReason(const QString& driverText, const QString& host);
+QString secureRefusalReason(const QString& driverText, const QString& host,
+                            const ConnectionParams::Wording& wording);
 Error secureRefused(const QString& reason, const QString& detail);
 bool isSecureRefusal(const Error& error);
 // The statements that make a temporary table of the session stand in for the shared table of its name.

@@ -30,26 +30,26 @@ namespace detail {
 
 // What did not match when a secure session was refused, in the clerk's words, from the client library's
 // text (OpenSSL's words on Linux, Schannel's on Windows); a text it does not know gives the general case.
-QString secureRefusalReason(const QString& driverText, const QString& host)
+QString secureRefusalReason(const QString& driverText, const QString& host,
+                            const ConnectionParams::Wording& wording)
 {
     const auto says = [&driverText](std::initializer_list<QStringView> words) {
         return platform::mentions(driverText, words);
     };
     if (says({u"does not support", u"not support ssl", u"not support tls"}))
-        return u"o servidor não oferece conexão segura (TLS), que a seção exige (TLS=S)"_s;
+        return u"o servidor não oferece conexão segura (TLS), "_s + wording.tlsRequired;
     switch (platform::tlsFailure(driverText)) {
     case platform::TlsFailure::HostName:
         return u"o nome do servidor (%1) não confere com o do certificado que ele apresentou"_s.arg(host);
     case platform::TlsFailure::Expired:
         return u"o certificado do servidor está vencido ou ainda não está valendo"_s;
     case platform::TlsFailure::Untrusted:
-        return u"o certificado do servidor não é de uma autoridade confiável (TLSCA)"_s;
+        return u"o certificado do servidor não é de uma autoridade confiável"_s + wording.tlsAuthority;
     case platform::TlsFailure::Other:
         break;
     }
     if (says({u"key values mismatch", u"no certificate", u"certificate or crl", u"not found", u"PEM"}))
-        return u"os arquivos de certificado da seção não puderam ser usados (TLSCA, TLSCERTIFICADO, "
-               "TLSCHAVE)"_s;
+        return wording.tlsFiles;
     return u"a conexão segura não pôde ser estabelecida"_s;
 }
 
@@ -125,27 +125,22 @@ QString Connection::describedDatabase() const
 
 QString Connection::unreachable(const QString& driverMessage, unsigned code, bool nothingStored) const
 {
+    const QString nothingStoredHead = u"Nada foi gravado por esta operação: "_s;
     switch (connectFailure(code)) {
     case ConnectFailure::AccountRefused:
         return u"O servidor do %1 recusou a conta (usuário ou senha).\n%2\n\n(%3)"_s.arg(
             describedDatabase(),
-            nothingStored ? u"Nada foi gravado por esta operação: confira com o administrador a conta "
-                            "(USUARIO e SENHA) dessa seção do Admin.ini."_s
-                          : outcomeOfLoss(false),
+            nothingStored ? nothingStoredHead + m_params.wording.accountAdvice : outcomeOfLoss(false),
             driverMessage);
     case ConnectFailure::NoDatabase:
         return u"O servidor do %1 não tem esse banco de dados.\n%2\n\n(%3)"_s.arg(
             describedDatabase(),
-            nothingStored ? u"Nada foi gravado por esta operação: confira com o administrador o nome do "
-                            "banco (BANCO) dessa seção do Admin.ini."_s
-                          : outcomeOfLoss(false),
+            nothingStored ? nothingStoredHead + m_params.wording.databaseAdvice : outcomeOfLoss(false),
             driverMessage);
     case ConnectFailure::SecureRefused:
         return u"O %1 não pôde ser aberto: %2.\n%3\n\n(%4)"_s.arg(
             describedDatabase(), connectFailureReason(Error(driverMessage, code)),
-            nothingStored ? u"Nada foi gravado por esta operação: confira com o administrador a conexão "
-                            "segura (TLS, TLSCA, TLSCERTIFICADO, TLSCHAVE) dessa seção do Admin.ini."_s
-                          : outcomeOfLoss(false),
+            nothingStored ? nothingStoredHead + m_params.wording.secureAdvice : outcomeOfLoss(false),
             connectFailureDetail(Error(driverMessage, code)));
     case ConnectFailure::Unreachable:
         break;

@@ -160,14 +160,14 @@ void Connection::openSessionOn(const Endpoint& node)
         const unsigned code = mysql_errno(m);
         mysql_close(m);
         if (tls.required && code == kSecureConnectionRefused)
-            throw secureRefused(secureRefusalReason(message, node.host), message);
+            throw secureRefused(secureRefusalReason(message, node.host, m_params.wording), message);
         throw Error(message, code);
     }
     // Whatever the client library lets through (with its enforcement alone, and no verification, it takes
     // a server without TLS in clear text), a session that must be secure is never used unencrypted.
     if (tls.required && !mysql_get_ssl_cipher(m)) {
         mysql_close(m);
-        throw secureRefused(secureRefusalReason(u"does not support TLS"_s, node.host),
+        throw secureRefused(secureRefusalReason(u"does not support TLS"_s, node.host, m_params.wording),
                             u"a sessão foi aberta sem cifra"_s);
     }
     m_mysql = m;
