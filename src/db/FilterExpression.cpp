@@ -2,268 +2,131 @@
 
 #include "Error.h"
 
-#include <QDate>
-#include <QRegularExpression>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace ardeno::db {
 
+// One condition of the expression: a field compared with a literal, or tested for null.
 struct FilterExpression::Node
 {
-    enum Kind
-    {
-        And,
-        Or,
-        Not,
-        Compare,
-        IsNull,
-        Like,
-        Field,
-        Literal,
-    };
-    Kind kind = Literal;
-    QString op; // comparison operator
-    bool negated = false;
-    QString name; // field name
-    QVariant literal;
-    std::shared_ptr<const Node> left, right;
+    QString field;
+    QString op;     // "=", "<>", "<", ">", "<=", ">=", or "is null" / "is not null"
+    QVariant value; // the literal: a text or a number
 };
 
 namespace {
 
-using NodePtr = std::shared_ptr<const FilterExpression::Node>;
-using Node = FilterExpression::Node;
+using Condition = FilterExpression::Node;
 
-struct Token
-{
-    enum Kind
-    {
-        Word,
-        Text,
-        Number,
-        Op,
-        LParen,
-        RParen,
-        End,
-    } kind;
-    QString text;
-};
-
-std::vector<Token> tokenize(const QString& s)
-{
-    std::vector<Token> out;
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    while (i < n) {
-        const QChar c = s[i];
-        if (c.isSpace()) {
-            ++i;
-        } else if (c == u'\'' || c == u'"') {
-            QString text;
-            ++i;
-            for (;;) {
-                if (i >= n)
-                    throw Error(u"Filtro inválido: texto sem fim em \"%1\"."_s.arg(s));
-                if (s[i] == c) {
-                    if (i + 1 < n && s[i + 1] == c) {
-                        text += c;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                text += s[i++];
-            }
-            out.push_back({Token::Text, text});
-        } else if (c == u'[') {
-            const qsizetype end = s.indexOf(u']', i);
-            if (end < 0)
-                throw Error(u"Filtro inválido: \"%1\"."_s.arg(s));
-            out.push_back({Token::Word, s.mid(i + 1, end - i - 1)});
-            i = end + 1;
-        } else if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit()) ||
-                   (c == u'-' && i + 1 < n && s[i + 1].isDigit() &&
-                    (out.empty() || out.back().kind == Token::Op || out.back().kind == Token::LParen))) {
-            qsizetype j = i + 1;
-            while (j < n && (s[j].isDigit() || s[j] == u'.'))
-                ++j;
-            out.push_back({Token::Number, s.mid(i, j - i)});
-            i = j;
-        } else if (c.isLetter() || c == u'_') {
-            qsizetype j = i;
-            while (j < n && (s[j].isLetterOrNumber() || s[j] == u'_' || s[j] == u'.'))
-                ++j;
-            out.push_back({Token::Word, s.mid(i, j - i)});
-            i = j;
-        } else if (c == u'(') {
-            out.push_back({Token::LParen, u"("_s});
-            ++i;
-        } else if (c == u')') {
-            out.push_back({Token::RParen, u")"_s});
-            ++i;
-        } else {
-            static const QStringList ops = {u"<>"_s, u"!="_s, u"<="_s, u">="_s, u"="_s, u"<"_s, u">"_s};
-            bool found = false;
-            for (const QString& op : ops) {
-                if (s.mid(i, op.size()) == op) {
-                    out.push_back({Token::Op, op == u"!=" ? u"<>"_s : op});
-                    i += op.size();
-                    found = true;
-                    break;
-                }
-            }
-            if (!found)
-                throw Error(u"Filtro inválido: caractere '%1' em \"%2\"."_s.arg(c).arg(s));
-        }
-    }
-    out.push_back({Token::End, QString()});
-    return out;
-}
-
-class Parser
+// Reads the expression left to right: conditions joined by "and".
+class Reader
 {
 public:
-    Parser(const QString& text)
+    explicit Reader(const QString& text)
         : m_text(text)
-        , m_tokens(tokenize(text))
     {}
 
-    NodePtr parse()
+    std::vector<Condition> read()
     {
-        NodePtr root = parseOr();
-        if (peek().kind != Token::End)
-            fail();
-        return root;
+        std::vector<Condition> conditions;
+        skipSpaces();
+        if (atEnd())
+            return conditions;
+        for (;;) {
+            conditions.push_back(condition());
+            skipSpaces();
+            if (atEnd())
+                return conditions;
+            if (word().compare(u"and", Qt::CaseInsensitive) != 0)
+                fail();
+        }
     }
 
 private:
-    const Token& peek() const { return m_tokens[m_pos]; }
-    bool isWord(QStringView word) const
-    {
-        return peek().kind == Token::Word && peek().text.compare(word, Qt::CaseInsensitive) == 0;
-    }
     [[noreturn]] void fail() const { throw Error(u"Filtro inválido: \"%1\"."_s.arg(m_text)); }
-
-    NodePtr parseOr()
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    void skipSpaces()
     {
-        NodePtr left = parseAnd();
-        while (isWord(u"or")) {
+        while (!atEnd() && m_text[m_pos].isSpace())
             ++m_pos;
-            auto n = std::make_shared<Node>();
-            n->kind = Node::Or;
-            n->left = left;
-            n->right = parseAnd();
-            left = n;
-        }
-        return left;
     }
-    NodePtr parseAnd()
+    // The next word (a field name or a keyword); fails where there is none.
+    QString word()
     {
-        NodePtr left = parseNot();
-        while (isWord(u"and")) {
+        skipSpaces();
+        const qsizetype start = m_pos;
+        while (!atEnd() &&
+               (m_text[m_pos].isLetterOrNumber() || m_text[m_pos] == u'_' || m_text[m_pos] == u'.'))
             ++m_pos;
-            auto n = std::make_shared<Node>();
-            n->kind = Node::And;
-            n->left = left;
-            n->right = parseNot();
-            left = n;
-        }
-        return left;
-    }
-    NodePtr parseNot()
-    {
-        if (isWord(u"not")) {
-            ++m_pos;
-            auto n = std::make_shared<Node>();
-            n->kind = Node::Not;
-            n->left = parseNot();
-            return n;
-        }
-        return parsePredicate();
-    }
-    NodePtr parseOperand()
-    {
-        const Token t = peek();
-        auto n = std::make_shared<Node>();
-        switch (t.kind) {
-        case Token::Text:
-            n->kind = Node::Literal;
-            n->literal = t.text;
-            break;
-        case Token::Number:
-            n->kind = Node::Literal;
-            n->literal = t.text.toDouble();
-            break;
-        case Token::Word:
-            if (t.text.compare(u"null", Qt::CaseInsensitive) == 0) {
-                n->kind = Node::Literal;
-            } else {
-                n->kind = Node::Field;
-                n->name = t.text;
-            }
-            break;
-        default:
+        if (m_pos == start || m_text[start].isDigit())
             fail();
-        }
-        ++m_pos;
-        return n;
+        return m_text.mid(start, m_pos - start);
     }
-    NodePtr parsePredicate()
+    Condition condition()
     {
-        if (peek().kind == Token::LParen) {
-            ++m_pos;
-            NodePtr inner = parseOr();
-            if (peek().kind != Token::RParen)
-                fail();
-            ++m_pos;
-            return inner;
-        }
-        NodePtr left = parseOperand();
-        if (isWord(u"is")) {
-            ++m_pos;
-            auto n = std::make_shared<Node>();
-            n->kind = Node::IsNull;
-            if (isWord(u"not")) {
-                n->negated = true;
-                ++m_pos;
+        Condition c;
+        c.field = word();
+        skipSpaces();
+        static const QStringList operators = {u"<>"_s, u"<="_s, u">="_s, u"="_s, u"<"_s, u">"_s};
+        for (const QString& op : operators) {
+            if (QStringView(m_text).mid(m_pos).startsWith(op)) {
+                m_pos += op.size();
+                c.op = op;
+                c.value = literal();
+                return c;
             }
-            if (!isWord(u"null"))
-                fail();
-            ++m_pos;
-            n->left = left;
-            return n;
         }
-        bool negated = false;
-        if (isWord(u"not")) {
-            negated = true;
-            ++m_pos;
-        }
-        if (isWord(u"like")) {
-            ++m_pos;
-            auto n = std::make_shared<Node>();
-            n->kind = Node::Like;
-            n->negated = negated;
-            n->left = left;
-            n->right = parseOperand();
-            return n;
-        }
-        if (negated || peek().kind != Token::Op)
+        if (word().compare(u"is", Qt::CaseInsensitive) != 0)
             fail();
-        auto n = std::make_shared<Node>();
-        n->kind = Node::Compare;
-        n->op = peek().text;
-        ++m_pos;
-        n->left = left;
-        n->right = parseOperand();
-        return n;
+        QString next = word();
+        c.op = u"is null"_s;
+        if (next.compare(u"not", Qt::CaseInsensitive) == 0) {
+            c.op = u"is not null"_s;
+            next = word();
+        }
+        if (next.compare(u"null", Qt::CaseInsensitive) != 0)
+            fail();
+        return c;
+    }
+    // 'text' (a quote inside written twice) or a number.
+    QVariant literal()
+    {
+        skipSpaces();
+        if (atEnd())
+            fail();
+        if (m_text[m_pos] == u'\'') {
+            QString text;
+            for (++m_pos;; ++m_pos) {
+                if (atEnd())
+                    fail();
+                if (m_text[m_pos] == u'\'') {
+                    if (m_pos + 1 < m_text.size() && m_text[m_pos + 1] == u'\'') {
+                        text += u'\'';
+                        ++m_pos;
+                        continue;
+                    }
+                    ++m_pos;
+                    return text;
+                }
+                text += m_text[m_pos];
+            }
+        }
+        const qsizetype start = m_pos;
+        if (m_text[m_pos] == u'-')
+            ++m_pos;
+        while (!atEnd() && (m_text[m_pos].isDigit() || m_text[m_pos] == u'.'))
+            ++m_pos;
+        bool isNumber = false;
+        const double number = m_text.mid(start, m_pos - start).toDouble(&isNumber);
+        if (!isNumber)
+            fail();
+        return number;
     }
 
     QString m_text;
-    std::vector<Token> m_tokens;
-    size_t m_pos = 0;
+    qsizetype m_pos = 0;
 };
 
 bool isNull(const QVariant& v)
@@ -271,116 +134,36 @@ bool isNull(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
-QVariant evaluateOperand(const Node& n, const FilterExpression::ValueOf& valueOf)
+// A field's value against the literal: as numbers when both read as numbers, else as texts.
+bool holds(const Condition& c, const QVariant& value, bool caseInsensitive)
 {
-    if (n.kind == Node::Field)
-        return valueOf(n.name);
-    return n.literal;
-}
-
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
-    default:
+    if (c.op == u"is null")
+        return isNull(value);
+    if (c.op == u"is not null")
+        return !isNull(value);
+    if (isNull(value))
         return false;
-    }
-}
-
-bool compare(const QVariant& a, const QVariant& b, const QString& op, bool ci)
-{
-    if (isNull(a) || isNull(b))
-        return false;
-    int c = 0;
-    if (isNumeric(a) && isNumeric(b)) {
-        const double x = a.toDouble();
-        const double y = b.toDouble();
-        c = x < y ? -1 : (x > y ? 1 : 0);
-    } else if (isNumeric(a) || isNumeric(b)) {
-        bool ok1 = false;
-        bool ok2 = false;
-        const double x = a.toString().toDouble(&ok1);
-        const double y = b.toString().toDouble(&ok2);
-        if (ok1 && ok2)
-            c = x < y ? -1 : (x > y ? 1 : 0);
-        else
-            c = a.toString().compare(b.toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    } else if (a.typeId() == QMetaType::QDate || a.typeId() == QMetaType::QDateTime) {
-        const QDate x = a.toDate();
-        const QDate y =
-            b.typeId() == QMetaType::QString ? QDate::fromString(b.toString(), Qt::ISODate) : b.toDate();
-        c = x < y ? -1 : (x > y ? 1 : 0);
+    int order = 0;
+    bool isNumber = false;
+    const double number = value.toString().toDouble(&isNumber);
+    if (c.value.typeId() == QMetaType::Double && isNumber) {
+        const double literal = c.value.toDouble();
+        order = number < literal ? -1 : (number > literal ? 1 : 0);
     } else {
-        const QString x = a.toString();
-        QString y = b.toString();
-        const Qt::CaseSensitivity cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
-        if (op == u"=" && y.endsWith(u'*'))
-            return x.startsWith(y.chopped(1), cs);
-        c = x.compare(y, cs);
+        order = value.toString().compare(c.value.toString(),
+                                         caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     }
-    if (op == u"=")
-        return c == 0;
-    if (op == u"<>")
-        return c != 0;
-    if (op == u"<")
-        return c < 0;
-    if (op == u">")
-        return c > 0;
-    if (op == u"<=")
-        return c <= 0;
-    return c >= 0;
-}
-
-bool like(const QString& text, const QString& pattern, bool ci)
-{
-    QString re;
-    for (const QChar c : pattern) {
-        if (c == u'%')
-            re += u".*"_s;
-        else if (c == u'_')
-            re += u'.';
-        else
-            re += QRegularExpression::escape(QString(c));
-    }
-    QRegularExpression rx(QRegularExpression::anchoredPattern(re),
-                          ci ? QRegularExpression::CaseInsensitiveOption
-                             : QRegularExpression::NoPatternOption);
-    return rx.match(text).hasMatch();
-}
-
-bool evaluate(const Node& n, const FilterExpression::ValueOf& valueOf, bool ci)
-{
-    switch (n.kind) {
-    case Node::And:
-        return evaluate(*n.left, valueOf, ci) && evaluate(*n.right, valueOf, ci);
-    case Node::Or:
-        return evaluate(*n.left, valueOf, ci) || evaluate(*n.right, valueOf, ci);
-    case Node::Not:
-        return !evaluate(*n.left, valueOf, ci);
-    case Node::IsNull: {
-        const bool null = isNull(evaluateOperand(*n.left, valueOf));
-        return n.negated ? !null : null;
-    }
-    case Node::Like: {
-        const QVariant a = evaluateOperand(*n.left, valueOf);
-        const QVariant b = evaluateOperand(*n.right, valueOf);
-        if (isNull(a) || isNull(b))
-            return false;
-        const bool m = like(a.toString(), b.toString(), ci);
-        return n.negated ? !m : m;
-    }
-    case Node::Compare:
-        return compare(evaluateOperand(*n.left, valueOf), evaluateOperand(*n.right, valueOf), n.op, ci);
-    default: {
-        const QVariant v = evaluateOperand(n, valueOf);
-        return !isNull(v) && v.toBool();
-    }
-    }
+    if (c.op == u"=")
+        return order == 0;
+    if (c.op == u"<>")
+        return order != 0;
+    if (c.op == u"<")
+        return order < 0;
+    if (c.op == u">")
+        return order > 0;
+    if (c.op == u"<=")
+        return order <= 0;
+    return order >= 0;
 }
 
 } // namespace
@@ -388,13 +171,18 @@ bool evaluate(const Node& n, const FilterExpression::ValueOf& valueOf, bool ci)
 FilterExpression FilterExpression::parse(const QString& text)
 {
     FilterExpression e;
-    e.m_root = Parser(text).parse();
+    e.m_conditions = std::make_shared<const std::vector<Node>>(Reader(text).read());
     return e;
 }
 
 bool FilterExpression::matches(const ValueOf& valueOf, bool caseInsensitive) const
 {
-    return !m_root || evaluate(*m_root, valueOf, caseInsensitive);
+    if (!m_conditions)
+        return true;
+    for (const Node& c : *m_conditions)
+        if (!holds(c, valueOf(c.field), caseInsensitive))
+            return false;
+    return true;
 }
 
 } // namespace ardeno::db

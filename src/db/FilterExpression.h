@@ -4,13 +4,15 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ardeno::db {
 
-// A dataset filter such as "Ativo = 'S'" or "descricao is not null and (qt > 0 or tipo <> 'X')".
-// Operators: = <> != < > <= >=, LIKE (% and _), IS [NOT] NULL, AND, OR, NOT, parentheses; operands are
-// field names (optionally in [brackets]), 'text', numbers and NULL. A text compared with '=' that ends
-// in '*' matches by prefix.
+// A dataset filter: conditions joined by AND, each a field compared with a literal ('text', a quote in
+// it written twice, or a number; = <> < > <= >=) or tested with IS [NOT] NULL, as "Ativo = 'S'" or
+// "descricao is not null and qt > 0". A field is compared as a number with a number, else as text (with
+// the dataset's case rule); a null matches no comparison. Any other text is refused: a filter is the
+// program's own text, never a value spliced in (a value is tested with the dataset's onFilterRecord).
 class FilterExpression
 {
 public:
@@ -21,7 +23,7 @@ public:
     bool matches(const ValueOf& valueOf, bool caseInsensitive) const;
 
 private:
-    std::shared_ptr<const Node> m_root;
+    std::shared_ptr<const std::vector<Node>> m_conditions;
 };
 
 } // namespace ardeno::db

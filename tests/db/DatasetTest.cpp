@@ -314,9 +314,8 @@ TEST_F(DatasetTest, FilterAndClientOrdering)
         {u"Ativo = 'S'"_s, false, {u"1"_s, u"2"_s, u"5"_s}},
         {u"Ativo = 'S'"_s, true, {u"1"_s, u"2"_s, u"4"_s, u"5"_s}},
         {u"descricao is not null and Quantidade > 3"_s, false, {u"3"_s, u"4"_s}},
-        // Comparisons with a null are false (not unknown), so its negation holds.
-        {u"not (CodigoGrupo = 1) or Referencia like 'AC%'"_s, false, {u"1"_s, u"3"_s, u"4"_s, u"5"_s}},
-        {u"Descricao = 'ARMA*'"_s, false, {u"2"_s}},
+        // A comparison with a null is false either way.
+        {u"CodigoGrupo <> 1"_s, false, {u"3"_s, u"4"_s}},
         {u"DataEntrada >= '2025-01-01'"_s, false, {u"1"_s, u"3"_s}},
     };
     for (const Case& c : cases) {
@@ -327,7 +326,11 @@ TEST_F(DatasetTest, FilterAndClientOrdering)
         q->setFiltered(false);
     }
     EXPECT_EQ(q->rowCount(), 5);
-    EXPECT_THROW(q->setFilter(u"Ativo = "_s), db::Error);
+    // Only conditions joined by AND: the rest is refused with a message, never half read.
+    for (const QString& refused :
+         {u"Ativo = "_s, u"Ativo = 'S"_s, u"Ativo = 'S' or 1 = 1"_s, u"not (Ativo = 'S')"_s,
+          u"Referencia like 'AC%'"_s, u"Ativo = S"_s, u"Ativo is null and"_s})
+        EXPECT_THROW(q->setFilter(refused), db::Error) << refused.toStdString();
 
     q->setFilter(QString());
     q->setIndexFieldNames(u"CodigoGrupo DESC;Preco"_s);
