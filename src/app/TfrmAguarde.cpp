@@ -51,6 +51,8 @@ void TfrmAguarde::showEvent(QShowEvent* event)
 void TfrmAguarde::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    // "Aguarde" is shown right before work that holds this thread: it paints once it is active, or
+    // the clerk would look at an empty frame for the length of the work.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         QCoreApplication::processEvents();
 }

@@ -210,6 +210,7 @@ void finishRunningJobs(QWidget* parent)
         }
         if (window)
             window->setText(u"Aguardando o fim do envio antes de fechar o programa: %1…"_s.arg(what));
+        // The wait's own loop: the window paints and takes "Fechar sem esperar" once it is up.
         QApplication::processEvents(window ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         if (!window || !window->pressed())
             continue;
@@ -228,6 +229,7 @@ void finishRunningJobs(QWidget* parent)
         stopping.start();
         while (!runningJobs().isEmpty() && stopping.elapsed() < 5000) {
             runningJobs().first()->wait(kTickMs);
+            // The closing main window stays painted while it waits; nothing typed starts a command.
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         return;

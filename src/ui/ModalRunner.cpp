@@ -42,6 +42,8 @@ int runModal(QDialog& dialog)
 void TrimWorkingSet()
 {
     platform::trimWorkingSet();
+    // Called once a modal window has closed: what waited behind it (deferred deletions, the main
+    // window's repaint) runs now, before the clerk's next key.
     QCoreApplication::processEvents();
 }
 

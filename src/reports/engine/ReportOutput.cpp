@@ -41,6 +41,7 @@ Progress dialogProgress(QProgressDialog& dialog)
     return [&dialog](int done, int rows) {
         dialog.setMaximum(std::max(rows, 1));
         dialog.setValue(std::min(done, std::max(rows, 1)));
+        // The printing holds this thread: the progress window paints and takes its "Cancelar" here.
         QCoreApplication::processEvents();
         return !dialog.wasCanceled();
     };

@@ -194,6 +194,7 @@ void ReportPreview::lastPage()
     m_report.layoutAll([&progress](int done, int rows) {
         progress.setMaximum(std::max(rows, 1));
         progress.setValue(std::min(done, std::max(rows, 1)));
+        // The layout holds this thread: the progress window paints and takes its "Cancelar" here.
         QCoreApplication::processEvents();
         return !progress.wasCanceled();
     });

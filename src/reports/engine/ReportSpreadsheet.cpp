@@ -420,6 +420,7 @@ bool saveReportXlsxWithProgress(Report& report, const QString& path, const QStri
         [&dialog](int done, int rows) {
             dialog.setMaximum(std::max(rows, 1));
             dialog.setValue(std::min(done, std::max(rows, 1)));
+            // The writing holds this thread: the progress window paints and takes "Cancelar" here.
             QCoreApplication::processEvents();
             return !dialog.wasCanceled();
         },

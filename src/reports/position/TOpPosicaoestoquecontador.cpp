@@ -132,6 +132,8 @@ QString TOpPosicaoestoquecontador::optionStatement(int option)
 bool TOpPosicaoestoquecontador::showStep(const QString& step)
 {
     m_ui->lblPasso->setText(step);
+    // Between the steps of the calculation, which hold this thread: the step shows and the window's
+    // "Cancelar" is taken (the window is modal, so no other command can start).
     QApplication::processEvents();
     return !m_cancelRequested;
 }

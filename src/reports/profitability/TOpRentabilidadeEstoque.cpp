@@ -204,6 +204,7 @@ void TOpRentabilidadeEstoque::gerarRelatorios()
             m_store, ChosenGroups{codes, clear}, m_copied,
             [this](int copied) {
                 m_ui->pbProgresso->setValue(copied);
+                // The copy holds this thread: the bar paints; the clerk's input waits for its end.
                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             },
             [this] { showWorkTable(); });
@@ -230,6 +231,7 @@ void TOpRentabilidadeEstoque::todosGrupos()
     if (m_ui->cbGrupo->currentText() == allGroups) {
         m_ui->pbProgresso->setRange(0, 0); // busy while the server copies
         m_ui->pbProgresso->setVisible(true);
+        // The busy bar paints before the server's copy holds this thread; input waits for its end.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         Profitability::copyAllGroups(m_store, m_copied, [this] { showWorkTable(); });
         previewReport();
