@@ -9,6 +9,7 @@
 #include "db/Query.h"
 #include "db/Unit.h"
 #include "product/CentralCopy.h"
+#include "product/ProductEditor.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,6 +26,7 @@ using namespace Qt::StringLiterals;
 using namespace ardeno;
 using product::CentralCopy;
 using product::CopyForwarder;
+using product::ProductEditor;
 
 namespace {
 
@@ -102,7 +104,7 @@ Figures measure(db::Connection& store, int saves, CopyForwarder* forwarder)
                 db::Query product(&store);
                 product.setSql(u"select * from produto where CodigoProduto = "_s + QString::number(code));
                 product.open();
-                CentralCopy::queue(store, product, u"Loja Bench"_s);
+                CentralCopy::queue(store, ProductEditor::copiedProduct(product), u"Loja Bench"_s);
             }
         });
         if (forwarder)

@@ -11,6 +11,7 @@
 #include "db/Unit.h"
 #include "product/CentralCopy.h"
 #include "product/ProductDatasets.h"
+#include "product/ProductEditor.h"
 #include "product/ProductSearch.h"
 #include "stock/adjustment/StockAdjustment.h"
 #include "stock/exchange/ExchangeClosing.h"
@@ -457,8 +458,8 @@ int main(int argc, char** argv)
                      product.setSql(u"select * from produto where CodigoProduto = "_s +
                                     QString::number(code));
                      product.open();
-                     if (product::CentralCopy::queue(s, product, u"Loja Sete"_s) !=
-                         product::CentralCopy::Queued::Yes)
+                     if (product::CentralCopy::queue(s, product::ProductEditor::copiedProduct(product),
+                                                     u"Loja Sete"_s) != product::CentralCopy::Queued::Yes)
                          throw std::runtime_error("the product does not go to the management database");
                  });
              }},
@@ -474,7 +475,8 @@ int main(int argc, char** argv)
                  db::Query product(&s);
                  product.setSql(u"select * from produto where CodigoProduto = 600"_s);
                  product.open();
-                 product::CentralCopy::queue(s, product, u"Loja Sete"_s);
+                 product::CentralCopy::queue(s, product::ProductEditor::copiedProduct(product),
+                                             u"Loja Sete"_s);
              },
              [&](db::Connection&) {
                  // A round of the forwarder's thread, asked for as a save asks for it.

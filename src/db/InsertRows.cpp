@@ -1,7 +1,6 @@
 #include "InsertRows.h"
 
 #include "Error.h"
-#include "SqlText.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +27,14 @@ InsertRows& InsertRows::setExpression(const QString& column, const QString& expr
     return put(column, expression);
 }
 
+InsertRows& InsertRows::add(const RowValues& row)
+{
+    this->row();
+    for (const RowValues::Value& value : row.values())
+        put(value.column, RowValues::literal(value, &m_connection));
+    return *this;
+}
+
 InsertRows& InsertRows::put(const QString& column, const QString& sql)
 {
     if (m_rows.isEmpty())
@@ -47,19 +54,7 @@ InsertRows& InsertRows::put(const QString& column, const QString& sql)
 
 QString InsertRows::statement() const
 {
-    if (m_rows.isEmpty())
-        return {};
-    QStringList columns;
-    columns.reserve(m_columns.size());
-    for (const QString& column : m_columns)
-        columns.append(sql::identifier(column));
-    QString text = u"INSERT INTO "_s + m_table + u" ("_s + columns.join(u',') + u") VALUES "_s;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        if (i > 0)
-            text += u',';
-        text += u'(' + m_rows[i].join(u',') + u')';
-    }
-    return text;
+    return RowValues::insertText(m_table, m_columns, m_rows, Spelling::Quoted);
 }
 
 void InsertRows::queue()

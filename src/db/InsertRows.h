@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "RowValues.h"
 
 #include <QList>
 #include <QString>
@@ -25,6 +26,8 @@ public:
     // An expression of the caller's own written as it stands (a session variable a statement before set,
     // "@nota"): never a text typed by the clerk.
     InsertRows& setExpression(const QString& column, const QString& expression);
+    // The row's values as the next row.
+    InsertRows& add(const RowValues& row);
 
     bool isEmpty() const { return m_rows.isEmpty(); }
     qsizetype rowCount() const { return m_rows.size(); }

@@ -2,9 +2,9 @@
 
 #include "app/ConnectionSections.h"
 #include "app/Routines.h"
-#include "db/Dataset.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "db/RowValues.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
 #include "platform/System.h"
@@ -17,6 +17,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <variant>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -35,19 +37,7 @@ constexpr int kStationSize = 60;       // the station's part of a claim (the est
 CopyForwarder* g_current = nullptr;
 std::atomic<int> g_forwarders{0}; // forwarders started by this process, which number their claims
 
-bool filled(db::Dataset& dataset, QAnyStringView field)
-{
-    const db::Field f = dataset.field(field);
-    return !f.isNull() && !f.asString().isEmpty();
-}
-
-bool nonZero(db::Dataset& dataset, QAnyStringView field)
-{
-    const db::Field f = dataset.field(field);
-    return !f.isNull() && f.asFloat() != 0;
-}
-
-// One copy request as the outbox holds it.
+// One copy request as the outbox holds it: the values the management row takes.
 struct Copy
 {
     qint64 id = 0;
@@ -64,6 +54,68 @@ struct Copy
     QDate date;
     QTime time;
 };
+
+// The columns of a copy, the outbox's and the management row's alike, in the outbox's order: its DDL, the
+// request's INSERT, the read-back of a waiting copy and the write of the management row are all made
+// from this list. A column is read into and written from its member of Copy, whose type says how.
+using CopyMember =
+    std::variant<QVariant Copy::*, QString Copy::*, double Copy::*, QDate Copy::*, QTime Copy::*>;
+
+struct CopyColumn
+{
+    QStringView name;
+    QStringView type; // the outbox column's type
+    CopyMember member;
+    // A code the management row cannot hold is refused, never cut (a cut NCM or bar code would be another
+    // product's): the codes are checked in this order, 0 for the descriptive texts, cut to the column as
+    // they always were.
+    int codeCheck = 0;
+    bool upperInManagement = false;
+};
+
+constexpr CopyColumn kCopyColumns[] = {
+    {u"CodigoProduto", u"DOUBLE NULL DEFAULT NULL", &Copy::code},
+    {u"Descricao", u"VARCHAR(120) NULL DEFAULT NULL", &Copy::description},
+    {u"un", u"VARCHAR(20) NULL DEFAULT NULL", &Copy::unit, 1},
+    {u"ncm", u"VARCHAR(15) NULL DEFAULT NULL", &Copy::ncm, 5},
+    {u"cest", u"VARCHAR(15) NULL DEFAULT NULL", &Copy::cest, 6},
+    {u"codbarra", u"VARCHAR(15) NOT NULL", &Copy::codbarra, 2, true},
+    {u"codbarratrib", u"VARCHAR(15) NULL DEFAULT NULL", &Copy::codbarratrib, 3},
+    {u"codbarrainterno", u"VARCHAR(15) NULL DEFAULT NULL", &Copy::codbarrainterno, 4},
+    {u"codigofilial", u"DOUBLE NULL DEFAULT NULL", &Copy::storeCode},
+    {u"filial", u"VARCHAR(50) NULL DEFAULT NULL", &Copy::storeName},
+    {u"datauniao", u"DATE NULL DEFAULT NULL", &Copy::date},
+    {u"horauniao", u"TIME NULL DEFAULT NULL", &Copy::time},
+};
+
+// The outbox's own column of when the request was written.
+constexpr QStringView kWrittenAt = u"gravado";
+
+template <class... Ts> struct Overloaded : Ts...
+{
+    using Ts::operator()...;
+};
+
+QVariant valueOf(const Copy& copy, const CopyColumn& column)
+{
+    return std::visit([&copy](auto member) { return QVariant(copy.*member); }, column.member);
+}
+
+QString text(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+// A value of the outbox's row into the copy: a missing text is empty, a missing store code 0.
+void readInto(Copy& copy, const CopyColumn& column, const QVariant& value)
+{
+    std::visit(Overloaded{[&](QVariant Copy::*m) { copy.*m = value; },
+                          [&](QString Copy::*m) { copy.*m = text(value); },
+                          [&](double Copy::*m) { copy.*m = value.toDouble(); },
+                          [&](QDate Copy::*m) { copy.*m = value.toDate(); },
+                          [&](QTime Copy::*m) { copy.*m = value.toTime(); }},
+               column.member);
+}
 
 // The management database refused the copy's data itself: sending it again cannot succeed.
 bool refusedForGood(const db::Error& e)
@@ -131,11 +183,6 @@ struct StoreFailed
     db::Error error;
 };
 
-QString text(const QVariant& value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------
@@ -143,14 +190,13 @@ QString text(const QVariant& value)
 
 QString CentralCopy::createStatement()
 {
-    return u"CREATE TABLE IF NOT EXISTS `copiacadastrogeral` ("
-           "`id` BIGINT NOT NULL AUTO_INCREMENT, `CodigoProduto` DOUBLE NULL DEFAULT NULL, "
-           "`Descricao` VARCHAR(120) NULL DEFAULT NULL, `un` VARCHAR(20) NULL DEFAULT NULL, "
-           "`ncm` VARCHAR(15) NULL DEFAULT NULL, `cest` VARCHAR(15) NULL DEFAULT NULL, "
-           "`codbarra` VARCHAR(15) NOT NULL, `codbarratrib` VARCHAR(15) NULL DEFAULT NULL, "
-           "`codbarrainterno` VARCHAR(15) NULL DEFAULT NULL, `codigofilial` DOUBLE NULL DEFAULT NULL, "
-           "`filial` VARCHAR(50) NULL DEFAULT NULL, `datauniao` DATE NULL DEFAULT NULL, "
-           "`horauniao` TIME NULL DEFAULT NULL, `gravado` DATETIME NOT NULL, "
+    QStringList columns;
+    for (const CopyColumn& column : kCopyColumns)
+        columns.append(db::sql::identifier(column.name.toString()) + u' ' + column.type.toString());
+    return u"CREATE TABLE IF NOT EXISTS "_s + db::sql::identifier(table()) +
+           u" (`id` BIGINT NOT NULL AUTO_INCREMENT, "_s + columns.join(u", "_s) + u", "_s +
+           db::sql::identifier(kWrittenAt.toString()) +
+           u" DATETIME NOT NULL, "
            "`estacao` VARCHAR(100) NULL DEFAULT NULL, `enviando` DATETIME NULL DEFAULT NULL, "
            "`tentativas` INT NOT NULL DEFAULT 0, `recusada` CHAR(1) NOT NULL DEFAULT 'N', "
            "`motivo` VARCHAR(500) NULL DEFAULT NULL, PRIMARY KEY (`id`), "
@@ -159,44 +205,48 @@ QString CentralCopy::createStatement()
            ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci"_s;
 }
 
-bool CentralCopy::qualifies(db::Dataset& product)
+bool CentralCopy::qualifies(const Product& product)
 {
-    if (!nonZero(product, u"CodigoProduto") || !filled(product, u"Descricao") || !filled(product, u"UN") ||
-        !filled(product, u"codigoquelvo") || !filled(product, u"ncm") || !filled(product, u"codbarra"))
+    if (product.code == 0 || product.description.isEmpty() || product.unit.isEmpty() ||
+        product.storeCode.isEmpty() || product.ncm.isEmpty() || product.codbarra.isEmpty())
         return false;
-    const QString codbarra = product.field(u"codbarra").asString();
-    if (codbarra == u"SEM GTIN" || codbarra.left(3) == u"000")
+    if (product.codbarra == u"SEM GTIN" || product.codbarra.left(3) == u"000")
         return false;
-    return nonZero(product, u"codigofilial") && filled(product, u"filial");
+    return product.branchCode != 0 && !product.branch.isEmpty();
 }
 
-CentralCopy::Queued CentralCopy::queue(db::Connection& store, db::Dataset& product, const QString& storeName)
+CentralCopy::Queued CentralCopy::queue(db::Connection& store, const Product& product,
+                                       const QString& storeName)
 {
     if (!qualifies(product))
         return Queued::NotCopied;
     // The store code goes in as a number: one that is not a number is not copied (the product itself is
     // saved) instead of reaching the management database half right.
     bool isNumber = false;
-    const double storeCode = product.field(u"codigoquelvo").asString().trimmed().toDouble(&isNumber);
+    const double storeCode = product.storeCode.trimmed().toDouble(&isNumber);
     if (!isNumber)
         return Queued::StoreCodeNotANumber;
-    const auto quoted = [&store](const QString& value) { return store.quote(value); };
     const QDateTime now = QDateTime::currentDateTime();
+    // The texts in upper case, but for the bar code, which the management row takes in upper case itself.
+    Copy copy;
+    copy.code = product.code;
+    copy.description = product.description.toUpper();
+    copy.unit = product.unit.toUpper();
+    copy.ncm = product.ncm.toUpper();
+    copy.cest = product.cest.toUpper();
+    copy.codbarra = product.codbarra;
+    copy.codbarratrib = product.codbarratrib.toUpper();
+    copy.codbarrainterno = product.codbarrainterno.toUpper();
+    copy.storeCode = storeCode;
+    copy.storeName = storeName.toUpper();
+    copy.date = now.date();
+    copy.time = now.time();
+    db::RowValues request;
+    for (const CopyColumn& column : kCopyColumns)
+        request.set(column.name.toString(), valueOf(copy, column));
+    request.set(kWrittenAt.toString(), now);
     // Nobody reads the request by its key here: inside the save's unit it goes with the COMMIT.
-    store.queueWrite(
-        u"INSERT INTO copiacadastrogeral (CodigoProduto, Descricao, un, ncm, cest, codbarra, codbarratrib, "
-        "codbarrainterno, codigofilial, filial, datauniao, horauniao, gravado) VALUES ("_s +
-        db::sql::literal(product.field(u"CodigoProduto").value()) + u", "_s +
-        quoted(product.field(u"Descricao").asString().toUpper()) + u", "_s +
-        quoted(product.field(u"UN").asString().toUpper()) + u", "_s +
-        quoted(product.field(u"ncm").asString().toUpper()) + u", "_s +
-        quoted(product.field(u"cest").asString().toUpper()) + u", "_s +
-        quoted(product.field(u"codbarra").asString()) + u", "_s +
-        quoted(product.field(u"codbarratrib").asString().toUpper()) + u", "_s +
-        quoted(product.field(u"codbarrainterno").asString().toUpper()) + u", "_s +
-        db::sql::literal(storeCode) + u", "_s + quoted(storeName.toUpper()) + u", "_s +
-        db::sql::literal(QVariant(now.date())) + u", "_s + db::sql::literal(QVariant(now.time())) + u", "_s +
-        db::sql::literal(QVariant(now)) + u")"_s);
+    store.queueWrite(request.insertStatement(store, table(), db::Spelling::Plain));
     return Queued::Yes;
 }
 
@@ -320,21 +370,10 @@ private:
 
     static Copy copyOf(const db::Query& rows, int r)
     {
-        const auto v = [&](QAnyStringView field) { return rows.value(r, rows.fieldIndex(field)); };
         Copy c;
-        c.id = v(u"id").toLongLong();
-        c.code = v(u"CodigoProduto");
-        c.description = text(v(u"Descricao"));
-        c.unit = text(v(u"un"));
-        c.ncm = text(v(u"ncm"));
-        c.cest = text(v(u"cest"));
-        c.codbarra = text(v(u"codbarra"));
-        c.codbarratrib = text(v(u"codbarratrib"));
-        c.codbarrainterno = text(v(u"codbarrainterno"));
-        c.storeCode = v(u"codigofilial").toDouble();
-        c.storeName = text(v(u"filial"));
-        c.date = v(u"datauniao").toDate();
-        c.time = v(u"horauniao").toTime();
+        c.id = rows.value(r, rows.fieldIndex(u"id")).toLongLong();
+        for (const CopyColumn& column : kCopyColumns)
+            readInto(c, column, rows.value(r, rows.fieldIndex(column.name)));
         return c;
     }
 
@@ -520,35 +559,27 @@ private:
             else
                 row.edit();
             try {
-                // A code the row cannot hold is refused, never cut: a cut NCM or bar code would be another
-                // product's. Descriptive texts are cut to the column, as they always were.
-                for (const auto& [field, value] : {std::pair<QString, QString>{u"un"_s, copy.unit},
-                                                   {u"codbarra"_s, copy.codbarra},
-                                                   {u"codbarratrib"_s, copy.codbarratrib},
-                                                   {u"codbarrainterno"_s, copy.codbarrainterno},
-                                                   {u"ncm"_s, copy.ncm},
-                                                   {u"cest"_s, copy.cest}}) {
-                    const int index = row.fieldIndex(field);
+                std::vector<const CopyColumn*> codes;
+                for (const CopyColumn& column : kCopyColumns)
+                    if (column.codeCheck > 0)
+                        codes.push_back(&column);
+                std::ranges::sort(codes, {}, &CopyColumn::codeCheck);
+                for (const CopyColumn* column : codes) {
+                    const QString value = valueOf(copy, *column).toString();
+                    const int index = row.fieldIndex(column->name);
                     const int size = index < 0 ? 0 : row.fieldDef(index).size;
                     if (size > 0 && value.size() > size)
                         throw RefusedCopy{
                             u"o valor de %1 (\"%2\", %3 caracteres) é maior do que o cadastro geral aceita (%4)"_s
-                                .arg(field, value.left(40))
+                                .arg(column->name.toString(), value.left(40))
                                 .arg(value.size())
                                 .arg(size)};
                 }
-                row.field(u"CodigoProduto").setValue(copy.code);
-                row.field(u"codigofilial").setValue(copy.storeCode);
-                row.field(u"filial").setValue(copy.storeName);
-                row.field(u"Descricao").setValue(copy.description);
-                row.field(u"un").setValue(copy.unit);
-                row.field(u"codbarra").setValue(copy.codbarra.toUpper());
-                row.field(u"codbarratrib").setValue(copy.codbarratrib);
-                row.field(u"codbarrainterno").setValue(copy.codbarrainterno);
-                row.field(u"ncm").setValue(copy.ncm);
-                row.field(u"cest").setValue(copy.cest);
-                row.field(u"horauniao").setValue(copy.time);
-                row.field(u"datauniao").setValue(copy.date);
+                for (const CopyColumn& column : kCopyColumns) {
+                    const QVariant value = valueOf(copy, column);
+                    row.field(column.name)
+                        .setValue(column.upperInManagement ? QVariant(value.toString().toUpper()) : value);
+                }
                 row.post();
             } catch (...) {
                 row.cancel();

@@ -12,10 +12,6 @@
 #include <memory>
 #include <thread>
 
-namespace ardeno::db {
-class Dataset;
-}
-
 namespace ardeno::product {
 
 // The copy of saved products into the chain's management database (its central product list), through
@@ -34,6 +30,23 @@ public:
         StoreCodeNotANumber, // it would, but its store code (codigoquelvo) is not a number
     };
 
+    // The values of a product row that its copy takes, as the product's row holds them (the save reads
+    // them from its row: ProductEditor::copiedProduct).
+    struct Product
+    {
+        double code = 0;
+        QString description;
+        QString unit;
+        QString storeCode; // the store's code as typed, which the copy takes as a number
+        QString ncm;
+        QString cest;
+        QString codbarra; // the commercial bar code
+        QString codbarratrib;
+        QString codbarrainterno;
+        double branchCode = 0;
+        QString branch;
+    };
+
     // The outbox table of the store database.
     static QString table() { return QStringLiteral("copiacadastrogeral"); }
     // The statement that creates it when it is missing (the schema's DDL, schema/store.sql).
@@ -41,12 +54,12 @@ public:
 
     // Whether a product row goes to the management database: code, description, unit, store code, NCM,
     // a commercial bar code that is not "SEM GTIN" and does not begin with "000", branch code and name.
-    static bool qualifies(db::Dataset& product);
+    static bool qualifies(const Product& product);
 
     // Writes the copy request of the product row just posted, on the store connection (inside the save's
     // transaction when it runs in one): the values the management row takes, as they are now, with the
     // store's name (upper case) and the date and time of the save.
-    static Queued queue(db::Connection& store, db::Dataset& product, const QString& storeName);
+    static Queued queue(db::Connection& store, const Product& product, const QString& storeName);
 
     // The statement that looks up the management row of a bar code.
     static QString lookupStatement(db::Connection& management, const QString& codbarra);

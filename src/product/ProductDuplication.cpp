@@ -3,6 +3,7 @@
 #include "MainProduct.h"
 #include "db/InsertRows.h"
 #include "db/Query.h"
+#include "db/RowValues.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
 #include "ui/Command.h"
@@ -88,38 +89,36 @@ ProductToCopy productToCopy(db::Dataset& products)
 
 DuplicationOutcome duplicateProduct(db::Connection& connection, const ProductToCopy& source)
 {
-    QList<std::pair<QString, QVariant>> values;
+    db::RowValues values;
     for (const char16_t* name : copiedFields) {
         const QString field = QString::fromUtf16(name);
-        values.append({field, source.fields.value(field)});
+        values.set(field, source.fields.value(field));
     }
-    values.append({u"un"_s, source.fields.value(u"UN"_s)});
-    values.append({u"valorcomipi"_s, source.fields.value(u"mcompras"_s)});
-    values.append({u"compraipifrete"_s, source.fields.value(u"bPercFretetPrd"_s)});
-    values.append({u"datalancamento"_s, source.today});
-    values.append({u"codfil"_s, 1});
-    values.append({u"Icmspago"_s, u"S"_s});
-    values.append({u"IPI"_s, u"53"_s});
-    values.append({u"percentualpis"_s, 0});
-    values.append({u"percentualcofins"_s, 0});
-    values.append({u"percentualipi"_s, 0});
-    values.append({u"ativo"_s, u"S"_s});
-    values.append({u"TipoProduto"_s, u"A"_s});
+    values.set(u"un"_s, source.fields.value(u"UN"_s));
+    values.set(u"valorcomipi"_s, source.fields.value(u"mcompras"_s));
+    values.set(u"compraipifrete"_s, source.fields.value(u"bPercFretetPrd"_s));
+    values.set(u"datalancamento"_s, source.today);
+    values.set(u"codfil"_s, 1);
+    values.set(u"Icmspago"_s, u"S"_s);
+    values.set(u"IPI"_s, u"53"_s);
+    values.set(u"percentualpis"_s, 0);
+    values.set(u"percentualcofins"_s, 0);
+    values.set(u"percentualipi"_s, 0);
+    values.set(u"ativo"_s, u"S"_s);
+    values.set(u"TipoProduto"_s, u"A"_s);
 
     // The copy and its code are stored together: a copy without its code is never left behind. Its
     // INSERT is answered with the key the code is made of; the code goes with the COMMIT.
     const double code = db::runUnit(connection, u"duplicar o produto"_s, [&] {
         db::InsertRows copy(connection, u"produto"_s);
-        copy.row();
-        for (const auto& [field, value] : values)
-            copy.set(field, value);
+        copy.add(values);
         connection.execute(copy.statement());
         const auto key = static_cast<double>(connection.lastInsertId());
         if (key <= 0)
             throw db::Error(u"O banco de dados não informou o controle do produto duplicado; nada foi "
                             "gravado."_s);
-        connection.queueWrite(u"UPDATE produto SET CodigoProduto = "_s + db::sql::literal(key) +
-                              u" WHERE controle = "_s + db::sql::literal(key));
+        connection.queueWrite(db::RowValues{{u"CodigoProduto"_s, key}}.updateStatement(
+            u"produto"_s, u"controle = "_s + db::sql::literal(key), db::Spelling::Plain));
         return key;
     });
     return DuplicationOutcome{code};

@@ -110,7 +110,7 @@ void ProductEditor::QRY1AfterPost(db::Dataset& products)
     db::Connection* connection = m_datasets.QRY1.connection();
     if (connection == nullptr)
         return;
-    switch (CentralCopy::queue(*connection, products, m_storeName)) {
+    switch (CentralCopy::queue(*connection, copiedProduct(products), m_storeName)) {
     case CentralCopy::Queued::Yes:
         m_copyQueued = true;
         break;
@@ -122,6 +122,24 @@ void ProductEditor::QRY1AfterPost(db::Dataset& products)
     }
     if (!connection->inTransaction())
         copyQueued();
+}
+
+CentralCopy::Product ProductEditor::copiedProduct(db::Dataset& products)
+{
+    const auto text = [&products](QAnyStringView field) { return products.field(field).asString(); };
+    CentralCopy::Product product;
+    product.code = products.field(u"CodigoProduto").asFloat();
+    product.description = text(u"Descricao");
+    product.unit = text(u"UN");
+    product.storeCode = text(u"codigoquelvo");
+    product.ncm = text(u"ncm");
+    product.cest = text(u"cest");
+    product.codbarra = text(u"codbarra");
+    product.codbarratrib = text(u"codbarratrib");
+    product.codbarrainterno = text(u"codbarrainterno");
+    product.branchCode = products.field(u"codigofilial").asFloat();
+    product.branch = text(u"filial");
+    return product;
 }
 
 void ProductEditor::copyQueued()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "product/CentralCopy.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -56,6 +58,9 @@ public:
     void QRY1AfterEdit(db::Dataset& products);
     void QRY1BeforePost(db::Dataset& products);
     void QRY1AfterPost(db::Dataset& products);
+
+    // The values of the product row that its copy for the management database takes.
+    static CentralCopy::Product copiedProduct(db::Dataset& products);
 
     // The internal EAN-13 bar code of a product code: the code padded with zeros to 12 digits and its
     // check digit (1234 gives 0000000012348).

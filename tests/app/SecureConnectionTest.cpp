@@ -3,6 +3,7 @@
 #include "db/Query.h"
 #include "db/Unit.h"
 #include "product/CentralCopy.h"
+#include "product/ProductEditor.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestCertificates.h"
 #include "support/TestDatabase.h"
@@ -207,7 +208,8 @@ TEST_F(SecureConnection, EveryConnectionIsEncryptedWhenTheSectionsAskForIt)
             db::Query product(&dm.MyConnection1);
             product.setSql(u"select * from produto where CodigoProduto = 10"_s);
             product.open();
-            ASSERT_EQ(product::CentralCopy::queue(dm.MyConnection1, product, u"Loja Sete"_s),
+            ASSERT_EQ(product::CentralCopy::queue(
+                          dm.MyConnection1, product::ProductEditor::copiedProduct(product), u"Loja Sete"_s),
                       product::CentralCopy::Queued::Yes);
         });
         product::CopyForwarder forwarder(dm.settings);

@@ -5,6 +5,7 @@
 #include "app/IniFile.h"
 #include "db/Query.h"
 #include "db/Unit.h"
+#include "product/ProductEditor.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@ using namespace ardeno;
 using product::CentralCopy;
 using product::CopyForwarder;
 using product::ForwarderOptions;
+using product::ProductEditor;
 using test::TestDatabase;
 
 namespace {
@@ -242,7 +244,8 @@ protected:
             db::Query product(m_store.get());
             product.setSql(u"select * from produto where CodigoProduto = "_s + QString::number(code));
             product.open();
-            EXPECT_EQ(CentralCopy::queue(*m_store, product, u"Loja Teste"_s), CentralCopy::Queued::Yes);
+            EXPECT_EQ(CentralCopy::queue(*m_store, ProductEditor::copiedProduct(product), u"Loja Teste"_s),
+                      CentralCopy::Queued::Yes);
         });
         if (CopyForwarder* forwarder = CopyForwarder::current())
             forwarder->sendNow();
@@ -338,6 +341,23 @@ protected:
 };
 
 } // namespace
+
+// The outbox a forwarder creates in a store database from before it is the one of the schema's DDL.
+TEST(CentralCopyOutbox, IsCreatedAsTheSchemaMakesIt)
+{
+    QFile ddl(qEnvironmentVariable("ARDENO_SCHEMA") + u"/store.sql"_s);
+    ASSERT_TRUE(ddl.open(QIODevice::ReadOnly));
+    const QString schema = QString::fromUtf8(ddl.readAll());
+    const QString start = u"CREATE TABLE `%1` ("_s.arg(CentralCopy::table());
+    const qsizetype from = schema.indexOf(start);
+    ASSERT_GE(from, 0);
+    // One line per column there; one line here.
+    QStringList lines = schema.mid(from, schema.indexOf(u';', from) - from).split(u'\n');
+    for (QString& line : lines)
+        line = line.trimmed();
+    const QString expected = lines.join(u' ').replace(u"( "_s, u"("_s).replace(u" )"_s, u")"_s);
+    EXPECT_EQ(QString(CentralCopy::createStatement()).replace(u"IF NOT EXISTS "_s, QString()), expected);
+}
 
 // The management server stopped: every save is stored at once and its copy waits, with why. Started
 // again, every copy arrives once, in the order of the saves, and the outbox empties.

@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "db/RowValues.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
 #include "ui/Command.h"
@@ -13,15 +14,18 @@ namespace ardeno::stock {
 
 QString deletionRecordStatement(const DeletedProduct& row)
 {
-    using db::sql::literal;
-    using db::sql::quoteText;
-    return u"INSERT INTO "_s + app::Settings::deletedProductsTable() +
-           u" (codigoproduto, produto, precovenda, precocusto, quantidade, funcionario, data, hora, "
-           "computador) VALUES ("_s +
-           literal(row.code) + u", "_s + quoteText(row.description.left(100)) + u", "_s +
-           literal(row.salePrice) + u", "_s + literal(row.cost) + u", "_s + literal(row.quantity) + u", "_s +
-           quoteText(row.user.left(100)) + u", "_s + literal(row.date) + u", "_s + literal(row.time) +
-           u", "_s + quoteText(row.computer.left(100)) + u")"_s;
+    const db::RowValues record{
+        {u"codigoproduto"_s, row.code},
+        {u"produto"_s, row.description.left(100)},
+        {u"precovenda"_s, row.salePrice},
+        {u"precocusto"_s, row.cost},
+        {u"quantidade"_s, row.quantity},
+        {u"funcionario"_s, row.user.left(100)},
+        {u"data"_s, row.date},
+        {u"hora"_s, row.time},
+        {u"computador"_s, row.computer.left(100)},
+    };
+    return record.insertStatement(app::Settings::deletedProductsTable(), db::Spelling::Plain);
 }
 
 QString productDeletionQuestion()

@@ -1,5 +1,6 @@
 #include "stock/adjustment/StockAdjustment.h"
 
+#include "db/RowValues.h"
 #include "db/SqlText.h"
 #include "db/Unit.h"
 #include "stock/ProductStock.h"
@@ -16,20 +17,25 @@ QString StockAdjustment::lockStatement(double productCode)
 
 QString StockAdjustment::setStatement(double productCode, double value)
 {
-    return u"UPDATE produto SET Quantidade = "_s + db::sql::literal(value) + u" WHERE CodigoProduto = "_s +
-           db::sql::literal(productCode);
+    return db::RowValues{{u"Quantidade"_s, value}}.updateStatement(
+        u"produto"_s, u"CodigoProduto = "_s + db::sql::literal(productCode), db::Spelling::Plain);
 }
 
 QString StockAdjustment::logStatement(db::Connection& connection, double productCode, double previous,
                                       double value, const ChangeLogRow& log)
 {
-    return u"INSERT INTO produtosalterados (codigoproduto, produto, quantidadeanterior, quantidade, "
-           "funcionario, computador, data, hora, motivo) VALUES ("_s +
-           db::sql::literal(productCode) + u", "_s + connection.quote(log.description.left(100)) + u", "_s +
-           db::sql::literal(previous) + u", "_s + db::sql::literal(value) + u", "_s +
-           connection.quote(log.user.left(100)) + u", "_s + connection.quote(log.computer.left(100)) +
-           u", "_s + db::sql::literal(log.date) + u", "_s + db::sql::literal(log.time) + u", "_s +
-           connection.quote(log.reason.left(reasonSize)) + u")"_s;
+    const db::RowValues logRow{
+        {u"codigoproduto"_s, productCode},
+        {u"produto"_s, log.description.left(100)},
+        {u"quantidadeanterior"_s, previous},
+        {u"quantidade"_s, value},
+        {u"funcionario"_s, log.user.left(100)},
+        {u"computador"_s, log.computer.left(100)},
+        {u"data"_s, log.date},
+        {u"hora"_s, log.time},
+        {u"motivo"_s, log.reason.left(reasonSize)},
+    };
+    return logRow.insertStatement(connection, u"produtosalterados"_s, db::Spelling::Plain);
 }
 
 QuantityChange StockAdjustment::setQuantity(db::Connection& connection, double productCode, double value,

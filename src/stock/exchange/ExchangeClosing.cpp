@@ -2,7 +2,7 @@
 
 #include "db/InsertRows.h"
 #include "db/Query.h"
-#include "db/SqlText.h"
+#include "db/RowValues.h"
 #include "db/Unit.h"
 #include "stock/ProductStock.h"
 
@@ -18,11 +18,9 @@ namespace ardeno::stock {
 
 namespace {
 
-// The values of one row a close writes, column by column, in the order written. Texts are cut to their
-// column's width, as the window's fields cut what they hold, so a long product text never refuses the
-// whole close; a value read from a row that may be missing stays NULL.
-using Row = QList<std::pair<QString, QVariant>>;
-
+// The values of a row a close writes are texts cut to their column's width, as the window's fields cut
+// what they hold, so a long product text never refuses the whole close; a value read from a row that may
+// be missing stays NULL.
 QVariant text(const QString& value, int width)
 {
     return value.left(width);
@@ -34,25 +32,6 @@ QVariant text(const QVariant& value, int width)
 QVariant number(const QVariant& value)
 {
     return value.isNull() ? QVariant() : QVariant(value.toDouble());
-}
-
-// The row as one more row of a multi-row INSERT.
-void addRow(db::InsertRows& rows, const Row& row)
-{
-    rows.row();
-    for (const auto& [column, value] : row)
-        rows.set(column, value);
-}
-
-// The row as one UPDATE, its values written as InsertRows writes them (the connection's literals).
-QString updateStatement(const db::Connection& connection, const QString& table, const Row& row,
-                        const QString& where)
-{
-    QStringList set;
-    set.reserve(row.size());
-    for (const auto& [column, value] : row)
-        set << db::sql::identifier(column) + u" = "_s + connection.literal(value);
-    return u"UPDATE "_s + table + u" SET "_s + set.join(u", "_s) + u" WHERE "_s + where;
 }
 
 struct Item
@@ -256,84 +235,82 @@ CloseResult ExchangeClosing::closeIncoming(db::Connection& connection, const Inc
 
         // Header.
         result.incomingTotal = note.value(u"Total").toDouble();
-        connection.queueWrite(updateStatement(connection, u"nota"_s,
-                                              {
-                                                  {u"NomeFornecedor"_s, text(half.customerName, 50)},
-                                                  {u"Codigofornecedor"_s, half.customerCode},
-                                                  {u"troca"_s, static_cast<double>(half.noteCode)},
-                                                  {u"Data"_s, context.today},
-                                                  {u"dataentrada"_s, context.today},
-                                                  {u"hora"_s, context.now},
-                                                  {u"total"_s, result.incomingTotal},
-                                                  {u"codigoparcela"_s, settlementCode},
-                                                  {u"descparcela"_s, text(settlementText(), 50)},
-                                                  {u"desconto"_s, 0.0},
-                                                  {u"pago"_s, u"S"_s},
-                                                  {u"usuario"_s, text(context.login, 15)},
-                                                  {u"CodigoFilial"_s, context.storeCode},
-                                                  {u"Filial"_s, text(context.storeName, 50)},
-                                                  {u"aplicacao"_s, text(settlementText(), 50)},
-                                                  {u"condicao"_s, text(settlementText(), 15)},
-                                                  {u"Tipo"_s, u"T"_s},
-                                                  {u"Fechada"_s, u"1"_s},
-                                              },
-                                              u"Codigonota = "_s + code));
+        const db::RowValues header{
+            {u"NomeFornecedor"_s, text(half.customerName, 50)},
+            {u"Codigofornecedor"_s, half.customerCode},
+            {u"troca"_s, static_cast<double>(half.noteCode)},
+            {u"Data"_s, context.today},
+            {u"dataentrada"_s, context.today},
+            {u"hora"_s, context.now},
+            {u"total"_s, result.incomingTotal},
+            {u"codigoparcela"_s, settlementCode},
+            {u"descparcela"_s, text(settlementText(), 50)},
+            {u"desconto"_s, 0.0},
+            {u"pago"_s, u"S"_s},
+            {u"usuario"_s, text(context.login, 15)},
+            {u"CodigoFilial"_s, context.storeCode},
+            {u"Filial"_s, text(context.storeName, 50)},
+            {u"aplicacao"_s, text(settlementText(), 50)},
+            {u"condicao"_s, text(settlementText(), 15)},
+            {u"Tipo"_s, u"T"_s},
+            {u"Fechada"_s, u"1"_s},
+        };
+        connection.queueWrite(header.updateStatement(connection, u"nota"_s, u"Codigonota = "_s + code));
 
         // Items, each with its product as stored after the stock change.
         for (const Item& item : rows) {
             const auto product = [&](QAnyStringView column) { return products.value(item.product, column); };
+            const db::RowValues line{
+                {u"fechada"_s, u"1"_s},
+                {u"aplicacao"_s, text(settlementText(), 25)},
+                {u"CodigoFornecedor"_s, half.customerCode},
+                {u"Data"_s, context.today},
+                {u"estoqueanterior"_s, number(product(u"Quantidade"))},
+                {u"referencia"_s, text(product(u"Referencia"), 25)},
+                {u"descricao"_s, text(product(u"Descricao"), 100)},
+                {u"cest"_s, text(product(u"cest"), 7)},
+                {u"cst"_s, text(product(u"cst"), 4)},
+                {u"ncm"_s, text(product(u"ncm"), 15)},
+                {u"cson"_s, text(product(u"cson"), 4)},
+                {u"PrecoVendaAVista"_s, number(product(u"Preco"))},
+                {u"CustoUnitTotal"_s, item.quantity * product(u"PrecoCusto").toDouble()},
+                {u"precocusto"_s, number(product(u"PrecoCusto"))},
+                {u"PrecoVendaAPrazo"_s, number(product(u"PrecoVenda"))},
+                {u"codigogrupo"_s, number(product(u"CodigoGrupo"))},
+                {u"grupo"_s, text(product(u"Descricaogrupo"), 100)},
+                {u"codigosubgrupo"_s, number(product(u"CodigoSubGrupo"))},
+                {u"subgrupo"_s, text(product(u"DescricaosubGrupo"), 100)},
+                {u"codigogrife"_s, number(product(u"CodigoGrife"))},
+                {u"grife"_s, text(product(u"DescricaoGrife"), 100)},
+                {u"CodigoFilial"_s, context.storeCode},
+                {u"Filial"_s, text(context.storeName, 50)},
+                {u"fornecedor"_s, text(half.customerName, 50)},
+                {u"nomefornecedor"_s, text(half.customerName, 50)},
+                {u"DescricaoFornecedor"_s, text(half.customerName, 150)},
+                {u"usuario"_s, text(context.login, 15)},
+                {u"dataentrada"_s, context.today},
+                {u"dataemissao"_s, context.today},
+                {u"codigoparcela"_s, settlementCode},
+                {u"descparcela"_s, text(settlementText(), 50)},
+                {u"QtCompra"_s, item.quantity},
+                {u"PrecoTotalCompra"_s, item.price * item.quantity},
+                {u"notafiscal"_s, text(code, 20)},
+            };
             connection.queueWrite(
-                updateStatement(connection, u"itensnota"_s,
-                                {
-                                    {u"fechada"_s, u"1"_s},
-                                    {u"aplicacao"_s, text(settlementText(), 25)},
-                                    {u"CodigoFornecedor"_s, half.customerCode},
-                                    {u"Data"_s, context.today},
-                                    {u"estoqueanterior"_s, number(product(u"Quantidade"))},
-                                    {u"referencia"_s, text(product(u"Referencia"), 25)},
-                                    {u"descricao"_s, text(product(u"Descricao"), 100)},
-                                    {u"cest"_s, text(product(u"cest"), 7)},
-                                    {u"cst"_s, text(product(u"cst"), 4)},
-                                    {u"ncm"_s, text(product(u"ncm"), 15)},
-                                    {u"cson"_s, text(product(u"cson"), 4)},
-                                    {u"PrecoVendaAVista"_s, number(product(u"Preco"))},
-                                    {u"CustoUnitTotal"_s, item.quantity * product(u"PrecoCusto").toDouble()},
-                                    {u"precocusto"_s, number(product(u"PrecoCusto"))},
-                                    {u"PrecoVendaAPrazo"_s, number(product(u"PrecoVenda"))},
-                                    {u"codigogrupo"_s, number(product(u"CodigoGrupo"))},
-                                    {u"grupo"_s, text(product(u"Descricaogrupo"), 100)},
-                                    {u"codigosubgrupo"_s, number(product(u"CodigoSubGrupo"))},
-                                    {u"subgrupo"_s, text(product(u"DescricaosubGrupo"), 100)},
-                                    {u"codigogrife"_s, number(product(u"CodigoGrife"))},
-                                    {u"grife"_s, text(product(u"DescricaoGrife"), 100)},
-                                    {u"CodigoFilial"_s, context.storeCode},
-                                    {u"Filial"_s, text(context.storeName, 50)},
-                                    {u"fornecedor"_s, text(half.customerName, 50)},
-                                    {u"nomefornecedor"_s, text(half.customerName, 50)},
-                                    {u"DescricaoFornecedor"_s, text(half.customerName, 150)},
-                                    {u"usuario"_s, text(context.login, 15)},
-                                    {u"dataentrada"_s, context.today},
-                                    {u"dataemissao"_s, context.today},
-                                    {u"codigoparcela"_s, settlementCode},
-                                    {u"descparcela"_s, text(settlementText(), 50)},
-                                    {u"QtCompra"_s, item.quantity},
-                                    {u"PrecoTotalCompra"_s, item.price * item.quantity},
-                                    {u"notafiscal"_s, text(code, 20)},
-                                },
-                                u"Contador = "_s + plain(item.counter)));
+                line.updateStatement(connection, u"itensnota"_s, u"Contador = "_s + plain(item.counter)));
         }
 
         // The outgoing header of the exchange, for the goods taken: its key is read back, so it goes as
         // the trip's answered statement, with every write queued above.
         db::InsertRows outgoing(connection, u"saida"_s);
-        addRow(outgoing, {
-                             {u"Cliente"_s, text(half.customerName, 50)},
-                             {u"Codigocliente"_s, half.customerCode},
-                             {u"Data"_s, context.today},
-                             {u"DataPag"_s, context.today},
-                             {u"Codigoparcela"_s, settlementCode},
-                             {u"Descparcela"_s, text(settlementText(), 30)},
-                         });
+        outgoing.add({
+            {u"Cliente"_s, text(half.customerName, 50)},
+            {u"Codigocliente"_s, half.customerCode},
+            {u"Data"_s, context.today},
+            {u"DataPag"_s, context.today},
+            {u"Codigoparcela"_s, settlementCode},
+            {u"Descparcela"_s, text(settlementText(), 30)},
+        });
         connection.execute(outgoing.statement());
         result.outgoingCode = static_cast<qint64>(connection.lastInsertId());
         return result;
@@ -382,79 +359,77 @@ CloseResult ExchangeClosing::closeExchange(db::Connection& connection, const Out
         const double out = result.outgoingTotal;
 
         // Header.
-        connection.queueWrite(updateStatement(connection, u"saida"_s,
-                                              {
-                                                  {u"Codigocliente"_s, half.customerCode},
-                                                  {u"Cliente"_s, text(half.customerName, 50)},
-                                                  {u"Data"_s, half.date},
-                                                  {u"Tipo"_s, u"2"_s},
-                                                  {u"Aplicacao"_s, text(settlementText(), 15)},
-                                                  {u"Condicao"_s, text(settlementText(), 25)},
-                                                  {u"Fechada"_s, u"1"_s},
-                                                  {u"Lancado"_s, u"1"_s},
-                                                  {u"hora"_s, text(context.timeText, 15)},
-                                                  {u"horafim"_s, text(context.timeText, 15)},
-                                                  {u"DataVenc"_s, context.today},
-                                                  {u"datapago"_s, context.today},
-                                                  {u"CodigoFuncionario"_s, half.employeeCode},
-                                                  {u"CodigoFunc01"_s, half.employeeCode},
-                                                  {u"Total"_s, out},
-                                                  {u"valorpg"_s, out},
-                                                  {u"Valor"_s, out},
-                                                  {u"Parcela"_s, out},
-                                                  {u"desconto"_s, 0.0},
-                                                  {u"Comissao"_s, 0.0},
-                                                  {u"troca"_s, static_cast<double>(half.incomingCode)},
-                                                  {u"Codigoparcela"_s, settlementCode},
-                                                  {u"Descparcela"_s, text(settlementText(), 30)},
-                                                  {u"tipopagamento"_s, text(half.paymentType, 35)},
-                                                  {u"pago"_s, u"S"_s},
-                                                  {u"usuario"_s, text(context.login, 50)},
-                                                  {u"CodigoFilial"_s, branchCode},
-                                                  {u"Filial"_s, text(branch, 30)},
-                                                  {u"especie"_s, text(half.paymentType, 15)},
-                                                  {u"nomefuncionario"_s, text(half.employeeName, 50)},
-                                              },
-                                              u"Codigonota = "_s + code));
+        const db::RowValues header{
+            {u"Codigocliente"_s, half.customerCode},
+            {u"Cliente"_s, text(half.customerName, 50)},
+            {u"Data"_s, half.date},
+            {u"Tipo"_s, u"2"_s},
+            {u"Aplicacao"_s, text(settlementText(), 15)},
+            {u"Condicao"_s, text(settlementText(), 25)},
+            {u"Fechada"_s, u"1"_s},
+            {u"Lancado"_s, u"1"_s},
+            {u"hora"_s, text(context.timeText, 15)},
+            {u"horafim"_s, text(context.timeText, 15)},
+            {u"DataVenc"_s, context.today},
+            {u"datapago"_s, context.today},
+            {u"CodigoFuncionario"_s, half.employeeCode},
+            {u"CodigoFunc01"_s, half.employeeCode},
+            {u"Total"_s, out},
+            {u"valorpg"_s, out},
+            {u"Valor"_s, out},
+            {u"Parcela"_s, out},
+            {u"desconto"_s, 0.0},
+            {u"Comissao"_s, 0.0},
+            {u"troca"_s, static_cast<double>(half.incomingCode)},
+            {u"Codigoparcela"_s, settlementCode},
+            {u"Descparcela"_s, text(settlementText(), 30)},
+            {u"tipopagamento"_s, text(half.paymentType, 35)},
+            {u"pago"_s, u"S"_s},
+            {u"usuario"_s, text(context.login, 50)},
+            {u"CodigoFilial"_s, branchCode},
+            {u"Filial"_s, text(branch, 30)},
+            {u"especie"_s, text(half.paymentType, 15)},
+            {u"nomefuncionario"_s, text(half.employeeName, 50)},
+        };
+        connection.queueWrite(header.updateStatement(connection, u"saida"_s, u"Codigonota = "_s + code));
 
         // Items, each with its product as stored after the stock change.
         for (const Item& item : rows) {
             const auto product = [&](QAnyStringView column) { return products.value(item.product, column); };
+            const db::RowValues line{
+                {u"fechada"_s, u"1"_s},
+                {u"Hora"_s, text(context.timeText, 15)},
+                {u"horafim"_s, text(context.timeText, 8)},
+                {u"Aplicacao"_s, text(settlementText(), 25)},
+                {u"Data"_s, half.date},
+                {u"Codigocliente"_s, half.customerCode},
+                {u"Cliente"_s, text(half.customerName, 50)},
+                {u"NomeCliente"_s, text(half.customerName, 50)},
+                {u"codigofilial"_s, branchCode},
+                {u"filial"_s, text(branch, 30)},
+                {u"Produto"_s, text(product(u"Descricao"), 100)},
+                {u"estoqueanterior"_s, number(product(u"Quantidade"))},
+                {u"CodigoGrupo"_s, number(product(u"CodigoGrupo"))},
+                {u"Grupo"_s, text(product(u"Descricaogrupo"), 50)},
+                {u"CodigoGrife"_s, number(product(u"CodigoGrife"))},
+                {u"Grife"_s, text(product(u"DescricaoGrife"), 50)},
+                {u"codigosubgrupo"_s, number(product(u"CodigoSubGrupo"))},
+                {u"subgrupo"_s, text(product(u"DescricaosubGrupo"), 35)},
+                {u"Referencia"_s, text(product(u"Referencia"), 8)},
+                {u"precocheio"_s, number(product(u"PrecoVenda"))},
+                {u"CodigoParcela"_s, settlementCode},
+                {u"DescParcela"_s, text(settlementText(), 50)},
+                {u"Pago"_s, u"S"_s},
+                {u"CodigoFunc01"_s, half.employeeCode},
+                {u"CodigoFuncionario"_s, half.employeeCode},
+                {u"Funcionario"_s, text(half.employeeName, 50)},
+                {u"Valorpg"_s, item.price * item.quantity},
+                {u"DataPago"_s, context.today},
+                {u"DataVenc"_s, context.today},
+                {u"tipopagamento"_s, text(half.paymentType, 35)},
+            };
             connection.queueWrite(
-                updateStatement(connection, u"itenssaida"_s,
-                                {
-                                    {u"fechada"_s, u"1"_s},
-                                    {u"Hora"_s, text(context.timeText, 15)},
-                                    {u"horafim"_s, text(context.timeText, 8)},
-                                    {u"Aplicacao"_s, text(settlementText(), 25)},
-                                    {u"Data"_s, half.date},
-                                    {u"Codigocliente"_s, half.customerCode},
-                                    {u"Cliente"_s, text(half.customerName, 50)},
-                                    {u"NomeCliente"_s, text(half.customerName, 50)},
-                                    {u"codigofilial"_s, branchCode},
-                                    {u"filial"_s, text(branch, 30)},
-                                    {u"Produto"_s, text(product(u"Descricao"), 100)},
-                                    {u"estoqueanterior"_s, number(product(u"Quantidade"))},
-                                    {u"CodigoGrupo"_s, number(product(u"CodigoGrupo"))},
-                                    {u"Grupo"_s, text(product(u"Descricaogrupo"), 50)},
-                                    {u"CodigoGrife"_s, number(product(u"CodigoGrife"))},
-                                    {u"Grife"_s, text(product(u"DescricaoGrife"), 50)},
-                                    {u"codigosubgrupo"_s, number(product(u"CodigoSubGrupo"))},
-                                    {u"subgrupo"_s, text(product(u"DescricaosubGrupo"), 35)},
-                                    {u"Referencia"_s, text(product(u"Referencia"), 8)},
-                                    {u"precocheio"_s, number(product(u"PrecoVenda"))},
-                                    {u"CodigoParcela"_s, settlementCode},
-                                    {u"DescParcela"_s, text(settlementText(), 50)},
-                                    {u"Pago"_s, u"S"_s},
-                                    {u"CodigoFunc01"_s, half.employeeCode},
-                                    {u"CodigoFuncionario"_s, half.employeeCode},
-                                    {u"Funcionario"_s, text(half.employeeName, 50)},
-                                    {u"Valorpg"_s, item.price * item.quantity},
-                                    {u"DataPago"_s, context.today},
-                                    {u"DataVenc"_s, context.today},
-                                    {u"tipopagamento"_s, text(half.paymentType, 35)},
-                                },
-                                u"Contador = "_s + plain(item.counter)));
+                line.updateStatement(connection, u"itenssaida"_s, u"Contador = "_s + plain(item.counter)));
         }
 
         // Settlement of the difference: a voucher when the store owes, the cash book when the customer pays.
@@ -462,87 +437,87 @@ CloseResult ExchangeClosing::closeExchange(db::Connection& connection, const Out
         result.voucher = in >= out;
         if (result.voucher) {
             db::InsertRows voucher(connection, u"vales"_s);
-            addRow(voucher, {
-                                {u"CodigoNota"_s, static_cast<double>(half.outgoingCode)},
-                                {u"CodigoNota01"_s, static_cast<double>(half.incomingCode)},
-                                {u"Contador"_s, half.incomingItemCounter},
-                                {u"Data"_s, half.date},
-                                {u"Hora"_s, text(context.timeText, 15)},
-                                {u"Codigocliente"_s, half.customerCode},
-                                {u"NomeCliente"_s, text(half.customerName, 50)},
-                                {u"CodigoFilial"_s, branchCode},
-                                {u"Filial"_s, text(branch, 50)},
-                                {u"Valor"_s, in - out},
-                            });
+            voucher.add({
+                {u"CodigoNota"_s, static_cast<double>(half.outgoingCode)},
+                {u"CodigoNota01"_s, static_cast<double>(half.incomingCode)},
+                {u"Contador"_s, half.incomingItemCounter},
+                {u"Data"_s, half.date},
+                {u"Hora"_s, text(context.timeText, 15)},
+                {u"Codigocliente"_s, half.customerCode},
+                {u"NomeCliente"_s, text(half.customerName, 50)},
+                {u"CodigoFilial"_s, branchCode},
+                {u"Filial"_s, text(branch, 50)},
+                {u"Valor"_s, in - out},
+            });
             voucher.queue();
         } else {
             db::InsertRows cash(connection, u"caixa"_s);
-            addRow(cash, {
-                             {u"especie"_s, text(half.paymentType, 50)},
-                             {u"Credito"_s, out - in},
-                             {u"valor"_s, out - in},
-                             {u"Opcao"_s, u"1"_s},
-                             {u"es"_s, u"E"_s},
-                             {u"CodigoCliente"_s, half.customerCode},
-                             {u"CodigoFuncionario"_s, half.employeeCode},
-                             {u"Data"_s, half.date},
-                             {u"Tp"_s, u"2"_s},
-                             {u"CodigoNota"_s, text(code, 10)},
-                             {u"Descricao"_s, text(half.customerName, 50)},
-                             {u"codigoFilial"_s, context.storeCode},
-                             {u"filial"_s, text(context.storeName, 50)},
-                             {u"NomeFuncionario"_s, text(half.employeeName, 30)},
-                             {u"nomefunciionario"_s, text(half.employeeName, 30)},
-                             {u"Condicao"_s, text(settlementText(), 25)},
-                             {u"Tipo"_s, u"CREDIARIO"_s},
-                             {u"Hora"_s, text(context.timeText, 10)},
-                             {u"Usuario"_s, text(context.login, 50)},
-                         });
+            cash.add({
+                {u"especie"_s, text(half.paymentType, 50)},
+                {u"Credito"_s, out - in},
+                {u"valor"_s, out - in},
+                {u"Opcao"_s, u"1"_s},
+                {u"es"_s, u"E"_s},
+                {u"CodigoCliente"_s, half.customerCode},
+                {u"CodigoFuncionario"_s, half.employeeCode},
+                {u"Data"_s, half.date},
+                {u"Tp"_s, u"2"_s},
+                {u"CodigoNota"_s, text(code, 10)},
+                {u"Descricao"_s, text(half.customerName, 50)},
+                {u"codigoFilial"_s, context.storeCode},
+                {u"filial"_s, text(context.storeName, 50)},
+                {u"NomeFuncionario"_s, text(half.employeeName, 30)},
+                {u"nomefunciionario"_s, text(half.employeeName, 30)},
+                {u"Condicao"_s, text(settlementText(), 25)},
+                {u"Tipo"_s, u"CREDIARIO"_s},
+                {u"Hora"_s, text(context.timeText, 10)},
+                {u"Usuario"_s, text(context.login, 50)},
+            });
             cash.queue();
-            connection.queueWrite(updateStatement(connection, u"nota"_s,
-                                                  {
-                                                      {u"Codigofuncionario"_s, half.employeeCode},
-                                                      {u"Nomefuncionario"_s, text(half.employeeName, 40)},
-                                                  },
-                                                  u"Codigonota = "_s + incomingCode));
+            const db::RowValues employee{
+                {u"Codigofuncionario"_s, half.employeeCode},
+                {u"Nomefuncionario"_s, text(half.employeeName, 40)},
+            };
+            connection.queueWrite(
+                employee.updateStatement(connection, u"nota"_s, u"Codigonota = "_s + incomingCode));
         }
 
         // The receivable row of the exchange.
         db::InsertRows receivable(connection, u"receber"_s);
-        addRow(receivable, {
-                               {u"CodigoNota"_s, text(code, 10)},
-                               {u"Controles"_s, text(code, 8)},
-                               {u"DataEmissao"_s, half.date},
-                               {u"DataVenc"_s, half.date},
-                               {u"Data"_s, half.date},
-                               {u"DataQuitacao"_s, half.date},
-                               {u"Hora"_s, text(context.timeText, 15)},
-                               {u"Horafim"_s, text(context.timeText, 15)},
-                               {u"CodigoCliente"_s, half.customerCode},
-                               {u"Nome"_s, text(half.customerName, 50)},
-                               {u"NomeCliente"_s, text(half.customerName, 50)},
-                               {u"CodigoFuncionario"_s, half.employeeCode},
-                               {u"NomeFuncionario"_s, text(half.employeeName, 50)},
-                               {u"CodigoParcela"_s, settlementCode},
-                               {u"DescParcela"_s, text(settlementText(), 50)},
-                               {u"usuario"_s, text(context.login, 30)},
-                               {u"CodigoFilial"_s, branchCode},
-                               {u"Filial"_s, text(branch, 50)},
-                               {u"NomeFilial"_s, text(branch, 50)},
-                               {u"Fechada"_s, u"1"_s},
-                               {u"Total"_s, out - in},
-                               {u"Valor"_s, out - in},
-                               {u"TotalPg"_s, out - in},
-                               {u"Condicao"_s, text(settlementText(), 10)},
-                               {u"Aplicacao"_s, text(settlementText(), 25)},
-                               {u"Opcaovenda"_s, text(settlementText(), 35)},
-                               {u"Condicaovenda"_s, text(settlementText(), 15)},
-                               {u"Tipo"_s, u"2"_s},
-                               {u"lancado"_s, u"S"_s},
-                               {u"Pago"_s, u"S"_s},
-                               {u"fechadatotal"_s, u"1"_s},
-                               {u"especie"_s, text(half.paymentType, 15)},
-                           });
+        receivable.add({
+            {u"CodigoNota"_s, text(code, 10)},
+            {u"Controles"_s, text(code, 8)},
+            {u"DataEmissao"_s, half.date},
+            {u"DataVenc"_s, half.date},
+            {u"Data"_s, half.date},
+            {u"DataQuitacao"_s, half.date},
+            {u"Hora"_s, text(context.timeText, 15)},
+            {u"Horafim"_s, text(context.timeText, 15)},
+            {u"CodigoCliente"_s, half.customerCode},
+            {u"Nome"_s, text(half.customerName, 50)},
+            {u"NomeCliente"_s, text(half.customerName, 50)},
+            {u"CodigoFuncionario"_s, half.employeeCode},
+            {u"NomeFuncionario"_s, text(half.employeeName, 50)},
+            {u"CodigoParcela"_s, settlementCode},
+            {u"DescParcela"_s, text(settlementText(), 50)},
+            {u"usuario"_s, text(context.login, 30)},
+            {u"CodigoFilial"_s, branchCode},
+            {u"Filial"_s, text(branch, 50)},
+            {u"NomeFilial"_s, text(branch, 50)},
+            {u"Fechada"_s, u"1"_s},
+            {u"Total"_s, out - in},
+            {u"Valor"_s, out - in},
+            {u"TotalPg"_s, out - in},
+            {u"Condicao"_s, text(settlementText(), 10)},
+            {u"Aplicacao"_s, text(settlementText(), 25)},
+            {u"Opcaovenda"_s, text(settlementText(), 35)},
+            {u"Condicaovenda"_s, text(settlementText(), 15)},
+            {u"Tipo"_s, u"2"_s},
+            {u"lancado"_s, u"S"_s},
+            {u"Pago"_s, u"S"_s},
+            {u"fechadatotal"_s, u"1"_s},
+            {u"especie"_s, text(half.paymentType, 15)},
+        });
         receivable.queue();
         return result;
     });
