@@ -213,6 +213,8 @@ void TFrmFabricacao::confirmaClicked()
             m_products.refresh();
             m_sheet.refresh();
         });
+    // The next product's quantity is asked anew: kept, a "Confirma" without typing made it again.
+    m_ui->edtQuantidade->setValue(0);
     resetSearch();
     if (!done)
         return;

@@ -612,6 +612,17 @@ TEST_F(TechnicalSheetWindowsTest, ManufactureFromTheWindow)
         EXPECT_EQ(m_messages.shown()[0].title, u"Atenção"_s);
         EXPECT_FALSE(test::child<QPushButton>(w, u"btnConfirma"_s)->isVisible());
     }
+
+    // The next product asks its quantity anew: "Confirma" without typing makes nothing (it made a
+    // second batch of the last quantity).
+    test::typeAndClick(test::child<QLineEdit>(w, u"edtConsulta"_s),
+                       test::child<QPushButton>(w, u"btnPorCodigo"_s), u"500"_s);
+    EXPECT_EQ(test::child<QDoubleSpinBox>(w, u"edtQuantidade"_s)->value(), 0);
+    m_messages.clear();
+    test::press(w, u"btnConfirma"_s);
+    EXPECT_EQ(m_messages.texts(), QStringList{u"Quantidade a Fabricar Zerada !!!"_s});
+    EXPECT_EQ(stock(500), 5);
+    EXPECT_EQ(count(u"SELECT COUNT(*) FROM itenssaidafabricado"_s), 4);
 }
 
 // The stock questions: No writes nothing and hides the quantity controls; Yes makes the product.
