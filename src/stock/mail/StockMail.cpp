@@ -386,10 +386,12 @@ MailMessage buildStockMail(StockMailKind kind, const StockMailValues& values, co
           << u"<p style=\"color:#000000; background-color:#e2fd03;\"><b>"_s + def.heading + u" : "_s +
                  htmlEscaped(values.time) + u" - "_s + htmlEscaped(values.date) + u" - "_s + store +
                  u"</b></p>"_s
-          << u"<table>"_s << u"<tr>"_s << u"<td colspan='2'>"_s << u"</table>"_s << u"<br />"_s
-          << u"</body>"_s + crlf + u"</html>"_s + crlf << u"<table>"_s;
+          << u"<table>"_s << u"<tr>"_s << u"<td colspan='2'>"_s << u"</td>"_s << u"</tr>"_s << u"</table>"_s
+          << u"<br />"_s << u"<table>"_s;
     for (const Row& row : rowsOf(kind, values))
         addRow(lines, row);
+    // The document ends after its rows (it once closed before them, leaving the table outside it).
+    lines << u"</table>"_s << u"</body>"_s + crlf + u"</html>"_s + crlf;
     return m;
 }
 

@@ -73,11 +73,15 @@ QStringList head(const QString& heading, const QString& store)
             u"<table>"_s,
             u"<tr>"_s,
             u"<td colspan='2'>"_s,
+            u"</td>"_s,
+            u"</tr>"_s,
             u"</table>"_s,
             u"<br />"_s,
-            u"</body>\r\n</html>\r\n"_s,
             u"<table>"_s};
 }
+
+// The lines that close the rows' table and the document.
+const QStringList tail{u"</table>"_s, u"</body>\r\n</html>\r\n"_s};
 
 } // namespace
 
@@ -94,8 +98,22 @@ TEST(StockMail, QuickEntryBodyIsTheFixedLinesAndItsRows)
              << row(white, u"Data de Entrada : "_s, u"05/04/2025"_s)
              << row(grey, u"Hora de Entrada : "_s, u"14:05:09"_s)
              << row(white, u"Quantidade Antiga : "_s, u"12,00"_s)
-             << row(white, u"Quantidade Nova : "_s, u"-5,00"_s);
+             << row(white, u"Quantidade Nova : "_s, u"-5,00"_s) << tail;
     EXPECT_EQ(m.bodyLines, expected);
+    // Well formed: every table, row and cell closed in order, and the rows inside the document.
+    QStringList open;
+    static const QRegularExpression tags(u"<(/?)(table|tr|td|th|html|body)[ >]"_s);
+    for (const QString& line : m.bodyLines) {
+        for (const QRegularExpressionMatch& tag : tags.globalMatch(line)) {
+            if (tag.captured(1).isEmpty()) {
+                open.append(tag.captured(2));
+                continue;
+            }
+            ASSERT_FALSE(open.isEmpty()) << line.toStdString();
+            EXPECT_EQ(open.takeLast(), tag.captured(2)) << line.toStdString();
+        }
+    }
+    EXPECT_TRUE(open.isEmpty()) << open.join(u' ').toStdString();
     EXPECT_EQ(m.body(), expected.join(u"\r\n"_s));
     EXPECT_EQ(m.subject, u"Entrada Rapida de Quantidade"_s);
     EXPECT_EQ(m.senderName, u"ENTRADA RAPIDA DE QUANTIDADE"_s);
@@ -156,7 +174,8 @@ TEST(StockMail, EachNoticeHasItsSenderSubjectAndRows)
         EXPECT_EQ(m.senderAddress, c.sender) << c.subject.toStdString();
         EXPECT_EQ(m.senderName, c.senderName);
         EXPECT_EQ(m.subject, c.subject);
-        EXPECT_EQ(m.bodyLines, head(c.heading, u"Ótica Centro"_s) + c.rows) << c.senderName.toStdString();
+        EXPECT_EQ(m.bodyLines, head(c.heading, u"Ótica Centro"_s) + c.rows + tail)
+            << c.senderName.toStdString();
     }
 }
 
