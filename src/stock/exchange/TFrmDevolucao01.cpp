@@ -91,7 +91,7 @@ TFrmDevolucao01::TFrmDevolucao01(db::Connection& connection, app::StoreIdentity 
                  .openList = &openList<TFrmL_DevolucaoEntrada>,
                  .storesNewHeader = true,
                  .lastLookupColumn = 2,
-                 .lookupDescriptionLength = 0,
+                 .lookupDescriptionLength = 120,
                  .listDescriptionLength = 120,
                  .listRemembersChoice = false,
                  .grid = nullptr, // set once the form stands

@@ -679,6 +679,8 @@ TEST_F(ExchangeWindowTest, ItemsTypedIntoTheGrid)
     QApplication::processEvents();
     EXPECT_EQ(w->itensNota().field(u"Codigoproduto").asFloat(), 1001);
     EXPECT_EQ(w->itensNota().field(u"Preco").asFloat(), 150);
+    // The code typed by hand fills the description, as the outgoing grid does (it stayed empty).
+    EXPECT_EQ(w->itensNota().field(u"produto").asString(), u"OCULOS SOLAR AVIADOR"_s);
     grid->setCurrentIndex(grid->model()->index(0, 2));
     typeIntoCell(grid, u"3"_s);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -686,7 +688,9 @@ TEST_F(ExchangeWindowTest, ItemsTypedIntoTheGrid)
     EXPECT_EQ(w->itensNota().field(u"Qt").asFloat(), 3);
     w->itensNota().post();
     EXPECT_EQ(
-        count(u"SELECT COUNT(*) FROM itensnota WHERE codigoproduto = 1001 AND qt = 3 AND preco = 150"_s), 1);
+        count(u"SELECT COUNT(*) FROM itensnota WHERE codigoproduto = 1001 AND qt = 3 AND preco = 150 AND "
+              "produto = 'OCULOS SOLAR AVIADOR'"_s),
+        1);
     EXPECT_EQ(test::child<QLabel>(*w, u"lblTotalEntrada"_s)->text(), u"R$ 450,00"_s);
     EXPECT_TRUE(m_messages.texts().isEmpty());
 
