@@ -5,6 +5,7 @@
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -171,12 +172,21 @@ TEST_F(SilentLinkTest, ASilenceAtEachStepEndsWithinTheBoundStoredOnce)
         EXPECT_EQ(notes(mark), 1);
         expected -= 1;
         EXPECT_EQ(stock(), expected);
-        // No session of the unit is left on the server holding its locks.
-        EXPECT_EQ(m_db->selectValue(u"SELECT COUNT(*) FROM information_schema.INNODB_TRX t JOIN "
-                                    "information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id WHERE "
-                                    "p.DB = DATABASE() AND p.ID <> CONNECTION_ID()"_s)
-                      .toInt(),
-                  0);
+        // No session of the unit is left on the server holding its locks. The killed session rolls back
+        // on its own thread of the server, after KILL has answered: its transaction is gone within a
+        // generous deadline, not necessarily at once.
+        const auto openTransactions = [this] {
+            return m_db
+                ->selectValue(u"SELECT COUNT(*) FROM information_schema.INNODB_TRX t JOIN "
+                              "information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id WHERE "
+                              "p.DB = DATABASE() AND p.ID <> CONNECTION_ID()"_s)
+                .toInt();
+        };
+        QElapsedTimer rollback;
+        rollback.start();
+        while (openTransactions() != 0 && rollback.elapsed() < 10000)
+            QThread::msleep(50);
+        EXPECT_EQ(openTransactions(), 0);
     }
 }
 
