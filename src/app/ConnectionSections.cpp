@@ -39,6 +39,14 @@ db::ConnectionParams connectionParams(const ConnectionSection& section, bool poo
     return p;
 }
 
+void configureConnection(db::Connection& connection, const QString& name, const ConnectionSection& section,
+                         bool pooling)
+{
+    connection.disconnect();
+    connection.setParams(connectionParams(section, pooling));
+    connection.setDescription(sectionDatabase(name, section));
+}
+
 // "banco de dados da seção [LOCAL] do Admin.ini (servidor 10.0.0.5, porta 3306)"
 QString sectionDatabase(const QString& section, const ConnectionSection& settings)
 {

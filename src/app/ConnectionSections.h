@@ -12,6 +12,11 @@ db::ConnectionParams connectionParams(const ConnectionSection& section, bool poo
 // The connect time-out of every connection of the program, in seconds.
 inline constexpr int kConnectTimeout = 120;
 
+// Closes the connection and gives it the section's parameters and the name the clerk knows it by (the
+// section `name` of Admin.ini): the way the program sets up each of its connections.
+void configureConnection(db::Connection& connection, const QString& name, const ConnectionSection& section,
+                         bool pooling = false);
+
 // "banco de dados da seção [LOJA] do Admin.ini (servidor 10.0.0.5, porta 3306)": how the clerk knows a
 // connection section's database (never its account or password).
 QString sectionDatabase(const QString& section, const ConnectionSection& settings);

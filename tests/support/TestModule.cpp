@@ -60,9 +60,7 @@ bool TestModule::open(const QString& extraIni)
                     {&siblingStock, &settings.TARSIO, u"TARSIO"_s, false, false}};
     try {
         for (const auto& s : sections) {
-            s.connection->disconnect();
-            s.connection->setParams(app::connectionParams(*s.section, s.pooling));
-            s.connection->setDescription(app::sectionDatabase(s.name, *s.section));
+            app::configureConnection(*s.connection, s.name, *s.section, s.pooling);
             if (s.openNow)
                 s.connection->connect();
         }

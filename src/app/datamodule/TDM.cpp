@@ -144,11 +144,8 @@ void TDM::runStartSequence()
                  {&MyTarsioEstoque, &settings.TARSIO, u"TARSIO", false}};
     // Every connection knows its section before any is opened: one that cannot be opened now is opened
     // when a window needs it, with its own address.
-    for (const auto& step : order) {
-        step.connection->disconnect();
-        step.connection->setParams(connectionParams(*step.section, step.pooling));
-        step.connection->setDescription(sectionDatabase(step.sectionName.toString(), *step.section));
-    }
+    for (const auto& step : order)
+        configureConnection(*step.connection, step.sectionName.toString(), *step.section, step.pooling);
     // The store's own database is the one the program cannot work without.
     try {
         MyConnection1.connect();

@@ -111,8 +111,7 @@ void chooseInList(QWidget& w, const QString& name, const QString& item)
     QApplication::processEvents();
     EXPECT_FALSE(list->isVisible());
     // The list was a window of its own: the exchange window is the active one again once it has closed.
-    QApplication::setActiveWindow(w.window());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    test::showActive(*w.window());
 }
 
 class ExchangeWindowTest : public ::testing::Test
